@@ -1,0 +1,55 @@
+# Helpers: one static library per source folder, sources found by glob so that
+# adding a file needs no edit here. Libraries are declared bottom-up; SP_LIBS
+# keeps that order so a test can link everything up to the folder it tests.
+
+set_property(GLOBAL PROPERTY SP_LIBS "")
+
+# sp_library(<target> <folder> [DEPS ...])
+function(sp_library target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${folder}/*.h)
+  if(srcs)
+    add_library(${target} STATIC ${srcs} ${hdrs})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_compile_definitions(${target} PUBLIC SP_RESOURCES_DIR="${SP_RESOURCES_DIR}")
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_compile_definitions(${target} INTERFACE SP_RESOURCES_DIR="${SP_RESOURCES_DIR}")
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SP_LIBS ${target})
+endfunction()
+
+# Executables link every library whole: reflection registrations live in
+# static initialisers that a plain static link would drop.
+# sp_link_whole(<target> <libs...>)
+function(sp_link_whole target)
+  set(archives "")
+  foreach(lib ${ARGN})
+    get_target_property(type ${lib} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      list(APPEND archives $<TARGET_FILE:${lib}>)
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+  foreach(lib ${ARGN})
+    add_dependencies(${target} ${lib})
+  endforeach()
+endfunction()
+
+# The libraries from the bottom up to and including <lib>.
+function(sp_libs_upto lib out)
+  get_property(all GLOBAL PROPERTY SP_LIBS)
+  set(result "")
+  foreach(l ${all})
+    list(APPEND result ${l})
+    if(l STREQUAL lib)
+      break()
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()

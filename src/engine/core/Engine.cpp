@@ -1,0 +1,486 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+
+namespace {
+enum ListIndex { kUpdateList = 0, kLateList = 1, kFixedList = 2 };
+}
+
+Engine::Engine(EngineConfig config) : config_(config) {
+    if (current_) Log::Warn("Engine", "a second engine was created; the newest one is current");
+    current_ = this;
+    Time::Reset();
+    routines_ = std::make_unique<RoutineScheduler>();
+    persistent_ = CreateScene("DontDestroyOnLoad");
+    persistent_->persistent_ = true;
+    active_ = CreateScene("Untitled");
+}
+
+Engine::~Engine() {
+    Shutdown();
+    // Tear down scene contents before the scheduler and systems go.
+    for (SceneObject* r : AllRoots()) DestroyObjectNow(r);
+    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnShutdown();
+    routines_.reset();
+    objects_.clear();
+    systems_.clear();
+    ownedSystems_.clear();
+    scenes_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+// Objects ---------------------------------------------------------------------------------
+
+SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
+    auto owned = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+    SceneObject* o = owned.get();
+    objects_.emplace(o, std::move(owned));
+    if (constructing()) DeferAwake(o);
+    auto t = std::make_unique<Transform>();
+    t->owner_ = o;
+    t->awoken_ = true;
+    o->transform_ = t.get();
+    o->components_.push_back(std::move(t));
+    Scene* scene = parent ? parent->gameObject()->scene() : active_;
+    o->scene_ = scene;
+    if (parent) {
+        o->transform_->parent_ = parent;
+        parent->children_.push_back(o->transform_);
+    } else if (scene) {
+        scene->AddRoot(o);
+    }
+    return o;
+}
+
+void Engine::DeferAwake(SceneObject* o) {
+    if (o->awakeDeferred_) return;
+    o->awakeDeferred_ = true;
+    deferredAwake_.push_back(o);
+}
+
+void Engine::BeginConstruction() { ++constructionDepth_; }
+
+void Engine::EndConstruction() {
+    if (constructionDepth_ <= 0) return;
+    if (--constructionDepth_ > 0) return;
+    auto list = std::move(deferredAwake_);
+    deferredAwake_.clear();
+    for (auto& r : list)
+        if (SceneObject* o = r.Get()) o->awakeDeferred_ = false;
+    for (auto& r : list) {
+        SceneObject* o = r.Get();
+        if (!o || o->IsDestroyPending() || !o->activeInHierarchy()) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            if (!o->activeInHierarchy()) break;
+            o->AwakeComponent(o->components_[i].get());
+        }
+    }
+}
+
+void Engine::Destroy(Object* o, float delay) {
+    if (!o) return;
+    if (delay > 0.0f) {
+        delayedDestroys_.push_back({Ref<Object>(o), Time::timeAsDouble() + delay});
+        return;
+    }
+    if (dynamic_cast<Transform*>(o)) {
+        Log::Error("Engine", "a transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    if (o->destroyPending_) return;
+    o->destroyPending_ = true;
+    destroyQueue_.push_back(Ref<Object>(o));
+}
+
+void Engine::DestroyImmediate(Object* o) {
+    if (!o) return;
+    if (auto* so = dynamic_cast<SceneObject*>(o)) {
+        DestroyObjectNow(so);
+    } else if (auto* c = dynamic_cast<Component*>(o)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Log::Error("Engine", "a transform cannot be destroyed on its own; destroy its object");
+            return;
+        }
+        DestroyComponentNow(c);
+    }
+}
+
+void Engine::ProcessDestroyQueue() {
+    if (!delayedDestroys_.empty()) {
+        double now = Time::timeAsDouble();
+        std::vector<Ref<Object>> due;
+        std::erase_if(delayedDestroys_, [&](const Delayed& d) {
+            if (!d.obj) return true;
+            if (d.at <= now) {
+                due.push_back(d.obj);
+                return true;
+            }
+            return false;
+        });
+        for (auto& r : due) Destroy(r.Get());
+    }
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& r : queue) {
+            Object* o = r.Get();
+            if (!o) continue;
+            if (auto* so = dynamic_cast<SceneObject*>(o)) {
+                DestroyObjectNow(so);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                DestroyComponentNow(c);
+            }
+        }
+    }
+}
+
+void Engine::NotifyDestroyed(Object* o) {
+    for (auto* s : systems_) s->OnObjectDestroyed(o);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    SceneObject* owner = c->owner_;
+    if (!owner) return;
+    routines_->StopAll(c);
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        UnregisterFrameCallbacks(c);
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    NotifyDestroyed(c);
+    UnregisterFrameCallbacks(c);
+    auto& list = owner->components_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == c) {
+            list.erase(it);
+            break;
+        }
+    }
+}
+
+void Engine::DestroyObjectNow(SceneObject* o) {
+    auto it = objects_.find(o);
+    if (it == objects_.end()) return;
+    o->destroyPending_ = true;
+    if (o->activeInHierarchy() && !o->awakeDeferred_) o->PropagateActive(false);
+    routines_->StopOwnedBy(o);
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        routines_->StopAll(c);
+        if (c->awoken_ && !dynamic_cast<Transform*>(c)) c->OnDestroy();
+    }
+    std::vector<Transform*> kids = o->transform_->children();
+    for (Transform* child : kids) DestroyObjectNow(child->gameObject());
+    for (auto& c : o->components_) {
+        UnregisterFrameCallbacks(c.get());
+        NotifyDestroyed(c.get());
+    }
+    NotifyDestroyed(o);
+    o->transform_->DetachFromParent();
+    objects_.erase(o);
+}
+
+void Engine::DontDestroyOnLoad(SceneObject* o) {
+    if (!o) return;
+    if (o->transform()->parent()) {
+        Log::Warn("Engine", "DontDestroyOnLoad only works for root objects");
+        o = o->transform()->root()->gameObject();
+    }
+    MoveObjectToScene(o, persistent_);
+}
+
+void Engine::MoveObjectToScene(SceneObject* o, Scene* scene) {
+    if (!o || !scene || o->scene() == scene) return;
+    if (o->transform()->parent()) o->transform()->SetParent(nullptr, true);
+    if (o->scene()) o->scene()->RemoveRoot(o);
+    Transform::SetSceneRecursive(o->transform(), scene);
+    scene->AddRoot(o);
+}
+
+SceneObject* Engine::Find(std::string_view nameOrPath) const {
+    std::string_view first = nameOrPath;
+    std::string_view rest;
+    bool isPath = false;
+    if (auto slash = nameOrPath.find('/'); slash != std::string_view::npos) {
+        first = nameOrPath.substr(0, slash);
+        rest = nameOrPath.substr(slash + 1);
+        isPath = true;
+    }
+    if (isPath) {
+        for (SceneObject* r : AllRoots()) {
+            if (r->name() != first || !r->activeInHierarchy()) continue;
+            if (Transform* t = r->transform()->Find(rest); t && t->gameObject()->activeInHierarchy())
+                return t->gameObject();
+        }
+        return nullptr;
+    }
+    std::vector<Transform*> stack;
+    for (SceneObject* r : AllRoots()) {
+        std::vector<SceneObject*> todo{r};
+        while (!todo.empty()) {
+            SceneObject* o = todo.front();
+            todo.erase(todo.begin());
+            if (!o->activeInHierarchy()) continue;
+            if (o->name() == nameOrPath) return o;
+            for (Transform* c : o->transform()->children()) todo.push_back(c->gameObject());
+        }
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    std::vector<SceneObject*> todo = AllRoots();
+    while (!todo.empty()) {
+        SceneObject* o = todo.back();
+        todo.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        if (o->tag() == tag) out.push_back(o);
+        for (Transform* c : o->transform()->children()) todo.push_back(c->gameObject());
+    }
+    return out;
+}
+
+std::vector<SceneObject*> Engine::AllRoots() const {
+    std::vector<SceneObject*> out;
+    for (auto& s : scenes_) {
+        if (s.get() == persistent_) continue;
+        out.insert(out.end(), s->roots_.begin(), s->roots_.end());
+    }
+    if (persistent_) out.insert(out.end(), persistent_->roots_.begin(), persistent_->roots_.end());
+    return out;
+}
+
+// Scenes ----------------------------------------------------------------------------------
+
+Scene* Engine::CreateScene(std::string name, std::string path) {
+    scenes_.push_back(std::unique_ptr<Scene>(new Scene(std::move(name), std::move(path), nextSceneHandle_++)));
+    return scenes_.back().get();
+}
+
+void Engine::UnloadSceneNow(Scene* scene) {
+    if (!scene || scene == persistent_) return;
+    auto roots = scene->roots_;
+    for (SceneObject* r : roots) DestroyObjectNow(r);
+    scene->loaded_ = false;
+    bool wasActive = scene == active_;
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == scene; });
+    std::unique_ptr<Scene> keep;
+    if (it != scenes_.end()) {
+        keep = std::move(*it);
+        scenes_.erase(it);
+    }
+    if (wasActive) {
+        active_ = nullptr;
+        for (auto& s : scenes_) {
+            if (s.get() != persistent_) {
+                active_ = s.get();
+                break;
+            }
+        }
+        activeSceneChanged.Invoke(keep.get(), active_);
+    }
+}
+
+bool Engine::SetActiveScene(Scene* scene) {
+    if (!scene || scene == persistent_ || !scene->loaded_) return false;
+    if (scene == active_) return true;
+    Scene* old = active_;
+    active_ = scene;
+    activeSceneChanged.Invoke(old, scene);
+    return true;
+}
+
+Scene* Engine::GetSceneByName(std::string_view name) const {
+    for (auto& s : scenes_)
+        if (s->name_ == name && s.get() != persistent_) return s.get();
+    return nullptr;
+}
+
+Scene* Engine::GetSceneByHandle(int handle) const {
+    for (auto& s : scenes_)
+        if (s->handle_ == handle) return s.get();
+    return nullptr;
+}
+
+std::vector<Scene*> Engine::scenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_)
+        if (s.get() != persistent_) out.push_back(s.get());
+    return out;
+}
+
+// Frame -----------------------------------------------------------------------------------
+
+void Engine::RegisterFrameCallbacks(Component* c) {
+    static constexpr unsigned flags[3] = {kUpdate, kLateUpdate, kFixedUpdate};
+    std::vector<Component*>* lists[3] = {&updateList_, &lateUpdateList_, &fixedUpdateList_};
+    for (int i = 0; i < 3; ++i) {
+        if ((c->callbacks_ & flags[i]) && c->slots_[i] < 0) {
+            c->slots_[i] = static_cast<int>(lists[i]->size());
+            lists[i]->push_back(c);
+        }
+    }
+}
+
+void Engine::UnregisterFrameCallbacks(Component* c) {
+    std::vector<Component*>* lists[3] = {&updateList_, &lateUpdateList_, &fixedUpdateList_};
+    for (int i = 0; i < 3; ++i) {
+        if (c->slots_[i] >= 0) {
+            (*lists[i])[static_cast<size_t>(c->slots_[i])] = nullptr;
+            c->slots_[i] = -1;
+        }
+    }
+}
+
+void Engine::QueueStart(Component* c) {
+    if (c->startQueued_ || c->started_) return;
+    c->startQueued_ = true;
+    pendingStarts_.push_back(c);
+}
+
+void Engine::RunPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        auto list = std::move(pendingStarts_);
+        pendingStarts_.clear();
+        for (auto& r : list) {
+            Component* c = r.Get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_) continue;
+            if (!c->isActiveAndEnabled()) continue;  // queued again when it is enabled
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Engine::RunList(std::vector<Component*>& list, void (Component::*fn)()) {
+    ListIndex which = &list == &updateList_ ? kUpdateList : (&list == &lateUpdateList_ ? kLateList : kFixedList);
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_) continue;
+        (c->*fn)();
+    }
+    // Compact the tombstones left by components that were disabled or destroyed.
+    size_t w = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (Component* c = list[i]) {
+            c->slots_[which] = static_cast<int>(w);
+            list[w++] = c;
+        }
+    }
+    list.resize(w);
+}
+
+void Engine::Frame(double realDelta) {
+    if (!(realDelta >= 0.0) || !std::isfinite(realDelta)) realDelta = 0.0;
+    ++Time::frameCount_;
+    Time::realtime_ += realDelta;
+    float unscaled = static_cast<float>(std::min<double>(realDelta, Time::maximumDeltaTime_));
+    Time::unscaledDeltaTime_ = unscaled;
+    Time::unscaledTime_ += unscaled;
+    float scaled = unscaled * Time::timeScale_;
+    double frameTime = Time::time_ + scaled;
+
+    RunPendingStarts();
+    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnFrameStart();
+
+    // Fixed steps catch up with the frame's game time.
+    double savedTime = Time::time_;
+    while (Time::fixedTime_ + Time::fixedDeltaTime_ <= frameTime + 1e-7) {
+        Time::fixedTime_ += Time::fixedDeltaTime_;
+        Time::inFixedStep_ = true;
+        Time::time_ = Time::fixedTime_;
+        RunList(fixedUpdateList_, &Component::FixedUpdate);
+        for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnFixedStep(Time::fixedDeltaTime_);
+        routines_->RunAfterFixedStep();
+        Time::inFixedStep_ = false;
+        RunPendingStarts();
+    }
+    (void)savedTime;
+    Time::time_ = frameTime;
+    Time::deltaTime_ = scaled;
+
+    RunPendingStarts();
+    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnBeforeUpdate();
+    RunList(updateList_, &Component::Update);
+    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnAfterUpdate();
+    routines_->RunAfterUpdate(Time::frameCount_, Time::time_, Time::realtime_);
+    RunList(lateUpdateList_, &Component::LateUpdate);
+    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnLateUpdate();
+    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnRender();
+    routines_->RunEndOfFrame();
+    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnFrameEnd();
+    ProcessDestroyQueue();
+}
+
+void Engine::RunFrames(int frames) {
+    for (int i = 0; i < frames && !quitRequested_; ++i) Frame(config_.virtualDelta);
+}
+
+void Engine::RunSeconds(double seconds) {
+    int frames = static_cast<int>(std::ceil(seconds / config_.virtualDelta - 1e-9));
+    RunFrames(frames);
+}
+
+bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        if (quitRequested_) return false;
+        Frame(config_.virtualDelta);
+    }
+    return done();
+}
+
+void Engine::AddSystem(EngineSystem* system) {
+    if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
+    systems_.push_back(system);
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
+}
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+// Application -----------------------------------------------------------------------------
+
+void Engine::ForEachComponent(const std::function<void(Component*)>& fn) {
+    std::vector<Ref<Component>> all;
+    for (SceneObject* r : AllRoots()) {
+        std::vector<SceneObject*> todo{r};
+        while (!todo.empty()) {
+            SceneObject* o = todo.back();
+            todo.pop_back();
+            if (!o->activeInHierarchy()) continue;
+            for (auto& c : o->components()) all.push_back(c.get());
+            for (Transform* c : o->transform()->children()) todo.push_back(c->gameObject());
+        }
+    }
+    for (auto& r : all)
+        if (Component* c = r.Get(); c && c->isActiveAndEnabled()) fn(c);
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    ForEachComponent([paused](Component* c) { c->OnApplicationPause(paused); });
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+    ForEachComponent([focused](Component* c) { c->OnApplicationFocus(focused); });
+}
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    quitting_ = true;
+    ForEachComponent([](Component* c) { c->OnApplicationQuit(); });
+}
+
+}  // namespace eng

@@ -1,0 +1,210 @@
+#pragma once
+// The engine instance: owns objects and scenes and runs the frame
+// (fixed steps, update, routines, late update, render, end of frame, destruction).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+struct EngineConfig {
+    bool headless = true;
+    // Frame delta of the virtual clock that headless runs use.
+    float virtualDelta = 1.0f / 60.0f;
+};
+
+// A service that takes part in the frame (physics, input, UI events, rendering, HTTP...).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // Lower runs first within each phase.
+    virtual int Order() const { return 0; }
+    virtual void OnFrameStart() {}
+    virtual void OnFixedStep(float dt) {}
+    virtual void OnBeforeUpdate() {}
+    virtual void OnAfterUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnRender() {}
+    virtual void OnFrameEnd() {}
+    virtual void OnObjectDestroyed(Object* o) {}
+    virtual void OnShutdown() {}
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine (one per process at a time).
+    static Engine* Get() { return current_; }
+    const EngineConfig& config() const { return config_; }
+    bool headless() const { return config_.headless; }
+
+    // Objects ---------------------------------------------------------------------------
+    // A new active object under `parent`, or at the root of the active scene.
+    SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+    template <typename T>
+    SceneObject* CreateObjectWithTransform(std::string name, Transform* parent = nullptr) {
+        SceneObject* o = CreateObject(std::move(name), nullptr);
+        o->ReplaceTransform<T>();
+        if (parent) o->transform()->SetParent(parent, false);
+        return o;
+    }
+    // Deferred to the end of the frame (or `delay` seconds of game time).
+    void Destroy(Object* o, float delay = 0.0f);
+    void DestroyImmediate(Object* o);
+    // Moves a root object into the persistent scene that survives scene loads.
+    void DontDestroyOnLoad(SceneObject* o);
+    // Batches hold back Awake/OnEnable of new objects until the whole tree is built (loaders).
+    void BeginConstruction();
+    void EndConstruction();
+
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // By name, or by "/"-separated path from a root ("Canvas/Panel/Button"); active objects only.
+    SceneObject* Find(std::string_view nameOrPath) const;
+    std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag) const;
+
+    // Scenes ----------------------------------------------------------------------------
+    Scene* CreateScene(std::string name, std::string path = "");
+    // Destroys the scene's objects now and forgets the scene.
+    void UnloadSceneNow(Scene* scene);
+    Scene* activeScene() const { return active_; }
+    bool SetActiveScene(Scene* scene);
+    Scene* persistentScene() const { return persistent_; }
+    Scene* GetSceneByName(std::string_view name) const;
+    Scene* GetSceneByHandle(int handle) const;
+    // Loaded scenes in load order, the persistent one excluded.
+    std::vector<Scene*> scenes() const;
+    void MoveObjectToScene(SceneObject* o, Scene* scene);
+    Event<Scene*, Scene*> activeSceneChanged;
+
+    // Frame -----------------------------------------------------------------------------
+    void Frame(double realDelta);
+    // Headless runs: frames on the virtual clock.
+    void RunFrames(int frames);
+    void RunSeconds(double seconds);
+    // Runs frames until `done` answers true or `maxFrames` pass; returns whether it did.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 100000);
+
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+    template <typename T>
+    T* GetSystem() const {
+        for (auto* s : systems_)
+            if (auto* p = dynamic_cast<T*>(s)) return p;
+        return nullptr;
+    }
+    // Owns a system for the engine's lifetime.
+    template <typename T, typename... A>
+    T* AddOwnedSystem(A&&... args) {
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = s.get();
+        ownedSystems_.push_back(std::move(s));
+        AddSystem(raw);
+        return raw;
+    }
+
+    RoutineScheduler& routines() { return *routines_; }
+
+    // Application -----------------------------------------------------------------------
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    bool isQuitting() const { return quitting_; }
+    // Called once before teardown: OnApplicationQuit on every component.
+    void Shutdown();
+
+    // Internal: components (un)register for per-frame hooks.
+    void RegisterFrameCallbacks(Component* c);
+    void UnregisterFrameCallbacks(Component* c);
+    void QueueStart(Component* c);
+    bool constructing() const { return constructionDepth_ > 0; }
+    void DeferAwake(SceneObject* o);
+    void NotifyDestroyed(Object* o);
+
+private:
+    template <typename T>
+    static void Collect(SceneObject* o, bool includeInactive, std::vector<T*>& out, bool firstOnly);
+    void RunList(std::vector<Component*>& list, void (Component::*fn)());
+    void RunPendingStarts();
+    void ProcessDestroyQueue();
+    void DestroyObjectNow(SceneObject* o);
+    void DestroyComponentNow(Component* c);
+    void ForEachComponent(const std::function<void(Component*)>& fn);
+    std::vector<SceneObject*> AllRoots() const;
+
+    static inline Engine* current_ = nullptr;
+    EngineConfig config_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* active_ = nullptr;
+    Scene* persistent_ = nullptr;
+    int nextSceneHandle_ = 1;
+    std::vector<Component*> updateList_, lateUpdateList_, fixedUpdateList_;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Object>> destroyQueue_;
+    struct Delayed {
+        Ref<Object> obj;
+        double at;
+    };
+    std::vector<Delayed> delayedDestroys_;
+    std::vector<EngineSystem*> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
+    int constructionDepth_ = 0;
+    std::vector<Ref<SceneObject>> deferredAwake_;
+    bool quitRequested_ = false;
+    bool quitting_ = false;
+    bool shutDown_ = false;
+};
+
+template <typename T>
+void Engine::Collect(SceneObject* o, bool includeInactive, std::vector<T*>& out, bool firstOnly) {
+    if (!includeInactive && !o->activeInHierarchy()) return;
+    for (auto& c : o->components()) {
+        if (auto* p = dynamic_cast<T*>(c.get())) {
+            out.push_back(p);
+            if (firstOnly) return;
+        }
+    }
+    for (Transform* child : o->transform()->children()) {
+        Collect<T>(child->gameObject(), includeInactive, out, firstOnly);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+template <typename T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (SceneObject* r : AllRoots()) {
+        Collect<T>(r, includeInactive, out, true);
+        if (!out.empty()) return out.front();
+    }
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (SceneObject* r : AllRoots()) Collect<T>(r, includeInactive, out, false);
+    return out;
+}
+
+}  // namespace eng

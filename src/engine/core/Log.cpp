@@ -1,0 +1,122 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace eng {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    LogLevel consoleLevel = LogLevel::Info;
+    bool consoleEnabled = true;
+    std::FILE* file = nullptr;
+    int nextSink = 1;
+    std::vector<std::pair<int, Log::Sink>> sinks;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Error: return "error";
+        case LogLevel::Warning: return "warn";
+        case LogLevel::Info: return "info";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view source, std::string_view message) {
+    LogState& s = State();
+    std::vector<std::pair<int, Sink>> sinks;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        std::string line = fmt::format("[{}] {}: {}\n", LevelName(level), source, message);
+        if (s.consoleEnabled && static_cast<int>(level) <= static_cast<int>(s.consoleLevel)) {
+            std::fputs(line.c_str(), stderr);
+        }
+        if (s.file) {
+            std::fputs(line.c_str(), s.file);
+            std::fflush(s.file);
+        }
+        sinks = s.sinks;
+    }
+    if (!sinks.empty()) {
+        LogLine l{level, std::string(source), std::string(message)};
+        for (auto& [id, sink] : sinks) sink(l);
+    }
+}
+
+void Log::SetConsoleLevel(LogLevel level) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().consoleLevel = level;
+}
+
+void Log::SetConsoleEnabled(bool enabled) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().consoleEnabled = enabled;
+}
+
+bool Log::SetFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    if (State().file) std::fclose(State().file);
+    State().file = std::fopen(path.c_str(), "w");
+    return State().file != nullptr;
+}
+
+void Log::CloseFile() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    if (State().file) std::fclose(State().file);
+    State().file = nullptr;
+}
+
+int Log::AddSink(Sink sink) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    int id = State().nextSink++;
+    State().sinks.emplace_back(id, std::move(sink));
+    return id;
+}
+
+void Log::RemoveSink(int id) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    auto& sinks = State().sinks;
+    for (auto it = sinks.begin(); it != sinks.end(); ++it) {
+        if (it->first == id) {
+            sinks.erase(it);
+            return;
+        }
+    }
+}
+
+LogCapture::LogCapture() {
+    id_ = Log::AddSink([this](const LogLine& l) { lines_.push_back(l); });
+}
+
+LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+
+bool LogCapture::Contains(std::string_view text) const {
+    for (const auto& l : lines_)
+        if (l.message.find(text) != std::string::npos) return true;
+    return false;
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    for (const auto& l : lines_)
+        if (l.level == level && l.message.find(text) != std::string::npos) return true;
+    return false;
+}
+
+size_t LogCapture::Count(LogLevel level) const {
+    size_t n = 0;
+    for (const auto& l : lines_)
+        if (l.level == level) ++n;
+    return n;
+}
+
+}  // namespace eng

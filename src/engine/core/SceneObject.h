@@ -1,0 +1,108 @@
+#pragma once
+// An object in a scene: name, tag, layer, active flag, one transform, ordered children, components.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class Component;
+class Transform;
+class Scene;
+
+class SceneObject : public Object {
+public:
+    ~SceneObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+    // A static object never moves; renderers may batch it.
+    bool isStatic() const { return static_; }
+    void SetStatic(bool s) { static_ = s; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    Transform* transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+
+    template <typename T, typename... A>
+    T* AddComponent(A&&... args) {
+        static_assert(!std::is_base_of_v<Transform, T> || std::is_same_v<T, Transform>,
+                      "use ReplaceTransform for transform types");
+        return static_cast<T*>(Attach(std::make_unique<T>(std::forward<A>(args)...)));
+    }
+    // Takes ownership of a component made elsewhere (the scene loader creates them by type name).
+    Component* Attach(std::unique_ptr<Component> c);
+    // Swaps the transform for a derived kind (a UI rect), keeping pose, parent and children.
+    template <typename T>
+    T* ReplaceTransform() {
+        auto t = std::make_unique<T>();
+        T* raw = t.get();
+        SwapTransform(std::move(t));
+        return raw;
+    }
+
+    template <typename T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Calls a reflected method by name on every component that has it; no receiver needed.
+    void SendMessage(std::string_view method) const;
+    void SendMessage(std::string_view method, const std::string& arg) const;
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class Scene;
+    SceneObject(std::string name);
+    void SwapTransform(std::unique_ptr<Transform> t);
+    void AwakeComponent(Component* c);
+    // Runs enable/disable hooks after the active state in hierarchy changed.
+    void PropagateActive(bool nowActive);
+    template <typename T>
+    static void CollectInChildren(const SceneObject* o, bool includeInactive, std::vector<T*>& out, bool firstOnly);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool static_ = false;
+    bool awakeDeferred_ = false;
+    Transform* transform_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace eng
+
+#include "engine/core/Transform.h"

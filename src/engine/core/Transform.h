@@ -1,0 +1,150 @@
+#pragma once
+// Position, rotation and scale of a SceneObject, and its place in the hierarchy.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+class Scene;
+}
+
+namespace eng {
+
+class Transform : public Component {
+public:
+    Transform() = default;
+    ~Transform() override = default;
+
+    Transform* parent() const { return parent_; }
+    // Moves under `parent` (nullptr: the scene root). With worldPositionStays the world pose is kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root() const;
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // Finds a descendant by a "/"-separated path of names.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* other) const;
+
+    const Vector3& localPosition() const { return localPosition_; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& r);
+    void SetLocalScale(const Vector3& s);
+    Vector3 localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& r);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& r);
+    Vector3 eulerAngles() const { return Quat::EulerAngles(rotation()); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }
+
+    Vector3 forward() const { return rotation() * Vec::Forward(); }
+    Vector3 right() const { return rotation() * Vec::Right(); }
+    Vector3 up() const { return rotation() * Vec::Up(); }
+    void SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
+    void SetUp(const Vector3& u) { SetRotation(Quat::FromToRotation(Vec::Up(), u)); }
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return Quat::Inverse(rotation()) * d; }
+    Vector3 TransformVector(const Vector3& v) const;
+    Vector3 InverseTransformVector(const Vector3& v) const;
+
+    void Translate(const Vector3& d, bool relativeToSelf = true);
+    void Rotate(const Vector3& eulerDegrees, bool relativeToSelf = true);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void LookAt(const Vector3& target, const Vector3& up = Vec::Up());
+    void LookAt(const Transform* target, const Vector3& up = Vec::Up()) { LookAt(target->position(), up); }
+
+    // Bumped whenever this transform or an ancestor moves (renderers and physics compare it).
+    unsigned changeStamp() const;
+    bool hasChanged = false;
+
+protected:
+    friend class SceneObject;
+    friend class Engine;
+    // Called after the local pose changed; RectTransform extends it.
+    virtual void OnPoseChanged() {}
+    void MarkChanged();
+    void DetachFromParent();
+    static void SetSceneRecursive(Transform* t, Scene* scene);
+
+private:
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 localScale_{1.0f};
+    unsigned stamp_ = 0;
+};
+
+}  // namespace eng
+
+// Templates of SceneObject and Component that need all three types complete.
+
+namespace eng {
+
+template <typename T>
+void SceneObject::CollectInChildren(const SceneObject* o, bool includeInactive, std::vector<T*>& out,
+                                    bool firstOnly) {
+    if (!includeInactive && !o->activeInHierarchy()) return;
+    for (auto& c : o->components_) {
+        if (auto* p = dynamic_cast<T*>(c.get())) {
+            out.push_back(p);
+            if (firstOnly) return;
+        }
+    }
+    for (Transform* child : o->transform_->children()) {
+        CollectInChildren<T>(child->gameObject(), includeInactive, out, firstOnly);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+template <typename T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(this, includeInactive, out, true);
+    return out.empty() ? nullptr : out.front();
+}
+
+template <typename T>
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(this, includeInactive, out, false);
+    return out;
+}
+
+template <typename T>
+T* SceneObject::GetComponentInParent(bool includeInactive) const {
+    for (Transform* t = transform_; t; t = t->parent()) {
+        SceneObject* o = t->gameObject();
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        if (auto* p = o->GetComponent<T>()) return p;
+    }
+    return nullptr;
+}
+
+}  // namespace eng
+
+namespace eng {
+template <typename T>
+T* Component::GetComponent() const {
+    return owner_ ? owner_->GetComponent<T>() : nullptr;
+}
+}  // namespace eng
