@@ -108,11 +108,34 @@ void SceneObject::SwapTransform(std::unique_ptr<Transform> t) {
 }
 
 void SceneObject::SendMessage(std::string_view method) const {
-    for (size_t i = 0; i < components_.size(); ++i) Reflection::InvokeByName(*components_[i], method, {});
+    // Components may be added or removed by the receivers: walk by index over a snapshot of refs.
+    std::vector<Ref<Component>> targets;
+    for (auto& c : components_) targets.emplace_back(c.get());
+    for (auto& r : targets)
+        if (Component* c = r.Get(); c && Reflection::HasMethod(*c, method)) {
+            InvokeResult res = Reflection::Invoke(*c, method, {});
+            if (!res) Log::Errorf("SceneObject", "SendMessage '{}' to '{}': {}", method, name_, res.error);
+        }
 }
 
 void SceneObject::SendMessage(std::string_view method, const std::string& arg) const {
-    for (size_t i = 0; i < components_.size(); ++i) Reflection::InvokeByName(*components_[i], method, {arg});
+    SendMessageArgs(method, {rttr::variant(arg)});
+}
+
+void SceneObject::SendMessageArgs(std::string_view method, const std::vector<rttr::variant>& args) const {
+    std::vector<Ref<Component>> targets;
+    for (auto& c : components_) targets.emplace_back(c.get());
+    for (auto& r : targets) {
+        Component* c = r.Get();
+        if (!c || !Reflection::HasMethod(*c, method)) continue;
+        InvokeResult res = Reflection::Invoke(*c, method, args);
+        // A receiver without parameters may ignore the argument.
+        if (!res && res.found && !args.empty()) {
+            InvokeResult bare = Reflection::Invoke(*c, method, {});
+            if (bare) continue;
+        }
+        if (!res) Log::Errorf("SceneObject", "SendMessage '{}' to '{}': {}", method, name_, res.error);
+    }
 }
 
 }  // namespace eng

@@ -9,6 +9,10 @@
 
 #include "engine/core/Object.h"
 
+namespace rttr {
+class variant;
+}
+
 namespace eng {
 
 class Component;
@@ -79,6 +83,7 @@ public:
     // Calls a reflected method by name on every component that has it; no receiver needed.
     void SendMessage(std::string_view method) const;
     void SendMessage(std::string_view method, const std::string& arg) const;
+    void SendMessageArgs(std::string_view method, const std::vector<rttr::variant>& args) const;
 
 private:
     friend class Engine;
