@@ -1,0 +1,200 @@
+#include "engine/anim/AnimationClip.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/AnimatedProperty.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+namespace {
+// Clip files are small; anything larger is a mistake or hostile.
+constexpr size_t kMaxClipBytes = 4u << 20;
+constexpr size_t kMaxKeys = 100000;
+
+std::optional<WrapMode> ParseWrap(const std::string& s) {
+    if (s == "Default") return WrapMode::Default;
+    if (s == "Once" || s == "Clamp") return WrapMode::Once;
+    if (s == "Loop") return WrapMode::Loop;
+    if (s == "PingPong") return WrapMode::PingPong;
+    if (s == "ClampForever") return WrapMode::ClampForever;
+    return std::nullopt;
+}
+
+float Num(const nlohmann::json& j, const char* key, float def) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number()) return def;
+    float v = it->get<float>();
+    return std::isfinite(v) ? v : def;
+}
+
+std::string Str(const nlohmann::json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Axis values a clip writes onto one transform this sample.
+struct TransformWrite {
+    std::optional<float> pos[3], scale[3], euler[3], rot[4];
+};
+}  // namespace
+
+float AnimationClip::length() const {
+    if (length_ >= 0.0f) return length_;
+    float l = 0.0f;
+    for (auto& c : curves) l = std::max(l, c.curve.lastTime());
+    return l;
+}
+
+void AnimationClip::SetCurve(std::string path, std::string type, std::string property, AnimationCurve curve) {
+    for (auto& c : curves) {
+        if (c.path == path && c.type == type && c.property == property) {
+            c.curve = std::move(curve);
+            return;
+        }
+    }
+    curves.push_back({std::move(path), std::move(type), std::move(property), std::move(curve)});
+}
+
+void AnimationClip::SampleAnimation(SceneObject& root, float time) const {
+    // Axes of one transform are gathered first: writing Euler angles one axis at a time
+    // would read back re-normalised angles in between.
+    std::map<Transform*, TransformWrite> writes;
+    for (const CurveBinding& b : curves) {
+        Transform* t = b.path.empty() ? root.transform() : root.transform()->Find(b.path);
+        if (!t) continue;
+        float v = b.curve.Evaluate(time);
+        if (b.type == "Transform") {
+            const std::string& p = b.property;
+            if (p.size() < 3 || p[p.size() - 2] != '.') continue;
+            char axis = p.back();
+            int a = axis == 'x' ? 0 : axis == 'y' ? 1 : axis == 'z' ? 2 : axis == 'w' ? 3 : -1;
+            std::string_view base(p.data(), p.size() - 2);
+            TransformWrite& w = writes[t];
+            if (a < 0) continue;
+            if (base == "localPosition" && a < 3) w.pos[a] = v;
+            else if (base == "localScale" && a < 3) w.scale[a] = v;
+            else if (base == "localEulerAngles" && a < 3) w.euler[a] = v;
+            else if (base == "localRotation") w.rot[a] = v;
+        } else {
+            AnimatedProperty::Set(*t->gameObject(), b.type, b.property, v);
+        }
+    }
+    for (auto& [t, w] : writes) {
+        Vector3 p = t->localPosition(), s = t->localScale();
+        bool anyPos = false, anyScale = false, anyEuler = false, anyRot = false;
+        for (int i = 0; i < 3; ++i) {
+            if (w.pos[i]) p[i] = *w.pos[i], anyPos = true;
+            if (w.scale[i]) s[i] = *w.scale[i], anyScale = true;
+            if (w.euler[i]) anyEuler = true;
+        }
+        for (int i = 0; i < 4; ++i)
+            if (w.rot[i]) anyRot = true;
+        if (anyPos) t->SetLocalPosition(p);
+        if (anyScale) t->SetLocalScale(s);
+        if (anyEuler) {
+            Vector3 e = t->localEulerAngles();
+            for (int i = 0; i < 3; ++i)
+                if (w.euler[i]) e[i] = *w.euler[i];
+            t->SetLocalEulerAngles(e);
+        } else if (anyRot) {
+            Quaternion q = t->localRotation();
+            if (w.rot[0]) q.x = *w.rot[0];
+            if (w.rot[1]) q.y = *w.rot[1];
+            if (w.rot[2]) q.z = *w.rot[2];
+            if (w.rot[3]) q.w = *w.rot[3];
+            t->SetLocalRotation(Quat::Normalize(q));
+        }
+    }
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, const std::string& source) {
+    if (!j.is_object()) {
+        Log::Errorf("AnimationClip", "{}: not an object", source);
+        return nullptr;
+    }
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = Str(j, "name");
+    clip->frameRate = Num(j, "frameRate", 60.0f);
+    if (j.contains("length")) clip->length_ = std::max(0.0f, Num(j, "length", 0.0f));
+    std::string wrap = Str(j, "wrapMode");
+    if (!wrap.empty()) {
+        auto w = ParseWrap(wrap);
+        if (!w) {
+            Log::Errorf("AnimationClip", "{}: unknown wrap mode \"{}\"", source, wrap);
+            return nullptr;
+        }
+        clip->wrapMode = *w;
+    }
+    size_t totalKeys = 0;
+    if (auto it = j.find("curves"); it != j.end()) {
+        if (!it->is_array()) {
+            Log::Errorf("AnimationClip", "{}: curves must be a list", source);
+            return nullptr;
+        }
+        for (const auto& c : *it) {
+            if (!c.is_object() || !c.contains("keys") || !c["keys"].is_array()) {
+                Log::Errorf("AnimationClip", "{}: a curve needs a list of keys", source);
+                return nullptr;
+            }
+            CurveBinding b{Str(c, "path"), Str(c, "type"), Str(c, "property"), {}};
+            if (b.type.empty()) b.type = "Transform";
+            if (b.property.empty()) {
+                Log::Errorf("AnimationClip", "{}: a curve has no property", source);
+                return nullptr;
+            }
+            std::vector<Keyframe> keys;
+            for (const auto& k : c["keys"]) {
+                if (++totalKeys > kMaxKeys || !k.is_object()) {
+                    Log::Errorf("AnimationClip", "{}: bad or too many keys", source);
+                    return nullptr;
+                }
+                keys.emplace_back(Num(k, "time", 0.0f), Num(k, "value", 0.0f), Num(k, "inTangent", 0.0f),
+                                  Num(k, "outTangent", 0.0f));
+            }
+            b.curve.SetKeys(std::move(keys));
+            clip->curves.push_back(std::move(b));
+        }
+    }
+    if (auto it = j.find("events"); it != j.end() && it->is_array()) {
+        for (const auto& e : *it) {
+            if (!e.is_object()) continue;
+            clip->events.push_back({Num(e, "time", 0.0f), Str(e, "function"), Str(e, "parameter")});
+        }
+    }
+    return clip;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::Parse(const std::string& text, const std::string& source) {
+    if (text.size() > kMaxClipBytes) {
+        Log::Errorf("AnimationClip", "{}: file too large", source);
+        return nullptr;
+    }
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        Log::Errorf("AnimationClip", "{}: not valid JSON", source);
+        return nullptr;
+    }
+    return FromJson(j, source);
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::LoadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Errorf("AnimationClip", "cannot open {}", path);
+        return nullptr;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), path);
+}
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+#pragma once
+// Curves on transform and float properties of an object tree, loaded from JSON assets.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/anim/AnimationCurve.h"
+
+namespace eng {
+
+class SceneObject;
+
+struct CurveBinding {
+    std::string path;      // child path from the animated object; empty: the object itself
+    std::string type;      // "Transform", "SceneObject" or a registered component type
+    std::string property;  // e.g. "localPosition.y"
+    AnimationCurve curve;
+};
+
+// Calls a method by name on the animated object when the clip passes its time.
+struct AnimationEvent {
+    float time = 0.0f;
+    std::string functionName;
+    std::string stringParameter;
+};
+
+class AnimationClip {
+public:
+    std::string name;
+    float frameRate = 60.0f;
+    WrapMode wrapMode = WrapMode::Default;
+    std::vector<CurveBinding> curves;
+    std::vector<AnimationEvent> events;
+
+    // The last key time of all curves unless set.
+    float length() const;
+    void SetLength(float l) { length_ = l; }
+    bool isLooping() const { return wrapMode == WrapMode::Loop || wrapMode == WrapMode::PingPong; }
+
+    void SetCurve(std::string path, std::string type, std::string property, AnimationCurve curve);
+    // Writes every curve's value at `time` onto the tree under `root`.
+    void SampleAnimation(SceneObject& root, float time) const;
+
+    // {"name", "length"?, "frameRate"?, "wrapMode": "Once|Loop|PingPong|ClampForever",
+    //  "curves": [{"path", "type", "property", "keys": [{"time","value","inTangent","outTangent"}]}],
+    //  "events": [{"time", "function", "parameter"}]}. Null (logged) on malformed input.
+    static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& j, const std::string& source = "clip");
+    static std::shared_ptr<AnimationClip> Parse(const std::string& text, const std::string& source = "clip");
+    static std::shared_ptr<AnimationClip> LoadFile(const std::string& path);
+
+private:
+    float length_ = -1.0f;
+};
+
+}  // namespace eng

@@ -1,0 +1,115 @@
+#include "engine/anim/AnimationCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(keys)); }
+
+AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
+    if (t0 == t1) return AnimationCurve({Keyframe(t0, v0)});
+    float slope = (v1 - v0) / (t1 - t0);
+    return AnimationCurve({Keyframe(t0, v0, 0.0f, slope), Keyframe(t1, v1, slope, 0.0f)});
+}
+
+AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
+    if (t0 == t1) return AnimationCurve({Keyframe(t0, v0)});
+    return AnimationCurve({Keyframe(t0, v0, 0.0f, 0.0f), Keyframe(t1, v1, 0.0f, 0.0f)});
+}
+
+AnimationCurve AnimationCurve::Constant(float t0, float t1, float v) {
+    return AnimationCurve({Keyframe(t0, v), Keyframe(t1, v)});
+}
+
+void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    // Keys share no time: the later duplicate is dropped, as AddKey would refuse it.
+    keys.erase(std::unique(keys.begin(), keys.end(),
+                           [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
+               keys.end());
+    keys_ = std::move(keys);
+}
+
+int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe(time, value)); }
+
+int AnimationCurve::AddKey(const Keyframe& key) {
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), key.time,
+                               [](const Keyframe& k, float t) { return k.time < t; });
+    if (it != keys_.end() && it->time == key.time) return -1;
+    it = keys_.insert(it, key);
+    return static_cast<int>(it - keys_.begin());
+}
+
+int AnimationCurve::MoveKey(int index, const Keyframe& key) {
+    if (index < 0 || index >= length()) return -1;
+    for (int i = 0; i < length(); ++i)
+        if (i != index && keys_[static_cast<size_t>(i)].time == key.time) return -1;
+    keys_.erase(keys_.begin() + index);
+    return AddKey(key);
+}
+
+void AnimationCurve::RemoveKey(int index) {
+    if (index >= 0 && index < length()) keys_.erase(keys_.begin() + index);
+}
+
+void AnimationCurve::SmoothTangents(int index, float weight) {
+    if (index < 0 || index >= length() || length() < 2) return;
+    size_t i = static_cast<size_t>(index);
+    const Keyframe& a = keys_[i == 0 ? 0 : i - 1];
+    const Keyframe& b = keys_[i + 1 < keys_.size() ? i + 1 : i];
+    float dt = b.time - a.time;
+    float slope = dt != 0.0f ? (b.value - a.value) / dt : 0.0f;
+    slope *= (1.0f - weight);
+    keys_[i].inTangent = keys_[i].outTangent = slope;
+}
+
+float AnimationCurve::EvaluateInside(float t) const {
+    // The segment whose start is the last key at or before t.
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
+    if (it == keys_.begin()) return keys_.front().value;
+    if (it == keys_.end()) return keys_.back().value;
+    const Keyframe& k0 = *(it - 1);
+    const Keyframe& k1 = *it;
+    // An infinite tangent holds the value: a stepped key.
+    if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
+    float dt = k1.time - k0.time;
+    float s = (t - k0.time) / dt;
+    float s2 = s * s, s3 = s2 * s;
+    float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
+    float h10 = s3 - 2.0f * s2 + s;
+    float h01 = -2.0f * s3 + 3.0f * s2;
+    float h11 = s3 - s2;
+    return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
+}
+
+namespace {
+float Wrap(float t, float start, float end, WrapMode mode) {
+    float len = end - start;
+    if (len <= 0.0f) return start;
+    switch (mode) {
+        case WrapMode::Loop: {
+            float r = std::fmod(t - start, len);
+            if (r < 0.0f) r += len;
+            return start + r;
+        }
+        case WrapMode::PingPong: {
+            float r = std::fmod(t - start, 2.0f * len);
+            if (r < 0.0f) r += 2.0f * len;
+            return start + (r <= len ? r : 2.0f * len - r);
+        }
+        default: return t < start ? start : end;
+    }
+}
+}  // namespace
+
+float AnimationCurve::Evaluate(float time) const {
+    if (keys_.empty()) return 0.0f;
+    if (keys_.size() == 1) return keys_.front().value;
+    float start = keys_.front().time, end = keys_.back().time;
+    if (time < start) time = Wrap(time, start, end, preWrapMode);
+    else if (time > end) time = Wrap(time, start, end, postWrapMode);
+    return EvaluateInside(time);
+}
+
+}  // namespace eng

@@ -1,0 +1,57 @@
+#pragma once
+// A float over time from keys with in/out tangents, evaluated as cubic Hermite segments.
+
+#include <cstddef>
+#include <vector>
+
+namespace eng {
+
+// Numbers as the platform gives them.
+enum class WrapMode { Default = 0, Once = 1, Clamp = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
+
+struct Keyframe {
+    float time = 0.0f;
+    float value = 0.0f;
+    float inTangent = 0.0f;
+    float outTangent = 0.0f;
+    Keyframe() = default;
+    Keyframe(float t, float v, float in = 0.0f, float out = 0.0f) : time(t), value(v), inTangent(in), outTangent(out) {}
+    bool operator==(const Keyframe&) const = default;
+};
+
+class AnimationCurve {
+public:
+    AnimationCurve() = default;
+    AnimationCurve(std::vector<Keyframe> keys);
+
+    static AnimationCurve Linear(float t0, float v0, float t1, float v1);
+    static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
+    static AnimationCurve Constant(float t0, float t1, float v);
+
+    // 0 with no keys; outside the keys per the wrap modes.
+    float Evaluate(float time) const;
+
+    const std::vector<Keyframe>& keys() const { return keys_; }
+    void SetKeys(std::vector<Keyframe> keys);
+    int length() const { return static_cast<int>(keys_.size()); }
+    const Keyframe& operator[](int i) const { return keys_[static_cast<std::size_t>(i)]; }
+    // Inserts in time order; -1 when a key already sits at that time.
+    int AddKey(float time, float value);
+    int AddKey(const Keyframe& key);
+    // Replaces key i; returns its index after re-sorting, -1 when another key has that time.
+    int MoveKey(int index, const Keyframe& key);
+    void RemoveKey(int index);
+    // Tangents from the neighbours (weight 0: Catmull-Rom-like slopes).
+    void SmoothTangents(int index, float weight);
+
+    WrapMode preWrapMode = WrapMode::Clamp;
+    WrapMode postWrapMode = WrapMode::Clamp;
+    float firstTime() const { return keys_.empty() ? 0.0f : keys_.front().time; }
+    float lastTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
+
+private:
+    float EvaluateInside(float t) const;
+    std::vector<Keyframe> keys_;
+};
+
+}  // namespace eng

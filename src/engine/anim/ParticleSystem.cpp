@@ -1,0 +1,342 @@
+#include "engine/anim/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/AnimSystem.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+namespace {
+// The platform's default gravity, which gravityModifier scales.
+const Vector3 kGravity{0.0f, -9.81f, 0.0f};
+std::uint32_t autoSeed = 0x9E3779B9u;
+}  // namespace
+
+ParticleSystem::ParticleSystem() = default;
+
+ParticleSystem::~ParticleSystem() {
+    AnimSystem::Unregister(this);
+    Billboards::Unregister(this);
+}
+
+void ParticleSystem::Awake() {
+    AnimSystem::Ensure();
+    rng_ = useAutoRandomSeed ? (autoSeed = autoSeed * 1664525u + 1013904223u) : (randomSeed ? randomSeed : 1u);
+}
+
+void ParticleSystem::Start() {
+    started_ = true;
+    if (main.playOnAwake && state_ == State::Stopped && particles_.empty()) Play(false);
+}
+
+void ParticleSystem::OnEnable() {
+    AnimSystem::Register(this);
+    Billboards::Register(this);
+    // Re-enabling restarts an awake-playing system, as a fresh one would.
+    if (started_ && main.playOnAwake && state_ == State::Stopped) Play(false);
+}
+
+void ParticleSystem::OnDisable() {
+    AnimSystem::Unregister(this);
+    Billboards::Unregister(this);
+    particles_.clear();
+    trailPoints_.clear();
+    trailTimes_.clear();
+    state_ = State::Stopped;
+    emitting_ = false;
+}
+
+float ParticleSystem::Random01() {
+    // xorshift32: cheap and the same on every machine.
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) * (1.0f / 16777216.0f);
+}
+
+std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
+    if (!withChildren || !gameObject()) return {this};
+    std::vector<ParticleSystem*> all = gameObject()->GetComponentsInChildren<ParticleSystem>(true);
+    if (std::find(all.begin(), all.end(), this) == all.end()) all.insert(all.begin(), this);
+    return all;
+}
+
+void ParticleSystem::RestartCycle() {
+    time_ = 0.0f;
+    emitDebt_ = 0.0f;
+    burstDone_.assign(emission.bursts.size(), false);
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    for (ParticleSystem* p : Family(withChildren)) {
+        if (p->state_ == State::Playing) continue;
+        if (p->state_ == State::Stopped) {
+            p->RestartCycle();
+            p->delayLeft_ = std::max(0.0f, p->main.startDelay);
+        }
+        p->state_ = State::Playing;
+        p->emitting_ = true;
+    }
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
+    for (ParticleSystem* p : Family(withChildren)) {
+        p->state_ = State::Stopped;
+        p->emitting_ = false;
+        p->RestartCycle();
+        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) p->Clear(false);
+    }
+}
+
+void ParticleSystem::Pause(bool withChildren) {
+    for (ParticleSystem* p : Family(withChildren))
+        if (p->state_ == State::Playing) p->state_ = State::Paused;
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    for (ParticleSystem* p : Family(withChildren)) {
+        p->particles_.clear();
+        p->trailPoints_.clear();
+        p->trailTimes_.clear();
+    }
+}
+
+void ParticleSystem::ClearTrails() {
+    for (auto& t : trailPoints_) t.clear();
+    for (auto& t : trailTimes_) t.clear();
+}
+
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
+    for (ParticleSystem* p : Family(withChildren)) {
+        if (restart) {
+            p->Clear(false);
+            p->RestartCycle();
+            p->delayLeft_ = std::max(0.0f, p->main.startDelay);
+        }
+        p->state_ = State::Playing;
+        p->emitting_ = true;
+        // Steps of at most 1/30 s so that emission and gravity stay smooth.
+        float left = std::max(0.0f, t);
+        while (left > 0.0f) {
+            float dt = std::min(left, 1.0f / 30.0f);
+            p->Step(dt);
+            left -= dt;
+        }
+        p->state_ = State::Paused;
+    }
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+    auto check = [](const ParticleSystem* p) { return p->state_ != State::Stopped || !p->particles_.empty(); };
+    if (!withChildren || !gameObject()) return check(this);
+    for (const ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
+        if (check(p)) return true;
+    return check(this);
+}
+
+Vector3 ParticleSystem::ToWorld(const Vector3& p) const {
+    if (main.simulationSpace == ParticleSystemSimulationSpace::World || !transform()) return p;
+    return transform()->TransformPoint(p);
+}
+
+void ParticleSystem::EmitOne(const EmitParams* params) {
+    if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
+    Particle p;
+    // Shape: a start offset and direction in the system's local frame.
+    Vector3 offset{0.0f}, dir{0.0f, 0.0f, 1.0f};
+    if (shape.enabled) {
+        float u = Random01(), v = Random01(), w = Random01();
+        switch (shape.shapeType) {
+            case ParticleSystemShapeType::Sphere:
+            case ParticleSystemShapeType::Hemisphere: {
+                float z = 2.0f * u - 1.0f, a = 2.0f * Mathf::PI * v, r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+                dir = {r * std::cos(a), r * std::sin(a), z};
+                if (shape.shapeType == ParticleSystemShapeType::Hemisphere) dir.z = std::fabs(dir.z);
+                offset = dir * (shape.radius * std::cbrt(w));
+                break;
+            }
+            case ParticleSystemShapeType::Cone: {
+                float a = 2.0f * Mathf::PI * u, r = shape.radius * std::sqrt(v);
+                offset = {r * std::cos(a), r * std::sin(a), 0.0f};
+                float spread = shape.angle * Mathf::Deg2Rad * (shape.radius > 0.0f ? r / shape.radius : w);
+                dir = {std::sin(spread) * std::cos(a), std::sin(spread) * std::sin(a), std::cos(spread)};
+                break;
+            }
+            case ParticleSystemShapeType::Box:
+                offset = (Vector3(u, v, w) - 0.5f) * shape.scale;
+                break;
+            case ParticleSystemShapeType::Circle: {
+                float a = 2.0f * Mathf::PI * u, r = shape.radius * std::sqrt(v);
+                offset = {r * std::cos(a), r * std::sin(a), 0.0f};
+                dir = Vec::Normalize(Vector3(offset.x, offset.y, 0.0f));
+                if (Vec::SqrMagnitude(dir) == 0.0f) dir = {1.0f, 0.0f, 0.0f};
+                break;
+            }
+        }
+    }
+    bool world = main.simulationSpace == ParticleSystemSimulationSpace::World && transform();
+    float speed = Range(main.startSpeed);
+    Vector3 pos = world ? transform()->TransformPoint(offset) : offset;
+    Vector3 vel = world ? transform()->TransformDirection(dir) * speed : dir * speed;
+    p.startSize = Range(main.startSize);
+    p.startLifetime = std::max(1e-4f, Range(main.startLifetime));
+    p.rotation3D = {0.0f, 0.0f, Range(main.startRotation)};
+    p.startColor = main.startColor;
+    p.randomSeed = static_cast<std::uint32_t>(Random01() * 16777216.0f);
+    if (params) {
+        if (params->position) pos = *params->position + (params->applyShapeToPosition ? offset : Vector3(0.0f));
+        if (params->velocity) vel = *params->velocity;
+        if (params->startSize) p.startSize = *params->startSize;
+        if (params->startLifetime) p.startLifetime = std::max(1e-4f, *params->startLifetime);
+        if (params->rotation3D) p.rotation3D = *params->rotation3D;
+        if (params->rotation) p.rotation3D.z = *params->rotation;
+        if (params->angularVelocity3D) p.angularVelocity3D = *params->angularVelocity3D;
+        if (params->startColor) p.startColor = *params->startColor;
+        if (params->randomSeed) p.randomSeed = *params->randomSeed;
+    }
+    p.position = pos;
+    p.velocity = vel;
+    p.remainingLifetime = p.startLifetime;
+    particles_.push_back(p);
+    trailPoints_.emplace_back();
+    trailTimes_.emplace_back();
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count; ++i) EmitOne(nullptr);
+}
+
+void ParticleSystem::Emit(const EmitParams& params, int count) {
+    for (int i = 0; i < count; ++i) EmitOne(&params);
+}
+
+int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
+    if (out.empty()) out.resize(particles_.size());
+    size_t n = std::min(out.size(), particles_.size());
+    std::copy_n(particles_.begin(), n, out.begin());
+    return static_cast<int>(n);
+}
+
+void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
+    size_t n = size < 0 ? in.size() : std::min(in.size(), static_cast<size_t>(size));
+    n = std::min(n, static_cast<size_t>(std::max(0, main.maxParticles)));
+    particles_.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n));
+    // Particles whose lifetime ran out are gone, as the next step would find.
+    std::vector<Particle> alive;
+    trailPoints_.assign(particles_.size(), {});
+    trailTimes_.assign(particles_.size(), {});
+    for (size_t i = particles_.size(); i-- > 0;) {
+        if (particles_[i].remainingLifetime <= 0.0f) {
+            particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(i));
+            trailPoints_.erase(trailPoints_.begin() + static_cast<std::ptrdiff_t>(i));
+            trailTimes_.erase(trailTimes_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+void ParticleSystem::Tick() {
+    if (state_ == State::Paused) return;
+    float dt = (main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * main.simulationSpeed;
+    Step(dt);
+}
+
+void ParticleSystem::Step(float dt) {
+    if (dt <= 0.0f) return;
+    clock_ += dt;
+    if (state_ == State::Playing && emitting_) {
+        float run = dt;
+        if (delayLeft_ > 0.0f) {
+            float used = std::min(delayLeft_, run);
+            delayLeft_ -= used;
+            run -= used;
+        }
+        while (run > 0.0f && emitting_) {
+            float dur = std::max(1e-4f, main.duration);
+            float slice = std::min(run, dur - time_);
+            float from = time_;
+            time_ += slice;
+            run -= slice;
+            if (emission.enabled) {
+                emitDebt_ += emission.rateOverTime * slice;
+                int n = static_cast<int>(emitDebt_);
+                emitDebt_ -= static_cast<float>(n);
+                Emit(n);
+                for (size_t b = 0; b < emission.bursts.size(); ++b) {
+                    if (b >= burstDone_.size()) burstDone_.resize(emission.bursts.size(), false);
+                    const ParticleBurst& burst = emission.bursts[b];
+                    if (!burstDone_[b] && burst.time >= from && burst.time <= time_) {
+                        burstDone_[b] = true;
+                        Emit(burst.count);
+                    }
+                }
+            }
+            // Frame deltas summed in float fall a hair short of the duration.
+            if (time_ >= dur - 1e-5f) {
+                if (main.loop) RestartCycle();
+                else emitting_ = false;
+            }
+        }
+    }
+    Vector3 g = kGravity * main.gravityModifier;
+    if (main.simulationSpace == ParticleSystemSimulationSpace::Local && transform())
+        g = transform()->InverseTransformDirection(g);
+    for (size_t i = particles_.size(); i-- > 0;) {
+        Particle& p = particles_[i];
+        p.remainingLifetime -= dt;
+        if (p.remainingLifetime <= 0.0f) {
+            particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(i));
+            trailPoints_.erase(trailPoints_.begin() + static_cast<std::ptrdiff_t>(i));
+            trailTimes_.erase(trailTimes_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        p.velocity += g * dt;
+        p.position += p.velocity * dt;
+        p.rotation3D += p.angularVelocity3D * dt;
+        if (trails.enabled) {
+            auto& pts = trailPoints_[i];
+            auto& ts = trailTimes_[i];
+            Vector3 w = ToWorld(p.position);
+            if (pts.empty() || Vec::Distance(pts.back(), w) >= trails.minVertexDistance) {
+                pts.push_back(w);
+                ts.push_back(clock_);
+            }
+            while (!ts.empty() && clock_ - ts.front() > trails.lifetime) {
+                ts.erase(ts.begin());
+                pts.erase(pts.begin());
+            }
+        }
+    }
+    // A finished one-shot system stops once its last particle is gone.
+    if (state_ == State::Playing && !emitting_ && particles_.empty()) state_ = State::Stopped;
+}
+
+int ParticleSystem::billboardLayer() const { return gameObject() ? gameObject()->layer() : 0; }
+
+void ParticleSystem::CollectBillboards(std::vector<Billboard>& out) const {
+    if (!isActiveAndEnabled()) return;
+    float scale = transform() ? transform()->lossyScale().x : 1.0f;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        const Particle& p = particles_[i];
+        float t = p.startLifetime > 0.0f ? Mathf::Clamp01(p.age() / p.startLifetime) : 0.0f;
+        Color c = p.startColor;
+        if (colorOverLifetime.enabled) c *= colorOverLifetime.start + (colorOverLifetime.end - colorOverLifetime.start) * t;
+        float size = p.startSize * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(t) : 1.0f);
+        if (main.simulationSpace == ParticleSystemSimulationSpace::Local) size *= scale;
+        out.push_back({ToWorld(p.position), size, p.rotation3D.z, c});
+        if (trails.enabled && i < trailPoints_.size()) {
+            const auto& pts = trailPoints_[i];
+            for (size_t k = 0; k < pts.size(); ++k) {
+                float f = static_cast<float>(k + 1) / static_cast<float>(pts.size() + 1);
+                Color tc = c;
+                tc.a *= f * 0.6f;
+                out.push_back({pts[k], size * (0.3f + 0.5f * f), 0.0f, tc});
+            }
+        }
+    }
+}
+
+}  // namespace eng

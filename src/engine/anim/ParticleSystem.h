@@ -1,0 +1,190 @@
+#pragma once
+// CPU particles: emission over time and in bursts, emit with overrides, live particle access,
+// simple modules; drawn by the renderer as camera-facing quads.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/anim/AnimationCurve.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Billboards.h"
+
+namespace eng {
+
+// Numbers as the platform gives them.
+enum class ParticleSystemSimulationSpace { Local = 0, World = 1 };
+enum class ParticleSystemStopBehavior { StopEmittingAndClear = 0, StopEmitting = 1 };
+enum class ParticleSystemShapeType { Sphere = 0, Hemisphere = 2, Cone = 4, Box = 5, Circle = 10 };
+
+// A constant, or a random value between two constants per particle.
+struct MinMax {
+    float min = 0.0f, max = 0.0f;
+    MinMax() = default;
+    MinMax(float c) : min(c), max(c) {}
+    MinMax(float lo, float hi) : min(lo), max(hi) {}
+    float constant() const { return max; }
+};
+
+struct Particle {
+    Vector3 position{0.0f};
+    Vector3 velocity{0.0f};
+    Vector3 rotation3D{0.0f};         // degrees
+    Vector3 angularVelocity3D{0.0f};  // degrees per second
+    float startSize = 1.0f;
+    float startLifetime = 1.0f;
+    float remainingLifetime = 1.0f;
+    Color startColor{1.0f};
+    std::uint32_t randomSeed = 0;
+    // The rotation about the view axis, as 2D particles use it.
+    float rotation() const { return rotation3D.z; }
+    void SetRotation(float degrees) { rotation3D.z = degrees; }
+    float age() const { return startLifetime - remainingLifetime; }
+};
+
+// Per-emit overrides; a value that is set replaces what the modules would give.
+struct EmitParams {
+    std::optional<Vector3> position;
+    std::optional<Vector3> velocity;
+    std::optional<float> startSize;
+    std::optional<float> startLifetime;
+    std::optional<Vector3> rotation3D;
+    std::optional<float> rotation;
+    std::optional<Vector3> angularVelocity3D;
+    std::optional<Color> startColor;
+    std::optional<std::uint32_t> randomSeed;
+    // With a position override, whether the shape still offsets it.
+    bool applyShapeToPosition = false;
+    void ResetPosition() { position.reset(); }
+    void ResetVelocity() { velocity.reset(); }
+    void ResetStartSize() { startSize.reset(); }
+    void ResetStartLifetime() { startLifetime.reset(); }
+    void ResetRotation() { rotation.reset(); rotation3D.reset(); }
+    void ResetStartColor() { startColor.reset(); }
+};
+
+struct ParticleBurst {
+    float time = 0.0f;
+    int count = 10;
+};
+
+class ParticleSystem : public Component, public BillboardSource {
+public:
+    ParticleSystem();
+    ~ParticleSystem() override;
+
+    struct MainModule {
+        float duration = 5.0f;
+        bool loop = true;
+        float startDelay = 0.0f;
+        MinMax startLifetime{5.0f};
+        MinMax startSpeed{5.0f};
+        MinMax startSize{1.0f};
+        MinMax startRotation{0.0f};  // degrees
+        Color startColor{1.0f};
+        float gravityModifier = 0.0f;
+        ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
+        float simulationSpeed = 1.0f;
+        bool playOnAwake = true;
+        bool useUnscaledTime = false;
+        int maxParticles = 1000;
+    } main;
+    struct EmissionModule {
+        bool enabled = true;
+        float rateOverTime = 10.0f;
+        std::vector<ParticleBurst> bursts;
+    } emission;
+    struct ShapeModule {
+        bool enabled = true;
+        ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
+        float radius = 1.0f;
+        float angle = 25.0f;  // cone half angle, degrees
+        Vector3 scale{1.0f};  // box size
+    } shape;
+    struct ColorOverLifetimeModule {
+        bool enabled = false;
+        Color start{1.0f};
+        Color end{1.0f, 1.0f, 1.0f, 0.0f};
+    } colorOverLifetime;
+    struct SizeOverLifetimeModule {
+        bool enabled = false;
+        AnimationCurve size = AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.0f);  // over normalized age
+    } sizeOverLifetime;
+    struct TrailModule {
+        bool enabled = false;
+        float lifetime = 0.5f;  // seconds a trail point lasts
+        float minVertexDistance = 0.2f;
+    } trails;
+    bool additive = false;
+    // Seeded from `randomSeed` unless `useAutoRandomSeed`, so that runs repeat.
+    bool useAutoRandomSeed = false;
+    std::uint32_t randomSeed = 1;
+
+    // Playing and stopping, optionally for every particle system below this object too.
+    void Play(bool withChildren = true);
+    void Stop(bool withChildren = true,
+              ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    void Pause(bool withChildren = true);
+    void Clear(bool withChildren = true);
+    // Advances by `t` seconds at once.
+    void Simulate(float t, bool withChildren = true, bool restart = true);
+    bool isPlaying() const { return state_ == State::Playing; }
+    bool isPaused() const { return state_ == State::Paused; }
+    bool isStopped() const { return state_ == State::Stopped; }
+    bool isEmitting() const { return state_ == State::Playing && emitting_; }
+    // Playing, or particles still alive (here or below with children).
+    bool IsAlive(bool withChildren = true) const;
+    // Seconds into the current cycle.
+    float time() const { return time_; }
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+
+    void Emit(int count);
+    void Emit(const EmitParams& params, int count);
+
+    // Copies up to out.size() live particles (all when out is empty); returns how many.
+    int GetParticles(std::vector<Particle>& out) const;
+    // Replaces the live particles with the first `size` of `in` (all when negative).
+    void SetParticles(const std::vector<Particle>& in, int size = -1);
+
+    // Trail points of live particles (world space, oldest first), kept while trails are enabled.
+    const std::vector<std::vector<Vector3>>& trailPoints() const { return trailPoints_; }
+    void ClearTrails();
+
+    // One simulation step with this frame's time (the anim system calls it after LateUpdate).
+    void Tick();
+    void Step(float dt);
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void CollectBillboards(std::vector<Billboard>& out) const override;
+    int billboardLayer() const override;
+    bool billboardsAdditive() const override { return additive; }
+
+private:
+    enum class State { Stopped, Playing, Paused };
+    std::vector<ParticleSystem*> Family(bool withChildren);
+    void EmitOne(const EmitParams* params);
+    float Random01();
+    float Range(const MinMax& m) { return m.min + (m.max - m.min) * Random01(); }
+    Vector3 ToWorld(const Vector3& p) const;
+    void RestartCycle();
+
+    State state_ = State::Stopped;
+    bool emitting_ = false;
+    float time_ = 0.0f;
+    float delayLeft_ = 0.0f;
+    float emitDebt_ = 0.0f;
+    std::vector<bool> burstDone_;
+    std::vector<Particle> particles_;
+    std::vector<std::vector<Vector3>> trailPoints_;
+    std::vector<std::vector<float>> trailTimes_;
+    float clock_ = 0.0f;
+    std::uint32_t rng_ = 1;
+    bool started_ = false;
+};
+
+}  // namespace eng

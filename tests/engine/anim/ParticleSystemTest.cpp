@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Billboards.h"
+
+namespace eng {
+namespace {
+
+class ParticleSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        obj = engine.CreateObject("Splash");
+        obj->transform()->SetPosition({10.0f, 0.0f, 0.0f});
+        ps = obj->AddComponent<ParticleSystem>();
+        ps->main.playOnAwake = false;
+        ps->emission.rateOverTime = 0.0f;
+    }
+    Engine engine;
+    SceneObject* obj = nullptr;
+    ParticleSystem* ps = nullptr;
+};
+
+TEST_F(ParticleSystemTest, EmitWithOverridesUsesThemAndKeepsTheRest) {
+    ps->main.startSize = 2.0f;
+    ps->main.startLifetime = 3.0f;
+    EmitParams params;
+    params.position = Vector3(1.0f, 2.0f, 3.0f);
+    params.velocity = Vector3(0.0f, 6.0f, 0.0f);
+    params.startLifetime = 0.5f;
+    params.rotation3D = Vector3(0.0f, 0.0f, 45.0f);
+    params.startColor = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    ps->Emit(params, 3);
+    // The same params again: overrides persist across calls until reset.
+    params.ResetStartLifetime();
+    ps->Emit(params, 1);
+    std::vector<Particle> live;
+    ASSERT_EQ(ps->GetParticles(live), 4);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(live[i].position, Vector3(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(live[i].velocity, Vector3(0.0f, 6.0f, 0.0f));
+        EXPECT_EQ(live[i].startLifetime, 0.5f);
+        EXPECT_EQ(live[i].rotation(), 45.0f);
+        EXPECT_EQ(live[i].startColor, Color(1.0f, 0.0f, 0.0f, 1.0f));
+        EXPECT_EQ(live[i].startSize, 2.0f);  // not overridden: the module's value
+    }
+    EXPECT_EQ(live[3].startLifetime, 3.0f);
+    EXPECT_EQ(live[3].position, Vector3(1.0f, 2.0f, 3.0f));
+    // Emit works on a stopped system and the particles live out their lifetime.
+    EXPECT_TRUE(ps->isStopped());
+    engine.RunFrames(31);
+    EXPECT_EQ(ps->particleCount(), 1);
+    EXPECT_TRUE(ps->IsAlive());
+}
+
+TEST_F(ParticleSystemTest, LocalParticlesFollowTheSystemAndGravityPulls) {
+    ps->main.gravityModifier = 1.0f;
+    EmitParams params;
+    params.position = Vector3(0.0f);
+    params.velocity = Vector3(0.0f);
+    ps->Emit(params, 1);
+    engine.RunFrames(60);
+    std::vector<Particle> live;
+    ps->GetParticles(live);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_NEAR(live[0].velocity.y, -9.81f, 1e-3f);
+    std::vector<Billboard> quads;
+    ps->CollectBillboards(quads);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_NEAR(quads[0].position.x, 10.0f, 1e-4f);  // local space: drawn at the system
+    EXPECT_LT(quads[0].position.y, -4.0f);
+}
+
+TEST_F(ParticleSystemTest, SetParticlesReplacesAndDropsDeadOnes) {
+    std::vector<Particle> in(5);
+    for (int i = 0; i < 5; ++i) in[i].position = Vector3(static_cast<float>(i));
+    in[2].remainingLifetime = 0.0f;
+    ps->SetParticles(in, 4);
+    std::vector<Particle> out(10);
+    EXPECT_EQ(ps->GetParticles(out), 3);
+    EXPECT_EQ(out[2].position, Vector3(3.0f));
+}
+
+TEST_F(ParticleSystemTest, RateAndBurstsOverADurationThenOneShotStops) {
+    ps->main.duration = 1.0f;
+    ps->main.loop = false;
+    ps->main.startLifetime = 0.25f;
+    ps->emission.rateOverTime = 30.0f;
+    ps->emission.bursts.push_back({0.5f, 7});
+    int most = 0;
+    ps->Play();
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_TRUE(ps->isEmitting());
+    for (int f = 0; f < 60; ++f) {
+        engine.RunFrames(1);
+        most = std::max(most, ps->particleCount());
+    }
+    EXPECT_GE(most, 7);
+    EXPECT_FALSE(ps->isEmitting());
+    engine.RunFrames(20);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_TRUE(ps->isStopped());
+    EXPECT_FALSE(ps->IsAlive());
+}
+
+TEST_F(ParticleSystemTest, PlayAndStopReachChildrenOnlyWhenAsked) {
+    SceneObject* child = engine.CreateObject("Drops", obj->transform());
+    auto* childPs = child->AddComponent<ParticleSystem>();
+    childPs->main.playOnAwake = false;
+    ps->Play(false);
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_FALSE(childPs->isPlaying());
+    ps->Play();
+    EXPECT_TRUE(childPs->isPlaying());
+    childPs->Emit(5);
+    ps->Stop(true, ParticleSystemStopBehavior::StopEmitting);
+    EXPECT_TRUE(childPs->isStopped());
+    EXPECT_EQ(childPs->particleCount(), 5);  // stop emitting keeps live particles
+    EXPECT_TRUE(ps->IsAlive(true));
+    ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_EQ(childPs->particleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, TrailsRecordAndClear) {
+    ps->trails.enabled = true;
+    ps->trails.minVertexDistance = 0.01f;
+    EmitParams params;
+    params.position = Vector3(0.0f);
+    params.velocity = Vector3(3.0f, 0.0f, 0.0f);
+    ps->Emit(params, 1);
+    engine.RunFrames(10);
+    ASSERT_EQ(ps->trailPoints().size(), 1u);
+    EXPECT_GE(ps->trailPoints()[0].size(), 5u);
+    ps->ClearTrails();
+    EXPECT_TRUE(ps->trailPoints()[0].empty());
+}
+
+TEST_F(ParticleSystemTest, MaxParticlesCapsEmission) {
+    ps->main.maxParticles = 4;
+    ps->Emit(10);
+    EXPECT_EQ(ps->particleCount(), 4);
+}
+
+}  // namespace
+}  // namespace eng
