@@ -1,0 +1,26 @@
+#pragma once
+// Wall-clock time as the shell reads it (UTC and the device's local time), settable by tests.
+
+#include <functional>
+#include <string>
+
+class GameClock {
+public:
+    // Seconds since 1970-01-01 UTC, with fractions.
+    static double UtcNowSeconds();
+    // The local time zone's offset from UTC at a UTC moment, in seconds.
+    static int UtcOffsetSeconds(double utcSeconds);
+    // Local wall-clock seconds since 1970-01-01 (UTC seconds plus the offset).
+    static double LocalNowSeconds() { return ToLocal(UtcNowSeconds()); }
+    static double ToLocal(double utcSeconds) { return utcSeconds + UtcOffsetSeconds(utcSeconds); }
+    static double LocalNowPlusSeconds(double seconds) { return LocalNowSeconds() + seconds; }
+    // Hour (0-23) and seconds since midnight of a wall-clock value.
+    static int HourOf(double wallSeconds);
+    static double SecondsSinceMidnight(double wallSeconds);
+    // "yyyy-MM-dd HH:mm:ss" of a wall-clock value.
+    static std::string FormatLocal(double wallSeconds);
+
+    // Tests: a fixed (or moving) clock and a fixed offset; empty functions restore the system's.
+    static void SetClock(std::function<double()> utcNow);
+    static void SetUtcOffset(std::function<int(double)> offset);
+};

@@ -1,0 +1,66 @@
+#include "app/TimeToStringUtil.h"
+
+#include <cmath>
+#include <unordered_map>
+
+namespace {
+const char numbers[] = "0123456789";
+
+struct State {
+    std::string hhmmss = "00:00:00";
+    std::string mmss = "00:00";
+    std::string mmsszz = "00:00.00";
+    std::unordered_map<float, std::string> cacheHHMMSS, cacheMMSS, cacheMMSSZZ;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+// Only the first two characters of the number's "D2" text are placed (100 shows as "10").
+void Place(std::string& buffer, size_t at, long value) {
+    std::string text = std::to_string(value);
+    if (text.size() < 2) text.insert(0, 2 - text.size(), '0');
+    buffer[at] = numbers[text[0] - '0'];
+    buffer[at + 1] = numbers[text[1] - '0'];
+}
+
+long WholeSeconds(float t) { return static_cast<long>(std::trunc(t)); }
+}  // namespace
+
+const std::string& TimeToStringUtil::SecondsToStringHHMMSS(float t) {
+    if (t < 0) t = 0;
+    State& s = S();
+    auto it = s.cacheHHMMSS.find(t);
+    if (it != s.cacheHHMMSS.end()) return it->second;
+    long whole = WholeSeconds(t);
+    long minutes = whole / 60;
+    Place(s.hhmmss, 0, minutes / 60);
+    Place(s.hhmmss, 3, minutes % 60);
+    Place(s.hhmmss, 6, whole % 60);
+    return s.cacheHHMMSS.emplace(t, s.hhmmss).first->second;
+}
+
+const std::string& TimeToStringUtil::SecondsToStringMMSS(float t) {
+    if (t < 0) t = 0;
+    State& s = S();
+    auto it = s.cacheMMSS.find(t);
+    if (it != s.cacheMMSS.end()) return it->second;
+    long whole = WholeSeconds(t);
+    Place(s.mmss, 0, whole / 60);
+    Place(s.mmss, 3, whole % 60);
+    return s.cacheMMSS.emplace(t, s.mmss).first->second;
+}
+
+const std::string& TimeToStringUtil::SecondsToStringMMSSZZ(float t) {
+    if (t < 0) t = 0;
+    State& s = S();
+    auto it = s.cacheMMSSZZ.find(t);
+    if (it != s.cacheMMSSZZ.end()) return it->second;
+    long whole = WholeSeconds(t);
+    long hundredths = static_cast<long>(std::trunc(t * 100.0f)) % 100;
+    Place(s.mmsszz, 0, whole / 60);
+    Place(s.mmsszz, 3, whole % 60);
+    Place(s.mmsszz, 6, hundredths);
+    return s.cacheMMSSZZ.emplace(t, s.mmsszz).first->second;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Timer texts ("00:00:00", "00:00", "00:00.00") cached per input value; main thread only.
+
+#include <string>
+
+class TimeToStringUtil {
+public:
+    static const std::string& SecondsToStringHHMMSS(float timeInSeconds);
+    static const std::string& SecondsToStringMMSS(float timeInSeconds);
+    static const std::string& SecondsToStringMMSSZZ(float timeInSeconds);
+};

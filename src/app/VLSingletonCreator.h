@@ -1,0 +1,21 @@
+#pragma once
+// The launch scene's start-up: creates the app-wide services one per frame in a fixed order,
+// waits where a later one needs an earlier one, then releases the splash screen.
+
+#include "engine/core/Component.h"
+
+class VLSingletonCreator : public eng::Component {
+public:
+    bool hasClickedPrivacyPolicy = false;
+
+    void OnUpdatedPrivacyPolicyStatus(bool accepted);
+    // Which step the routine is at (1-19; 20 once released); for the tests and the log.
+    int CurrentStep() const { return step; }
+
+    void Start() override;
+
+private:
+    eng::Routine StartupRoutine();
+    void Enter(int number, const char* what);
+    int step = 0;
+};
