@@ -1,0 +1,203 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace eng {
+
+Canvas::Canvas() = default;
+
+Canvas::~Canvas() { std::erase(all_, this); }
+
+const std::vector<Canvas*>& Canvas::all() { return all_; }
+
+void Canvas::Awake() {
+    if (!dynamic_cast<RectTransform*>(transform())) gameObject()->ReplaceTransform<RectTransform>();
+    UiSystem::Ensure();
+}
+
+void Canvas::OnEnable() {
+    if (std::find(all_.begin(), all_.end(), this) == all_.end()) all_.push_back(this);
+    MarkHierarchyDirty();
+}
+
+void Canvas::OnDisable() {
+    std::erase(all_, this);
+    graphics_.clear();
+    drawList_.Clear();
+    MarkHierarchyDirty();
+}
+
+void Canvas::SetScaleFactor(float s) { scaleFactor_ = s > 0.0f ? s : 1.0f; }
+
+RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) root = c;
+    return root;
+}
+
+void Canvas::FitToScreen(int width, int height) {
+    if (renderMode == RenderMode::WorldSpace || !isRootCanvas()) return;
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    float s = scaleFactor_;
+    rt->SetAnchors(Vector2(0.0f), Vector2(0.0f));
+    rt->SetPivot(Vector2(0.5f));
+    rt->SetSizeDelta(Vector2(float(width) / s, float(height) / s));
+    rt->SetAnchoredPosition(Vector2(float(width) * 0.5f, float(height) * 0.5f));
+    if (rt->localScale() != Vector3(s, s, 1.0f)) rt->SetLocalScale(Vector3(s, s, 1.0f));
+    if (rt->localRotation() != Quaternion(1, 0, 0, 0)) rt->SetLocalRotation(Quaternion(1, 0, 0, 0));
+}
+
+void Canvas::Collect(bool build) {
+    graphics_.clear();
+    drawList_.Clear();
+    drawList_.renderMode = rootCanvas()->renderMode;
+    drawList_.sortingOrder = sortingOrder;
+    drawList_.worldCamera = rootCanvas()->worldCamera;
+    drawList_.planeDistance = rootCanvas()->planeDistance;
+    if (!gameObject()->activeInHierarchy()) return;
+    // A nested canvas with its own sorting still takes the groups above it.
+    float alpha = 1.0f;
+    bool blocks = true;
+    if (Transform* p = transform()->parent()) {
+        alpha = CanvasGroup::CombinedAlpha(p->gameObject());
+        blocks = CanvasGroup::AllowsRaycasts(p->gameObject());
+    }
+    Walk(transform(), alpha, blocks, UiClipRect{}, build, true);
+}
+
+namespace {
+UiClipRect Intersect(const UiClipRect& a, const Rect& r) {
+    UiClipRect c;
+    c.enabled = true;
+    c.xMin = r.xMin();
+    c.yMin = r.yMin();
+    c.xMax = r.xMax();
+    c.yMax = r.yMax();
+    if (a.enabled) {
+        c.xMin = std::max(c.xMin, a.xMin);
+        c.yMin = std::max(c.yMin, a.yMin);
+        c.xMax = std::min(c.xMax, a.xMax);
+        c.yMax = std::min(c.yMax, a.yMax);
+    }
+    if (c.xMax < c.xMin) c.xMax = c.xMin;
+    if (c.yMax < c.yMin) c.yMax = c.yMin;
+    return c;
+}
+}  // namespace
+
+void Canvas::Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool build, bool isRoot) {
+    SceneObject* o = t->gameObject();
+    if (!o->activeSelf()) return;
+    Graphic* graphic = nullptr;
+    bool clips = false, showGraphic = true;
+    for (auto& c : o->components()) {
+        Component* comp = c.get();
+        if (!comp->enabled()) continue;
+        if (!isRoot && comp != t) {
+            if (auto* nested = dynamic_cast<Canvas*>(comp); nested && nested->overrideSorting) return;
+        }
+        if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
+            if (g->ignoreParentGroups) {
+                alpha = g->alpha;
+                blocks = g->blocksRaycasts;
+            } else {
+                alpha *= g->alpha;
+                blocks = blocks && g->blocksRaycasts;
+            }
+        } else if (auto* gr = dynamic_cast<Graphic*>(comp)) {
+            if (!graphic) graphic = gr;
+        } else if (dynamic_cast<RectMask2D*>(comp)) {
+            clips = true;
+        } else if (auto* m = dynamic_cast<Mask*>(comp)) {
+            clips = true;
+            showGraphic = showGraphic && m->showMaskGraphic;
+        }
+    }
+    if (graphic) {
+        graphic->SetDrawState(this, static_cast<int>(graphics_.size()), alpha, clip, blocks);
+        graphics_.push_back(graphic);
+        if (build && showGraphic) Emit(*graphic, alpha, clip);
+    }
+    if (clips)
+        if (auto* rt = dynamic_cast<RectTransform*>(t)) clip = Intersect(clip, rt->worldRect());
+    for (Transform* child : t->children()) Walk(child, alpha, blocks, clip, build, false);
+}
+
+void Canvas::Emit(Graphic& g, float alpha, const UiClipRect& clip) {
+    CanvasRenderer* cr = g.canvasRenderer();
+    if (cr->cull) return;
+    float a = alpha * cr->GetAlpha();
+    Color tint = cr->GetColor();
+    if (a * tint.a <= 0.0f) return;
+    const VertexHelper& vh = g.mesh();
+    if (vh.currentIndexCount() == 0) return;
+    const UiMaterial* mat = g.material().get();
+    std::shared_ptr<Texture2D> tex = mat && mat->texture ? mat->texture : g.mainTexture();
+    if (!tex) tex = Texture2D::White();
+
+    UiDrawList& dl = drawList_;
+    if (dl.commands.empty() || dl.commands.back().texture != tex.get() || dl.commands.back().material != mat ||
+        !(dl.commands.back().clip == clip)) {
+        UiDrawCommand cmd;
+        cmd.texture = tex.get();
+        cmd.material = mat;
+        cmd.clip = clip;
+        cmd.firstIndex = static_cast<uint32_t>(dl.indices.size());
+        dl.commands.push_back(cmd);
+        if (dl.textures.empty() || dl.textures.back() != tex) dl.textures.push_back(tex);
+    }
+    Matrix4x4 m = g.transform()->localToWorldMatrix();
+    uint32_t base = static_cast<uint32_t>(dl.vertices.size());
+    for (const UIVertex& v : vh.vertices()) {
+        UiDrawVertex d;
+        d.position = Vector3(m * Vector4(v.position, 1.0f));
+        d.uv = v.uv0;
+        Color c = v.color.ToColor() * tint;
+        c.a *= a;
+        d.color = c;
+        dl.vertices.push_back(d);
+    }
+    for (uint32_t i : vh.indices()) dl.indices.push_back(base + i);
+    dl.commands.back().indexCount += static_cast<uint32_t>(vh.indices().size());
+}
+
+void RectMask2D::OnEnable() { Canvas::MarkHierarchyDirty(); }
+void RectMask2D::OnDisable() { Canvas::MarkHierarchyDirty(); }
+void Mask::OnEnable() { Canvas::MarkHierarchyDirty(); }
+void Mask::OnDisable() { Canvas::MarkHierarchyDirty(); }
+
+ENG_REFLECT {
+    Reflection::Enum<RenderMode>("RenderMode", rttr::value("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay),
+                                 rttr::value("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera),
+                                 rttr::value("WorldSpace", RenderMode::WorldSpace));
+    Reflect<Canvas>("Canvas")
+        .Field("renderMode", &Canvas::renderMode)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overrideSorting", &Canvas::overrideSorting)
+        .Field("worldCamera", &Canvas::worldCamera)
+        .Field("planeDistance", &Canvas::planeDistance)
+        .Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit)
+        .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor);
+    Reflect<RectMask2D>("RectMask2D");
+    Reflect<Mask>("Mask").Field("showMaskGraphic", &Mask::showMaskGraphic);
+}
+
+}  // namespace eng

@@ -1,0 +1,78 @@
+#pragma once
+// The root of a UI tree: fits its rectangle to the screen, orders graphics and builds the draw list.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace eng {
+
+class Graphic;
+class RectTransform;
+
+class Canvas : public Component {
+public:
+    Canvas();
+    ~Canvas() override;
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    // Nested canvases draw with their own sorting order when set; otherwise as part of their parent.
+    bool overrideSorting = false;
+    Ref<Component> worldCamera;
+    float planeDistance = 100.0f;
+    float referencePixelsPerUnit = 100.0f;
+
+    // Screen pixels per canvas unit (set by a CanvasScaler, 1 otherwise).
+    float scaleFactor() const { return scaleFactor_; }
+    void SetScaleFactor(float s);
+    bool isRootCanvas() const;
+    Canvas* rootCanvas();
+    RectTransform* rectTransform() const;
+    // The order graphics draw in (and raycast in reverse): valid after the last canvas update.
+    const std::vector<Graphic*>& graphics() const { return graphics_; }
+    const UiDrawList& drawList() const { return drawList_; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Every enabled canvas, in creation order.
+    static const std::vector<Canvas*>& all();
+    // Something was added, removed, enabled or disabled under a canvas.
+    static void MarkHierarchyDirty() { ++hierarchyStamp_; }
+    static unsigned hierarchyStamp() { return hierarchyStamp_; }
+
+    // Internal (UiSystem): fits the root rectangle to the screen.
+    void FitToScreen(int width, int height);
+    // Internal: walks the tree for drawing order, opacity and clipping; optionally builds the draw list.
+    void Collect(bool buildDrawList);
+
+private:
+    void Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool build, bool isRoot);
+    void Emit(Graphic& g, float alpha, const UiClipRect& clip);
+    float scaleFactor_ = 1.0f;
+    std::vector<Graphic*> graphics_;
+    UiDrawList drawList_;
+    static inline std::vector<Canvas*> all_;
+    static inline unsigned hierarchyStamp_ = 1;
+};
+
+// Clips the graphics below it to its rectangle (an axis-aligned screen rectangle).
+class RectMask2D : public Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// Clips the graphics below it to the rectangle of the graphic on its own object; that graphic is
+// drawn only when showMaskGraphic is set.
+class Mask : public Component {
+public:
+    bool showMaskGraphic = true;
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
+
+namespace eng {
+
+namespace {
+template <typename F>
+void WalkGroups(const SceneObject* o, F&& visit) {
+    for (const Transform* t = o ? o->transform() : nullptr; t; t = t->parent()) {
+        bool stop = false;
+        for (auto* g : t->gameObject()->GetComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            if (!visit(*g)) return;
+            if (g->ignoreParentGroups) stop = true;
+        }
+        if (stop) return;
+    }
+}
+}  // namespace
+
+bool CanvasGroup::AllowsInteraction(const SceneObject* o) {
+    bool ok = true;
+    WalkGroups(o, [&](const CanvasGroup& g) {
+        if (!g.interactable) ok = false;
+        return ok;
+    });
+    return ok;
+}
+
+bool CanvasGroup::AllowsRaycasts(const SceneObject* o) {
+    bool ok = true;
+    WalkGroups(o, [&](const CanvasGroup& g) {
+        if (!g.blocksRaycasts) ok = false;
+        return ok;
+    });
+    return ok;
+}
+
+float CanvasGroup::CombinedAlpha(const SceneObject* o) {
+    float a = 1.0f;
+    WalkGroups(o, [&](const CanvasGroup& g) {
+        a *= g.alpha;
+        return true;
+    });
+    return a;
+}
+
+ENG_REFLECT {
+    Reflect<CanvasGroup>("CanvasGroup")
+        .Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+}  // namespace eng

@@ -1,0 +1,44 @@
+#include "engine/ui/GraphicRaycaster.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
+
+namespace eng {
+
+Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+
+void GraphicRaycaster::OnEnable() { UiSystem::Ensure(); }
+
+void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<RaycastResult>& out) {
+    Canvas* c = canvas();
+    if (!c || !c->isActiveAndEnabled()) return;
+    const auto& gs = c->graphics();
+    for (size_t i = gs.size(); i-- > 0;) {
+        Graphic* g = gs[i];
+        if (!g->raycastTarget || g->raycastBlockedByGroups() || !g->isActiveAndEnabled() || g->depth() < 0) continue;
+        if (g->canvasRenderer()->cull) continue;
+        if (ignoreReversedGraphics) {
+            // A graphic turned away from the viewer (flipped about x or y) cannot be hit.
+            Vector3 fwd = g->transform()->rotation() * Vector3(0, 0, 1);
+            if (fwd.z < 0.0f) continue;
+        }
+        if (!g->Raycast(data.position)) continue;
+        RaycastResult r;
+        r.gameObject = Ref<SceneObject>(g->gameObject());
+        r.graphic = g;
+        r.module = this;
+        r.depth = g->depth();
+        r.sortingOrder = c->sortingOrder;
+        r.screenPosition = data.position;
+        out.push_back(r);
+    }
+}
+
+ENG_REFLECT {
+    Reflect<GraphicRaycaster>("GraphicRaycaster").Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics);
+}
+
+}  // namespace eng

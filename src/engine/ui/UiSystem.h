@@ -1,0 +1,43 @@
+#pragma once
+// Runs the UI each frame: fits canvases to the screen, lays out, routes input through the event
+// system, runs colour fades and builds every canvas's draw list for the renderer.
+
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace eng {
+
+class Canvas;
+
+class UiSystem : public EngineSystem {
+public:
+    UiSystem();
+    ~UiSystem() override;
+    static UiSystem* Get() { return current_; }
+    // The UI system of the running engine, made on first call.
+    static UiSystem& Ensure();
+
+    // After input (-1000), before game updates.
+    int Order() const override { return -500; }
+    void OnBeforeUpdate() override;
+    void OnRender() override;
+    void OnShutdown() override;
+
+    // Fits, lays out and orders every canvas now (the event system calls it before raycasting).
+    void UpdateCanvases(bool buildDrawLists);
+    // Canvases to draw this frame, in drawing order (camera canvases first, then by sorting order).
+    const std::vector<const Canvas*>& drawOrder() const { return drawOrder_; }
+    // The lists of drawOrder(), for the renderer.
+    std::vector<const UiDrawList*> DrawLists() const;
+    // Frame time of the last UpdateCanvases with draw lists, in milliseconds.
+    double lastBuildMs() const { return lastBuildMs_; }
+
+private:
+    static inline UiSystem* current_ = nullptr;
+    std::vector<const Canvas*> drawOrder_;
+    double lastBuildMs_ = 0.0;
+};
+
+}  // namespace eng
