@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
 namespace eng {
@@ -20,6 +22,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
     persistent_ = CreateScene("DontDestroyOnLoad");
     persistent_->persistent_ = true;
     active_ = CreateScene("Untitled");
+    sceneManager_ = AddOwnedSystem<SceneManager>(*this);
 }
 
 Engine::~Engine() {
@@ -32,6 +35,7 @@ Engine::~Engine() {
     systems_.clear();
     ownedSystems_.clear();
     scenes_.clear();
+    unloadedScenes_.clear();
     if (current_ == this) current_ = nullptr;
 }
 
@@ -55,6 +59,12 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
     } else if (scene) {
         scene->AddRoot(o);
     }
+    return o;
+}
+
+SceneObject* Engine::CreateObjectInScene(std::string name, Scene* scene) {
+    SceneObject* o = CreateObject(std::move(name), nullptr);
+    if (scene && scene != o->scene()) MoveObjectToScene(o, scene);
     return o;
 }
 
@@ -277,16 +287,19 @@ void Engine::UnloadSceneNow(Scene* scene) {
         keep = std::move(*it);
         scenes_.erase(it);
     }
+    Scene* gone = keep.get();
+    if (keep) unloadedScenes_.push_back(std::move(keep));
     if (wasActive) {
         active_ = nullptr;
         for (auto& s : scenes_) {
-            if (s.get() != persistent_) {
+            if (s.get() != persistent_ && s->loaded_) {
                 active_ = s.get();
                 break;
             }
         }
-        activeSceneChanged.Invoke(keep.get(), active_);
+        activeSceneChanged.Invoke(gone, active_);
     }
+    sceneUnloaded.Invoke(gone);
 }
 
 bool Engine::SetActiveScene(Scene* scene) {

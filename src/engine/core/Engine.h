@@ -18,6 +18,8 @@
 
 namespace eng {
 
+class SceneManager;
+
 struct EngineConfig {
     bool headless = true;
     // Frame delta of the virtual clock that headless runs use.
@@ -56,6 +58,8 @@ public:
     // Objects ---------------------------------------------------------------------------
     // A new active object under `parent`, or at the root of the active scene.
     SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // A new root object in the given scene (null: the active scene).
+    SceneObject* CreateObjectInScene(std::string name, Scene* scene);
     template <typename T>
     SceneObject* CreateObjectWithTransform(std::string name, Transform* parent = nullptr) {
         SceneObject* o = CreateObject(std::move(name), nullptr);
@@ -82,7 +86,8 @@ public:
 
     // Scenes ----------------------------------------------------------------------------
     Scene* CreateScene(std::string name, std::string path = "");
-    // Destroys the scene's objects now and forgets the scene.
+    // Destroys the scene's objects now and forgets the scene (raises sceneUnloaded). The Scene
+    // itself stays readable (isLoaded false) for the engine's lifetime, so held pointers never dangle.
     void UnloadSceneNow(Scene* scene);
     Scene* activeScene() const { return active_; }
     bool SetActiveScene(Scene* scene);
@@ -93,6 +98,10 @@ public:
     std::vector<Scene*> scenes() const;
     void MoveObjectToScene(SceneObject* o, Scene* scene);
     Event<Scene*, Scene*> activeSceneChanged;
+    Event<Scene*, LoadSceneMode> sceneLoaded;
+    Event<Scene*> sceneUnloaded;
+    // Loading and unloading scene files by name, at once or over frames.
+    SceneManager& sceneManager() { return *sceneManager_; }
 
     // Frame -----------------------------------------------------------------------------
     void Frame(double realDelta);
@@ -155,6 +164,11 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects_;
     std::vector<std::unique_ptr<Scene>> scenes_;
+    std::vector<std::unique_ptr<Scene>> unloadedScenes_;
+    SceneManager* sceneManager_ = nullptr;
+    friend class SceneManager;
+    // Makes a scene active without raising activeSceneChanged (a Single load raises it itself).
+    void SetActiveSceneQuietly(Scene* scene) { active_ = scene; }
     Scene* active_ = nullptr;
     Scene* persistent_ = nullptr;
     int nextSceneHandle_ = 1;

@@ -8,6 +8,8 @@ namespace eng {
 
 class SceneObject;
 
+enum class LoadSceneMode { Single = 0, Additive = 1 };
+
 class Scene {
 public:
     const std::string& name() const { return name_; }
@@ -23,7 +25,10 @@ public:
 
 private:
     friend class Engine;
+    friend class SceneManager;
     friend class SceneObject;
+
+enum class LoadSceneMode { Single = 0, Additive = 1 };
     friend class Transform;
     Scene(std::string name, std::string path, int handle) : name_(std::move(name)), path_(std::move(path)), handle_(handle) {}
     void AddRoot(SceneObject* o, int index = -1);

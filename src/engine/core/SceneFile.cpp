@@ -1,0 +1,504 @@
+#include "engine/core/SceneFile.h"
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Resources.h"
+
+namespace eng {
+namespace {
+
+constexpr int kMaxDepth = 64;
+constexpr int kMaxTemplateNesting = 16;
+
+bool IsComment(std::string_view key) { return key.size() >= 2 && key[0] == '/' && key[1] == '/'; }
+
+std::string LastSegment(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+FieldContext Ctx(std::vector<std::string>& errors, std::string where) {
+    FieldContext c;
+    c.errors = &errors;
+    c.where = std::move(where);
+    return c;
+}
+
+// Object keys shared by plain objects, placed templates and overrides.
+bool ParseObjectKey(SceneNode& n, const std::string& key, const Json& v, const FieldContext& ctx) {
+    if (key == "name") {
+        JsonValue<std::string>::Read(v, n.name, ctx);
+    } else if (key == "tag") {
+        std::string t;
+        if (JsonValue<std::string>::Read(v, t, ctx)) n.tag = t;
+    } else if (key == "layer") {
+        if (v.is_string()) {
+            int l = LayerMask::NameToLayer(v.get<std::string>());
+            if (l < 0) {
+                ctx.Error("unknown layer '" + v.get<std::string>() + "'");
+            } else {
+                n.layer = l;
+            }
+        } else {
+            int l = 0;
+            if (JsonValue<int>::Read(v, l, ctx)) {
+                if (l < 0 || l >= LayerMask::kCount) {
+                    ctx.Error("layer " + std::to_string(l) + " out of range");
+                } else {
+                    n.layer = l;
+                }
+            }
+        }
+    } else if (key == "active") {
+        bool b = true;
+        if (JsonValue<bool>::Read(v, b, ctx)) n.active = b;
+    } else if (key == "static") {
+        bool b = false;
+        if (JsonValue<bool>::Read(v, b, ctx)) n.isStatic = b;
+    } else if (key == "position") {
+        Vector3 p{0.0f};
+        if (JsonValue<Vector3>::Read(v, p, ctx)) n.position = p;
+    } else if (key == "rotation") {
+        Quaternion q{1, 0, 0, 0};
+        if (JsonValue<Quaternion>::Read(v, q, ctx)) n.rotation = q;
+    } else if (key == "scale") {
+        Vector3 s{1.0f};
+        if (JsonValue<Vector3>::Read(v, s, ctx)) n.scale = s;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ParseNode(const Json& j, SceneNode& n, std::vector<std::string>& errors, const std::string& where, int depth) {
+    if (depth > kMaxDepth) {
+        errors.push_back(where + ": objects nested too deeply");
+        return;
+    }
+    if (!j.is_object()) {
+        errors.push_back(where + ": an object must be a JSON object, got " + detail::JsonKind(j));
+        return;
+    }
+    if (auto it = j.find("template"); it != j.end()) {
+        if (it->is_string() && !it->get<std::string>().empty()) {
+            n.templatePath = it->get<std::string>();
+        } else {
+            errors.push_back(where + ": \"template\" must be a resource path");
+        }
+    }
+    FieldContext ctx = Ctx(errors, where);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& v = it.value();
+        if (IsComment(key) || key == "template") continue;
+        if (ParseObjectKey(n, key, v, ctx)) continue;
+        if (key == "components") {
+            if (!v.is_array()) {
+                ctx.Error("\"components\" must be an array");
+                continue;
+            }
+            for (size_t i = 0; i < v.size(); ++i) {
+                const Json& c = v[i];
+                auto type = c.is_object() ? c.find("type") : c.end();
+                if (!c.is_object() || type == c.end() || !type->is_string()) {
+                    ctx.Error("component " + std::to_string(i) + " needs a \"type\"");
+                    continue;
+                }
+                SceneNode::ComponentSpec spec;
+                spec.type = type->get<std::string>();
+                spec.fields = Json::object();
+                for (auto f = c.begin(); f != c.end(); ++f)
+                    if (f.key() != "type" && !IsComment(f.key())) spec.fields[f.key()] = f.value();
+                n.components.push_back(std::move(spec));
+            }
+        } else if (key == "children") {
+            if (!v.is_array()) {
+                ctx.Error("\"children\" must be an array");
+                continue;
+            }
+            n.children.reserve(v.size());
+            for (size_t i = 0; i < v.size(); ++i) {
+                SceneNode child;
+                std::string label = v[i].is_object() && v[i].contains("name") && v[i]["name"].is_string()
+                                        ? v[i]["name"].get<std::string>()
+                                        : "#" + std::to_string(i);
+                ParseNode(v[i], child, errors, where + "/" + label, depth + 1);
+                n.children.push_back(std::move(child));
+            }
+        } else if (key == "overrides") {
+            if (n.templatePath.empty()) {
+                ctx.Error("\"overrides\" needs a \"template\"");
+            } else if (!v.is_object()) {
+                ctx.Error("\"overrides\" must be an object of paths");
+            } else {
+                n.overrides = v;
+            }
+        } else {
+            ctx.Error("unknown key '" + key + "'");
+        }
+    }
+    if (n.name.empty() && n.templatePath.empty()) n.name = "GameObject";
+}
+
+}  // namespace
+
+bool SceneFile::IsObjectKey(std::string_view key) {
+    return key == "name" || key == "tag" || key == "layer" || key == "active" || key == "static" ||
+           key == "position" || key == "rotation" || key == "scale";
+}
+
+std::shared_ptr<SceneFileData> SceneFile::ParseScene(const Json& j, std::string path) {
+    auto data = std::make_shared<SceneFileData>();
+    data->path = std::move(path);
+    if (!j.is_object()) {
+        data->parseErrors.push_back(data->path + ": a scene file must be a JSON object with \"objects\"");
+        return data;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "objects" || IsComment(it.key())) continue;
+        data->parseErrors.push_back(data->path + ": unknown key '" + it.key() + "'");
+    }
+    auto objs = j.find("objects");
+    if (objs == j.end() || !objs->is_array()) {
+        data->parseErrors.push_back(data->path + ": \"objects\" must be an array");
+        return data;
+    }
+    data->objects.reserve(objs->size());
+    for (size_t i = 0; i < objs->size(); ++i) {
+        SceneNode n;
+        const Json& o = (*objs)[i];
+        std::string label = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
+                                                                                          : "#" + std::to_string(i);
+        ParseNode(o, n, data->parseErrors, data->path + ": " + label, 0);
+        data->objects.push_back(std::move(n));
+    }
+    return data;
+}
+
+std::shared_ptr<TemplateAsset> SceneFile::ParseTemplate(const Json& j, std::string path) {
+    auto t = std::make_shared<TemplateAsset>();
+    t->path = std::move(path);
+    ParseNode(j, t->root, t->parseErrors, t->path + ": " + LastSegment(t->path), 0);
+    if (t->root.name.empty()) t->root.name = LastSegment(t->path);
+    return t;
+}
+
+std::shared_ptr<SceneFileData> SceneFile::LoadScene(std::string_view path, std::vector<std::string>& errors) {
+    std::string file = Resources::Locate(path, {".scene.json"});
+    if (file.empty()) {
+        errors.push_back("no scene file at '" + std::string(path) + "'");
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::optional<std::string> text;
+    if (in || in.eof()) text = ss.str();
+    if (!text) {
+        errors.push_back("cannot read '" + file + "'");
+        return nullptr;
+    }
+    Json j = Json::parse(*text, nullptr, false);
+    if (j.is_discarded()) {
+        errors.push_back(std::string(path) + ": not valid JSON");
+        return nullptr;
+    }
+    return ParseScene(j, std::string(path));
+}
+
+// Builder ------------------------------------------------------------------------------------
+
+struct SceneBuilder::Impl {
+    // The objects that the paths of one file (scene or template instance) are written against.
+    struct Scope {
+        SceneObject* templateRoot = nullptr;
+        std::vector<SceneObject*> roots;
+    };
+    struct Pending {
+        Component* component;
+        const Json* fields;
+        Scope* scope;
+        std::string where;
+    };
+
+    Engine& engine;
+    std::vector<std::string>& errors;
+    std::deque<Scope> scopes;
+    std::vector<Pending> pending;
+    std::vector<std::string> templateStack;
+    std::vector<std::shared_ptr<TemplateAsset>> keep;  // the pending field values point into these
+    int objects = 0;
+
+    Impl(Engine& e, std::vector<std::string>& errs) : engine(e), errors(errs) {}
+
+    static SceneObject* Resolve(const Scope& s, std::string_view path) {
+        if (s.templateRoot) {
+            if (path.empty() || path == ".") return s.templateRoot;
+            Transform* t = s.templateRoot->transform()->Find(path);
+            return t ? t->gameObject() : nullptr;
+        }
+        size_t slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        for (SceneObject* r : s.roots) {
+            if (r->name() != first) continue;
+            if (slash == std::string_view::npos) return r;
+            if (Transform* t = r->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+        }
+        return nullptr;
+    }
+
+    static void ApplyObjectProps(SceneObject* o, const SceneNode& n) {
+        if (n.tag) o->SetTag(*n.tag);
+        if (n.layer) o->SetLayer(*n.layer);
+        if (n.isStatic) o->SetStatic(*n.isStatic);
+        Transform* t = o->transform();
+        if (n.position) t->SetLocalPosition(*n.position);
+        if (n.rotation) t->SetLocalRotation(*n.rotation);
+        if (n.scale) t->SetLocalScale(*n.scale);
+        if (n.active) o->SetActive(*n.active);
+    }
+
+    void AddComponent(SceneObject* o, const SceneNode::ComponentSpec& spec, Scope* scope, const std::string& where) {
+        const TypeInfo* info = Reflection::FindType(spec.type);
+        if (!info) {
+            errors.push_back(where + ": unknown component type '" + spec.type + "'");
+            return;
+        }
+        if (!info->isComponent || !info->addTo) {
+            errors.push_back(where + ": '" + spec.type + "' is not a component that a file can create");
+            return;
+        }
+        Component* c = info->addTo(*o);
+        if (!c) {
+            errors.push_back(where + ": '" + spec.type + "' could not be added");
+            return;
+        }
+        if (!spec.fields.empty()) pending.push_back({c, &spec.fields, scope, where + ": " + spec.type});
+    }
+
+    SceneObject* NewObject(const std::string& name, Transform* parent, Scene* scene) {
+        ++objects;
+        if (parent) return engine.CreateObject(name, parent);
+        return engine.CreateObjectInScene(name, scene);
+    }
+
+    SceneObject* Build(const SceneNode& n, Transform* parent, Scene* scene, Scope* scope, const std::string& where,
+                       int depth) {
+        if (depth > kMaxDepth) {
+            errors.push_back(where + ": objects nested too deeply");
+            return nullptr;
+        }
+        if (!n.templatePath.empty()) return Place(n, parent, scene, scope, where, depth);
+        SceneObject* o = NewObject(n.name, parent, scene);
+        ApplyObjectProps(o, n);
+        for (const auto& spec : n.components) AddComponent(o, spec, scope, where);
+        for (const auto& child : n.children)
+            Build(child, o->transform(), scene, scope, where + "/" + (child.name.empty() ? "?" : child.name), depth + 1);
+        return o;
+    }
+
+    // A placed template: its own file's scope inside, the placing file's scope for what it adds.
+    SceneObject* Place(const SceneNode& n, Transform* parent, Scene* scene, Scope* outer, const std::string& where,
+                       int depth) {
+        if (std::find(templateStack.begin(), templateStack.end(), n.templatePath) != templateStack.end() ||
+            static_cast<int>(templateStack.size()) >= kMaxTemplateNesting) {
+            errors.push_back(where + ": template '" + n.templatePath + "' places itself");
+            return nullptr;
+        }
+        auto t = Templates::Load(n.templatePath);
+        if (!t) {
+            errors.push_back(where + ": missing template '" + n.templatePath + "'");
+            return nullptr;
+        }
+        for (const auto& e : t->parseErrors) errors.push_back(e);
+        keep.push_back(t);
+        templateStack.push_back(n.templatePath);
+        Scope* inner = &scopes.emplace_back();
+        SceneObject* root = Build(t->root, parent, scene, inner, where, depth);
+        inner->templateRoot = root;
+        templateStack.pop_back();
+        if (!root) return nullptr;
+
+        if (!n.name.empty()) root->SetName(n.name);
+        ApplyObjectProps(root, n);
+        for (const auto& spec : n.components) AddComponent(root, spec, outer, where);
+        for (const auto& child : n.children)
+            Build(child, root->transform(), scene, outer, where + "/" + child.name, depth + 1);
+        ApplyOverrides(n, root, outer, where);
+        return root;
+    }
+
+    void ApplyOverrides(const SceneNode& n, SceneObject* root, Scope* outer, const std::string& where) {
+        if (!n.overrides.is_object()) return;
+        for (auto it = n.overrides.begin(); it != n.overrides.end(); ++it) {
+            const std::string& path = it.key();
+            if (IsComment(path)) continue;
+            std::string at = where + " (override '" + path + "')";
+            SceneObject* target = nullptr;
+            if (path.empty() || path == ".") {
+                target = root;
+            } else if (Transform* tr = root->transform()->Find(path)) {
+                target = tr->gameObject();
+            }
+            if (!target) {
+                errors.push_back(at + ": no object at that path in template '" + n.templatePath + "'");
+                continue;
+            }
+            if (!it.value().is_object()) {
+                errors.push_back(at + ": an override must be an object");
+                continue;
+            }
+            SceneNode props;
+            FieldContext ctx = Ctx(errors, at);
+            for (auto kv = it.value().begin(); kv != it.value().end(); ++kv) {
+                const std::string& key = kv.key();
+                if (IsComment(key)) continue;
+                if (SceneFile::IsObjectKey(key)) {
+                    ParseObjectKey(props, key, kv.value(), ctx);
+                    continue;
+                }
+                Component* comp = nullptr;
+                for (auto& c : target->components()) {
+                    const TypeInfo* ti = Reflection::DynamicType(*c);
+                    if (ti && Reflection::IsA(*ti, key)) {
+                        comp = c.get();
+                        break;
+                    }
+                }
+                if (!comp) {
+                    errors.push_back(at + ": no component '" + key + "' to override");
+                    continue;
+                }
+                if (!kv.value().is_object()) {
+                    errors.push_back(at + ": the values of '" + key + "' must be an object");
+                    continue;
+                }
+                pending.push_back({comp, &kv.value(), outer, at + ": " + key});
+            }
+            if (!props.name.empty()) target->SetName(props.name);
+            ApplyObjectProps(target, props);
+        }
+    }
+
+    void ResolveFields() {
+        for (auto& p : pending) {
+            FieldContext ctx;
+            ctx.errors = &errors;
+            ctx.where = p.where;
+            Scope* scope = p.scope;
+            ctx.findObject = [scope](std::string_view path) { return Resolve(*scope, path); };
+            for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+                if (IsComment(it.key())) continue;
+                Reflection::SetFieldJson(*p.component, it.key(), it.value(), ctx);
+            }
+        }
+        pending.clear();
+    }
+};
+
+SceneBuilder::SceneBuilder(Engine& engine) : impl_(std::make_unique<Impl>(engine, errors_)) {}
+SceneBuilder::~SceneBuilder() = default;
+
+std::vector<SceneObject*> SceneBuilder::BuildScene(const SceneFileData& file, Scene* scene) {
+    size_t firstError = errors_.size();
+    for (const auto& e : file.parseErrors) errors_.push_back(e);
+    std::vector<SceneObject*> roots;
+    impl_->engine.BeginConstruction();
+    Impl::Scope* scope = &impl_->scopes.emplace_back();
+    for (const auto& n : file.objects) {
+        std::string where = file.path + ": " + (n.name.empty() ? LastSegment(n.templatePath) : n.name);
+        if (SceneObject* o = impl_->Build(n, nullptr, scene, scope, where, 0)) {
+            roots.push_back(o);
+            scope->roots.push_back(o);
+        }
+    }
+    impl_->ResolveFields();
+    impl_->engine.EndConstruction();
+    objectCount_ = impl_->objects;
+    for (size_t i = firstError; i < errors_.size(); ++i) Log::Error("SceneLoader", errors_[i]);
+    return roots;
+}
+
+SceneObject* SceneBuilder::BuildTemplate(const TemplateAsset& t, Transform* parent, bool worldPositionStays) {
+    size_t firstError = errors_.size();
+    for (const auto& e : t.parseErrors) errors_.push_back(e);
+    impl_->engine.BeginConstruction();
+    Impl::Scope* scope = &impl_->scopes.emplace_back();
+    Scene* scene = parent ? parent->gameObject()->scene() : impl_->engine.activeScene();
+    SceneObject* root = impl_->Build(t.root, parent, scene, scope, t.path, 0);
+    scope->templateRoot = root;
+    if (root && parent && worldPositionStays) {
+        // The file's pose is the world pose: keep it under the new parent.
+        Transform* tr = root->transform();
+        Vector3 p = tr->localPosition();
+        Quaternion r = tr->localRotation();
+        Vector3 s = tr->localScale();
+        tr->SetPositionAndRotation(p, r);
+        Vector3 ps = parent->lossyScale();
+        tr->SetLocalScale(Vector3(ps.x != 0 ? s.x / ps.x : 0, ps.y != 0 ? s.y / ps.y : 0, ps.z != 0 ? s.z / ps.z : 0));
+    }
+    impl_->ResolveFields();
+    impl_->engine.EndConstruction();
+    objectCount_ = impl_->objects;
+    for (size_t i = firstError; i < errors_.size(); ++i) Log::Error("SceneLoader", errors_[i]);
+    return root;
+}
+
+// Templates ----------------------------------------------------------------------------------
+
+namespace {
+[[maybe_unused]] const bool g_templateLoader = [] {
+    Resources::RegisterLoader<TemplateAsset>(
+        "Template", {".template.json"}, [](const AssetSource& src) -> std::shared_ptr<TemplateAsset> {
+            Json j = Json::parse(src.bytes, nullptr, false);
+            if (j.is_discarded()) {
+                Log::Errorf("SceneLoader", "template '{}' is not valid JSON", src.path);
+                return nullptr;
+            }
+            return SceneFile::ParseTemplate(j, src.path);
+        });
+    return true;
+}();
+}  // namespace
+
+std::shared_ptr<TemplateAsset> Templates::Load(std::string_view path) { return Resources::Load<TemplateAsset>(path); }
+
+SceneObject* Templates::Instantiate(const TemplateAsset& t, Transform* parent, bool worldPositionStays) {
+    Engine* e = Engine::Get();
+    if (!e) {
+        Log::Error("Templates", "no engine to instantiate into");
+        return nullptr;
+    }
+    SceneBuilder b(*e);
+    return b.BuildTemplate(t, parent, worldPositionStays);
+}
+
+SceneObject* Templates::Instantiate(std::string_view path, Transform* parent, bool worldPositionStays) {
+    auto t = Load(path);
+    if (!t) {
+        Log::Errorf("Templates", "no template at '{}'", path);
+        return nullptr;
+    }
+    return Instantiate(*t, parent, worldPositionStays);
+}
+
+SceneObject* Templates::Instantiate(std::string_view path, const Vector3& position, const Quaternion& rotation,
+                                    Transform* parent) {
+    Engine* e = Engine::Get();
+    if (!e) return nullptr;
+    // Placed before Awake runs, as a file's pose would be.
+    e->BeginConstruction();
+    SceneObject* o = Instantiate(path, parent, false);
+    if (o) o->transform()->SetPositionAndRotation(position, rotation);
+    e->EndConstruction();
+    return o;
+}
+
+}  // namespace eng

@@ -1,0 +1,114 @@
+#pragma once
+// Scene and template files (JSON under resources/) and building objects from them.
+//
+// A scene file ("Scenes/MainMenu.scene.json") lists its root objects:
+//   { "objects": [ { "name": "Canvas", "layer": "UI", "components": [ { "type": "Canvas" } ],
+//                    "children": [ { "template": "Templates/TopBar", "name": "TopBar",
+//                                    "overrides": { "Title": { "Text": { "text": "Shop" } } } } ] } ] }
+// A template file ("Templates/TopBar.template.json") is one object, the root of the template.
+//
+// Object keys: "name", "tag", "layer" (name or number), "active", "static", "position" [x,y,z],
+// "rotation" (Euler degrees [x,y,z] or [x,y,z,w]), "scale" [x,y,z], "components" (each with "type" and
+// its field values), "children". A placed template has "template" (its resource path) and may set
+// the object keys above for its root, add "components" and "children", and give "overrides":
+// keyed by a path inside the template ("" or "." for its root), each with object keys and/or
+// component type names mapping to field values. Keys starting with "//" are comments.
+// Object references are paths written from the top of the file they appear in: in a scene the first
+// name is a root object ("Canvas/TopBar/Title"); in a template, paths start below its root ("Title").
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Engine;
+class Scene;
+class SceneObject;
+class Transform;
+using Json = nlohmann::json;
+
+// One object of a file, parsed.
+struct SceneNode {
+    std::string name;
+    std::optional<std::string> tag;
+    std::optional<int> layer;
+    std::optional<bool> active;
+    std::optional<bool> isStatic;
+    std::optional<Vector3> position;
+    std::optional<Quaternion> rotation;
+    std::optional<Vector3> scale;
+    struct ComponentSpec {
+        std::string type;
+        Json fields;  // an object of field values
+    };
+    std::vector<ComponentSpec> components;
+    std::vector<SceneNode> children;
+    std::string templatePath;  // non-empty: a placed template
+    Json overrides;            // object: path -> overrides
+};
+
+// A parsed template file.
+struct TemplateAsset {
+    std::string path;
+    SceneNode root;
+    std::vector<std::string> parseErrors;
+};
+
+// A parsed scene file.
+struct SceneFileData {
+    std::string path;
+    std::vector<SceneNode> objects;
+    std::vector<std::string> parseErrors;
+};
+
+namespace SceneFile {
+// Parses; problems go to the errors list (the result is still usable, minus the bad parts).
+std::shared_ptr<SceneFileData> ParseScene(const Json& j, std::string path);
+std::shared_ptr<TemplateAsset> ParseTemplate(const Json& j, std::string path);
+// Reads and parses a scene file by resource path ("Scenes/MainMenu"); null when missing or not JSON.
+std::shared_ptr<SceneFileData> LoadScene(std::string_view path, std::vector<std::string>& errors);
+// Applies object keys ("active", "position", ...) found in an override object.
+bool IsObjectKey(std::string_view key);
+}  // namespace SceneFile
+
+// Builds objects from parsed files. Fields are set before any Awake: the whole tree is built under
+// the engine's construction batch, references resolved, then Awake/OnEnable run.
+class SceneBuilder {
+public:
+    explicit SceneBuilder(Engine& engine);
+    ~SceneBuilder();
+
+    // Roots of the scene file created in `scene`.
+    std::vector<SceneObject*> BuildScene(const SceneFileData& file, Scene* scene);
+    // A template's root under `parent` (null: the active scene's root).
+    SceneObject* BuildTemplate(const TemplateAsset& t, Transform* parent, bool worldPositionStays);
+
+    // Every problem met; each was also logged.
+    const std::vector<std::string>& errors() const { return errors_; }
+    int objectCount() const { return objectCount_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::vector<std::string> errors_;
+    int objectCount_ = 0;
+};
+
+// Templates by resource path, instantiated as new objects.
+namespace Templates {
+std::shared_ptr<TemplateAsset> Load(std::string_view path);
+// Null (logged) when the template is missing or broken beyond use.
+SceneObject* Instantiate(std::string_view path, Transform* parent = nullptr, bool worldPositionStays = false);
+SceneObject* Instantiate(const TemplateAsset& t, Transform* parent = nullptr, bool worldPositionStays = false);
+SceneObject* Instantiate(std::string_view path, const Vector3& position, const Quaternion& rotation,
+                         Transform* parent = nullptr);
+}  // namespace Templates
+
+}  // namespace eng

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/SceneManager.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class Marker : public Component {
+public:
+    std::string label;
+    int value = 0;
+    Ref<SceneObject> target;
+    Ref<Marker> other;
+    int valueAtAwake = -1;
+    void Awake() override {
+        valueAtAwake = value;
+        g_log.push_back("Awake " + name());
+    }
+    void Start() override { g_log.push_back("Start " + name()); }
+    void OnDestroy() override { g_log.push_back("OnDestroy " + name()); }
+};
+
+ENG_REFLECT {
+    Reflect<Marker>("SceneTestMarker")
+        .Field("label", &Marker::label)
+        .Field("value", &Marker::value)
+        .Field("target", &Marker::target)
+        .Field("other", &Marker::other);
+}
+
+// A resource root of its own, with the files each test writes.
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        oldRoot_ = Resources::Root();
+        dir_ = fs::temp_directory_path() / ("sp_scene_test_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "Scenes");
+        fs::create_directories(dir_ / "Templates");
+        Resources::SetRoot(dir_.string());
+        engine_ = std::make_unique<Engine>();
+        sm().sceneLoaded.Subscribe([](Scene* s, LoadSceneMode m) {
+            g_log.push_back(std::string("loaded ") + s->name() + (m == LoadSceneMode::Single ? " single" : " additive"));
+        });
+        sm().sceneUnloaded.Subscribe([](Scene* s) { g_log.push_back("unloaded " + s->name()); });
+        sm().activeSceneChanged.Subscribe([](Scene* a, Scene* b) {
+            g_log.push_back("active " + (a ? a->name() : std::string("-")) + " -> " + (b ? b->name() : "-"));
+        });
+    }
+    void TearDown() override {
+        engine_.reset();
+        Resources::SetRoot(oldRoot_);
+        fs::remove_all(dir_);
+    }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir_ / rel) << text;
+        Resources::ClearCache();
+    }
+    // A scene with one root object carrying a marker.
+    void WriteSimpleScene(const std::string& name, const std::string& object) {
+        Write("Scenes/" + name + ".scene.json", R"({"objects": [{"name": ")" + object +
+                                                    R"(", "components": [{"type": "SceneTestMarker", "value": 7}]}]})");
+    }
+    SceneManager& sm() { return engine_->sceneManager(); }
+    Engine& engine() { return *engine_; }
+
+    fs::path dir_;
+    std::string oldRoot_;
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(SceneTest, AdditiveLoadAndUnloadKeepPersistentObjectsAndRaiseEventsInOrder) {
+    WriteSimpleScene("Menu", "MenuRoot");
+    WriteSimpleScene("Popups", "PopupRoot");
+    Scene* menu = sm().LoadSceneNow("Menu", LoadSceneMode::Single);
+    ASSERT_NE(menu, nullptr);
+    SceneObject* keeper = engine().CreateObject("Keeper");
+    keeper->AddComponent<Marker>();
+    engine().DontDestroyOnLoad(keeper);
+    Ref<SceneObject> keeperRef(keeper);
+    engine().RunFrames(1);
+    g_log.clear();
+
+    auto op = sm().LoadSceneAsync("Popups", LoadSceneMode::Additive);
+    ASSERT_TRUE(op);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_FALSE(sm().IsSceneLoaded("Popups"));
+    EXPECT_TRUE(engine().RunUntil([&] { return op->isDone(); }, 10));
+    EXPECT_TRUE(sm().IsSceneLoaded("Popups"));
+    EXPECT_EQ(sm().GetActiveScene(), menu);  // additive keeps the active scene
+    EXPECT_NE(engine().Find("PopupRoot"), nullptr);
+    ASSERT_GE(g_log.size(), 2u);
+    EXPECT_EQ(g_log[0], "Awake PopupRoot");
+    EXPECT_EQ(g_log[1], "loaded Popups additive");
+
+    g_log.clear();
+    auto un = sm().UnloadSceneAsync("Popups");
+    ASSERT_TRUE(un);
+    EXPECT_TRUE(engine().RunUntil([&] { return un->isDone(); }, 5));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"OnDestroy PopupRoot", "unloaded Popups"}));
+    EXPECT_EQ(engine().Find("PopupRoot"), nullptr);
+    EXPECT_TRUE(keeperRef);
+
+    // A single load replaces the menu; the persistent object stays.
+    g_log.clear();
+    ASSERT_NE(sm().LoadSceneNow("Popups", LoadSceneMode::Single), nullptr);
+    EXPECT_TRUE(keeperRef);
+    EXPECT_FALSE(menu->isLoaded());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"OnDestroy MenuRoot", "unloaded Menu", "Awake PopupRoot",
+                                               "active Menu -> Popups", "loaded Popups single"}));
+    engine().RunFrames(1);
+    EXPECT_EQ(g_log.back(), "Start PopupRoot");
+}
+
+TEST_F(SceneTest, ImmediateLoadFinishesAtTheNextFrame) {
+    WriteSimpleScene("Race", "Track");
+    ASSERT_TRUE(sm().LoadScene("Race", LoadSceneMode::Additive));
+    // The caller's next lines run before the scene's objects exist.
+    EXPECT_EQ(engine().Find("Track"), nullptr);
+    EXPECT_FALSE(sm().IsSceneLoaded("Race"));
+    engine().RunFrames(1);
+    EXPECT_NE(engine().Find("Track"), nullptr);
+    EXPECT_TRUE(sm().IsSceneLoaded("Race"));
+    // Start ran within that first frame, before the first update.
+    EXPECT_EQ(g_log.back(), "Start Track");
+}
+
+TEST_F(SceneTest, AsyncLoadReportsProgressAndWaitsForActivation) {
+    WriteSimpleScene("Big", "BigRoot");
+    auto op = sm().LoadSceneAsync("Big", LoadSceneMode::Additive);
+    ASSERT_TRUE(op);
+    op->allowSceneActivation = false;
+    int completions = 0;
+    op->completed.Subscribe([&](SceneOperation*) { ++completions; });
+    float last = op->progress();
+    engine().RunFrames(5);
+    EXPECT_GT(op->progress(), last);
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(engine().Find("BigRoot"), nullptr);
+    op->allowSceneActivation = true;
+    engine().RunFrames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(completions, 1);
+    EXPECT_NE(engine().Find("BigRoot"), nullptr);
+}
+
+TEST_F(SceneTest, BuildListGivesIndicesAndNames) {
+    WriteSimpleScene("First", "A");
+    WriteSimpleScene("Second", "B");
+    Write("Scenes/BuildList.json", R"({"scenes": ["Scenes/First", "Scenes/Second"]})");
+    EXPECT_EQ(sm().sceneCountInBuildSettings(), 2);
+    ASSERT_TRUE(sm().LoadBuildList());
+    Scene* s = sm().LoadSceneNow("Second");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->buildIndex(), 1);
+    EXPECT_EQ(sm().GetSceneByBuildIndex(1), s);
+    auto op = sm().LoadSceneAsync(0, LoadSceneMode::Additive);
+    ASSERT_TRUE(op);
+    engine().RunUntil([&] { return op->isDone(); }, 10);
+    EXPECT_EQ(op->scene()->name(), "First");
+    LogCapture log;
+    EXPECT_FALSE(sm().LoadScene("Nowhere"));
+    EXPECT_FALSE(sm().LoadScene(7));
+    EXPECT_EQ(sm().LoadSceneAsync("Nowhere"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "scene 'Nowhere' couldn't be loaded"));
+}
+
+TEST_F(SceneTest, TheLastSceneCannotBeUnloaded) {
+    WriteSimpleScene("Only", "X");
+    ASSERT_NE(sm().LoadSceneNow("Only"), nullptr);
+    LogCapture log;
+    EXPECT_EQ(sm().UnloadSceneAsync("Only"), nullptr);
+    EXPECT_TRUE(log.Contains("last loaded scene"));
+}
+
+TEST_F(SceneTest, FieldsAndReferencesAreSetBeforeAwakeAndInactiveObjectsSleep) {
+    Write("Scenes/Refs.scene.json", R"({
+      "objects": [
+        { "name": "A", "position": [1, 2, 3], "rotation": [0, 90, 0], "layer": "UI", "tag": "Player",
+          "components": [ { "type": "SceneTestMarker", "value": 5, "target": "B/Child", "other": "B/Child" } ] },
+        { "name": "B", "static": true, "children": [
+            { "name": "Child", "components": [ { "type": "SceneTestMarker", "label": "kid" } ] },
+            { "name": "Sleeper", "active": false, "components": [ { "type": "SceneTestMarker" } ] } ] }
+      ]
+    })");
+    ASSERT_NE(sm().LoadSceneNow("Refs"), nullptr);
+    EXPECT_TRUE(sm().lastErrors().empty()) << sm().lastErrors().front();
+    SceneObject* a = engine().Find("A");
+    ASSERT_NE(a, nullptr);
+    auto* m = a->GetComponent<Marker>();
+    EXPECT_EQ(m->valueAtAwake, 5);
+    EXPECT_EQ(m->target->name(), "Child");
+    EXPECT_EQ(m->other->label, "kid");
+    EXPECT_EQ(a->transform()->localPosition(), Vector3(1, 2, 3));
+    EXPECT_NEAR(a->transform()->localEulerAngles().y, 90.0f, 1e-3);
+    EXPECT_EQ(a->layer(), 5);
+    EXPECT_EQ(a->tag(), "Player");
+    EXPECT_TRUE(engine().Find("B")->isStatic());
+    // Inactive objects wake when first activated.
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "Awake Sleeper"), 0);
+    SceneObject* sleeper = engine().Find("B")->transform()->Find("Sleeper")->gameObject();
+    sleeper->SetActive(true);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "Awake Sleeper"), 1);
+}
+
+TEST_F(SceneTest, TemplatesArePlacedWithOverridesAndTheirOwnReferences) {
+    Write("Templates/Button.template.json", R"({
+      "name": "Button", "position": [10, 0, 0],
+      "components": [ { "type": "SceneTestMarker", "label": "button", "target": "Label" } ],
+      "children": [ { "name": "Label", "components": [ { "type": "SceneTestMarker", "label": "OK" } ] } ]
+    })");
+    Write("Templates/Bar.template.json", R"({
+      "name": "Bar",
+      "children": [ { "template": "Templates/Button", "name": "Left" },
+                    { "template": "Templates/Button", "name": "Right",
+                      "overrides": { "Label": { "SceneTestMarker": { "label": "Cancel" } } } } ]
+    })");
+    Write("Scenes/Shop.scene.json", R"({
+      "objects": [
+        { "name": "Canvas", "children": [
+            { "template": "Templates/Bar", "name": "TopBar", "position": [0, 5, 0],
+              "overrides": { "Left/Label": { "SceneTestMarker": { "label": "Buy", "target": "Canvas/TopBar/Right" } },
+                             "Right": { "active": false } } } ] }
+      ]
+    })");
+    ASSERT_NE(sm().LoadSceneNow("Shop"), nullptr);
+    ASSERT_TRUE(sm().lastErrors().empty()) << sm().lastErrors().front();
+    Transform* bar = engine().Find("Canvas/TopBar")->transform();
+    EXPECT_EQ(bar->localPosition(), Vector3(0, 5, 0));  // the placement's pose wins
+    auto* left = bar->Find("Left")->gameObject()->GetComponent<Marker>();
+    auto* leftLabel = bar->Find("Left/Label")->gameObject()->GetComponent<Marker>();
+    auto* rightLabel = bar->Find("Right/Label")->gameObject()->GetComponent<Marker>();
+    EXPECT_EQ(leftLabel->label, "Buy");
+    EXPECT_EQ(rightLabel->label, "Cancel");
+    // The template's own path points inside each instance.
+    EXPECT_EQ(left->target.Get(), leftLabel->gameObject());
+    EXPECT_EQ(leftLabel->target.Get(), bar->Find("Right")->gameObject());
+    EXPECT_FALSE(bar->Find("Right")->gameObject()->activeSelf());
+    EXPECT_EQ(bar->Find("Left")->localPosition(), Vector3(10, 0, 0));
+}
+
+TEST_F(SceneTest, TemplatesInstantiateUnderAParentKeepingOrNotKeepingWorldPlacement) {
+    Write("Templates/Coin.template.json", R"({"name": "Coin", "position": [1, 0, 0],
+        "components": [{"type": "SceneTestMarker", "value": 3}]})");
+    SceneObject* parent = engine().CreateObject("Parent");
+    parent->transform()->SetPosition(Vector3(10, 0, 0));
+    SceneObject* local = Templates::Instantiate("Templates/Coin", parent->transform(), false);
+    SceneObject* world = Templates::Instantiate("Templates/Coin", parent->transform(), true);
+    ASSERT_TRUE(local && world);
+    EXPECT_EQ(local->transform()->position(), Vector3(11, 0, 0));
+    EXPECT_EQ(world->transform()->position(), Vector3(1, 0, 0));
+    EXPECT_EQ(local->GetComponent<Marker>()->valueAtAwake, 3);
+    SceneObject* posed = Templates::Instantiate("Templates/Coin", Vector3(0, 4, 0), Quat::Identity());
+    EXPECT_EQ(posed->transform()->position(), Vector3(0, 4, 0));
+    LogCapture log;
+    EXPECT_EQ(Templates::Instantiate("Templates/Missing"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no template at 'Templates/Missing'"));
+}
+
+TEST_F(SceneTest, BadFilesGiveClearErrorsAndASafeResult) {
+    struct Case {
+        const char* scene;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"objects": [ {"name": "A", "components": [ {"type": "NoSuchComponent"} ]} ]})",
+         "unknown component type 'NoSuchComponent'"},
+        {R"({"objects": [ {"name": "A", "components": [ {"type": "SceneTestMarker", "colour": 1} ]} ]})",
+         "unknown field 'colour' on SceneTestMarker"},
+        {R"({"objects": [ {"name": "A", "components": [ {"type": "SceneTestMarker", "target": "Z"} ]} ]})",
+         "unresolved reference 'Z'"},
+        {R"({"objects": [ {"template": "Templates/Gone"} ]})", "missing template 'Templates/Gone'"},
+        {R"({"objects": [ {"template": "Templates/Loop"} ]})", "places itself"},
+        {R"({"objects": [ {"name": "A", "position": "up"} ]})", "expected a vector"},
+        {R"({"objects": [ {"name": "A", "layer": "Nope"} ]})", "unknown layer 'Nope'"},
+        {R"({"objects": [ {"name": "A", "colour": 2} ]})", "unknown key 'colour'"},
+        {R"({"objects": [ {"template": "Templates/Loop", "overrides": {"Nope": {}}} ]})", "places itself"},
+        {R"({"objects": 3})", "\"objects\" must be an array"},
+        {R"([1, 2])", "must be a JSON object"},
+    };
+    Write("Templates/Loop.template.json", R"({"name": "Loop", "children": [ {"template": "Templates/Loop"} ]})");
+    for (const auto& c : cases) {
+        Write("Scenes/Bad.scene.json", c.scene);
+        Scene* s = sm().LoadSceneNow("Bad", LoadSceneMode::Single);
+        ASSERT_NE(s, nullptr) << c.scene;
+        ASSERT_FALSE(sm().lastErrors().empty()) << c.scene;
+        bool found = false;
+        for (const auto& e : sm().lastErrors()) found = found || e.find(c.message) != std::string::npos;
+        EXPECT_TRUE(found) << c.message << " not in " << sm().lastErrors().front();
+    }
+    LogCapture log;
+    Write("Scenes/Broken.scene.json", R"({"objects": [ {"name": )");
+    EXPECT_EQ(sm().LoadSceneNow("Broken"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Scenes/Broken: not valid JSON"));
+    auto op = sm().LoadSceneAsync("Broken", LoadSceneMode::Additive);
+    ASSERT_TRUE(op);
+    engine().RunUntil([&] { return op->isDone(); }, 5);
+    EXPECT_TRUE(op->failed());
+    EXPECT_FALSE(sm().IsSceneLoaded("Broken"));
+}
+
+}  // namespace
