@@ -1,34 +1,27 @@
 #include "app/GameClock.h"
 
-#include <chrono>
 #include <cmath>
 #include <ctime>
 
 #include <fmt/format.h>
 
+#include "engine/data/DateTime.h"
+#include "engine/data/WallClock.h"
+
 namespace {
-std::function<double()>& Clock() {
-    static std::function<double()> c;
-    return c;
+constexpr double kTicksPerSecond = 10000000.0;
 }
-std::function<int(double)>& Offset() {
-    static std::function<int(double)> o;
-    return o;
-}
-}  // namespace
 
 double GameClock::UtcNowSeconds() {
-    if (Clock()) return Clock()();
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    int64_t ticks = eng::WallClock::UtcNowTicks() - eng::DateTime::UnixEpochTicks;
+    return static_cast<double>(ticks) / kTicksPerSecond;
 }
 
-int GameClock::UtcOffsetSeconds(double utcSeconds) {
-    if (Offset()) return Offset()(utcSeconds);
-    std::time_t t = static_cast<std::time_t>(std::floor(utcSeconds));
-    std::tm local{};
-    localtime_r(&t, &local);
-    return static_cast<int>(local.tm_gmtoff);
+double GameClock::UtcOffsetSeconds(double utcSeconds) {
+    auto zone = eng::WallClock::LocalZone();
+    if (!zone) return 0.0;
+    auto ticks = static_cast<int64_t>(utcSeconds * kTicksPerSecond) + eng::DateTime::UnixEpochTicks;
+    return static_cast<double>(zone->OffsetAtUtc(ticks)) / kTicksPerSecond;
 }
 
 int GameClock::HourOf(double wall) { return static_cast<int>(SecondsSinceMidnight(wall) / 3600.0); }
@@ -45,6 +38,3 @@ std::string GameClock::FormatLocal(double wall) {
     return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
                        tm.tm_min, tm.tm_sec);
 }
-
-void GameClock::SetClock(std::function<double()> utcNow) { Clock() = std::move(utcNow); }
-void GameClock::SetUtcOffset(std::function<int(double)> offset) { Offset() = std::move(offset); }

@@ -1,15 +1,15 @@
 #pragma once
-// Wall-clock time as the shell reads it (UTC and the device's local time), settable by tests.
+// Wall-clock seconds (UTC and the device's local time) as the notification maths reads them; over
+// the engine's WallClock, so tests fix "now" and the zone with eng::ManualClock.
 
-#include <functional>
 #include <string>
 
 class GameClock {
 public:
     // Seconds since 1970-01-01 UTC, with fractions.
     static double UtcNowSeconds();
-    // The local time zone's offset from UTC at a UTC moment, in seconds.
-    static int UtcOffsetSeconds(double utcSeconds);
+    // The local zone's offset from UTC at a UTC moment, in seconds.
+    static double UtcOffsetSeconds(double utcSeconds);
     // Local wall-clock seconds since 1970-01-01 (UTC seconds plus the offset).
     static double LocalNowSeconds() { return ToLocal(UtcNowSeconds()); }
     static double ToLocal(double utcSeconds) { return utcSeconds + UtcOffsetSeconds(utcSeconds); }
@@ -19,8 +19,4 @@ public:
     static double SecondsSinceMidnight(double wallSeconds);
     // "yyyy-MM-dd HH:mm:ss" of a wall-clock value.
     static std::string FormatLocal(double wallSeconds);
-
-    // Tests: a fixed (or moving) clock and a fixed offset; empty functions restore the system's.
-    static void SetClock(std::function<double()> utcNow);
-    static void SetUtcOffset(std::function<int(double)> offset);
 };
