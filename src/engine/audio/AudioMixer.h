@@ -1,0 +1,34 @@
+#pragma once
+// Mixer groups' exposed volume parameters in dB: "Music-Volume" and "SFX-Volume".
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class AudioMixer {
+public:
+    // The game's one mixer; its parameters scale music and sound effects.
+    static AudioMixer& Default();
+
+    static constexpr const char* kMusicVolume = "Music-Volume";
+    static constexpr const char* kSfxVolume = "SFX-Volume";
+
+    // False for a parameter the mixer does not expose.
+    bool SetFloat(std::string_view name, float dB);
+    bool GetFloat(std::string_view name, float& dB) const;
+    bool ClearFloat(std::string_view name);
+    // The linear gain of a parameter (1 at 0 dB, 0 at -80 dB or below).
+    float Gain(std::string_view name) const;
+
+    // 0 gives -80 dB, anything else 20 * log10.
+    static float LinearToDb(float linear);
+    static float DbToLinear(float dB);
+
+private:
+    AudioMixer();
+    std::map<std::string, float, std::less<>> params_;
+};
+
+}  // namespace eng
