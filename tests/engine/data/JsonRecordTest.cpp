@@ -4,10 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include <glm/vec3.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/data/JsonRecord.h"
 
 namespace jt {
