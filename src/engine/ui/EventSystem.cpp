@@ -111,16 +111,19 @@ PointerEventData& EventSystem::GetPointer(int id, bool& created) {
 
 void EventSystem::Process() {
     if (!isActiveAndEnabled()) return;
+    // A selected widget that uses its update (a focused text field) takes the keys this frame.
+    bool keysTaken = false;
     if (SceneObject* sel = selected_.Get()) {
         BaseEventData d;
         ExecuteEvents::Execute<IUpdateSelectedHandler>(sel, d, &IUpdateSelectedHandler::OnUpdateSelected);
+        keysTaken = d.used();
     }
     bool realTouches = false;
     for (const Touch& t : Input::touches())
         if (t.type != TouchType::Mouse) realTouches = true;
     if (realTouches || pointers_.count(0)) ProcessTouches();
     else ProcessMouse();
-    if (sendNavigationEvents) ProcessNavigation();
+    if (sendNavigationEvents && !keysTaken) ProcessNavigation();
 }
 
 void EventSystem::ProcessTouches() {

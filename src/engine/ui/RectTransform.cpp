@@ -178,3 +178,16 @@ bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
 }
 
 }  // namespace eng
+
+#include "engine/core/Reflection.h"
+
+namespace eng {
+ENG_REFLECT {
+    Reflect<RectTransform>("RectTransform")
+        .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition);
+}
+}  // namespace eng
