@@ -1,0 +1,468 @@
+#include "ui_framework/MGNavigationController.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "ui_framework/MGGUIDebug.h"
+#include "ui_framework/MGViewController.h"
+
+namespace MGGUI {
+
+namespace {
+
+// Controllers that share a canvas share its hit tester: it is switched off while any of them is in
+// transition and gets back the state it had before the first of them began.
+struct RaycasterHold {
+    int holders = 0;
+    bool before = true;
+};
+std::unordered_map<const eng::GraphicRaycaster*, RaycasterHold>& Holds() {
+    static std::unordered_map<const eng::GraphicRaycaster*, RaycasterHold> holds;
+    return holds;
+}
+
+eng::RoutineHandle BeginHide(MGViewController* v, bool animated) {
+    v->ViewWillDisappear(animated);
+    return v->StartTransitionOut(animated);
+}
+
+void EndHide(MGViewController* v, bool animated) {
+    v->ViewDidDisappear(animated);
+    if (v->gameObject() && v->gameObject()->activeSelf()) v->gameObject()->SetActive(false);
+}
+
+eng::RoutineHandle BeginShow(MGViewController* v, bool animated) {
+    if (!v) return {};
+    v->ViewWillAppear(animated);
+    return v->StartTransitionIn(animated);
+}
+
+}  // namespace
+
+const char* MGNavigationController::TypeName(TransitionType t) {
+    switch (t) {
+        case TransitionType::Push: return "Push";
+        case TransitionType::Pop: return "Pop";
+        case TransitionType::PopToRoot: return "PopToRoot";
+        case TransitionType::PopAndPush: return "PopAndPush";
+        case TransitionType::PopToVC: return "PopToVC";
+        case TransitionType::PushNavigation: return "PushNavigation";
+        case TransitionType::PopNavigation: return "PopNavigation";
+    }
+    return "Unknown";
+}
+
+MGNavigationController::MGNavigationController() { SetFrameCallbacks(eng::kUpdate); }
+
+void MGNavigationController::Awake() {
+    if (rootViewController) rootViewController->SetNavigationController(this);
+}
+
+void MGNavigationController::Update() {
+    if (MGViewController* top = TopViewController()) top->HandleInput();
+}
+
+eng::Canvas* MGNavigationController::Canvas() {
+    if (canvas) return canvas;
+    if (!canvasCache_) {
+        if (eng::Engine* e = eng::Engine::Get()) canvasCache_ = e->FindObjectOfType<eng::Canvas>();
+        MGGUIDebug::Log("MGNavigationController " + name() + " has no canvas set; using the first one found",
+                        gameObject());
+    }
+    return canvasCache_.Get();
+}
+
+eng::GraphicRaycaster* MGNavigationController::GraphicRayCaster() {
+    if (!graphicRayCaster_) {
+        if (eng::Canvas* c = Canvas()) graphicRayCaster_ = c->GetComponent<eng::GraphicRaycaster>();
+    }
+    return graphicRayCaster_.Get();
+}
+
+void MGNavigationController::SetIsInTransition(bool value) {
+    if (eng::GraphicRaycaster* rc = GraphicRayCaster()) {
+        auto& holds = Holds();
+        if (value) {
+            previousRaycasterState = rc->enabled();
+            if (!holdsRaycaster_) {
+                RaycasterHold& h = holds[rc];
+                if (h.holders == 0) h.before = rc->enabled();
+                ++h.holders;
+                holdsRaycaster_ = true;
+            }
+            rc->SetEnabled(false);
+        } else if (holdsRaycaster_) {
+            holdsRaycaster_ = false;
+            auto it = holds.find(rc);
+            if (it != holds.end() && --it->second.holders <= 0) {
+                rc->SetEnabled(it->second.before);
+                holds.erase(it);
+            }
+        } else if (!holds.count(rc)) {
+            if (!previousRaycasterState || *previousRaycasterState) rc->SetEnabled(true);
+        }
+    }
+    isInTransition = value;
+}
+
+bool MGNavigationController::OnStack(const MGBaseViewController* vc) const {
+    return std::find(navigationStack.begin(), navigationStack.end(), vc) != navigationStack.end();
+}
+
+void MGNavigationController::RemoveFromStack(const MGBaseViewController* vc) {
+    auto it = std::find(navigationStack.begin(), navigationStack.end(), vc);
+    if (it != navigationStack.end()) navigationStack.erase(it);
+}
+
+MGViewController* MGNavigationController::TopViewController() const {
+    for (auto it = navigationStack.rbegin(); it != navigationStack.rend(); ++it) {
+        if (auto* vc = dynamic_cast<MGViewController*>(*it)) return vc;
+        if (auto* nc = dynamic_cast<MGNavigationController*>(*it))
+            if (MGViewController* top = nc->TopViewController()) return top;
+    }
+    return rootViewController;
+}
+
+MGViewController* MGNavigationController::LocalTopViewController() const {
+    for (auto it = navigationStack.rbegin(); it != navigationStack.rend(); ++it)
+        if (auto* vc = dynamic_cast<MGViewController*>(*it)) return vc;
+    return rootViewController;
+}
+
+// Starting, queueing, ending ------------------------------------------------------------------
+
+template <typename F>
+eng::RoutineHandle MGNavigationController::Begin(TransitionType type, MGBaseViewController* arg, bool animated,
+                                                 F&& start) {
+    if (!IsInTransition()) {
+        SetIsInTransition(true);
+        return StartRoutine(start());
+    }
+    if (allowTransitionQueueing) {
+        transitionQueue.push_back({type, arg, animated});
+        if (type != TransitionType::Pop && type != TransitionType::PopNavigation)
+            MGGUIDebug::Log(std::string("Adding ") + TypeName(type) + " to queue", gameObject());
+        return {};
+    }
+    MGGUIDebug::Log(std::string("MGNavigationController refused ") + TypeName(type) +
+                        ": a transition is running and queueing is off",
+                    gameObject(), true);
+    return {};
+}
+
+void MGNavigationController::EndRefused(const char* why) {
+    MGGUIDebug::Log(std::string("MGNavigationController: ") + why, gameObject());
+    SetIsInTransition(false);
+    HandleNextQueueItem();
+}
+
+void MGNavigationController::Finish(MGViewController* shown, bool animated) {
+    SetIsInTransition(false);
+    if (shown) shown->ViewDidAppear(animated);
+    HandleNextQueueItem();
+}
+
+eng::RoutineHandle MGNavigationController::PushViewController(MGViewController* n, bool animated) {
+    return Begin(TransitionType::Push, n, animated, [&] { return PushRoutine(n, animated); });
+}
+eng::RoutineHandle MGNavigationController::PopViewController(bool animated) {
+    return Begin(TransitionType::Pop, nullptr, animated, [&] { return PopRoutine(animated); });
+}
+eng::RoutineHandle MGNavigationController::PopToRootViewController(bool animated) {
+    return Begin(TransitionType::PopToRoot, nullptr, animated, [&] { return PopToRootRoutine(animated); });
+}
+eng::RoutineHandle MGNavigationController::PopAndPushViewController(MGViewController* n, bool animated) {
+    return Begin(TransitionType::PopAndPush, n, animated, [&] { return PopAndPushRoutine(n, animated); });
+}
+eng::RoutineHandle MGNavigationController::PopToViewController(MGViewController* t, bool animated) {
+    return Begin(TransitionType::PopToVC, t, animated, [&] { return PopToVCRoutine(t, animated); });
+}
+eng::RoutineHandle MGNavigationController::PopNavigationController(bool animated) {
+    return Begin(TransitionType::PopNavigation, nullptr, animated, [&] { return PopNavigationRoutine(animated); });
+}
+
+eng::RoutineHandle MGNavigationController::PushNavigationController(MGNavigationController* c,
+                                                                    bool transitionOutCurrent, bool animated) {
+    if (IsInTransition()) {
+        if (allowTransitionQueueing) {
+            // The queue keeps one flag: it carries transitionOutCurrent; the replay animates.
+            transitionQueue.push_back({TransitionType::PushNavigation, c, transitionOutCurrent});
+            MGGUIDebug::Log(std::string("Adding ") + TypeName(TransitionType::PushNavigation) + " to queue",
+                            gameObject());
+        } else {
+            MGGUIDebug::Log("MGNavigationController refused PushNavigation: a transition is running and queueing is off",
+                            gameObject(), true);
+        }
+        return {};
+    }
+    if (!c || OnStack(c) || (c->NavigationController() && c->NavigationController() != this)) {
+        MGGUIDebug::Log("MGNavigationController refused PushNavigation: controller missing, already on the stack "
+                        "or owned elsewhere",
+                        gameObject());
+        return {};
+    }
+    return StartRoutine(PushNavigationRoutine(c, transitionOutCurrent, animated));
+}
+
+void MGNavigationController::HandleNextQueueItem() {
+    if (IsInTransition() || transitionQueue.empty()) return;
+    TransitionCommand cmd = transitionQueue.front();
+    transitionQueue.erase(transitionQueue.begin());
+    auto* vc = dynamic_cast<MGViewController*>(cmd.baseViewController);
+    auto* nc = dynamic_cast<MGNavigationController*>(cmd.baseViewController);
+    switch (cmd.transitionType) {
+        case TransitionType::Push:
+            if (vc)
+                PushViewController(vc, cmd.animated);
+            else if (nc)
+                PushNavigationController(nc, cmd.animated, true);
+            break;
+        case TransitionType::Pop: PopViewController(cmd.animated); break;
+        case TransitionType::PopToRoot: PopToRootViewController(cmd.animated); break;
+        case TransitionType::PopAndPush: PopAndPushViewController(vc, cmd.animated); break;
+        case TransitionType::PopToVC: PopToViewController(vc, cmd.animated); break;
+        case TransitionType::PushNavigation: PushNavigationController(nc, cmd.animated, true); break;
+        case TransitionType::PopNavigation: PopNavigationController(cmd.animated); break;
+    }
+}
+
+// Routines -------------------------------------------------------------------------------------
+
+eng::Routine MGNavigationController::PushRoutine(MGViewController* n, bool animated) {
+    if (!n || OnStack(n) || (n->NavigationController() && n->NavigationController() != this)) {
+        EndRefused("Push refused: screen missing, already on the stack or owned by another controller");
+        co_return;
+    }
+    if (MGViewController* v = TopViewController()) {
+        auto h = BeginHide(v, animated);
+        if (animated && h) co_await h;
+        EndHide(v, animated);
+    }
+    navigationStack.push_back(n);
+    n->SetNavigationController(this);
+    auto h = BeginShow(n, animated);
+    if (animated && h) co_await h;
+    Finish(n, animated);
+}
+
+eng::Routine MGNavigationController::PopRoutine(bool animated) {
+    if ((navigationStack.empty() && !Parent()) || (navigationStack.size() == 1 && !rootViewController)) {
+        EndRefused("Pop refused: nothing to pop");
+        co_return;
+    }
+    if (!navigationStack.empty() && dynamic_cast<MGNavigationController*>(navigationStack.back())) {
+        // The visible screen belongs to the nested controller; it is taken away through that one.
+        EndRefused("Pop refused: the top entry is a nested navigation controller");
+        co_return;
+    }
+    MGViewController* v = TopViewController();
+    if (!v) {
+        EndRefused("Pop refused: no visible screen");
+        co_return;
+    }
+    v->SetNavigationController(nullptr);
+    {
+        auto h = BeginHide(v, animated);
+        if (animated && h) co_await h;
+        EndHide(v, animated);
+    }
+    RemoveFromStack(v);
+    MGNavigationController* parent = Parent();
+    if (!parent || !navigationStack.empty()) {
+        MGViewController* next = navigationStack.empty() ? rootViewController : TopViewController();
+        auto h = BeginShow(next, animated);
+        if (animated && h) co_await h;
+        Finish(next, animated);
+        co_return;
+    }
+    parent->RemoveFromStack(this);
+    MGViewController* next = parent->TopViewController();
+    auto h = BeginShow(next, animated);
+    if (animated && h) co_await h;
+    SetNavigationController(nullptr);
+    Finish(next, animated);
+}
+
+eng::Routine MGNavigationController::PopToRootRoutine(bool animated) {
+    if (navigationStack.empty() || (Parent() && navigationStack.size() == 1) || !rootViewController) {
+        EndRefused("PopToRoot refused: already at the root or no root");
+        co_return;
+    }
+    co_await TransitionOutNavigationControllerRoutine(this, animated);
+    navigationStack.clear();
+    if (Parent()) navigationStack.push_back(rootViewController);
+    auto h = BeginShow(rootViewController, animated);
+    if (animated && h) co_await h;
+    Finish(rootViewController, animated);
+}
+
+eng::Routine MGNavigationController::PopAndPushRoutine(MGViewController* n, bool animated) {
+    const bool badTop = n && OnStack(n) && navigationStack.back() != n;
+    if (navigationStack.empty() || (Parent() && navigationStack.size() == 1) || !n || badTop ||
+        (n->NavigationController() && n->NavigationController() != this)) {
+        EndRefused("PopAndPush refused: empty stack, nested root, or screen missing or owned elsewhere");
+        co_return;
+    }
+    if (dynamic_cast<MGNavigationController*>(navigationStack.back())) {
+        EndRefused("PopAndPush refused: the top entry is a nested navigation controller");
+        co_return;
+    }
+    MGViewController* v = TopViewController();
+    v->SetNavigationController(nullptr);
+    {
+        auto h = BeginHide(v, animated);
+        if (animated && h) co_await h;
+        EndHide(v, animated);
+    }
+    RemoveFromStack(v);
+    navigationStack.push_back(n);
+    n->SetNavigationController(this);
+    MGViewController* next = TopViewController();
+    auto h = BeginShow(next, animated);
+    if (animated && h) co_await h;
+    Finish(next, animated);
+}
+
+eng::Routine MGNavigationController::PopToVCRoutine(MGViewController* t, bool animated) {
+    if (!t || !OnStack(t)) {
+        EndRefused("PopToVC refused: the screen is not on the stack");
+        co_return;
+    }
+    if (MGViewController* v = TopViewController()) {
+        auto h = BeginHide(v, animated);
+        if (animated && h) co_await h;
+        EndHide(v, animated);
+    }
+    while (!navigationStack.empty() && navigationStack.back() != t) {
+        MGBaseViewController* e = navigationStack.back();
+        e->SetNavigationController(nullptr);
+        if (auto* nc = dynamic_cast<MGNavigationController*>(e)) nc->PopAllFromStack();
+        navigationStack.pop_back();
+    }
+    auto h = BeginShow(t, animated);
+    if (animated && h) co_await h;
+    Finish(t, animated);
+}
+
+eng::Routine MGNavigationController::PushNavigationRoutine(MGNavigationController* c, bool transitionOutCurrent,
+                                                           bool animated) {
+    MGViewController* r = c ? c->rootViewController : nullptr;
+    if (!c || OnStack(c) || (c->NavigationController() && c->NavigationController() != this) || !r) {
+        EndRefused("PushNavigation refused: controller missing, on the stack, owned elsewhere or without root");
+        co_return;
+    }
+    if (MGViewController* v = TopViewController(); v && transitionOutCurrent) {
+        auto h = BeginHide(v, animated);
+        if (animated && h) co_await h;
+        EndHide(v, animated);
+    }
+    navigationStack.push_back(c);
+    c->SetNavigationController(this);
+    c->SetIsInTransition(true);
+    r->MGBaseViewController::SetIsInTransition(true);
+    c->navigationStack.push_back(r);
+    r->SetNavigationController(c);
+    auto h = BeginShow(r, animated);
+    if (animated && h) co_await h;
+    r->MGBaseViewController::SetIsInTransition(false);
+    c->SetIsInTransition(false);
+    SetIsInTransition(false);
+    r->ViewDidAppear(animated);
+    HandleNextQueueItem();
+}
+
+eng::Routine MGNavigationController::PopNavigationRoutine(bool animated) {
+    MGNavigationController* p = Parent();
+    if (!p) {
+        EndRefused("PopNavigation refused: not a nested controller");
+        co_return;
+    }
+    co_await TransitionOutNavigationControllerRoutine(this, animated);
+    while (!navigationStack.empty()) {
+        MGBaseViewController* e = navigationStack.back();
+        e->SetNavigationController(nullptr);
+        if (auto* nc = dynamic_cast<MGNavigationController*>(e)) nc->PopAllFromStack();
+        navigationStack.pop_back();
+    }
+    p->RemoveFromStack(this);
+    MGViewController* next = p->TopViewController();
+    auto h = BeginShow(next, animated);
+    if (animated && h) co_await h;
+    SetIsInTransition(false);
+    p->SetIsInTransition(false);
+    SetNavigationController(nullptr);
+    if (next) next->ViewDidAppear(animated);
+    HandleNextQueueItem();
+}
+
+void MGNavigationController::GetAllNavigationControllersRecursive(MGNavigationController* owner,
+                                                                  std::vector<MGNavigationController*>& list) {
+    if (!owner) return;
+    for (auto it = owner->navigationStack.rbegin(); it != owner->navigationStack.rend(); ++it) {
+        if (auto* nc = dynamic_cast<MGNavigationController*>(*it)) {
+            list.push_back(nc);
+            GetAllNavigationControllersRecursive(nc, list);
+        }
+    }
+}
+
+std::vector<MGNavigationController*> MGNavigationController::GetAllNavigationControllersInside(
+    MGNavigationController* owner) {
+    std::vector<MGNavigationController*> list;
+    GetAllNavigationControllersRecursive(owner, list);
+    if (owner) list.push_back(owner);
+    return list;
+}
+
+eng::Routine MGNavigationController::TransitionOutNavigationControllerRoutine(MGNavigationController* owner,
+                                                                              bool animated) {
+    std::vector<MGNavigationController*> all = GetAllNavigationControllersInside(owner);
+    std::vector<eng::RoutineHandle> handles;
+    for (MGNavigationController* nc : all) {
+        if (MGViewController* top = nc->LocalTopViewController()) {
+            top->ViewWillDisappear(animated);
+            auto h = top->StartTransitionOut(animated);
+            if (animated) handles.push_back(h);
+        }
+    }
+    if (animated)
+        for (auto& h : handles)
+            if (h) co_await h;
+    for (MGNavigationController* nc : all) {
+        if (MGViewController* top = nc->LocalTopViewController()) {
+            top->ViewDidDisappear(animated);
+            if (top->gameObject() && top->gameObject()->activeSelf()) top->gameObject()->SetActive(false);
+        }
+        if (nc != owner) {
+            nc->SetNavigationController(nullptr);
+            nc->navigationStack.clear();
+        }
+    }
+}
+
+void MGNavigationController::PopAllFromStack() {
+    while (!navigationStack.empty()) {
+        MGBaseViewController* e = navigationStack.back();
+        e->SetNavigationController(nullptr);
+        if (auto* nc = dynamic_cast<MGNavigationController*>(e)) nc->PopAllFromStack();
+        navigationStack.pop_back();
+    }
+}
+
+ENG_REFLECT {
+    using N = MGNavigationController;
+    eng::Reflect<N>("MGNavigationController")
+        .Base<MGBaseViewController>()
+        .Field("rootViewController", &N::rootViewController)
+        .Field("allowTransitionQueueing", &N::allowTransitionQueueing)
+        .Field("canvas", &N::canvas)
+        .Method("PopViewController", &N::PopViewControllerAnimated)
+        .Method("PopToRootViewController", &N::PopToRootAnimated)
+        .Method("PushViewController", &N::PushViewControllerAnimated);
+}
+
+}  // namespace MGGUI
