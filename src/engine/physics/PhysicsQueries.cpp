@@ -1,0 +1,312 @@
+// Ray, sphere-sweep and overlap queries of PhysicsWorld.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletUtil.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace eng {
+namespace {
+
+// Which collider of an object a hit's shape info names (a compound child, or the object itself).
+struct Accept {
+    const PhysicsWorld* w;
+    int mask;
+    bool triggers;
+    bool Object(const btCollisionObject* o) const {
+        if (o->getUserIndex() == kKindCollider) {
+            auto* c = static_cast<const Collider*>(o->getUserPointer());
+            if (c->isTrigger() && !triggers) return false;
+            return (mask >> (c->gameObject()->layer() & 31)) & 1;
+        }
+        return o->getUserIndex() == kKindBody;
+    }
+    // The collider hit, or null when it does not count; `tri` becomes the triangle for meshes.
+    Collider* Hit(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info, int& tri) const {
+        int idx = info ? info->m_triangleIndex : -1;
+        tri = -1;
+        Collider* c = w->ColliderOf(o, o->getUserIndex() == kKindBody ? idx : -1);
+        if (!c || (c->isTrigger() && !triggers) || !((mask >> (c->gameObject()->layer() & 31)) & 1)) return nullptr;
+        if (o->getUserIndex() == kKindCollider && dynamic_cast<MeshCollider*>(c) && c->IsConcave()) tri = idx;
+        return c;
+    }
+};
+
+struct Candidate {
+    Collider* collider = nullptr;
+    float fraction = 1.0f;
+    btVector3 normal;
+    btVector3 point;  // sweeps only
+    int tri = -1;
+};
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    Accept accept;
+    bool all = false;
+    Candidate best;
+    std::unordered_map<Collider*, Candidate> hits;
+    explicit RayCallback(Accept a) : accept(a) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return accept.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int tri;
+        Collider* c = accept.Hit(r.m_collisionObject, r.m_localShapeInfo, tri);
+        if (!c) return m_closestHitFraction;
+        Candidate cand{c, r.m_hitFraction,
+                       normalInWorldSpace ? r.m_hitNormalLocal
+                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal,
+                       btVector3(0, 0, 0), tri};
+        if (all) {
+            auto it = hits.find(c);
+            if (it == hits.end() || cand.fraction < it->second.fraction) hits[c] = cand;
+            m_collisionObject = r.m_collisionObject;
+            return m_closestHitFraction;
+        }
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        best = cand;
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    Accept accept;
+    Candidate best;
+    bool any = false;
+    explicit SweepCallback(Accept a) : accept(a) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return accept.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        // What the sphere already overlaps at its start is not a hit.
+        if (r.m_hitFraction <= 0.0f) return m_closestHitFraction;
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        int tri;
+        Collider* c = accept.Hit(r.m_hitCollisionObject, r.m_localShapeInfo, tri);
+        if (!c) return m_closestHitFraction;
+        best = Candidate{c, r.m_hitFraction,
+                         normalInWorldSpace ? r.m_hitNormalLocal
+                                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal,
+                         r.m_hitPointLocal, tri};
+        any = true;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    Accept accept;
+    const btCollisionObject* probe;
+    std::vector<Collider*> found;
+    OverlapCallback(Accept a, const btCollisionObject* p) : accept(a), probe(p) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != probe && accept.Object(o);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0.0f) return 0;
+        bool firstIsProbe = w0->getCollisionObject() == probe;
+        const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = firstIsProbe ? index1 : index0;
+        int tri;
+        Collider* c = accept.Hit(other, &info, tri);
+        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        return 0;
+    }
+};
+
+// Barycentric weights of p in triangle (a, b, c), p projected into its plane.
+Vector3 Barycentric(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c) {
+    Vector3 v0 = b - a, v1 = c - a, v2 = p - a;
+    float d00 = Vec::Dot(v0, v0), d01 = Vec::Dot(v0, v1), d11 = Vec::Dot(v1, v1);
+    float d20 = Vec::Dot(v2, v0), d21 = Vec::Dot(v2, v1);
+    float den = d00 * d11 - d01 * d01;
+    if (den == 0.0f) return Vector3(1.0f, 0.0f, 0.0f);
+    float v = (d11 * d20 - d01 * d21) / den;
+    float w = (d00 * d21 - d01 * d20) / den;
+    return Vector3(1.0f - v - w, v, w);
+}
+
+void Fill(const Candidate& c, const Vector3& point, float distance, RaycastHit& hit) {
+    hit = RaycastHit();
+    hit.collider = c.collider;
+    hit.point = point;
+    hit.normal = Vec::Normalize(FromBt(c.normal));
+    hit.distance = distance;
+    hit.rigidbody = c.collider->attachedRigidbody();
+    hit.transform = hit.rigidbody ? hit.rigidbody->transform() : c.collider->transform();
+    auto* mc = dynamic_cast<MeshCollider*>(c.collider);
+    if (mc && c.tri >= 0) {
+        Vector3 v[3];
+        Vector2 uv[3], uv2[3];
+        if (mc->TriangleData(c.tri, v, uv, uv2)) {
+            Vector3 local = mc->transform()->InverseTransformPoint(point);
+            Vector3 b = Barycentric(local, v[0], v[1], v[2]);
+            hit.triangleIndex = c.tri;
+            hit.barycentricCoordinate = b;
+            hit.textureCoord = uv[0] * b.x + uv[1] * b.y + uv[2] * b.z;
+            hit.textureCoord2 = uv2[0] * b.x + uv2[1] * b.y + uv2[2] * b.z;
+        }
+    }
+}
+
+bool ValidRay(const Ray& ray, float maxDistance, const char* what) {
+    if (!FiniteVec(ray.origin) || !FiniteVec(ray.direction) || std::isnan(maxDistance)) {
+        Log::Errorf("Physics", "{}: origin, direction and distance must be finite", what);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::AcceptQuery(const Collider* c, int layerMask, QueryTriggerInteraction q) const {
+    bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    return (!c->isTrigger() || triggers) && ((layerMask >> (c->gameObject()->layer() & 31)) & 1);
+}
+
+float PhysicsWorld::QueryLength(const Vector3& origin, float maxDistance) const {
+    // An unlimited ray ends just past everything in the world, which keeps Bullet's fractions precise.
+    btVector3 mn(0, 0, 0), mx(0, 0, 0);
+    const btCollisionObjectArray& objs = bt_->world.getCollisionObjectArray();
+    for (int i = 0; i < objs.size(); ++i) {
+        const btBroadphaseProxy* p = objs[i]->getBroadphaseHandle();
+        if (!p) continue;
+        if (i == 0) {
+            mn = p->m_aabbMin;
+            mx = p->m_aabbMax;
+        } else {
+            mn.setMin(p->m_aabbMin);
+            mx.setMax(p->m_aabbMax);
+        }
+    }
+    Vector3 c = FromBt((mn + mx) * 0.5f);
+    float reach = Vec::Distance(origin, c) + Vec::Magnitude(FromBt(mx - mn)) * 0.5f + 1.0f;
+    if (!std::isfinite(reach) || reach > 1e7f) reach = 1e7f;
+    return std::min(maxDistance, reach);
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+    if (!ValidRay(ray, maxDistance, "Raycast")) return false;
+    if (maxDistance <= 0.0f || Vec::SqrMagnitude(ray.direction) == 0.0f) return false;
+    SyncTransforms();
+    bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    float len = QueryLength(ray.origin, maxDistance);
+    btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + ray.direction * len);
+    RayCallback cb(Accept{this, layerMask, triggers});
+    bt_->world.rayTest(from, to, cb);
+    if (!cb.best.collider) return false;
+    Fill(cb.best, ray.origin + ray.direction * (len * cb.best.fraction), len * cb.best.fraction, hit);
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                                 QueryTriggerInteraction q) {
+    std::vector<RaycastHit> out;
+    if (!ValidRay(ray, maxDistance, "RaycastAll")) return out;
+    if (maxDistance <= 0.0f || Vec::SqrMagnitude(ray.direction) == 0.0f) return out;
+    SyncTransforms();
+    bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    float len = QueryLength(ray.origin, maxDistance);
+    RayCallback cb(Accept{this, layerMask, triggers});
+    cb.all = true;
+    bt_->world.rayTest(ToBt(ray.origin), ToBt(ray.origin + ray.direction * len), cb);
+    for (auto& [c, cand] : cb.hits) {
+        RaycastHit h;
+        Fill(cand, ray.origin + ray.direction * (len * cand.fraction), len * cand.fraction, h);
+        out.push_back(h);
+    }
+    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance != b.distance ? a.distance < b.distance
+                                        : a.collider->GetInstanceID() < b.collider->GetInstanceID();
+    });
+    return out;
+}
+
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                              float maxDistance, int layerMask, QueryTriggerInteraction q) {
+    Ray ray(origin, direction);
+    if (!ValidRay(ray, maxDistance, "SphereCast")) return false;
+    if (!(radius > 0.0f) || !std::isfinite(radius)) {
+        Log::Errorf("Physics", "SphereCast: radius {} must be finite and above 0", radius);
+        return false;
+    }
+    // A sweep of length 0 moves nothing into anything.
+    if (!(maxDistance > 0.0f) || Vec::SqrMagnitude(ray.direction) == 0.0f) return false;
+    SyncTransforms();
+    bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    float len = QueryLength(origin, maxDistance);
+    btSphereShape sphere(radius);
+    btTransform from, to;
+    from.setIdentity();
+    to.setIdentity();
+    from.setOrigin(ToBt(origin));
+    to.setOrigin(ToBt(origin + ray.direction * len));
+    SweepCallback cb(Accept{this, layerMask, triggers});
+    bt_->world.convexSweepTest(&sphere, from, to, cb, 0.0f);
+    if (!cb.any) return false;
+    Fill(cb.best, FromBt(cb.best.point), len * cb.best.fraction, hit);
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& position, float radius, int layerMask,
+                                                   QueryTriggerInteraction q) {
+    if (!FiniteVec(position) || !(radius >= 0.0f) || !std::isfinite(radius)) {
+        Log::Error("Physics", "OverlapSphere: position and radius must be finite, radius not negative");
+        return {};
+    }
+    SyncTransforms();
+    bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    btSphereShape sphere(std::max(radius, 1e-5f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(ToBt(position));
+    probe.setWorldTransform(t);
+    OverlapCallback cb(Accept{this, layerMask, triggers}, &probe);
+    bt_->world.contactTest(&probe, cb);
+    return cb.found;
+}
+
+bool PhysicsWorld::RaycastCollider(const Collider* cc, const Ray& ray, RaycastHit& hit, float maxDistance) {
+    if (!ValidRay(ray, maxDistance, "Collider.Raycast")) return false;
+    if (maxDistance <= 0.0f || Vec::SqrMagnitude(ray.direction) == 0.0f) return false;
+    auto* c = const_cast<Collider*>(cc);
+    btCollisionShape* s = c->EnsureShape();
+    if (!s) return false;
+    Vector3 p;
+    Quaternion r;
+    c->ShapeWorldPose(p, r);
+    btCollisionObject tmp;
+    tmp.setCollisionShape(s);
+    tmp.setUserIndex(kKindCollider);
+    tmp.setUserPointer(c);
+    tmp.setWorldTransform(ToBt(p, r));
+    Bounds b = c->bounds();
+    float reach = Vec::Distance(ray.origin, b.center) + Vec::Magnitude(b.extents) + 1.0f;
+    float len = std::min(maxDistance, reach);
+    btTransform from, to;
+    from.setIdentity();
+    to.setIdentity();
+    from.setOrigin(ToBt(ray.origin));
+    to.setOrigin(ToBt(ray.origin + ray.direction * len));
+    RayCallback cb(Accept{this, ~0, true});
+    btCollisionWorld::rayTestSingle(from, to, &tmp, s, tmp.getWorldTransform(), cb);
+    if (!cb.best.collider) return false;
+    Fill(cb.best, ray.origin + ray.direction * (len * cb.best.fraction), len * cb.best.fraction, hit);
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,615 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletUtil.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace eng {
+namespace {
+
+PhysicsWorld* g_active = nullptr;
+
+struct OverlapFilter : btOverlapFilterCallback {
+    PhysicsWorld* w;
+    explicit OverlapFilter(PhysicsWorld* world) : w(world) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return w->ShouldCollide(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                                static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+};
+
+// Children of a body's compound each keep their own layer.
+bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
+    if (!g_active) return true;
+    auto* a = static_cast<const Collider*>(s0->getUserPointer());
+    auto* b = static_cast<const Collider*>(s1->getUserPointer());
+    if (!a || !b) return true;
+    return g_active->LayersCollide(a->gameObject()->layer(), b->gameObject()->layer());
+}
+
+// Pairs are filtered again every step: layer ignores, kinematic and detection switches act at once,
+// and a pair that stops passing loses its stale contacts so the solver cannot use them.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (g_active && !g_active->ShouldCollide(o0, o1)) {
+        if (pair.m_algorithm) {
+            btManifoldArray arr;
+            pair.m_algorithm->getAllContactManifolds(arr);
+            for (int i = 0; i < arr.size(); ++i) arr[i]->clearManifold();
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+struct ObjInfo {
+    Rigidbody* body = nullptr;
+    int layers = 0;
+    bool trigger = false;
+    bool dynamic = false;
+    bool detect = true;
+};
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<PhysicsBackend>()) {
+    bt_->filter = std::make_unique<OverlapFilter>(this);
+    bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(bt_->filter.get());
+    bt_->dispatcher.setNearCallback(NearCallback);
+    // Gravity, drag and forces are applied by the engine before each step.
+    bt_->world.setGravity(btVector3(0, 0, 0));
+    bt_->world.setForceUpdateAllAabbs(false);
+    bt_->world.getSolverInfo().m_numIterations = 10;
+    gCompoundChildShapePairCallback = ChildPairFilter;
+    gCompoundCompoundChildShapePairCallback = ChildPairFilter;
+    g_active = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    OnShutdown();
+    if (g_active == this) g_active = nullptr;
+}
+
+void PhysicsWorld::OnShutdown() {
+    for (Collider* c : std::vector<Collider*>(colliders_)) {
+        UnplaceCollider(c);
+        c->world_ = nullptr;
+    }
+    colliders_.clear();
+    for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) {
+        if (b->inWorld_) bt_->world.removeRigidBody(b->body_.get());
+        b->inWorld_ = false;
+        b->world_ = nullptr;
+    }
+    bodies_.clear();
+    pairs_.clear();
+}
+
+PhysicsWorld* PhysicsWorld::Existing() {
+    Engine* e = Engine::Get();
+    return e ? e->GetSystem<PhysicsWorld>() : nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Instance() {
+    Engine* e = Engine::Get();
+    if (!e) return nullptr;
+    if (auto* w = e->GetSystem<PhysicsWorld>()) return w;
+    if (e->isQuitting()) return nullptr;
+    return e->AddOwnedSystem<PhysicsWorld>();
+}
+
+btDiscreteDynamicsWorld* PhysicsWorld::dynamicsWorld() const { return &bt_->world; }
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    if (!FiniteVec(g)) {
+        Log::Error("Physics", "Gravity must be finite; ignored");
+        return;
+    }
+    gravity_ = g;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Errorf("Physics", "IgnoreLayerCollision: layers {} and {} must be 0..31", a, b);
+        return;
+    }
+    if (GetIgnoreLayerCollision(a, b) == ignore) return;
+    if (ignore) {
+        ignore_[a] |= 1u << b;
+        ignore_[b] |= 1u << a;
+    } else {
+        ignore_[a] &= ~(1u << b);
+        ignore_[b] &= ~(1u << a);
+    }
+    // Pairs the broadphase refused before must be found again.
+    for (Collider* c : colliders_)
+        if (c->object_ && c->placed_ && !c->inCompound_) RefreshObject(c->object_.get());
+    for (Rigidbody* r : bodies_)
+        if (r->inWorld_) RefreshObject(r->body_.get());
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (ignore_[a] >> b) & 1u;
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const { return !GetIgnoreLayerCollision(a & 31, b & 31); }
+
+void PhysicsWorld::RefreshObject(btCollisionObject* o) {
+    if (o && o->getBroadphaseHandle()) bt_->world.refreshBroadphaseProxy(o);
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == kKindCollider) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() != kKindBody) return nullptr;
+    auto* b = static_cast<Rigidbody*>(o->getUserPointer());
+    const btCompoundShape* cs = b->compound_.get();
+    if (o->getCollisionShape() != cs) return nullptr;
+    int n = cs->getNumChildShapes();
+    if (childIndex >= 0 && childIndex < n) return static_cast<Collider*>(cs->getChildShape(childIndex)->getUserPointer());
+    return n == 1 ? static_cast<Collider*>(cs->getChildShape(0)->getUserPointer()) : nullptr;
+}
+
+bool PhysicsWorld::ShouldCollide(const btCollisionObject* a, const btCollisionObject* b) const {
+    auto info = [](const btCollisionObject* o, ObjInfo& i) {
+        if (o->getUserIndex() == kKindCollider) {
+            auto* c = static_cast<Collider*>(o->getUserPointer());
+            i.body = c->attached_;
+            i.layers = 1 << (c->layer_ & 31);
+            i.trigger = c->placedTrigger_;
+            i.detect = !c->attached_ || c->attached_->detectCollisions_;
+            return c->placed_;
+        }
+        if (o->getUserIndex() == kKindBody) {
+            auto* r = static_cast<Rigidbody*>(o->getUserPointer());
+            i.body = r;
+            i.layers = r->childLayers_;
+            i.dynamic = !r->kinematic_;
+            i.detect = r->detectCollisions_;
+            return r->inWorld_;
+        }
+        return false;
+    };
+    ObjInfo ia, ib;
+    if (!info(a, ia) || !info(b, ib)) return false;
+    if (!ia.detect || !ib.detect) return false;
+    if (!ia.body && !ib.body) return false;
+    if (ia.body && ia.body == ib.body) return false;
+    if (!ia.trigger && !ib.trigger && !ia.dynamic && !ib.dynamic) return false;
+    for (int l = 0; l < 32; ++l)
+        if ((ia.layers >> l) & 1)
+            if (ib.layers & ~static_cast<int>(ignore_[l])) return true;
+    return false;
+}
+
+// Registration --------------------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    if (c->world_ == this) return;
+    c->world_ = this;
+    colliders_.push_back(c);
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+    if (c->world_ != this) return;
+    RaiseExitsFor(c);
+    UnplaceCollider(c);
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+    c->world_ = nullptr;
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::AddBody(Rigidbody* b) {
+    if (b->world_ == this) return;
+    b->world_ = this;
+    bodies_.push_back(b);
+    Transform* t = b->transform();
+    Quaternion r = t->rotation();
+    btTransform w(ToBt(r), ToBt(t->position() + r * (t->lossyScale() * b->centerOfMass())));
+    b->body_->setWorldTransform(w);
+    b->body_->setInterpolationWorldTransform(w);
+    b->poseStamp_ = t->changeStamp();
+    bt_->world.addRigidBody(b->body_.get(), -1, -1);
+    b->body_->setGravity(btVector3(0, 0, 0));
+    b->inWorld_ = true;
+    b->childrenDirty_ = true;
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* b) {
+    if (b->world_ != this) return;
+    for (Collider* c : colliders_)
+        if (c->attached_ == b) UnplaceCollider(c);
+    if (b->inWorld_) bt_->world.removeRigidBody(b->body_.get());
+    b->inWorld_ = false;
+    b->world_ = nullptr;
+    b->children_.clear();
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+    structureDirty_ = true;
+}
+
+// Structure -----------------------------------------------------------------------------
+
+void PhysicsWorld::UnplaceCollider(Collider* c) {
+    if (!c->placed_) return;
+    if (c->inCompound_ && c->attached_) {
+        auto& ch = c->attached_->children_;
+        ch.erase(std::remove(ch.begin(), ch.end(), c), ch.end());
+        c->attached_->childrenDirty_ = true;
+    } else if (c->object_ && c->object_->getBroadphaseHandle()) {
+        bt_->world.removeCollisionObject(c->object_.get());
+    }
+    c->placed_ = false;
+    c->inCompound_ = false;
+    c->attached_ = nullptr;
+}
+
+void PhysicsWorld::PlaceCollider(Collider* c) {
+    Rigidbody* rb = c->attachedRigidbody();
+    if (rb && rb->world_ != this) rb = nullptr;
+    c->attached_ = rb;
+    c->layer_ = c->gameObject()->layer();
+    c->placedTrigger_ = c->isTrigger();
+    c->placed_ = true;
+    btCollisionShape* s = c->EnsureShape();
+    if (!s) return;  // placed without a shape: inert until its data changes
+    if (rb && !c->isTrigger() && !c->IsConcave()) {
+        c->inCompound_ = true;
+        rb->children_.push_back(c);
+        rb->childrenDirty_ = true;
+        return;
+    }
+    if (!c->object_) c->object_ = std::make_unique<btCollisionObject>();
+    btCollisionObject* o = c->object_.get();
+    o->setCollisionShape(s);
+    o->setUserIndex(kKindCollider);
+    o->setUserPointer(c);
+    int flags = c->isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    flags |= rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    o->setCollisionFlags(flags);
+    o->setFriction(c->friction());
+    o->setRestitution(c->bounciness());
+    Vector3 p;
+    Quaternion q;
+    c->ShapeWorldPose(p, q);
+    o->setWorldTransform(ToBt(p, q));
+    o->setInterpolationWorldTransform(ToBt(p, q));
+    c->poseStamp_ = c->transform()->changeStamp();
+    o->forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    bt_->world.addCollisionObject(o, -1, -1);
+}
+
+namespace {
+// Volume of a shape's local box: weights for the automatic centre of mass and inertia.
+float ShapeVolume(const btCollisionShape* s) {
+    btTransform id;
+    id.setIdentity();
+    btVector3 mn, mx;
+    s->getAabb(id, mn, mx);
+    btVector3 d = mx - mn;
+    return std::max(1e-9f, d.x() * d.y() * d.z());
+}
+}  // namespace
+
+void PhysicsWorld::RebuildCompound(Rigidbody* b) {
+    btCompoundShape* cs = b->compound_.get();
+    while (cs->getNumChildShapes() > 0) cs->removeChildShapeByIndex(cs->getNumChildShapes() - 1);
+    Transform* t = b->transform();
+    Vector3 bodyPos = t->position(), scale = t->lossyScale();
+    Quaternion bodyRot = t->rotation(), inv = Quat::Inverse(bodyRot);
+    float totalVol = 0.0f;
+    Vector3 weighted(0.0f);
+    int layers = 0;
+    float minHalf = 1e30f;
+    for (Collider* c : b->children_) {
+        Vector3 p;
+        Quaternion q;
+        c->ShapeWorldPose(p, q);
+        c->relPos_ = inv * (p - bodyPos);
+        c->relRot_ = inv * q;
+        float v = ShapeVolume(c->shape());
+        totalVol += v;
+        weighted += c->relPos_ * v;
+        layers |= 1 << (c->layer_ & 31);
+        btTransform id;
+        id.setIdentity();
+        btVector3 mn, mx;
+        c->shape()->getAabb(id, mn, mx);
+        btVector3 h = (mx - mn) * 0.5f;
+        minHalf = std::min(minHalf, std::min(h.x(), std::min(h.y(), h.z())));
+    }
+    b->childLayers_ = layers;
+    Vector3 autoComBody = totalVol > 0.0f ? weighted / totalVol : Vector3(0.0f);
+    b->autoCom_ = autoComBody / glm::max(glm::abs(scale), Vector3(1e-9f));
+    Vector3 comOffset = scale * b->centerOfMass();
+    Vector3 inertia(0.0f);
+    for (Collider* c : b->children_) {
+        btTransform lt(ToBt(c->relRot_), ToBt(c->relPos_ - comOffset));
+        cs->addChildShape(lt, c->shape());
+        float m = totalVol > 0.0f ? b->mass_ * ShapeVolume(c->shape()) / totalVol : 0.0f;
+        btVector3 li;
+        c->shape()->calculateLocalInertia(m, li);
+        // Child's principal moments turned into the body frame, then moved to the automatic centre.
+        glm::mat3 R = glm::mat3_cast(c->relRot_);
+        glm::mat3 I = R * glm::mat3(glm::vec3(li.x(), 0, 0), glm::vec3(0, li.y(), 0), glm::vec3(0, 0, li.z())) *
+                      glm::transpose(R);
+        Vector3 d = c->relPos_ - autoComBody;
+        inertia += Vector3(I[0][0] + m * (d.y * d.y + d.z * d.z), I[1][1] + m * (d.x * d.x + d.z * d.z),
+                           I[2][2] + m * (d.x * d.x + d.y * d.y));
+    }
+    b->autoInertia_ = b->children_.empty() ? Vector3(b->mass_ / 6.0f) : glm::max(inertia, Vector3(1e-6f));
+    btCollisionShape* want = b->children_.empty() ? EmptyShape() : static_cast<btCollisionShape*>(cs);
+    bool swapped = b->body_->getCollisionShape() != want;
+    b->body_->setCollisionShape(want);
+    b->ApplyMassProps();
+    b->body_->setFriction(b->children_.empty() ? 0.6f : b->children_[0]->friction());
+    b->body_->setRestitution(b->children_.empty() ? 0.0f : b->children_[0]->bounciness());
+    // Fast bodies are swept against thin surfaces (Bullet's own sweep skips compound shapes).
+    b->ccdThreshold_ = !b->children_.empty() && minHalf < 1e29f ? minHalf * 0.5f : 0.0f;
+    // The body frame follows the centre of mass, which may have moved with the children.
+    btTransform w(ToBt(bodyRot), ToBt(bodyPos + bodyRot * comOffset));
+    b->body_->setWorldTransform(w);
+    b->body_->setInterpolationWorldTransform(w);
+    if (b->inWorld_) {
+        if (swapped)
+            RefreshObject(b->body_.get());
+        else
+            bt_->world.updateSingleAabb(b->body_.get());
+    }
+    b->childrenDirty_ = false;
+    b->offsetsDirty_ = false;
+}
+
+void PhysicsWorld::SyncStructure() {
+    for (Collider* c : std::vector<Collider*>(colliders_)) {
+        if (c->world_ != this) continue;
+        Transform* t = c->transform();
+        unsigned stamp = t->changeStamp();
+        int layer = c->gameObject()->layer();
+        bool stale = c->shapeDirty() || c->SourceChanged();
+        if (c->placed_ && !structureDirty_ && stamp == c->checkStamp_ && layer == c->layer_ && !stale) continue;
+        c->checkStamp_ = stamp;
+        if (c->placed_) {
+            Rigidbody* rb = c->attachedRigidbody();
+            if (rb && rb->world_ != this) rb = nullptr;
+            bool scaleChanged = c->shape() && t->lossyScale() != c->builtScale_;
+            bool wantCompound = rb && !c->isTrigger() && !c->IsConcave() && c->shape();
+            if (rb == c->attached_ && wantCompound == c->inCompound_ && !stale && !scaleChanged && layer == c->layer_ &&
+                c->placedTrigger_ == c->isTrigger())
+                continue;
+            UnplaceCollider(c);
+        }
+        PlaceCollider(c);
+    }
+    structureDirty_ = false;
+}
+
+void PhysicsWorld::SyncPoses() {
+    for (Rigidbody* b : bodies_) {
+        if (!b->inWorld_) continue;
+        if (b->childrenDirty_) RebuildCompound(b);
+        Transform* t = b->transform();
+        unsigned stamp = t->changeStamp();
+        Vector3 scale = t->lossyScale();
+        if (stamp != b->poseStamp_) {
+            Quaternion r = t->rotation();
+            btTransform w(ToBt(r), ToBt(t->position() + r * (scale * b->centerOfMass())));
+            b->body_->setWorldTransform(w);
+            if (!b->kinematic_) b->body_->setInterpolationWorldTransform(w);
+            b->poseStamp_ = stamp;
+            if (b->sleeping_) bt_->world.updateSingleAabb(b->body_.get());
+        }
+        if (b->kinematic_ && b->hasMoveTarget_) {
+            btTransform w(ToBt(b->moveRot_), ToBt(b->movePos_ + b->moveRot_ * (scale * b->centerOfMass())));
+            b->body_->setWorldTransform(w);
+        }
+        // Children that moved relative to the body, or a moved centre of mass, shift the compound's
+        // child frames without rebuilding it (contacts persist).
+        if (!b->children_.empty()) {
+            Vector3 bodyPos = t->position();
+            Quaternion inv = Quat::Inverse(t->rotation());
+            Vector3 comOffset = scale * b->centerOfMass();
+            btCompoundShape* cs = b->compound_.get();
+            bool moved = b->offsetsDirty_;
+            for (size_t i = 0; i < b->children_.size(); ++i) {
+                Collider* c = b->children_[i];
+                Vector3 p;
+                Quaternion q;
+                c->ShapeWorldPose(p, q);
+                Vector3 rp = inv * (p - bodyPos);
+                Quaternion rq = inv * q;
+                if (moved || !Vec::Equal(rp, c->relPos_) || Quat::Dot(rq, c->relRot_) < 0.9999999f) {
+                    c->relPos_ = rp;
+                    c->relRot_ = rq;
+                    cs->updateChildTransform(static_cast<int>(i), btTransform(ToBt(rq), ToBt(rp - comOffset)), false);
+                    moved = true;
+                }
+            }
+            if (moved) {
+                cs->recalculateLocalAabb();
+                bt_->world.updateSingleAabb(b->body_.get());
+            }
+            b->offsetsDirty_ = false;
+        }
+    }
+    for (Collider* c : colliders_) {
+        if (!c->placed_ || c->inCompound_ || !c->object_ || !c->object_->getBroadphaseHandle()) continue;
+        unsigned stamp = c->transform()->changeStamp();
+        if (stamp == c->poseStamp_) continue;
+        Vector3 p;
+        Quaternion q;
+        c->ShapeWorldPose(p, q);
+        c->object_->setWorldTransform(ToBt(p, q));
+        c->poseStamp_ = stamp;
+        bt_->world.updateSingleAabb(c->object_.get());
+    }
+}
+
+void PhysicsWorld::SyncTransforms() {
+    g_active = this;
+    SyncStructure();
+    SyncPoses();
+}
+
+// Stepping ------------------------------------------------------------------------------
+
+void PhysicsWorld::ApplyForces(float dt) {
+    for (Rigidbody* b : bodies_) {
+        btRigidBody* rb = b->body_.get();
+        bool simulate = b->inWorld_ && !b->kinematic_ && !b->sleeping_;
+        if (simulate) {
+            rb->updateInertiaTensor();
+            Vector3 v = FromBt(rb->getLinearVelocity());
+            Vector3 w = FromBt(rb->getAngularVelocity());
+            float invMass = 1.0f / b->mass_;
+            Vector3 g = b->useGravity_ ? gravity_ : Vector3(0.0f);
+            Vector3 nv = v + (b->force_ * invMass + b->accel_ + g) * dt + b->impulse_ * invMass + b->dv_;
+            Vector3 angImp = b->torque_ * dt + b->angImpulse_;
+            Vector3 nw = w + FromBt(rb->getInvInertiaTensorWorld() * ToBt(angImp)) + b->angAccel_ * dt + b->dw_;
+            nv *= std::max(0.0f, 1.0f - b->drag_ * dt);
+            nw *= std::max(0.0f, 1.0f - b->angularDrag_ * dt);
+            nv *= FromBt(rb->getLinearFactor());
+            nw *= FromBt(rb->getAngularFactor());
+            if (FiniteVec(nv) && FiniteVec(nw)) {
+                rb->setLinearVelocity(ToBt(nv));
+                rb->setAngularVelocity(ToBt(nw));
+            } else {
+                Log::Errorf("Physics", "Rigidbody '{}': forces gave a non-finite velocity; dropped", b->name());
+            }
+            b->preVelocity_ = nv;
+            b->preRotation_ = FromBt(rb->getWorldTransform().getRotation());
+            b->preOrigin_ = FromBt(rb->getWorldTransform().getOrigin());
+        } else {
+            b->preVelocity_ = b->kinematic_ ? Vector3(0.0f) : FromBt(rb->getLinearVelocity());
+        }
+        rb->clearForces();
+        b->force_ = b->accel_ = b->impulse_ = b->dv_ = Vector3(0.0f);
+        b->torque_ = b->angAccel_ = b->angImpulse_ = b->dw_ = Vector3(0.0f);
+    }
+}
+
+namespace {
+// The first solid surface a child's core sphere meets on its way through the step.
+struct CcdCallback : btCollisionWorld::ClosestConvexResultCallback {
+    const PhysicsWorld* w;
+    const btCollisionObject* me;
+    btVector3 motion;
+    CcdCallback(const PhysicsWorld* world, const btCollisionObject* self, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), w(world), me(self), motion(to - from) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != me && o->hasContactResponse() && w->ShouldCollide(me, o);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // Moving away from (or along) the surface is not a hit.
+        if (n.dot(motion) >= 0.0f) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(r, true);
+    }
+};
+}  // namespace
+
+float PhysicsWorld::SweepFraction(Rigidbody* b, const btTransform& to) {
+    btTransform from(ToBt(b->preRotation_), ToBt(b->preOrigin_));
+    const btCompoundShape* cs = b->compound_.get();
+    float best = 1.0f;
+    for (int i = 0; i < cs->getNumChildShapes(); ++i) {
+        btTransform id;
+        id.setIdentity();
+        btVector3 mn, mx;
+        cs->getChildShape(i)->getAabb(id, mn, mx);
+        btVector3 h = (mx - mn) * 0.5f;
+        float r = std::min(h.x(), std::min(h.y(), h.z())) * 0.8f;
+        if (!(r > 0.0f)) continue;
+        btVector3 local = cs->getChildTransform(i).getOrigin();
+        btTransform a, c;
+        a.setIdentity();
+        c.setIdentity();
+        a.setOrigin(from * local);
+        c.setOrigin(to * local);
+        if ((c.getOrigin() - a.getOrigin()).length2() < r * r * 0.25f) continue;
+        btSphereShape sphere(r);
+        CcdCallback cb(this, b->body_.get(), a.getOrigin(), c.getOrigin());
+        bt_->world.convexSweepTest(&sphere, a, c, cb, 0.0f);
+        if (cb.hasHit()) best = std::min(best, static_cast<float>(cb.m_closestHitFraction));
+    }
+    return best;
+}
+
+void PhysicsWorld::WriteBack(float dt) {
+    for (Rigidbody* b : bodies_) {
+        if (!b->inWorld_) continue;
+        btRigidBody* rb = b->body_.get();
+        Transform* t = b->transform();
+        if (b->kinematic_) {
+            if (b->hasMoveTarget_) {
+                t->SetPositionAndRotation(b->movePos_, b->moveRot_);
+                b->poseStamp_ = t->changeStamp();
+                b->hasMoveTarget_ = false;
+            }
+            continue;
+        }
+        if (b->sleeping_) {
+            // A contact with a moving body wakes it.
+            if (rb->getActivationState() != ISLAND_SLEEPING) b->WakeUp();
+            continue;
+        }
+        btTransform w = rb->getWorldTransform();
+        Vector3 omega = FromBt(rb->getAngularVelocity());
+        float speed = Vec::Magnitude(omega);
+        // Bullet limits the turn of one step to an eighth of a turn; redo fast spins exactly.
+        if (speed * dt > 0.5f * SIMD_HALF_PI && std::isfinite(speed)) {
+            Quaternion q = glm::angleAxis(speed * dt, omega / speed) * b->preRotation_;
+            w.setRotation(ToBt(Quat::Normalize(q)));
+            rb->setWorldTransform(w);
+        }
+        if (speed > b->maxAngularVelocity_) rb->setAngularVelocity(ToBt(omega * (b->maxAngularVelocity_ / speed)));
+        if (b->ccdThreshold_ > 0.0f && Vec::SqrMagnitude(FromBt(w.getOrigin()) - b->preOrigin_) >
+                                           b->ccdThreshold_ * b->ccdThreshold_) {
+            float f = SweepFraction(b, w);
+            if (f < 1.0f) {
+                w.setOrigin(ToBt(Vec::LerpUnclamped(b->preOrigin_, FromBt(w.getOrigin()), f)));
+                rb->setWorldTransform(w);
+                rb->setInterpolationWorldTransform(w);
+            }
+        }
+        Vector3 origin = FromBt(w.getOrigin());
+        Quaternion rot = FromBt(w.getRotation());
+        if (!FiniteVec(origin) || !std::isfinite(rot.w)) {
+            // Never let a broken body poison its transform: put it back where its transform is.
+            Log::Errorf("Physics", "Rigidbody '{}': simulation gave a non-finite pose; reset", b->name());
+            Quaternion r = t->rotation();
+            btTransform back(ToBt(r), ToBt(t->position() + r * (t->lossyScale() * b->centerOfMass())));
+            rb->setWorldTransform(back);
+            rb->setLinearVelocity(btVector3(0, 0, 0));
+            rb->setAngularVelocity(btVector3(0, 0, 0));
+            continue;
+        }
+        t->SetPositionAndRotation(origin - rot * (t->lossyScale() * b->centerOfMass()), rot);
+        b->poseStamp_ = t->changeStamp();
+    }
+}
+
+void PhysicsWorld::OnFixedStep(float dt) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    SyncTransforms();
+    ApplyForces(dt);
+    bt_->world.stepSimulation(dt, 0, dt);
+    ++steps_;
+    WriteBack(dt);
+    DispatchEvents();
+}
+
+}  // namespace eng

@@ -1,0 +1,120 @@
+#pragma once
+// The physics simulation of one engine: steps Bullet exactly once per engine fixed step, keeps bodies
+// and colliders in step with their transforms, answers queries and raises trigger and collision events.
+// Made on demand by the first collider or body (Instance()); the Physics facade forwards to it.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/mesh/Ray.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/RaycastHit.h"
+
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+class btCollisionShape;
+class btTransform;
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+struct PhysicsBackend;
+
+class PhysicsWorld : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The running engine's world, created when missing; null without an engine.
+    static PhysicsWorld* Instance();
+    // The running engine's world if it exists.
+    static PhysicsWorld* Existing();
+
+    int Order() const override { return 100; }
+    void OnFixedStep(float dt) override;
+    void OnShutdown() override;
+
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(const Vector3& g);
+
+    // Layer pairs that never touch (symmetric). Changes act from the next step.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+    bool LayersCollide(int a, int b) const;
+    // Whether queries with QueryTriggerInteraction::UseGlobal report triggers (false by default).
+    bool queriesHitTriggers = false;
+
+    // Queries: maxDistance infinity means unlimited. Triggers are ignored unless asked for.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                 QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    // Every collider on the ray (one hit each), nearest first.
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                       QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    // Sweeps a sphere; colliders the sphere already overlaps at the start are not reported, so a
+    // length of 0 answers false.
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                    float maxDistance, int layerMask, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    std::vector<Collider*> OverlapSphere(const Vector3& position, float radius, int layerMask,
+                                         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    // Casts against one collider (Collider::Raycast).
+    bool RaycastCollider(const Collider* c, const Ray& ray, RaycastHit& hit, float maxDistance);
+
+    // Brings Bullet in line with the transforms now (done at the start of every step and before queries).
+    void SyncTransforms();
+    int stepCount() const { return steps_; }
+
+    // Internal: components register while enabled.
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c);
+    void AddBody(Rigidbody* b);
+    void RemoveBody(Rigidbody* b);
+    // Marks the structure for a rebuild at the next sync (trigger switch, kinematic switch, shape edit).
+    void MarkDirty() { structureDirty_ = true; }
+    // Refilters a collision object's pairs after a filter-relevant change.
+    void RefreshObject(btCollisionObject* o);
+    btDiscreteDynamicsWorld* dynamicsWorld() const;
+
+    // Filter used by Bullet's broadphase, near phase and sweeps.
+    bool ShouldCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+    // The collider a contact or hit belongs to: `childIndex` picks the child of a body's compound.
+    Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
+
+private:
+    struct PairState {
+        Ref<Collider> a, b;
+        bool trigger = false;
+    };
+    void SyncStructure();
+    void PlaceCollider(Collider* c);
+    void UnplaceCollider(Collider* c);
+    void RebuildCompound(Rigidbody* b);
+    void SyncPoses();
+    void ApplyForces(float dt);
+    void WriteBack(float dt);
+    float SweepFraction(Rigidbody* b, const btTransform& to);
+    void DispatchEvents();
+    void RaiseExitsFor(Collider* c);
+    void SendTrigger(Collider* self, Collider* other, int phase);
+    void SendCollision(Collider* self, const Collision& c, int phase);
+    static uint64_t PairKey(const Collider* a, const Collider* b);
+    float QueryLength(const Vector3& origin, float maxDistance) const;
+    bool AcceptQuery(const Collider* c, int layerMask, QueryTriggerInteraction q) const;
+
+    std::unique_ptr<PhysicsBackend> bt_;
+    Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    uint32_t ignore_[32] = {};
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    bool structureDirty_ = true;
+    std::unordered_map<uint64_t, PairState> pairs_;
+    std::vector<uint64_t> pairOrder_;
+    int steps_ = 0;
+    bool dispatching_ = false;
+};
+
+}  // namespace eng
