@@ -1,0 +1,76 @@
+#pragma once
+// Owns the one data sheet in force: loads the shipped document or the stored parsed copy at start,
+// keeps that copy and its version file, asks the server for the current variant's version and
+// downloads and installs a newer sheet.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Singleton.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "engine/data/DateTime.h"
+
+class ParsedDataSheet;
+class RawDataSheet;
+class DataHttpRequest;
+
+class DataManager : public Singleton<DataManager> {
+public:
+    static constexpr const char* parsedDataSheetFileName = "datasheet_parsed";
+    static constexpr const char* parsedDataSheetSubPath = "data/";
+    static constexpr const char* dataSheetVersionFileName = "datasheetVersion";
+    static constexpr const char* initialDataSheetResource = "datasheet_initial";
+    static constexpr const char* initialDataSheetVersionResource = "raw_SavedDataSheetVersion";
+
+    // The sheet in force; null until the first load. Main thread only.
+    static std::shared_ptr<ParsedDataSheet> DataSheet();
+    static void SetDataSheet(std::shared_ptr<ParsedDataSheet> sheet);
+
+    int onlineDataSheetVersion = -1;
+    std::string dataSheetIdentifier = "default";
+    eng::DateTime latestDataSheetVersionCheck;
+
+    // Refused (logged, empty handle) while a local load is pending. The callback gets whether a sheet
+    // is in force when the load has finished.
+    eng::RoutineHandle LoadLocalDataSheet(std::function<void(bool)> callback);
+    eng::RoutineHandle RequestOnlineDataSheetVersion(std::function<void(int, std::string)> callback);
+    eng::RoutineHandle RequestOnlineDataSheetDownload(std::function<void(bool)> callback,
+                                                      std::string datasheetIdentifier);
+    // Builds the sheet, puts it in force and stores it; false (logged) when the build fails.
+    bool ParseDataSheet(const RawDataSheet& raw);
+    void SaveParsedDataSheetLocally(std::function<void(bool)> callback);
+    void ConsoleCommand_ForceDownloadDataSheet(std::string identifier);
+    // The remote-settings service reported new values: check the server's version again.
+    void OnRemoteSettingsUpdated();
+
+    bool IsLoadingLocalDataSheet() const { return static_cast<bool>(loadLocalDataSheetCallback); }
+    // Raised on the main thread whenever a new sheet is put in force.
+    static eng::Event<>& OnDataSheetReplaced();
+
+    // The game flow's check until GameController takes it over: download when the server has a newer
+    // version or another variant.
+    static void DefaultUpdateDataSheetIfOutOfDate();
+
+    void OnApplicationFocus(bool focused) override;
+    void OnDestroy() override;
+
+private:
+    eng::Routine LoadLocalDataSheetRoutine();
+    eng::Routine LoadInitialDataSheetRoutine();
+    eng::Routine RestoreParsedDataSheetRoutine();
+    eng::Routine VersionCheckRoutine();
+    eng::Routine DownloadRoutine(std::string identifier);
+    static bool Debug();
+    static bool HourPassedSinceCheck(const eng::DateTime& latest);
+
+    std::function<void(bool)> loadLocalDataSheetCallback;
+    eng::RoutineHandle loadLocalDataSheetRoutine;
+    std::function<void(int, std::string)> onlineRequestDataSheetVersionAndIdentifierCallback;
+    std::shared_ptr<DataHttpRequest> requestDataSheetVersion;
+    std::function<void(bool)> onlineRequestDataSheetDownloadCallback;
+    std::shared_ptr<DataHttpRequest> requestDataSheetDownload;
+    bool versionCheckPending = false;
+    bool downloadPending = false;
+};
