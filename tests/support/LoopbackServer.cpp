@@ -1,0 +1,176 @@
+#include "support/LoopbackServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <httplib.h>
+
+namespace sptest {
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return s;
+}
+
+}  // namespace
+
+std::string LoopbackServer::Request::Param(const std::string& name) const {
+    auto it = params.find(name);
+    return it == params.end() ? std::string() : it->second;
+}
+
+std::string LoopbackServer::Request::Header(const std::string& name) const {
+    auto it = headers.find(Lower(name));
+    return it == headers.end() ? std::string() : it->second;
+}
+
+LoopbackServer::Response LoopbackServer::Response::Json(std::string body, int status) {
+    Response r;
+    r.status = status;
+    r.body = std::move(body);
+    r.contentType = "application/json";
+    return r;
+}
+
+LoopbackServer::Response LoopbackServer::Response::Text(std::string body, int status) {
+    Response r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+}
+
+struct LoopbackServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    int port = -1;
+    mutable std::mutex mutex;
+    std::condition_variable stopCv;
+    bool stopping = false;
+    std::map<std::pair<std::string, std::string>, Handler> handlers;
+    std::vector<Request> requests;
+
+    void Serve(const httplib::Request& in, httplib::Response& out) {
+        Request r;
+        r.method = in.method;
+        r.path = in.path;
+        size_t q = in.target.find('?');
+        if (q != std::string::npos) r.query = in.target.substr(q + 1);
+        for (const auto& [k, v] : in.params) r.params.emplace(k, v);
+        for (const auto& [k, v] : in.headers) r.headers[Lower(k)] = v;
+        r.body = in.body;
+        Handler h;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            requests.push_back(r);
+            auto it = handlers.find({r.method, r.path});
+            if (it == handlers.end()) it = handlers.find({"*", r.path});
+            if (it != handlers.end()) h = it->second;
+        }
+        Response resp = h ? h(r) : Response::Text("no handler", 404);
+        if (resp.delay.count() > 0) {
+            std::unique_lock<std::mutex> lock(mutex);
+            stopCv.wait_for(lock, resp.delay, [&] { return stopping; });
+        }
+        out.status = resp.status;
+        for (const auto& [k, v] : resp.headers) out.set_header(k, v);
+        if (r.method != "HEAD") out.set_content(resp.body, resp.contentType.c_str());
+    }
+};
+
+LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
+    Impl* impl = impl_.get();
+    auto serve = [impl](const httplib::Request& in, httplib::Response& out) { impl->Serve(in, out); };
+    impl->server.Get(".*", serve);
+    impl->server.Post(".*", serve);
+    impl->server.Put(".*", serve);
+    impl->server.Delete(".*", serve);
+    impl->server.Patch(".*", serve);
+    impl->server.Options(".*", serve);
+    impl->port = impl->server.bind_to_any_port("127.0.0.1");
+    if (impl->port <= 0) throw std::runtime_error("LoopbackServer: cannot bind 127.0.0.1");
+    impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+    while (!impl->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+LoopbackServer::~LoopbackServer() {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->stopCv.notify_all();
+    impl_->server.stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+int LoopbackServer::Port() const { return impl_->port; }
+
+std::string LoopbackServer::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(impl_->port) + path;
+}
+
+void LoopbackServer::On(const std::string& method, const std::string& path, Handler handler) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->handlers[{method, path}] = std::move(handler);
+}
+
+void LoopbackServer::Reply(const std::string& method, const std::string& path, Response response) {
+    On(method, path, [response](const Request&) { return response; });
+}
+
+void LoopbackServer::Clear() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->handlers.clear();
+}
+
+std::vector<LoopbackServer::Request> LoopbackServer::Requests() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->requests;
+}
+
+std::vector<LoopbackServer::Request> LoopbackServer::Requests(const std::string& method, const std::string& path) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::vector<Request> out;
+    for (const auto& r : impl_->requests) {
+        if ((method == "*" || r.method == method) && r.path == path) out.push_back(r);
+    }
+    return out;
+}
+
+size_t LoopbackServer::RequestCount() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->requests.size();
+}
+
+void LoopbackServer::ClearRequests() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->requests.clear();
+}
+
+int LoopbackServer::UnusedPort() {
+    // Bind a port, learn its number and close it again: nothing listens there afterwards.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    int port = 1;
+    socklen_t len = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+        port = ntohs(addr.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+}  // namespace sptest
