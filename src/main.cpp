@@ -1,10 +1,62 @@
 // slidepark: options, engine boot, first scene.
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/AppOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/render/AppLoop.h"
+#include "platform/DeviceFolders.h"
 
 int main(int argc, char** argv) {
-    eng::Engine engine;
-    eng::Log::Info("main", "slidepark starting");
-    engine.RunFrames(10);
-    return 0;
+    std::string error;
+    auto parsed = eng::AppOptions::Parse(argc, argv, error);
+    if (!parsed) {
+        std::fprintf(stderr, "slidepark: %s\nTry 'slidepark --help'.\n", error.c_str());
+        return 2;
+    }
+    eng::AppOptions options = *parsed;
+    if (options.help) {
+        std::fputs(eng::AppOptions::Usage().c_str(), stdout);
+        return 0;
+    }
+    if (!options.logFile.empty() && !eng::Log::SetFile(options.logFile)) {
+        std::fprintf(stderr, "slidepark: cannot write the log file '%s'\n", options.logFile.c_str());
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (ec || !std::filesystem::is_directory(options.dataDir)) {
+        std::fprintf(stderr, "slidepark: cannot use the data folder '%s'\n", options.dataDir.c_str());
+        return 2;
+    }
+    eng::AppOptions::SetCurrent(options);
+    platform::SetDataFolder(options.dataDir);
+
+    eng::EngineConfig config;
+    config.headless = options.headless;
+    eng::Engine engine(config);
+    eng::Log::Infof("main", "slidepark starting ({}, data folder {})", options.headless ? "headless" : "window",
+                    options.dataDir);
+
+    // Until the app shell takes over, start in the asked scene or the first of the build list.
+    eng::SceneManager& scenes = engine.sceneManager();
+    std::string first = options.scene.empty() ? scenes.GetScenePathByBuildIndex(0) : options.scene;
+    if (scenes.ResolveScenePath(first).empty()) {
+        std::fprintf(stderr, "slidepark: no scene '%s'\n", first.c_str());
+        return 2;
+    }
+    if (!scenes.LoadSceneNow(first, eng::LoadSceneMode::Single)) return 1;
+
+    eng::AppLoopOptions loop;
+    loop.headless = options.headless;
+    loop.frames = options.frames;
+    loop.seconds = options.seconds;
+    loop.screenshotPath = options.screenshot;
+    int code = eng::RunAppLoop(engine, loop);
+    eng::Log::Infof("main", "slidepark stopping after {} frames", eng::Time::frameCount());
+    engine.Shutdown();
+    return code;
 }

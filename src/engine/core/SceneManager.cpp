@@ -127,10 +127,10 @@ bool SceneManager::Activate(Scene* scene, const SceneFileData* data, LoadSceneMo
     builder.BuildScene(*data, scene);
     lastErrors_ = builder.errors();
     lastObjectCount_ = builder.objectCount();
+    if (mode == LoadSceneMode::Single && old != scene) engine_.activeSceneChanged.Invoke(old, scene);
     Log::Infof("SceneManager", "loaded scene '{}' ({}, {} objects{})", scene->name(), ModeName(mode),
                builder.objectCount(),
                lastErrors_.empty() ? std::string() : ", " + std::to_string(lastErrors_.size()) + " problems");
-    if (mode == LoadSceneMode::Single && old != scene) engine_.activeSceneChanged.Invoke(old, scene);
     if (scene->isLoaded()) engine_.sceneLoaded.Invoke(scene, mode);
     return true;
 }

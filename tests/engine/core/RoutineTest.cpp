@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "engine/core/Engine.h"
@@ -188,7 +189,13 @@ TEST_F(RoutineTest, HopsToAWorkerAndBackToTheMainThread) {
     std::thread::id worker, back;
     bool onMain = false;
     RoutineHandle h = host->StartRoutine(Hop(&worker, &back, &onMain));
-    EXPECT_TRUE(engine.RunUntil([&] { return !h.IsRunning(); }, 1000));
+    // Virtual frames do not wait for the worker: give it real time between them.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (h.IsRunning() && std::chrono::steady_clock::now() < deadline) {
+        engine.RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(h.IsRunning());
     EXPECT_NE(worker, std::this_thread::get_id());
     EXPECT_EQ(back, std::this_thread::get_id());
     EXPECT_TRUE(onMain);
