@@ -124,8 +124,9 @@ void MGEffectsGroup::Update() {
     if (didTriggerFinished_) return;
 
     bool allFinished = true;
+    // An element whose delayed start is still pending has not run yet, so it is not finished.
     auto check = [&allFinished](MGPlayableObject& e) {
-        if (allFinished && !e.IsFinished()) allFinished = false;
+        if (allFinished && (e.playAfterTime || !e.IsFinished())) allFinished = false;
     };
     ForEachElement(check);
     if (allFinished) {
