@@ -84,6 +84,34 @@ struct JsonValue {
     static bool Read(const Json& j, T& out, const FieldContext& ctx);
 };
 
+// Maps an object of a copied tree to its copy (anything else to itself).
+using ObjectRemap = std::function<Object*(Object*)>;
+
+// Points references at the copies when a tree of objects is cloned; other values stay as they are.
+template <typename T, typename Enable = void>
+struct RemapValue {
+    static void Apply(T&, const ObjectRemap&) {}
+};
+template <typename T>
+struct RemapValue<Ref<T>> {
+    static void Apply(Ref<T>& v, const ObjectRemap& remap) {
+        if (T* p = v.Get()) v = Ref<T>(dynamic_cast<T*>(remap(p)));
+    }
+};
+template <typename T>
+struct RemapValue<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static void Apply(T*& v, const ObjectRemap& remap) {
+        if (v) v = dynamic_cast<T*>(remap(v));
+    }
+};
+template <typename T>
+struct RemapValue<std::vector<T>> {
+    static void Apply(std::vector<T>& v, const ObjectRemap& remap) {
+        if constexpr (!std::is_same_v<T, bool>)
+            for (auto& x : v) RemapValue<T>::Apply(x, remap);
+    }
+};
+
 // One field of a registered type.
 struct FieldInfo {
     std::string name;
@@ -91,6 +119,8 @@ struct FieldInfo {
     std::function<bool(void* self, const Json& value, const FieldContext& ctx)> read;
     std::function<rttr::variant(const void* self)> get;
     std::function<bool(void* self, const rttr::variant& value)> set;
+    // Copies the value from another object of the type, references remapped (cloning).
+    std::function<void(void* dst, const void* src, const ObjectRemap& remap)> copy;
 };
 
 // A registered type: name, RTTR type, bases, fields, and how to make one.
@@ -267,6 +297,11 @@ public:
             static_cast<T*>(self)->*member = c.get_value<F>();
             return true;
         };
+        f.copy = [member](void* dst, const void* src, const ObjectRemap& remap) {
+            F& d = static_cast<T*>(dst)->*member;
+            d = static_cast<const T*>(src)->*member;
+            RemapValue<F>::Apply(d, remap);
+        };
         info_->fields.push_back(std::move(f));
         return *this;
     }
@@ -290,6 +325,11 @@ public:
             if (c.get_type() != rttr::type::get<F>() && !c.convert(rttr::type::get<F>())) return false;
             (static_cast<T*>(self)->*setter)(c.get_value<F>());
             return true;
+        };
+        f.copy = [getter, setter](void* dst, const void* src, const ObjectRemap& remap) {
+            F v = (static_cast<const T*>(src)->*getter)();
+            RemapValue<F>::Apply(v, remap);
+            (static_cast<T*>(dst)->*setter)(v);
         };
         info_->fields.push_back(std::move(f));
         return *this;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <unordered_map>
 #include <fstream>
 #include <sstream>
 
@@ -499,6 +501,81 @@ SceneObject* Templates::Instantiate(std::string_view path, const Vector3& positi
     if (o) o->transform()->SetPositionAndRotation(position, rotation);
     e->EndConstruction();
     return o;
+}
+
+SceneObject* Templates::Clone(SceneObject* original, Transform* parent, bool worldPositionStays) {
+    Engine* e = Engine::Get();
+    if (!e || !original) {
+        Log::Error("Templates", "nothing to clone");
+        return nullptr;
+    }
+    struct Pair {
+        Component* from;
+        Component* to;
+        const TypeInfo* info;
+    };
+    std::unordered_map<Object*, Object*> map;
+    std::vector<Pair> pairs;
+    Scene* scene = parent ? parent->gameObject()->scene() : original->scene();
+    e->BeginConstruction();
+    std::function<SceneObject*(SceneObject*, Transform*, int)> copy = [&](SceneObject* src, Transform* under,
+                                                                          int depth) -> SceneObject* {
+        SceneObject* dst = under ? e->CreateObject(src->name(), under) : e->CreateObjectInScene(src->name(), scene);
+        map[src] = dst;
+        dst->SetTag(src->tag());
+        dst->SetLayer(src->layer());
+        dst->SetStatic(src->isStatic());
+        for (auto& c : src->components()) {
+            const TypeInfo* info = Reflection::DynamicType(*c);
+            Component* to = nullptr;
+            if (c.get() == src->transform()) {
+                to = (info && info->isTransform && info->addTo && typeid(*c) != typeid(Transform)) ? info->addTo(*dst)
+                                                                                                   : dst->transform();
+            } else if (info && info->addTo) {
+                to = info->addTo(*dst);
+            } else {
+                Log::Warnf("Templates", "'{}': a component of an unregistered type was not copied", src->name());
+                continue;
+            }
+            if (!to) continue;
+            map[c.get()] = to;
+            to->SetEnabled(c->enabled());
+            if (info) pairs.push_back({c.get(), to, info});
+        }
+        Transform* st = src->transform();
+        dst->transform()->SetLocalPosition(st->localPosition());
+        dst->transform()->SetLocalRotation(st->localRotation());
+        dst->transform()->SetLocalScale(st->localScale());
+        if (depth < kMaxDepth)
+            for (Transform* child : st->children()) copy(child->gameObject(), dst->transform(), depth + 1);
+        if (!src->activeSelf()) dst->SetActive(false);
+        return dst;
+    };
+    SceneObject* root = copy(original, parent, 0);
+    ObjectRemap remap = [&](Object* o) -> Object* {
+        auto it = map.find(o);
+        return it == map.end() ? o : it->second;
+    };
+    for (const Pair& p : pairs) {
+        for (const TypeInfo* t : Reflection::Lineage(*p.info)) {
+            for (const FieldInfo& f : t->fields) {
+                if (!f.copy || (p.info->isTransform && t->name == "Transform")) continue;  // pose copied above
+                void* src = p.info->fromComponent(p.from);
+                void* dst = p.info->fromComponent(p.to);
+                const FieldInfo* fs = Reflection::FindField(*p.info, f.name, &src);
+                Reflection::FindField(*p.info, f.name, &dst);
+                if (fs == &f) f.copy(dst, src, remap);
+            }
+        }
+    }
+    if (parent && worldPositionStays) {
+        root->transform()->SetPositionAndRotation(original->transform()->position(), original->transform()->rotation());
+        Vector3 ws = original->transform()->lossyScale(), ps = parent->lossyScale();
+        root->transform()->SetLocalScale(
+            Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0));
+    }
+    e->EndConstruction();
+    return root;
 }
 
 }  // namespace eng

@@ -109,6 +109,9 @@ SceneObject* Instantiate(std::string_view path, Transform* parent = nullptr, boo
 SceneObject* Instantiate(const TemplateAsset& t, Transform* parent = nullptr, bool worldPositionStays = false);
 SceneObject* Instantiate(std::string_view path, const Vector3& position, const Quaternion& rotation,
                          Transform* parent = nullptr);
+// A copy of a live object and its children: registered components with their field values;
+// references into the copied tree point at the copies. Unregistered components are skipped (logged).
+SceneObject* Clone(SceneObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
 }  // namespace Templates
 
 }  // namespace eng

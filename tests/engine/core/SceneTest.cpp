@@ -315,3 +315,46 @@ TEST_F(SceneTest, BadFilesGiveClearErrorsAndASafeResult) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneTest, CloningCopiesFieldsAndPointsInnerReferencesAtTheCopies) {
+    SceneObject* outside = engine().CreateObject("Outside");
+    SceneObject* cell = engine().CreateObject("Cell");
+    cell->SetTag("Cell");
+    cell->transform()->SetLocalPosition(Vector3(1, 2, 3));
+    SceneObject* label = engine().CreateObject("Label", cell->transform());
+    auto* m = cell->AddComponent<Marker>();
+    m->value = 4;
+    m->label = "cell";
+    m->target = label;
+    m->other = outside->AddComponent<Marker>();
+    auto* lm = label->AddComponent<Marker>();
+    lm->other = m;
+    label->SetActive(false);
+    SceneObject* list = engine().CreateObject("List");
+    list->transform()->SetPosition(Vector3(100, 0, 0));
+
+    g_log.clear();
+    SceneObject* copy = Templates::Clone(cell, list->transform(), false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "Cell");
+    EXPECT_EQ(copy->tag(), "Cell");
+    EXPECT_EQ(copy->transform()->localPosition(), Vector3(1, 2, 3));
+    auto* cm = copy->GetComponent<Marker>();
+    ASSERT_NE(cm, nullptr);
+    EXPECT_NE(cm, m);
+    EXPECT_EQ(cm->valueAtAwake, 4);  // fields were in place before Awake
+    EXPECT_EQ(cm->label, "cell");
+    SceneObject* copiedLabel = copy->transform()->Find("Label")->gameObject();
+    EXPECT_EQ(cm->target.Get(), copiedLabel);              // inside the tree: the copy
+    EXPECT_EQ(cm->other.Get(), m->other.Get());            // outside: the same object
+    EXPECT_EQ(copiedLabel->GetComponent<Marker>()->other.Get(), cm);
+    EXPECT_FALSE(copiedLabel->activeSelf());
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "Awake Label"), 0);  // inactive: not awake yet
+
+    SceneObject* kept = Templates::Clone(cell, list->transform(), true);
+    EXPECT_EQ(kept->transform()->position(), Vector3(1, 2, 3));
+}
+
+}  // namespace
