@@ -1,12 +1,9 @@
 #include "profile/PlayerData.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/Application.h"
 
-namespace {
-std::string RunningAppVersion();
-}
-
-PlayerData::PlayerData() { PlayerDataGameVersion = RunningAppVersion(); }
+PlayerData::PlayerData() { PlayerDataGameVersion = eng::Application::version(); }
 
 std::string PlayerData::NubraUserId() {
     if (!cachedNubraUserId.empty()) return cachedNubraUserId;
@@ -30,13 +27,3 @@ void PlayerData::SetLoginToken(const std::string& newToken) {
         eng::Log::Warn("PlayerData", "login token set before the save entry was installed; not saved");
     }
 }
-
-namespace {
-std::string RunningAppVersion() {
-#ifdef SP_APP_VERSION
-    return SP_APP_VERSION;
-#else
-    return "1.0.0";
-#endif
-}
-}  // namespace
