@@ -146,7 +146,7 @@ void Canvas::Emit(Graphic& g, float alpha, const UiClipRect& clip) {
     if (cr->cull) return;
     float a = alpha * cr->GetAlpha();
     Color tint = cr->GetColor();
-    if (a * tint.a <= 0.0f) return;
+    if (a * tint.a <= 0.0f || g.color().a <= 0.0f) return;
     const VertexHelper& vh = g.mesh();
     if (vh.currentIndexCount() == 0) return;
     const UiMaterial* mat = g.material().get();
