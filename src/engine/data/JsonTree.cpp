@@ -25,6 +25,11 @@ bool ReadTree(JsonReader& r, Tree& out) {
                 int64_t i = 0;
                 auto ri = std::from_chars(tok.data(), end, i);
                 if (ri.ec == std::errc() && ri.ptr == end) {
+                    // "-0" keeps its sign as a double, so it writes back the same.
+                    if (i == 0 && tok[0] == '-') {
+                        out = -0.0;
+                        return true;
+                    }
                     out = i;
                     return true;
                 }
