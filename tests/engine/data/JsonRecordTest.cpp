@@ -220,8 +220,9 @@ TEST(JsonTree, ParseKeepsOrderAndExactIntegers) {
     EXPECT_EQ(Json::Dump(t), "{\"z\":1,\"a\":[true,null,-0.5,18446744073709551615,-9223372036854775808],"
                              "\"m\":\"\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD\"}");
     // Negative zero keeps its sign through a write and a read (found by fuzzing).
-    ASSERT_TRUE(Json::Parse("[-0,-0e4,0]", t, &err));
-    EXPECT_EQ(Json::Dump(t), "[-0,-0,0]");
+    Json::Tree zeros;
+    ASSERT_TRUE(Json::Parse("[-0,-0e4,0]", zeros, &err));
+    EXPECT_EQ(Json::Dump(zeros), "[-0,-0,0]");
     // Bad UTF-8 in a tree string must not throw on writing.
     t["bad"] = std::string("\xFF");
     EXPECT_NE(Json::Dump(t).find("\"bad\":\"\xFF\""), std::string::npos);
