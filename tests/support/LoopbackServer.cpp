@@ -95,6 +95,10 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
     impl->server.Delete(".*", serve);
     impl->server.Patch(".*", serve);
     impl->server.Options(".*", serve);
+    // One request per connection: a client that keeps its connection open (a shared one that
+    // outlives the test) must not hold the server's stop for the keep-alive time.
+    impl->server.set_keep_alive_max_count(1);
+    impl->server.set_keep_alive_timeout(1);
     impl->port = impl->server.bind_to_any_port("127.0.0.1");
     if (impl->port <= 0) throw std::runtime_error("LoopbackServer: cannot bind 127.0.0.1");
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });

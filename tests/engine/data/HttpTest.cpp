@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/Engine.h"
+#include "engine/data/DataServicesSystem.h"
 #include "engine/data/Http.h"
 #include "support/LoopbackServer.h"
 
@@ -171,6 +173,22 @@ TEST_F(HttpTest, HeaderInjectionIsDropped) {
     EXPECT_EQ(got[0].Header("X-Evil"), "");
     EXPECT_EQ(got[0].Header("X-A"), "");
     EXPECT_EQ(got[0].Header("X-B"), "fine");
+}
+
+TEST(HttpFrameLoop, TheEnginePollsTheSharedClientEachFrame) {
+    LoopbackServer server;
+    server.Reply("GET", "/frame", LoopbackServer::Response::Text("hi"));
+    Engine engine;
+    engine.AddOwnedSystem<DataServicesSystem>();
+    int calls = 0;
+    auto r = HttpClient::Shared().Send({HttpMethod::Get, server.Url("/frame"), {}, {}, 5, [&](HttpRequest&) { ++calls; }});
+    // Frames on the virtual clock take no real time, so give the transfer a little between frames.
+    EXPECT_TRUE(engine.RunUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return r->IsDone();
+    }, 5000));
+    EXPECT_EQ(r->body(), "hi");
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(HttpEscape, PercentEncodingTable) {
