@@ -391,6 +391,25 @@ InvokeResult Reflection::Invoke(Component& c, std::string_view method, const std
     return CallMatch(m, method, args);
 }
 
+rttr::variant Reflection::VariantFromJson(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::boolean: return j.get<bool>();
+        case Json::value_t::number_integer: {
+            int64_t v = j.get<int64_t>();
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return static_cast<int>(v);
+            return v;
+        }
+        case Json::value_t::number_unsigned: {
+            uint64_t v = j.get<uint64_t>();
+            if (v <= static_cast<uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(v);
+            return v;
+        }
+        case Json::value_t::number_float: return j.get<double>();
+        case Json::value_t::string: return j.get<std::string>();
+        default: return {};
+    }
+}
+
 bool Reflection::InvokeByName(Component& c, std::string_view method, const std::vector<rttr::variant>& args) {
     InvokeResult r = Invoke(c, method, args);
     if (r.found && !r.ok) Log::Error("Reflection", r.error);

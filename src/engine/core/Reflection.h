@@ -195,6 +195,10 @@ bool ReadRecordJson(const TypeInfo& t, void* self, const Json& j, const FieldCon
 bool HasMethod(const Component& c, std::string_view method);
 // Calls a method by name with arguments converted to its parameter types.
 InvokeResult Invoke(Component& c, std::string_view method, const std::vector<rttr::variant>& args = {});
+// A JSON scalar as a value for Invoke (bool, int or int64, double, string; null: nothing). Invoke
+// converts it on to the parameter type (numbers, strings, enum names), so delegates written in files
+// can carry their argument as JSON.
+rttr::variant VariantFromJson(const Json& j);
 // The old entry point: true when a method of that name was called.
 bool InvokeByName(Component& c, std::string_view method, const std::vector<rttr::variant>& args);
 

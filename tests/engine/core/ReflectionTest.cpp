@@ -207,6 +207,12 @@ TEST_F(ReflectionTest, InvokesMethodsOnTheDerivedInstanceWithClearMismatchErrors
     EXPECT_EQ(r.error, "TestSpinner.Add takes 2 argument(s), 1 given");
     r = Reflection::Invoke(*asComponent, "Add", {Vector3(1.0f), 1});
     EXPECT_NE(r.error.find("argument 1 must be int"), std::string::npos) << r.error;
+    // Arguments written in files arrive as JSON scalars.
+    EXPECT_TRUE(Reflection::Invoke(*asComponent, "Add", {Reflection::VariantFromJson(Json(1)),
+                                                          Reflection::VariantFromJson(Json(2.0))}));
+    EXPECT_EQ(fancy->count, 10);
+    EXPECT_TRUE(Reflection::Invoke(*asComponent, "Hello", {Reflection::VariantFromJson(Json("hi"))}));
+    EXPECT_EQ(fancy->lastMessage, "hi");
     r = Reflection::Invoke(*asComponent, "Missing");
     EXPECT_FALSE(r.found);
     EXPECT_EQ(r.error, "TestSpinner has no method 'Missing'");
