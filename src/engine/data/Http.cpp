@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/data/Application.h"
 
 namespace eng {
 
@@ -168,6 +169,12 @@ std::shared_ptr<HttpRequest> HttpClient::Send(HttpRequestSpec spec) {
     }
     r->headers_ = list;
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
+    if (Application::internetReachability() == NetworkReachability::NotReachable) {
+        r->offline_ = true;  // finished by the next Poll, never touching the network
+        r->owner_ = this;
+        active_.push_back(r);
+        return r;
+    }
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
         r->Finish(HttpTransport::Other, "cannot start the transfer");
         return r;
@@ -178,7 +185,7 @@ std::shared_ptr<HttpRequest> HttpClient::Send(HttpRequestSpec spec) {
 }
 
 void HttpClient::Detach(HttpRequest& r) {
-    if (r.easy_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(r.easy_));
+    if (r.easy_ && !r.offline_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(r.easy_));
     r.owner_ = nullptr;
     auto it = std::find_if(active_.begin(), active_.end(), [&](const auto& p) { return p.get() == &r; });
     if (it != active_.end()) active_.erase(it);  // may drop the last reference: touch r no more after
@@ -189,6 +196,17 @@ void HttpClient::Poll() {
     int running = 0;
     curl_multi_perform(static_cast<CURLM*>(multi_), &running);
     std::vector<std::shared_ptr<HttpRequest>> finished;
+    for (size_t i = 0; i < active_.size();) {
+        if (!active_[i]->offline_) {
+            ++i;
+            continue;
+        }
+        std::shared_ptr<HttpRequest> r = active_[i];
+        active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
+        r->owner_ = nullptr;
+        r->Finish(HttpTransport::NoNetwork, "Cannot resolve destination host");
+        finished.push_back(r);
+    }
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;

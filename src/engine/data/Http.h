@@ -91,6 +91,7 @@ private:
     class HttpClient* owner_ = nullptr;
     bool done_ = false;
     bool tooLarge_ = false;
+    bool offline_ = false;
     HttpTransport transport_ = HttpTransport::None;
     long status_ = 0;
     std::string error_;
@@ -110,6 +111,8 @@ public:
     static HttpClient& Shared();
 
     // Starts a request; it is never done before the next Poll (a bad URL fails there too).
+    // While Application::internetReachability() is NotReachable, the request fails at the next
+    // Poll with NoNetwork, as on a device without a network.
     std::shared_ptr<HttpRequest> Send(HttpRequestSpec spec);
     // Moves transfers on without waiting and finishes those that are done (callbacks run here).
     void Poll();

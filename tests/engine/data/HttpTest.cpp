@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "engine/data/Application.h"
 #include "engine/data/DataServicesSystem.h"
+#include "engine/data/Files.h"
 #include "engine/data/Http.h"
 #include "support/LoopbackServer.h"
 
@@ -162,6 +165,32 @@ TEST_F(HttpTest, ByteDownloadsAndTheSizeLimit) {
     auto limited = Run(small);
     EXPECT_EQ(limited->transportError(), HttpTransport::TooLarge);
     EXPECT_LE(limited->body().size(), 1000u);
+}
+
+TEST_F(HttpTest, NoNetworkWhileTheDeviceIsOffline) {
+    server.Reply("GET", "/x", LoopbackServer::Response::Text("ok"));
+    Application::SetInternetReachability(NetworkReachability::NotReachable);
+    bool called = false;
+    auto r = client.Send({HttpMethod::Get, server.Url("/x"), {}, {}, 5, [&](HttpRequest&) { called = true; }});
+    Application::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    EXPECT_FALSE(r->IsDone());
+    client.Poll();
+    EXPECT_TRUE(r->IsDone());
+    EXPECT_TRUE(called);
+    EXPECT_EQ(r->transportError(), HttpTransport::NoNetwork);
+    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_EQ(Run({HttpMethod::Get, server.Url("/x")})->body(), "ok");
+}
+
+TEST_F(HttpTest, FileUrlsReadLocalFiles) {
+    std::string path = std::filesystem::temp_directory_path().string() + "/sp-http-file-test.bin";
+    ASSERT_TRUE(Files::WriteBytes(path, std::vector<uint8_t>{1, 2, 0, 3}));
+    auto r = Run({HttpMethod::Get, "file://" + path});
+    EXPECT_EQ(r->transportError(), HttpTransport::None) << r->error();
+    EXPECT_EQ(r->bytes(), (std::vector<uint8_t>{1, 2, 0, 3}));
+    Files::Delete(path);
+    auto missing = Run({HttpMethod::Get, "file://" + path});
+    EXPECT_TRUE(missing->isNetworkError());
 }
 
 TEST_F(HttpTest, HeaderInjectionIsDropped) {
