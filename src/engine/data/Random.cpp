@@ -1,5 +1,6 @@
 #include "engine/data/Random.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -73,7 +74,10 @@ float Random::value() { return UnitInclusive(NextUInt()); }
 
 float Random::Range(float min, float max) {
     float u = value();
-    return min + (max - min) * u;
+    float v = min + (max - min) * u;
+    // Rounding in the blend must not step outside the bounds.
+    float lo = std::min(min, max), hi = std::max(min, max);
+    return v < lo ? lo : v > hi ? hi : v;
 }
 
 int32_t Random::Range(int32_t min, int32_t max) {
