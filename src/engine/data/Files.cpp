@@ -197,7 +197,11 @@ bool IsSafeRelativePath(std::string_view rel) {
 
 bool DataPath(std::string_view rel, std::string& full) {
     if (!IsSafeRelativePath(rel)) {
-        Log::Errorf("Files", "refused the path \"{}\": it would leave the data folder", rel);
+        std::string shown(rel.substr(0, 200));
+        for (char& c : shown) {
+            if (static_cast<unsigned char>(c) < 0x20) c = '?';  // outside text: no control bytes in the log
+        }
+        Log::Errorf("Files", "refused the path \"{}\": it would leave the data folder", shown);
         return false;
     }
     full = DataFolder() + "/" + std::string(rel);
