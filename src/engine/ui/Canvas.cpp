@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiCast.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng {
@@ -37,7 +38,7 @@ void Canvas::OnDisable() {
 
 void Canvas::SetScaleFactor(float s) { scaleFactor_ = s > 0.0f ? s : 1.0f; }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const { return uicast::As<RectTransform>(transform()); }
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform()->parent(); t; t = t->parent())
@@ -112,9 +113,9 @@ void Canvas::Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool 
         Component* comp = c.get();
         if (!comp->enabled()) continue;
         if (!isRoot && comp != t) {
-            if (auto* nested = dynamic_cast<Canvas*>(comp); nested && nested->overrideSorting) return;
+            if (auto* nested = uicast::As<Canvas>(comp); nested && nested->overrideSorting) return;
         }
-        if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
+        if (auto* g = uicast::As<CanvasGroup>(comp)) {
             if (g->ignoreParentGroups) {
                 alpha = g->alpha;
                 blocks = g->blocksRaycasts;
@@ -122,11 +123,11 @@ void Canvas::Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool 
                 alpha *= g->alpha;
                 blocks = blocks && g->blocksRaycasts;
             }
-        } else if (auto* gr = dynamic_cast<Graphic*>(comp)) {
+        } else if (auto* gr = uicast::As<Graphic>(comp)) {
             if (!graphic) graphic = gr;
-        } else if (dynamic_cast<RectMask2D*>(comp)) {
+        } else if (uicast::As<RectMask2D>(comp)) {
             clips = true;
-        } else if (auto* m = dynamic_cast<Mask*>(comp)) {
+        } else if (auto* m = uicast::As<Mask>(comp)) {
             clips = true;
             showGraphic = showGraphic && m->showMaskGraphic;
         }
@@ -137,7 +138,7 @@ void Canvas::Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool 
         if (build && showGraphic) Emit(*graphic, alpha, clip);
     }
     if (clips)
-        if (auto* rt = dynamic_cast<RectTransform*>(t)) clip = Intersect(clip, rt->worldRect());
+        if (auto* rt = uicast::As<RectTransform>(t)) clip = Intersect(clip, rt->worldRect());
     for (Transform* child : t->children()) Walk(child, alpha, blocks, clip, build, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UiCast.h"
 
 namespace eng {
 
@@ -10,8 +11,9 @@ template <typename F>
 void WalkGroups(const SceneObject* o, F&& visit) {
     for (const Transform* t = o ? o->transform() : nullptr; t; t = t->parent()) {
         bool stop = false;
-        for (auto* g : t->gameObject()->GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
+        for (auto& c : t->gameObject()->components()) {
+            auto* g = uicast::As<CanvasGroup>(c.get());
+            if (!g || !g->enabled()) continue;
             if (!visit(*g)) return;
             if (g->ignoreParentGroups) stop = true;
         }

@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/UiCast.h"
 
 namespace eng {
 
@@ -87,7 +88,7 @@ template <typename H>
 bool Receives(const SceneObject* o) {
     if (!o || !o->activeInHierarchy()) return false;
     for (auto& c : o->components())
-        if (dynamic_cast<H*>(c.get()) && c->enabled()) return true;
+        if (uicast::As<H>(c.get()) && c->enabled()) return true;
     return false;
 }
 
@@ -99,12 +100,12 @@ bool Execute(SceneObject* o, E& data, void (H::*fn)(E&)) {
     // Copy first: a handler may add or remove components.
     std::vector<Ref<Component>> receivers;
     for (auto& c : o->components())
-        if (dynamic_cast<H*>(c.get())) receivers.emplace_back(c.get());
+        if (uicast::As<H>(c.get())) receivers.emplace_back(c.get());
     bool any = false;
     for (auto& r : receivers) {
         Component* c = r.Get();
         if (!c || !keep || !c->isActiveAndEnabled()) continue;
-        (dynamic_cast<H*>(c)->*fn)(data);
+        (uicast::As<H>(c)->*fn)(data);
         any = true;
     }
     return any;

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/UiCast.h"
 
 namespace eng {
 
@@ -16,7 +17,7 @@ void Graphic::SetColor(const Color& c) {
     SetVerticesDirty();
 }
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::rectTransform() const { return uicast::As<RectTransform>(transform()); }
 
 CanvasRenderer* Graphic::canvasRenderer() {
     if (!renderer_ && gameObject()) {
@@ -61,10 +62,12 @@ bool Graphic::Raycast(Vector2 screenPoint) {
     for (Transform* t = rt; t; t = t->parent()) {
         SceneObject* o = t->gameObject();
         for (auto& c : o->components()) {
-            auto* f = dynamic_cast<ICanvasRaycastFilter*>(c.get());
+            auto* f = uicast::As<ICanvasRaycastFilter>(c.get());
             if (f && c->enabled() && !f->IsRaycastLocationValid(screenPoint)) return false;
         }
-        if (o->GetComponent<Canvas>()) break;
+        bool isCanvas = false;
+        for (auto& c : o->components()) isCanvas = isCanvas || uicast::As<Canvas>(c.get());
+        if (isCanvas) break;
     }
     return true;
 }
@@ -84,7 +87,7 @@ void Graphic::Rebuild() {
     mesh_.Clear();
     OnPopulateMesh(mesh_);
     for (auto& c : gameObject()->components()) {
-        auto* m = dynamic_cast<IMeshModifier*>(c.get());
+        auto* m = uicast::As<IMeshModifier>(c.get());
         if (m && c->enabled()) m->ModifyMesh(mesh_);
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UiCast.h"
 
 namespace eng {
 
@@ -15,9 +16,9 @@ float Query(RectTransform* rt, float (ILayoutElement::*get)(), float fallback) {
     float best = fallback;
     int bestPriority = -1000000;
     for (auto& c : rt->gameObject()->components()) {
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
+        auto* e = uicast::As<ILayoutElement>(c.get());
         if (!e || !c->enabled()) continue;
-        if (auto* ig = dynamic_cast<ILayoutIgnorer*>(c.get()); ig && ig->ignoreLayout()) continue;
+        if (auto* ig = uicast::As<ILayoutIgnorer>(c.get()); ig && ig->ignoreLayout()) continue;
         float v = (e->*get)();
         if (v < 0.0f) continue;
         int p = e->layoutPriority();
@@ -44,7 +45,7 @@ float GetFlexibleSize(RectTransform* rt, int axis) {
 }
 bool IgnoresLayout(RectTransform* rt) {
     for (auto& c : rt->gameObject()->components())
-        if (auto* ig = dynamic_cast<ILayoutIgnorer*>(c.get()); ig && c->enabled() && ig->ignoreLayout()) return true;
+        if (auto* ig = uicast::As<ILayoutIgnorer>(c.get()); ig && c->enabled() && ig->ignoreLayout()) return true;
     return false;
 }
 
@@ -57,7 +58,7 @@ void CollectControllers(Transform* t, std::vector<Component*>& out) {
     SceneObject* o = t->gameObject();
     if (!o->activeSelf()) return;
     for (auto& c : o->components())
-        if (dynamic_cast<ILayoutController*>(c.get()) && c->enabled()) out.push_back(c.get());
+        if (uicast::As<ILayoutController>(c.get()) && c->enabled()) out.push_back(c.get());
     for (Transform* ch : t->children()) CollectControllers(ch, out);
 }
 }  // namespace
@@ -69,11 +70,11 @@ void ForceRebuildLayoutImmediate(RectTransform* root) {
     if (controllers.empty()) return;
     // Children before parents for the sizes; parents before children for the placement.
     for (auto it = controllers.rbegin(); it != controllers.rend(); ++it)
-        if (auto* e = dynamic_cast<ILayoutElement*>(*it)) e->CalculateLayoutInputHorizontal();
-    for (Component* c : controllers) dynamic_cast<ILayoutController*>(c)->SetLayoutHorizontal();
+        if (auto* e = uicast::As<ILayoutElement>(*it)) e->CalculateLayoutInputHorizontal();
+    for (Component* c : controllers) uicast::As<ILayoutController>(c)->SetLayoutHorizontal();
     for (auto it = controllers.rbegin(); it != controllers.rend(); ++it)
-        if (auto* e = dynamic_cast<ILayoutElement*>(*it)) e->CalculateLayoutInputVertical();
-    for (Component* c : controllers) dynamic_cast<ILayoutController*>(c)->SetLayoutVertical();
+        if (auto* e = uicast::As<ILayoutElement>(*it)) e->CalculateLayoutInputVertical();
+    for (Component* c : controllers) uicast::As<ILayoutController>(c)->SetLayoutVertical();
 }
 
 }  // namespace LayoutRebuilder

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/UiCast.h"
 #include "engine/ui/UiTypes.h"
 
 namespace eng {
@@ -22,7 +23,7 @@ public:
     float preferredHeight() override { return total_[1].preferred; }
     float flexibleHeight() override { return total_[1].flexible; }
 
-    RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+    RectTransform* rectTransform() const { return uicast::As<RectTransform>(transform()); }
     const std::vector<RectTransform*>& rectChildren() const { return children_; }
 
 protected:

@@ -2,19 +2,19 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "engine/ui/UiCast.h"
+
 namespace eng {
 
-RectTransform* RectTransform::parentRect_() const { return dynamic_cast<RectTransform*>(parent()); }
+RectTransform* RectTransform::parentRect_() const { return uicast::As<RectTransform>(parent()); }
 
 Rect RectTransform::parentRect() const {
     if (auto* p = parentRect_()) return p->rect();
     return Rect();
 }
 
-Rect RectTransform::rect() const {
-    Vector2 size = parentRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
-    return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
-}
+// The rectangle is kept up to date by Apply: it runs whenever anchors, pivot or size change,
+// and for every descendant when an ancestor's rectangle changes.
 
 Vector2 RectTransform::AnchorReference() const {
     Rect pr = parentRect();
@@ -22,6 +22,10 @@ Vector2 RectTransform::AnchorReference() const {
 }
 
 void RectTransform::Apply(bool sizeMayHaveChanged) {
+    if (sizeMayHaveChanged) {
+        Vector2 size = parentRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+        rect_ = Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+    }
     Vector2 local = AnchorReference() + anchoredPosition_;
     expectedLocal_ = local;
     if (sizeMayHaveChanged) ++rectStamp_;
@@ -35,7 +39,7 @@ void RectTransform::Apply(bool sizeMayHaveChanged) {
 
 void RectTransform::ChildrenFollow() {
     for (Transform* c : children())
-        if (auto* r = dynamic_cast<RectTransform*>(c)) r->Apply(true);
+        if (auto* r = uicast::As<RectTransform>(c)) r->Apply(true);
 }
 
 void RectTransform::OnPoseChanged() {

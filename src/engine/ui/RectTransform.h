@@ -37,7 +37,7 @@ public:
     void SetOffsetMax(Vector2 v);
 
     // The rectangle in local space (position relative to the pivot).
-    Rect rect() const;
+    Rect rect() const { return rect_; }
     // Corners in order bottom-left, top-left, top-right, bottom-right.
     void GetLocalCorners(Vector3 out[4]) const;
     void GetWorldCorners(Vector3 out[4]) const;
@@ -74,6 +74,7 @@ private:
     Vector2 expectedLocal_{0.0f};
     bool applying_ = false;
     unsigned rectStamp_ = 1;
+    Rect rect_{-50.0f, -50.0f, 100.0f, 100.0f};
 };
 
 }  // namespace eng

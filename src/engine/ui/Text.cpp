@@ -185,16 +185,22 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
 }
 
 float Text::preferredWidth() {
+    Snapshot snap = Take();
+    if (prefW_.valid && prefW_.snap == snap && prefW_.text == text_) return prefW_.value;
     HorizontalWrapMode saved = horizontalOverflow;
     horizontalOverflow = HorizontalWrapMode::Overflow;
     TextLayoutResult r = Layout(text_, Rect(0, 0, 0, 1e9f), fontSize, false, nullptr);
     horizontalOverflow = saved;
+    prefW_ = {snap, text_, 0.0f, r.size.x, true};
     return r.size.x;
 }
 
 float Text::preferredHeight() {
     Rect box = rectTransform() ? rectTransform()->rect() : Rect();
+    Snapshot snap = Take();
+    if (prefH_.valid && prefH_.snap == snap && prefH_.text == text_ && prefH_.width == box.width) return prefH_.value;
     TextLayoutResult r = Layout(text_, Rect(0, 0, box.width, 1e9f), fontSize, false, nullptr);
+    prefH_ = {snap, text_, box.width, r.size.y, true};
     return r.size.y;
 }
 

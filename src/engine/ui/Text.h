@@ -88,6 +88,15 @@ private:
     FontAtlas* AtlasFor(int size);
     std::string text_;
     Snapshot built_;
+    // Preferred sizes, kept while nothing that changes them does (layout asks every frame).
+    struct PreferredCache {
+        Snapshot snap;
+        std::string text;
+        float width = -1.0f;
+        float value = 0.0f;
+        bool valid = false;
+    };
+    PreferredCache prefW_, prefH_;
     TextLayoutResult result_;
     FontAtlas* atlas_ = nullptr;
 };

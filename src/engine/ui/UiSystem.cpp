@@ -32,7 +32,7 @@ UiSystem& UiSystem::Ensure() {
 
 void UiSystem::OnShutdown() { drawOrder_.clear(); }
 
-void UiSystem::UpdateCanvases(bool build) {
+void UiSystem::UpdateCanvases(bool build, bool layout) {
     auto t0 = std::chrono::steady_clock::now();
     const auto canvases = Canvas::all();
     for (Canvas* c : canvases) {
@@ -40,8 +40,9 @@ void UiSystem::UpdateCanvases(bool build) {
         if (auto* s = c->GetComponent<CanvasScaler>(); s && s->enabled())
             c->SetScaleFactor(s->ComputeScale(float(Screen::width()), float(Screen::height()), Screen::dpi()));
         c->FitToScreen(Screen::width(), Screen::height());
-        LayoutRebuilder::ForceRebuildLayoutImmediate(c->rectTransform());
+        if (layout) LayoutRebuilder::ForceRebuildLayoutImmediate(c->rectTransform());
     }
+    if (layout) laidOutStamp_ = Canvas::hierarchyStamp();
     drawOrder_.clear();
     for (Canvas* c : canvases) {
         if (!c->isActiveAndEnabled()) continue;
@@ -60,11 +61,13 @@ void UiSystem::UpdateCanvases(bool build) {
 }
 
 void UiSystem::OnBeforeUpdate() {
+    // Raycasts use last frame's layout, as drawn; the ordering is refreshed (objects may be gone).
+    // New or re-enabled objects have never been laid out: do it now for them.
+    UpdateCanvases(false, Canvas::hierarchyStamp() != laidOutStamp_);
     float dt = Time::deltaTime(), udt = Time::unscaledDeltaTime();
     for (const Canvas* c : drawOrder_)
         for (Graphic* g : c->graphics())
-            if (auto* r = g->GetComponent<CanvasRenderer>(); r && r->fading()) r->TickFade(dt, udt);
-    UpdateCanvases(false);
+            if (CanvasRenderer* r = g->canvasRenderer(); r->fading()) r->TickFade(dt, udt);
     Selectable::RefreshAllStates();
     if (EventSystem* es = EventSystem::current()) es->Process();
 }

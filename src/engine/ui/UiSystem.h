@@ -26,7 +26,8 @@ public:
     void OnShutdown() override;
 
     // Fits, lays out and orders every canvas now (the event system calls it before raycasting).
-    void UpdateCanvases(bool buildDrawLists);
+    // Layout may be skipped when last frame's placement is good enough (raycasts at frame start).
+    void UpdateCanvases(bool buildDrawLists, bool layout = true);
     // Canvases to draw this frame, in drawing order (camera canvases first, then by sorting order).
     const std::vector<const Canvas*>& drawOrder() const { return drawOrder_; }
     // The lists of drawOrder(), for the renderer.
@@ -38,6 +39,7 @@ private:
     static inline UiSystem* current_ = nullptr;
     std::vector<const Canvas*> drawOrder_;
     double lastBuildMs_ = 0.0;
+    unsigned laidOutStamp_ = 0;
 };
 
 }  // namespace eng
