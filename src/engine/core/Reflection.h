@@ -32,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -241,6 +242,50 @@ void RegisterDynamicType(std::string name) {
 }
 }  // namespace Reflection
 
+namespace detail {
+template <typename M>
+struct MemberFn;
+template <typename R, typename C, typename... A>
+struct MemberFn<R (C::*)(A...)> {
+    using Ret = R;
+    using Args = std::tuple<A...>;
+};
+template <typename R, typename C, typename... A>
+struct MemberFn<R (C::*)(A...) const> {
+    using Ret = R;
+    using Args = std::tuple<A...>;
+};
+template <typename R, typename C, typename... A>
+struct MemberFn<R (C::*)(A...) noexcept> {
+    using Ret = R;
+    using Args = std::tuple<A...>;
+};
+template <typename R, typename C, typename... A>
+struct MemberFn<R (C::*)(A...) const noexcept> {
+    using Ret = R;
+    using Args = std::tuple<A...>;
+};
+template <typename Tuple>
+struct OnlyArg {
+    using type = void;  // not exactly one argument
+};
+template <typename A>
+struct OnlyArg<std::tuple<A>> {
+    using type = A;
+};
+// True when RTTR accepts the getter/setter pair: T get() const with void set(T), T the same.
+template <typename G, typename S, typename = void>
+struct SameAccessorTypes : std::false_type {};
+template <typename G, typename S>
+struct SameAccessorTypes<G, S,
+                         std::enable_if_t<std::is_member_function_pointer_v<G> && std::is_member_function_pointer_v<S>>>
+    : std::bool_constant<std::is_void_v<typename MemberFn<S>::Ret> &&
+                         std::tuple_size_v<typename MemberFn<G>::Args> == 0 &&
+                         !std::is_void_v<typename OnlyArg<typename MemberFn<S>::Args>::type> &&
+                         std::is_same_v<typename MemberFn<G>::Ret,
+                                        typename OnlyArg<typename MemberFn<S>::Args>::type>> {};
+}  // namespace detail
+
 // Registration builder: see the top of this file.
 template <typename T>
 class Reflect {
@@ -285,8 +330,11 @@ public:
         return *this;
     }
 
-    template <typename F>
-    Reflect& Field(const char* name, F T::*member) {
+    // A public member, of T or of a base of T.
+    template <typename F, typename C>
+    Reflect& Field(const char* name, F C::*baseMember) {
+        static_assert(std::is_base_of_v<C, T>, "Field() needs a member of the type or of a base");
+        F T::*member = static_cast<F T::*>(baseMember);
         cls_->property(name, member);
         FieldInfo f;
         f.name = name;
@@ -310,10 +358,14 @@ public:
         return *this;
     }
 
+    // A getter/setter pair (the getter may return by value or by const reference; the setter's
+    // return value, if any, is ignored).
     template <typename G, typename S>
     Reflect& Property(const char* name, G getter, S setter) {
         using F = std::decay_t<std::invoke_result_t<G, const T&>>;
-        cls_->property(name, getter, setter);
+        // RTTR insists on identical getter and setter types; pairs it refuses are still fully
+        // usable through this registry (JSON, by name, cloning).
+        if constexpr (detail::SameAccessorTypes<G, S>::value) cls_->property(name, getter, setter);
         FieldInfo f;
         f.name = name;
         f.type = rttr::type::get<F>();

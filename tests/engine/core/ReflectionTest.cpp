@@ -250,3 +250,44 @@ TEST_F(ReflectionTest, SendMessageNeedsNoReceiverAndLetsReceiversIgnoreTheArgume
 }
 
 }  // namespace
+
+namespace {
+
+// Accessor pairs RTTR itself refuses (const& getter, by-value setter) and base-class members.
+class Mixed : public BaseWidget {
+public:
+    const Vector3& center() const { return center_; }
+    void SetCenter(Vector3 c) { center_ = c * 2.0f; }
+    float weight() const { return weight_; }
+    bool SetWeight(float w) {
+        weight_ = w;
+        return true;
+    }
+
+private:
+    Vector3 center_{0.0f};
+    float weight_ = 0;
+};
+
+ENG_REFLECT {
+    Reflect<Mixed>("TestMixed")
+        .Property("center", &Mixed::center, &Mixed::SetCenter)
+        .Property("weight", &Mixed::weight, &Mixed::SetWeight)
+        .Field("speed", &Mixed::speed);  // a member of the base
+}
+
+TEST_F(ReflectionTest, AccessorPairsOfDifferentShapesStillWork) {
+    auto* m = engine.CreateObject("o")->AddComponent<Mixed>();
+    FieldContext ctx = Ctx();
+    EXPECT_TRUE(Reflection::SetFieldJson(*m, "center", Json::parse("[1, 2, 3]"), ctx));
+    EXPECT_EQ(m->center(), Vector3(2, 4, 6));
+    EXPECT_TRUE(Reflection::SetFieldJson(*m, "weight", 1.5, ctx));
+    EXPECT_FLOAT_EQ(m->weight(), 1.5f);
+    EXPECT_TRUE(Reflection::SetFieldJson(*m, "speed", 4, ctx));
+    EXPECT_FLOAT_EQ(m->speed, 4.0f);
+    EXPECT_TRUE(Reflection::SetField(*m, "weight", rttr::variant(2.5f)));
+    EXPECT_FLOAT_EQ(Reflection::GetField(*m, "weight").get_value<float>(), 2.5f);
+    EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
