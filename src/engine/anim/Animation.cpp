@@ -12,7 +12,10 @@ Animation::Animation() = default;
 
 Animation::~Animation() { AnimSystem::Unregister(this); }
 
-void Animation::Awake() { AnimSystem::Ensure(); }
+void Animation::Awake() {
+    AnimSystem::Ensure();
+    if (!clip && !clipPath.empty()) clip = AnimationClip::LoadFile(std::string(SP_RESOURCES_DIR) + "/" + clipPath + ".json");
+}
 
 void Animation::OnEnable() { AnimSystem::Register(this); }
 

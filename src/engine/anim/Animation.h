@@ -31,6 +31,8 @@ public:
 
     // The default clip, played by Play() and on start when playAutomatically.
     std::shared_ptr<AnimationClip> clip;
+    // Resource path of the default clip file, loaded on wake when `clip` is not set.
+    std::string clipPath;
     bool playAutomatically = true;
     // Used by clips whose own wrap mode is Default.
     WrapMode wrapMode = WrapMode::Default;

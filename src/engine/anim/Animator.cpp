@@ -57,7 +57,11 @@ Animator::Animator() = default;
 
 Animator::~Animator() { AnimSystem::Unregister(this); }
 
-void Animator::Awake() { AnimSystem::Ensure(); }
+void Animator::Awake() {
+    AnimSystem::Ensure();
+    if (!controller_ && !controllerPath.empty())
+        SetController(AnimatorController::LoadFile(std::string(SP_RESOURCES_DIR) + "/" + controllerPath + ".json"));
+}
 
 void Animator::OnEnable() { AnimSystem::Register(this); }
 

@@ -62,6 +62,8 @@ public:
     void SetController(std::shared_ptr<AnimatorController> controller);
     const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }
 
+    // Resource path of a controller file ("Animators/Rider" -> resources/Animators/Rider.json), loaded on wake.
+    std::string controllerPath;
     float speed = 1.0f;
     bool applyRootMotion = false;  // root motion is never applied; kept for scenes that set it
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
@@ -81,6 +82,7 @@ int RunWindowed(Engine& engine, const AppLoopOptions& o) {
                 engine.SendApplicationFocus(false);
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 engine.SendApplicationFocus(true);
+            Input::HandleSdlEvent(e);
             for (auto& [id, h] : std::map<int, SdlEventHandler>(Handlers())) h(e);
         }
         if (closed) break;

@@ -6,7 +6,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/input/Screen.h"
 #include "engine/render/RenderTexture.h"
 
 namespace eng {
@@ -55,9 +55,7 @@ void Camera::OnDisable() {
 
 Vector2 Camera::targetSize() const {
     if (targetTexture_) return {static_cast<float>(targetTexture_->width()), static_cast<float>(targetTexture_->height())};
-    RenderSystem* rs = RenderSystem::Get();
-    if (rs) return {static_cast<float>(rs->screenWidth()), static_cast<float>(rs->screenHeight())};
-    return {1280.0f, 720.0f};
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
 Rect Camera::pixelRect() const {

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiTypes.h"
 
 namespace eng {
 
@@ -14,13 +15,6 @@ class RenderTexture;
 
 // Numbers as the platform gives them.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
-
-// A rectangle in pixels or in viewport units: origin bottom-left.
-struct Rect {
-    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
-    bool Contains(const Vector2& p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
-    bool operator==(const Rect&) const = default;
-};
 
 struct CameraRay {
     Vector3 origin{0.0f};
@@ -68,9 +62,9 @@ public:
     Matrix4x4 cameraToWorldMatrix() const;
 
     // Viewport ------------------------------------------------------------------------
-    // Normalized rect in the target (0..1).
+    // Normalized rect in the target (0..1), origin bottom-left.
     Rect rect() const { return rect_; }
-    void SetRect(const Rect& r) { rect_ = r; }
+    void SetRect(Rect r) { rect_ = r; }
     Rect pixelRect() const;
     void SetPixelRect(const Rect& r);
     int pixelWidth() const;
@@ -84,7 +78,7 @@ public:
     CameraClearFlags clearFlags() const { return clearFlags_; }
     void SetClearFlags(CameraClearFlags f) { clearFlags_ = f; }
     Color backgroundColor() const { return backgroundColor_; }
-    void SetBackgroundColor(const Color& c) { backgroundColor_ = c; }
+    void SetBackgroundColor(Color c) { backgroundColor_ = c; }
     // Bit i set: layer i is drawn.
     int cullingMask() const { return cullingMask_; }
     void SetCullingMask(int m) { cullingMask_ = m; }

@@ -2,33 +2,505 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/type_ptr.hpp>
+
 #include "engine/core/Log.h"
+#include "engine/mesh/Material.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GpuResources.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/ui/Texture2D.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace eng {
 
+namespace {
+struct MeshVertex {
+    float pos[3];
+    float normal[3];
+    float color[4];
+    float uv[2];
+};
+
+bool IsTransparent(const Material& m) {
+    return m.renderQueue >= 3000 || m.color.a < 0.999f || m.GetFloat("_GhostFade", 1.0f) < 0.999f;
+}
+
+bool IsUnlit(const std::string& shader) {
+    return shader.find("Unlit") != std::string::npos || shader.find("UI/") == 0 || shader.find("Particles") == 0;
+}
+
+// A soft round dot: the default look of a particle.
+std::shared_ptr<Texture2D> MakeParticleTexture() {
+    const int n = 32;
+    auto t = std::make_shared<Texture2D>(n, n, "Default-Particle");
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2.0f - 1.0f, dy = (y + 0.5f) / n * 2.0f - 1.0f;
+            float a = Mathf::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+            t->SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a)));
+        }
+    }
+    t->Apply();
+    return t;
+}
+}  // namespace
+
 GLRenderer::GLRenderer() = default;
-GLRenderer::~GLRenderer() = default;
+
+GLRenderer::~GLRenderer() { Release(); }
 
 bool GLRenderer::Init() {
     if (epoxy_gl_version() < 33) {
         Log::Errorf("GLRenderer", "OpenGL 3.3 needed, have {}.{}", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
         return false;
     }
+    if (!mesh_.Build("mesh", GLShaderSource::kMeshVertex, GLShaderSource::kMeshFragment) ||
+        !sky_.Build("sky", GLShaderSource::kSkyVertex, GLShaderSource::kSkyFragment) ||
+        !sprite_.Build("sprite", GLShaderSource::kSpriteVertex, GLShaderSource::kSpriteFragment))
+        return false;
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteVbo_);
+    glGenBuffers(1, &spriteEbo_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteEbo_);
+    const GLsizei stride = sizeof(UiDrawVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiDrawVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiDrawVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiDrawVertex, color)));
+    glBindVertexArray(0);
+    white_ = Texture2D::White();
+    particle_ = MakeParticleTexture();
+    GpuResources::SetContextAlive(true);
     return true;
+}
+
+void GLRenderer::Release() {
+    if (!GpuResources::contextAlive() && !emptyVao_) return;
+    for (auto& [p, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    meshes_.clear();
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.tex);
+    textures_.clear();
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (spriteVao_) glDeleteVertexArrays(1, &spriteVao_);
+    if (spriteVbo_) glDeleteBuffers(1, &spriteVbo_);
+    if (spriteEbo_) glDeleteBuffers(1, &spriteEbo_);
+    emptyVao_ = spriteVao_ = spriteVbo_ = spriteEbo_ = 0;
+    mesh_.Release();
+    sky_.Release();
+    sprite_.Release();
+    // Render textures still alive keep CPU state only; their GPU side is gone with the context.
+    GpuResources::SetContextAlive(false);
 }
 
 void GLRenderer::BeginFrame(int width, int height) {
     width_ = width;
     height_ = height;
+    // Meshes whose asset is gone free their buffers.
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GLRenderer::ClearScreen() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GLRenderer::Release() {}
+void GLRenderer::EndFrame() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+unsigned GLRenderer::TextureFor(const Texture2D* t) {
+    if (!t) t = white_.get();
+    GpuTexture& g = textures_[t->id()];
+    if (g.tex && g.version == t->version()) return g.tex;
+    if (!g.tex) glGenTextures(1, &g.tex);
+    g.version = t->version();
+    g.ptr = t;
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows are stored bottom to top, which is what GL expects for v = 0 at the bottom.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+    bool point = t->filterMode == FilterMode::Point;
+    bool mips = t->filterMode == FilterMode::Trilinear;
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    GLint wrap = t->wrapMode == TextureWrapMode::Repeat   ? GL_REPEAT
+                 : t->wrapMode == TextureWrapMode::Mirror ? GL_MIRRORED_REPEAT
+                                                          : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return g.tex;
+}
+
+std::shared_ptr<Texture2D> GLRenderer::MaterialTexture(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto it = materialTextures_.find(path);
+    if (it != materialTextures_.end()) return it->second;
+    auto t = Texture2D::LoadResource(path);
+    // Material textures tile (water, stripes) unless the asset says otherwise.
+    if (t) t->wrapMode = TextureWrapMode::Repeat;
+    materialTextures_[path] = t;
+    return t;
+}
+
+GLRenderer::GpuMesh* GLRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+    GpuMesh& g = meshes_[mesh.get()];
+    bool sameOwner = !g.owner.owner_before(mesh) && !mesh.owner_before(g.owner) && !g.owner.expired();
+    if (g.vao && sameOwner && g.version == mesh->version()) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+    }
+    g.owner = mesh;
+    g.version = mesh->version();
+    const auto& v = mesh->vertices();
+    const auto& n = mesh->normals();
+    const auto& c = mesh->colors();
+    const auto& uv = mesh->uv();
+    std::vector<MeshVertex> verts(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        MeshVertex& o = verts[i];
+        Vector3 nn = i < n.size() ? n[i] : Vector3(0.0f, 1.0f, 0.0f);
+        Color cc = i < c.size() ? c[i] : Color(1.0f);
+        Vector2 tt = i < uv.size() ? uv[i] : Vector2(0.0f);
+        o = MeshVertex{{v[i].x, v[i].y, v[i].z}, {nn.x, nn.y, nn.z}, {cc.r, cc.g, cc.b, cc.a}, {tt.x, tt.y}};
+    }
+    std::vector<std::uint32_t> indices;
+    g.subMeshes.clear();
+    for (int s = 0; s < mesh->subMeshCount(); ++s) {
+        const auto& tris = mesh->GetTriangles(s);
+        g.subMeshes.emplace_back(static_cast<std::uint32_t>(indices.size()), static_cast<std::uint32_t>(tris.size()));
+        for (int idx : tris) indices.push_back(static_cast<std::uint32_t>(idx));
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    return &g;
+}
+
+void GLRenderer::BindTarget(Camera& camera) {
+    RenderTexture* rt = camera.targetTexture().get();
+    if (rt) {
+        RenderTexture::Gpu& g = rt->gpu();
+        if (!g.fbo || g.width != rt->width() || g.height != rt->height()) {
+            GpuResources::ReleaseRenderTarget(g);
+            g.width = rt->width();
+            g.height = rt->height();
+            glGenFramebuffers(1, &g.fbo);
+            glGenTextures(1, &g.color);
+            glBindTexture(GL_TEXTURE_2D, g.color);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glGenRenderbuffers(1, &g.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, g.width, g.height);
+            glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                Log::Error("GLRenderer", "render texture framebuffer is incomplete");
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    Rect r = camera.pixelRect();
+    GLint x = static_cast<GLint>(r.x), y = static_cast<GLint>(r.y);
+    GLsizei w = static_cast<GLsizei>(r.width), h = static_cast<GLsizei>(r.height);
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+}
+
+void GLRenderer::DrawSky(Camera& camera) {
+    const SkyGradient& s = RenderSettings::skybox;
+    sky_.Use();
+    Matrix4x4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(vp)));
+    Vector3 cp = camera.transform()->position();
+    glUniform3f(sky_.Uniform("uCamPos"), cp.x, cp.y, cp.z);
+    glUniform4fv(sky_.Uniform("uZenith"), 1, glm::value_ptr(s.zenith));
+    glUniform4fv(sky_.Uniform("uHorizon"), 1, glm::value_ptr(s.horizon));
+    glUniform4fv(sky_.Uniform("uGround"), 1, glm::value_ptr(s.ground));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material* mat) {
+    GpuMesh* g = MeshFor(item.mesh);
+    if (subMesh >= static_cast<int>(g->subMeshes.size())) return;
+    auto [first, count] = g->subMeshes[static_cast<size_t>(subMesh)];
+    if (count == 0) return;
+    static const Material fallback("Default-Material");
+    if (!mat) mat = &fallback;
+    glUniformMatrix4fv(mesh_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
+    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    glUniformMatrix3fv(mesh_.Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+    Color color = mat->color;
+    if (mat->HasProperty("_TintColor")) color *= mat->GetColor("_TintColor");
+    else if (Shader::HasGlobalColor("_TintColor")) color *= Shader::GetGlobalColor("_TintColor");
+    color.a *= mat->GetFloat("_GhostFade", 1.0f);
+    glUniform4fv(mesh_.Uniform("uColor"), 1, glm::value_ptr(color));
+    Vector2 sc = mat->GetTextureScale("_MainTex"), off = mat->GetTextureOffset("_MainTex");
+    glUniform4f(mesh_.Uniform("uMainST"), sc.x, sc.y, off.x, off.y);
+    glUniform1i(mesh_.Uniform("uLit"), IsUnlit(mat->shader) ? 0 : 1);
+    Color em = mat->HasProperty("_EmissionColor") ? mat->GetColor("_EmissionColor") : Color(0.0f);
+    glUniform3f(mesh_.Uniform("uEmission"), em.r, em.g, em.b);
+    auto tex = MaterialTexture(mat->mainTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(tex ? tex.get() : white_.get()));
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));
+}
+
+void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
+    BindTarget(camera);
+    glDepthMask(GL_TRUE);
+    switch (camera.clearFlags()) {
+        case CameraClearFlags::Skybox:
+            if (RenderSettings::hasSkybox) {
+                glClear(GL_DEPTH_BUFFER_BIT);
+                DrawSky(camera);
+                break;
+            }
+            [[fallthrough]];
+        case CameraClearFlags::SolidColor: {
+            Color b = camera.backgroundColor();
+            glClearColor(b.r, b.g, b.b, b.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+
+    Matrix4x4 view = camera.worldToCameraMatrix();
+    Matrix4x4 proj = camera.projectionMatrix();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Meshes of either winding show: the lit shader lights whichever side faces the camera.
+    glDisable(GL_CULL_FACE);
+    mesh_.Use();
+    glUniformMatrix4fv(mesh_.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(mesh_.Uniform("uProj"), 1, GL_FALSE, glm::value_ptr(proj));
+    glUniform1i(mesh_.Uniform("uMainTex"), 0);
+    glUniform1i(mesh_.Uniform("uProbeTex"), 1);
+    Light* light = Light::MainDirectional();
+    Vector3 dir = light ? light->transform()->forward() : Vector3(0.0f, -1.0f, 0.0f);
+    Color lc = light ? light->color * light->intensity : Color(0.0f);
+    glUniform3f(mesh_.Uniform("uLightDir"), dir.x, dir.y, dir.z);
+    glUniform3f(mesh_.Uniform("uLightColor"), lc.r, lc.g, lc.b);
+    Color amb = RenderSettings::ambientLight;
+    glUniform3f(mesh_.Uniform("uAmbient"), amb.r, amb.g, amb.b);
+    Color global = Shader::HasGlobalColor("_GLOBAL_COLOR") ? Shader::GetGlobalColor("_GLOBAL_COLOR") : Color(1.0f);
+    glUniform4fv(mesh_.Uniform("uGlobalColor"), 1, glm::value_ptr(global));
+    auto probe = Shader::GetGlobalTexture("_PROBE_TEXTURE");
+    glUniform1i(mesh_.Uniform("uHasProbe"), probe ? 1 : 0);
+    if (probe) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(probe.get()));
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glUniform1i(mesh_.Uniform("uFogMode"), RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
+    glUniform4fv(mesh_.Uniform("uFogColor"), 1, glm::value_ptr(RenderSettings::fogColor));
+    glUniform3f(mesh_.Uniform("uFogParams"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
+                RenderSettings::fogDensity);
+
+    // Opaque first, front to back; then transparent back to front with blending and no depth writes.
+    struct Draw {
+        const MeshDrawItem* item;
+        int sub;
+        const Material* mat;
+        int queue;
+    };
+    std::vector<Draw> opaque, transparent;
+    for (const MeshDrawItem& item : list.items) {
+        int subs = std::max(1, item.mesh->subMeshCount());
+        for (int s = 0; s < subs; ++s) {
+            // Extra sub-meshes without a material reuse the last one, as the platform draws them.
+            const Material* m = item.materials.empty() ? nullptr
+                                : item.materials[std::min<size_t>(static_cast<size_t>(s), item.materials.size() - 1)].get();
+            if (s >= static_cast<int>(item.materials.size()) && !item.materials.empty()) continue;
+            bool t = m && IsTransparent(*m);
+            (t ? transparent : opaque).push_back({&item, s, m, m ? m->renderQueue : 2000});
+        }
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        return a.item->viewDepth < b.item->viewDepth;
+    });
+    std::stable_sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        return a.item->viewDepth > b.item->viewDepth;
+    });
+    glDisable(GL_BLEND);
+    for (const Draw& d : opaque) DrawItem(*d.item, d.sub, d.mat);
+    if (!transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Draw& d : transparent) DrawItem(*d.item, d.sub, d.mat);
+        glDepthMask(GL_TRUE);
+    }
+    DrawBillboards(camera, list);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GLRenderer::DrawSpriteBatch(const void* vertices, size_t vertexCount, const std::uint32_t* indices,
+                                 size_t indexCount) {
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(UiDrawVertex)), vertices, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteEbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * 4), indices, GL_STREAM_DRAW);
+}
+
+void GLRenderer::DrawBillboards(Camera& camera, const CameraDrawList& list) {
+    if (list.billboards.empty()) return;
+    Matrix4x4 c2w = camera.cameraToWorldMatrix();
+    Vector3 right = Vec::Normalize(Vector3(c2w[0])), up = Vec::Normalize(Vector3(c2w[1]));
+    Matrix4x4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    sprite_.Use();
+    glUniformMatrix4fv(sprite_.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform4f(sprite_.Uniform("uTint"), 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform1i(sprite_.Uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(particle_.get()));
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    std::vector<UiDrawVertex> verts;
+    std::vector<std::uint32_t> idx;
+    for (const BillboardBatch& b : list.billboards) {
+        verts.clear();
+        idx.clear();
+        for (const Billboard& q : b.quads) {
+            float rad = q.rotation * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+            Vector3 r = (right * cs + up * sn) * (q.size * 0.5f), u = (up * cs - right * sn) * (q.size * 0.5f);
+            auto base = static_cast<std::uint32_t>(verts.size());
+            verts.push_back({q.position - r - u, {0.0f, 0.0f}, q.color});
+            verts.push_back({q.position + r - u, {1.0f, 0.0f}, q.color});
+            verts.push_back({q.position + r + u, {1.0f, 1.0f}, q.color});
+            verts.push_back({q.position - r + u, {0.0f, 1.0f}, q.color});
+            for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(base + k);
+        }
+        if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        DrawSpriteBatch(verts.data(), verts.size(), idx.data(), idx.size());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GLRenderer::RenderOverlay(int width, int height, const std::vector<const UiDrawList*>& lists) {
+    if (lists.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    sprite_.Use();
+    // Pixels, origin bottom-left, as the draw lists give them.
+    Matrix4x4 ortho(1.0f);
+    ortho[0][0] = 2.0f / static_cast<float>(width);
+    ortho[1][1] = 2.0f / static_cast<float>(height);
+    ortho[3][0] = -1.0f;
+    ortho[3][1] = -1.0f;
+    glUniformMatrix4fv(sprite_.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniform1i(sprite_.Uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const UiDrawList* l : lists) {
+        if (!l || l->commands.empty() || l->vertices.empty()) continue;
+        if (l->renderMode == RenderMode::WorldSpace) {
+            if (!warnedWorldCanvas_) Log::Warn("GLRenderer", "world-space canvases are not drawn");
+            warnedWorldCanvas_ = true;
+            continue;
+        }
+        DrawSpriteBatch(l->vertices.data(), l->vertices.size(), l->indices.data(), l->indices.size());
+        for (const UiDrawCommand& c : l->commands) {
+            if (c.indexCount == 0 || c.firstIndex + c.indexCount > l->indices.size()) continue;
+            const Texture2D* tex = c.texture;
+            Color tint(1.0f);
+            if (c.material) {
+                if (c.material->texture) tex = c.material->texture.get();
+                tint = c.material->color;
+            }
+            glUniform4fv(sprite_.Uniform("uTint"), 1, glm::value_ptr(tint));
+            glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+            if (c.clip.enabled) {
+                glEnable(GL_SCISSOR_TEST);
+                auto x0 = static_cast<GLint>(std::floor(c.clip.xMin)), y0 = static_cast<GLint>(std::floor(c.clip.yMin));
+                auto x1 = static_cast<GLint>(std::ceil(c.clip.xMax)), y1 = static_cast<GLint>(std::ceil(c.clip.yMax));
+                glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * 4));
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
 
 }  // namespace eng

@@ -1,9 +1,21 @@
 #pragma once
-// The OpenGL 3.3 core renderer: meshes, light, fog, sky, particles as billboards and UI overlays.
+// The OpenGL 3.3 core renderer: lit meshes with fog, gradient sky, billboards, UI overlays,
+// render-texture targets. GPU copies of meshes and textures are made on first use.
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/GLShaders.h"
 #include "engine/render/RenderBackend.h"
 
 namespace eng {
+
+class Texture2D;
+class RenderTexture;
 
 class GLRenderer : public RenderBackend {
 public:
@@ -13,12 +25,46 @@ public:
     bool Init();
     bool isOpenGL() const override { return true; }
     void BeginFrame(int width, int height) override;
+    void RenderCamera(Camera& camera, const CameraDrawList& list) override;
     void ClearScreen() override;
+    void RenderOverlay(int width, int height, const std::vector<const UiDrawList*>& lists) override;
+    void EndFrame() override;
     void Release() override;
 
+    // The GL texture of a CPU texture, uploaded on first use and again when its version changes.
+    unsigned TextureFor(const Texture2D* t);
+    int uploadedMeshes() const { return static_cast<int>(meshes_.size()); }
+
 private:
+    struct GpuMesh {
+        std::weak_ptr<Mesh> owner;
+        std::uint64_t version = 0;
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> subMeshes;  // first index, count
+    };
+    struct GpuTexture {
+        unsigned tex = 0;
+        std::uint64_t version = 0;
+        const Texture2D* ptr = nullptr;
+    };
+    GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
+    std::shared_ptr<Texture2D> MaterialTexture(const std::string& path);
+    void BindTarget(Camera& camera);
+    void DrawSky(Camera& camera);
+    void DrawItem(const MeshDrawItem& item, int subMesh, const Material* mat);
+    void DrawBillboards(Camera& camera, const CameraDrawList& list);
+    void DrawSpriteBatch(const void* vertices, size_t vertexCount, const std::uint32_t* indices, size_t indexCount);
+
     int width_ = 0;
     int height_ = 0;
+    GLProgram mesh_, sky_, sprite_;
+    unsigned emptyVao_ = 0;
+    unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;
+    std::shared_ptr<Texture2D> white_, particle_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<std::uint64_t, GpuTexture> textures_;
+    std::map<std::string, std::shared_ptr<Texture2D>> materialTextures_;
+    bool warnedWorldCanvas_ = false;
 };
 
 }  // namespace eng

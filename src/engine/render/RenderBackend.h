@@ -1,10 +1,38 @@
 #pragma once
 // What a renderer implementation does with a frame; the null one draws nothing.
 
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Billboards.h"
+
 namespace eng {
 
 class Camera;
-struct CameraDrawList;
+class Mesh;
+class Material;
+struct UiDrawList;
+
+// One mesh renderer as a camera sees it: sub-mesh i is drawn with materials[i].
+struct MeshDrawItem {
+    std::shared_ptr<Mesh> mesh;
+    std::vector<std::shared_ptr<Material>> materials;
+    Matrix4x4 model{1.0f};
+    float viewDepth = 0.0f;  // distance along the view axis, for sorting
+};
+
+struct BillboardBatch {
+    std::vector<Billboard> quads;
+    bool additive = false;
+};
+
+// What one camera draws this frame, after culling by layer and view.
+struct CameraDrawList {
+    std::vector<MeshDrawItem> items;
+    std::vector<BillboardBatch> billboards;
+    int culled = 0;  // renderers left out by the view test
+};
 
 class RenderBackend {
 public:
@@ -15,8 +43,8 @@ public:
     virtual void RenderCamera(Camera& camera, const CameraDrawList& list) {}
     // Clears the screen when no camera draws into it.
     virtual void ClearScreen() {}
-    // Draws the UI canvases over the screen.
-    virtual void RenderOverlay(int width, int height) {}
+    // Draws the UI canvases over the screen, in order.
+    virtual void RenderOverlay(int width, int height, const std::vector<const UiDrawList*>& lists) {}
     virtual void EndFrame() {}
     // Frees graphics objects while the context is still current.
     virtual void Release() {}

@@ -1,13 +1,13 @@
 #pragma once
-// Draws every enabled camera each frame, then the UI canvases over them: null (headless) or OpenGL.
+// Draws every enabled camera each frame in depth order, then the UI canvases over them:
+// null (headless: culling and camera callbacks still run) or OpenGL.
 
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/render/RenderBackend.h"
 
 namespace eng {
-
-class RenderBackend;
 
 class RenderSystem : public EngineSystem {
 public:
@@ -15,8 +15,10 @@ public:
     ~RenderSystem() override;
 
     static RenderSystem* Get() { return current_; }
+    // The running engine's render system, made (null backend) on first call.
+    static RenderSystem& Ensure();
 
-    // Render after every other system has finished its late work.
+    // Render after every other system has finished its late work and the UI has built its lists.
     int Order() const override { return 1000; }
     void OnRender() override;
     void OnShutdown() override;
@@ -28,10 +30,18 @@ public:
     bool usesOpenGL() const;
     RenderBackend* backend() const { return backend_.get(); }
 
+    // Also sets Screen's size, which cameras and canvases read.
     void SetScreenSize(int width, int height);
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
     long framesRendered() const { return framesRendered_; }
+    // What the cameras drew last frame (tests, benchmarks).
+    int lastCameraCount() const { return lastCameras_; }
+    int lastDrawnItems() const { return lastItems_; }
+    int lastCulledItems() const { return lastCulled_; }
+
+    // Builds a camera's list: renderers on its layers, inside its view.
+    static CameraDrawList Collect(Engine& engine, const Camera& camera);
 
 private:
     static inline RenderSystem* current_ = nullptr;
@@ -39,6 +49,7 @@ private:
     int width_ = 1280;
     int height_ = 720;
     long framesRendered_ = 0;
+    int lastCameras_ = 0, lastItems_ = 0, lastCulled_ = 0;
 };
 
 }  // namespace eng

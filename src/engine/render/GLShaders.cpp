@@ -1,0 +1,193 @@
+#include "engine/render/GLShaders.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace GLShaderSource {
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform mat3 uNormalMat;
+uniform vec4 uMainST;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUV;
+out float vDist;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vec4 view = uView * world;
+    gl_Position = uProj * view;
+    vNormal = uNormalMat * aNormal;
+    vColor = aColor;
+    vUV = aUV * uMainST.xy + uMainST.zw;
+    vDist = length(view.xyz);
+}
+)";
+
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+in float vDist;
+uniform sampler2D uMainTex;
+uniform sampler2D uProbeTex;
+uniform vec4 uColor;
+uniform vec4 uGlobalColor;
+uniform int uLit;
+uniform int uHasProbe;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEmission;
+uniform int uFogMode;
+uniform vec4 uFogColor;
+uniform vec3 uFogParams;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uMainTex, vUV) * uColor * vColor * uGlobalColor;
+    vec3 c = base.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        // Meshes are drawn from both sides: light the side facing the viewer.
+        if (!gl_FrontFacing) n = -n;
+        float diffuse = abs(dot(n, -uLightDir)) * 0.35 + max(dot(n, -uLightDir), 0.0) * 0.65;
+        vec3 ambient = uAmbient;
+        if (uHasProbe == 1) ambient *= texture(uProbeTex, n.xy * 0.5 + 0.5).rgb * 2.0;
+        c = base.rgb * (ambient + uLightColor * diffuse) + uEmission;
+    }
+    float f = 1.0;
+    if (uFogMode == 1) f = clamp((uFogParams.y - vDist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    else if (uFogMode == 2) f = clamp(exp(-uFogParams.z * vDist), 0.0, 1.0);
+    else if (uFogMode == 3) { float x = uFogParams.z * vDist; f = clamp(exp(-x * x), 0.0, 1.0); }
+    fragColor = vec4(mix(uFogColor.rgb, c, f), base.a);
+}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec4 uZenith;
+uniform vec4 uHorizon;
+uniform vec4 uGround;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    float y = dir.y;
+    vec3 c = y >= 0.0 ? mix(uHorizon.rgb, uZenith.rgb, pow(y, 0.6)) : mix(uHorizon.rgb, uGround.rgb, pow(-y, 0.4));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// UI and billboards: textured, vertex-coloured triangles under one matrix.
+const char* const kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform vec4 uTint;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUV) * vColor * uTint;
+}
+)";
+
+}  // namespace GLShaderSource
+
+namespace {
+GLuint Compile(const char* name, GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Errorf("GLRenderer", "{} {} shader: {}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+}  // namespace
+
+GLProgram::~GLProgram() { Release(); }
+
+bool GLProgram::Build(const char* name, const char* vertex, const char* fragment) {
+    Release();
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertex);
+    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+        Log::Errorf("GLRenderer", "{} program: {}", name, log);
+        Release();
+        return false;
+    }
+    return true;
+}
+
+void GLProgram::Use() const { glUseProgram(program_); }
+
+int GLProgram::Uniform(const char* name) {
+    auto it = uniforms_.find(name);
+    if (it != uniforms_.end()) return it->second;
+    int loc = glGetUniformLocation(program_, name);
+    uniforms_.emplace(name, loc);
+    return loc;
+}
+
+void GLProgram::Release() {
+    if (program_) glDeleteProgram(program_);
+    program_ = 0;
+    uniforms_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+#include "engine/render/Shader.h"
+
+#include <vector>
+
+#include "engine/ui/Texture2D.h"
+
+namespace eng {
+
+namespace {
+struct Globals {
+    std::map<std::string, int, std::less<>> ids;
+    std::vector<std::string> names;
+    std::map<std::string, float, std::less<>> floats;
+    std::map<std::string, Color, std::less<>> colors;
+    std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures;
+};
+Globals& G() {
+    static Globals g;
+    return g;
+}
+}  // namespace
+
+int Shader::PropertyToID(std::string_view name) {
+    auto& g = G();
+    auto it = g.ids.find(name);
+    if (it != g.ids.end()) return it->second;
+    int id = static_cast<int>(g.names.size()) + 1;
+    g.ids.emplace(std::string(name), id);
+    g.names.emplace_back(name);
+    return id;
+}
+
+std::string Shader::NameOfID(int id) {
+    auto& g = G();
+    return id >= 1 && id <= static_cast<int>(g.names.size()) ? g.names[static_cast<size_t>(id - 1)] : std::string();
+}
+
+void Shader::SetGlobalFloat(std::string_view name, float v) { G().floats[std::string(name)] = v; }
+void Shader::SetGlobalColor(std::string_view name, const Color& c) { G().colors[std::string(name)] = c; }
+void Shader::SetGlobalTexture(std::string_view name, std::shared_ptr<Texture2D> t) {
+    G().textures[std::string(name)] = std::move(t);
+}
+
+float Shader::GetGlobalFloat(std::string_view name, float fallback) {
+    auto it = G().floats.find(name);
+    return it == G().floats.end() ? fallback : it->second;
+}
+
+Color Shader::GetGlobalColor(std::string_view name, const Color& fallback) {
+    auto it = G().colors.find(name);
+    return it == G().colors.end() ? fallback : it->second;
+}
+
+bool Shader::HasGlobalColor(std::string_view name) { return G().colors.find(name) != G().colors.end(); }
+
+std::shared_ptr<Texture2D> Shader::GetGlobalTexture(std::string_view name) {
+    auto it = G().textures.find(name);
+    return it == G().textures.end() ? nullptr : it->second;
+}
+
+void Shader::ClearGlobals() {
+    G().floats.clear();
+    G().colors.clear();
+    G().textures.clear();
+}
+
+}  // namespace eng
