@@ -184,6 +184,23 @@ void MGEventDelegate::Cache() {
     mCachedCallback.reset();
     if (!t || mMethodName.empty()) return;
 
+    // A scene file names an object; the delegate then aims at its first component that knows the
+    // name (its first path segment), not at its transform.
+    if (dynamic_cast<eng::Transform*>(t) && t->gameObject()) {
+        const std::string head = mMethodName.substr(0, mMethodName.find('.'));
+        for (auto& c : t->gameObject()->components()) {
+            MGReflectedObject o = MGReflectedObject::Of(c.get());
+            std::optional<rttr::method> m;
+            MGReflectedObject owner;
+            void* self = o.self;
+            if (o && (MGReflection::FindMethod(o, head, m, owner) || MGReflection::FindMember(*o.type, head, &self))) {
+                t = c.get();
+                mTarget = t;
+                break;
+            }
+        }
+    }
+
     MethodMetadata meta = FindType(MGReflectedObject::Of(t), mMethodName);
     const auto dot = mMethodName.rfind('.');
     const std::string name = dot == std::string::npos ? mMethodName : mMethodName.substr(dot + 1);

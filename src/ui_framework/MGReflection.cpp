@@ -2,6 +2,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "ui_framework/MGEffectsGroup.h"
+#include "ui_framework/MGNavigationController.h"
+#include "ui_framework/MGTweenFab.h"
+#include "ui_framework/MGViewController.h"
+#include "ui_framework/UITweener.h"
 
 namespace MGGUI {
 
@@ -80,6 +85,13 @@ std::string MGReflection::ShortName(const std::string& fullName) {
 ENG_REFLECT {
     MGReflection::RegisterObjectType<eng::Component>();
     MGReflection::RegisterObjectType<eng::SceneObject>();
+    MGReflection::RegisterObjectType<eng::Object>();
+    MGReflection::RegisterObjectType<MGBaseViewController>();
+    MGReflection::RegisterObjectType<MGViewController>();
+    MGReflection::RegisterObjectType<MGNavigationController>();
+    MGReflection::RegisterObjectType<MGEffectsGroup>();
+    MGReflection::RegisterObjectType<MGTweenFab>();
+    MGReflection::RegisterObjectType<UITweener>();
 }
 
 }  // namespace MGGUI
