@@ -82,7 +82,6 @@ private:
     // Starts an operation or queues/refuses it; `start` makes the routine.
     template <typename F>
     eng::RoutineHandle Begin(TransitionType type, MGBaseViewController* arg, bool animated, F&& start);
-    void Refuse(const char* why);
     void EndRefused(const char* why);
     void Finish(MGViewController* shown, bool animated);
     bool OnStack(const MGBaseViewController* vc) const;
