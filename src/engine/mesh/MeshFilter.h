@@ -12,7 +12,7 @@ class MeshFilter : public Component {
 public:
     // The shared asset; edits show on every object that uses it.
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
-    void SetSharedMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); }
+    void SetSharedMesh(const std::shared_ptr<Mesh>& m) { mesh_ = m; }
     // This object's own mesh: the first call copies a shared mesh (named "<name> Instance") and keeps
     // the copy; an empty filter gets a new empty mesh.
     std::shared_ptr<Mesh> mesh();

@@ -71,6 +71,8 @@ void Collider::MarkShapeDirty() {
 btCollisionShape* Collider::EnsureShape() {
     Vector3 scale = transform() ? transform()->lossyScale() : Vector3(1.0f);
     if (shape_ && !shapeDirty_ && scale == builtScale_ && !SourceChanged()) return shape_.get();
+    // Bullet must let go of the old shape first; the next step places the collider again.
+    if (world_ && placed_) world_->Unplace(this);
     shape_.reset();
     std::string error;
     if (!FiniteVec(scale) || scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)

@@ -10,8 +10,8 @@ namespace eng {
 MeshCollider::MeshCollider() = default;
 MeshCollider::~MeshCollider() = default;
 
-void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
-    mesh_ = std::move(mesh);
+void MeshCollider::SetSharedMesh(const std::shared_ptr<Mesh>& mesh) {
+    mesh_ = mesh;
     MarkShapeDirty();
 }
 

@@ -20,7 +20,7 @@ public:
 
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
     // Assigning the same mesh again also rebuilds the shape.
-    void SetSharedMesh(std::shared_ptr<Mesh> mesh);
+    void SetSharedMesh(const std::shared_ptr<Mesh>& mesh);
     bool convex() const { return convex_; }
     void SetConvex(bool c);
 

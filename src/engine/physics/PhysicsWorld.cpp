@@ -68,7 +68,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<PhysicsBackend>()) {
     // Gravity, drag and forces are applied by the engine before each step.
     bt_->world.setGravity(btVector3(0, 0, 0));
     bt_->world.setForceUpdateAllAabbs(false);
-    bt_->world.getSolverInfo().m_numIterations = 10;
+    bt_->world.getSolverInfo().m_numIterations = 6;
     gCompoundChildShapePairCallback = ChildPairFilter;
     gCompoundCompoundChildShapePairCallback = ChildPairFilter;
     g_active = this;
@@ -146,6 +146,12 @@ bool PhysicsWorld::LayersCollide(int a, int b) const { return !GetIgnoreLayerCol
 
 void PhysicsWorld::RefreshObject(btCollisionObject* o) {
     if (o && o->getBroadphaseHandle()) bt_->world.refreshBroadphaseProxy(o);
+}
+
+void PhysicsWorld::RefreshBody(Rigidbody* b) {
+    if (b->inWorld_) RefreshObject(b->body_.get());
+    for (Collider* c : colliders_)
+        if (c->attached_ == b && c->placed_ && !c->inCompound_ && c->object_) RefreshObject(c->object_.get());
 }
 
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const {
@@ -329,6 +335,7 @@ void PhysicsWorld::RebuildCompound(Rigidbody* b) {
         btVector3 h = (mx - mn) * 0.5f;
         minHalf = std::min(minHalf, std::min(h.x(), std::min(h.y(), h.z())));
     }
+    bool layersChanged = b->childLayers_ != layers;
     b->childLayers_ = layers;
     Vector3 autoComBody = totalVol > 0.0f ? weighted / totalVol : Vector3(0.0f);
     b->autoCom_ = autoComBody / glm::max(glm::abs(scale), Vector3(1e-9f));
@@ -362,7 +369,7 @@ void PhysicsWorld::RebuildCompound(Rigidbody* b) {
     b->body_->setWorldTransform(w);
     b->body_->setInterpolationWorldTransform(w);
     if (b->inWorld_) {
-        if (swapped)
+        if (swapped || layersChanged)
             RefreshObject(b->body_.get());
         else
             bt_->world.updateSingleAabb(b->body_.get());
@@ -500,27 +507,22 @@ void PhysicsWorld::ApplyForces(float dt) {
 }
 
 namespace {
-// The first solid surface a child's core sphere meets on its way through the step.
-struct CcdCallback : btCollisionWorld::ClosestConvexResultCallback {
+// The first solid surface a child's centre crossed during the step.
+struct CcdCallback : btCollisionWorld::ClosestRayResultCallback {
     const PhysicsWorld* w;
     const btCollisionObject* me;
-    btVector3 motion;
     CcdCallback(const PhysicsWorld* world, const btCollisionObject* self, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), w(world), me(self), motion(to - from) {}
+        : ClosestRayResultCallback(from, to), w(world), me(self) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return o != me && o->hasContactResponse() && w->ShouldCollide(me, o);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        // Moving away from (or along) the surface is not a hit.
-        if (n.dot(motion) >= 0.0f) return m_closestHitFraction;
-        return ClosestConvexResultCallback::addSingleResult(r, true);
-    }
 };
 }  // namespace
 
+// A centre that passed through a surface within one step has tunnelled: the contact solver would
+// push it out on the far side. Such a step is cut short one radius before the surface; slower
+// motion is left to the contact solver.
 float PhysicsWorld::SweepFraction(Rigidbody* b, const btTransform& to) {
     btTransform from(ToBt(b->preRotation_), ToBt(b->preOrigin_));
     const btCompoundShape* cs = b->compound_.get();
@@ -531,19 +533,14 @@ float PhysicsWorld::SweepFraction(Rigidbody* b, const btTransform& to) {
         btVector3 mn, mx;
         cs->getChildShape(i)->getAabb(id, mn, mx);
         btVector3 h = (mx - mn) * 0.5f;
-        float r = std::min(h.x(), std::min(h.y(), h.z())) * 0.8f;
-        if (!(r > 0.0f)) continue;
+        float r = std::min(h.x(), std::min(h.y(), h.z()));
         btVector3 local = cs->getChildTransform(i).getOrigin();
-        btTransform a, c;
-        a.setIdentity();
-        c.setIdentity();
-        a.setOrigin(from * local);
-        c.setOrigin(to * local);
-        if ((c.getOrigin() - a.getOrigin()).length2() < r * r * 0.25f) continue;
-        btSphereShape sphere(r);
-        CcdCallback cb(this, b->body_.get(), a.getOrigin(), c.getOrigin());
-        bt_->world.convexSweepTest(&sphere, a, c, cb, 0.0f);
-        if (cb.hasHit()) best = std::min(best, static_cast<float>(cb.m_closestHitFraction));
+        btVector3 a = from * local, c = to * local;
+        float len = (c - a).length();
+        if (!(len > r * 0.5f)) continue;
+        CcdCallback cb(this, b->body_.get(), a, c);
+        bt_->world.rayTest(a, c, cb);
+        if (cb.hasHit()) best = std::min(best, std::max(0.0f, cb.m_closestHitFraction - r / len));
     }
     return best;
 }

@@ -75,8 +75,14 @@ public:
     void RemoveBody(Rigidbody* b);
     // Marks the structure for a rebuild at the next sync (trigger switch, kinematic switch, shape edit).
     void MarkDirty() { structureDirty_ = true; }
+    // Takes a collider out of Bullet until the next sync places it again (its shape is being replaced).
+    void Unplace(Collider* c) {
+        UnplaceCollider(c);
+        structureDirty_ = true;
+    }
     // Refilters a collision object's pairs after a filter-relevant change.
     void RefreshObject(btCollisionObject* o);
+    void RefreshBody(Rigidbody* b);
     btDiscreteDynamicsWorld* dynamicsWorld() const;
 
     // Filter used by Bullet's broadphase, near phase and sweeps.

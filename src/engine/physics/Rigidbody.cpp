@@ -72,14 +72,13 @@ void Rigidbody::SetIsKinematic(bool k) {
     if (k == kinematic_) return;
     kinematic_ = k;
     ApplyKinematicFlags();
-    if (world_) world_->RefreshObject(body_.get());
-    if (world_) world_->MarkDirty();
+    if (world_) world_->RefreshBody(this);
 }
 
 void Rigidbody::SetDetectCollisions(bool d) {
     if (d == detectCollisions_) return;
     detectCollisions_ = d;
-    if (world_) world_->MarkDirty();
+    if (world_) world_->RefreshBody(this);
 }
 
 void Rigidbody::SetConstraints(int c) {
