@@ -276,3 +276,22 @@ TEST_F(TweenerTest, GetHierarchyJoinsNamesFromTheRoot) {
 }
 
 }  // namespace
+
+#include "engine/ui/CanvasGroup.h"
+#include "ui_framework/TweenUI.h"
+
+namespace {
+
+TEST_F(TweenerTest, CanvasGroupAlphaTweenAndMissingTargets) {
+    auto* go = Make("Panel");
+    auto* group = go->AddComponent<eng::CanvasGroup>();
+    auto* t = TweenAlphaCanvasGroup::Begin(go, 0.0f, 0.25f);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(group->GetAlpha(), 0.25f);
+    // Nothing to drive: reads 1 for opacity, black for colour, and writes do nothing.
+    auto* bare = Make("Bare");
+    EXPECT_EQ(bare->AddComponent<TweenAlpha>()->alpha(), 1.0f);
+    EXPECT_EQ(bare->AddComponent<TweenColorImage>()->color(), eng::Color(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "ui_framework/TweenUI.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace MGGUI {
+
+namespace {
+template <typename T, typename V>
+T* BeginWith(eng::SceneObject* go, float duration, V target, V (T::*get)(), void (T::*)(V)) {
+    T* c = UITweener::Begin<T>(go, duration);
+    if (!c) return nullptr;
+    c->from = (c->*get)();
+    c->to = target;
+    if (duration <= 0.0f) {
+        c->Sample(1.0f, true);
+        c->SetEnabled(false);
+    }
+    return c;
+}
+}  // namespace
+
+// Opacity: the canvas renderer (or canvas group) of the driven object, else the first one below it.
+void TweenAlpha::Cache() {
+    UITweener::Cache();
+    mCached = true;
+    eng::SceneObject* go = DrivenObject();
+    if (!go) return;
+    canvasRenderer = go->GetComponent<eng::CanvasRenderer>();
+    if (!canvasRenderer) canvasRenderer = go->GetComponentInChildren<eng::CanvasRenderer>(true);
+}
+float TweenAlpha::alpha() {
+    if (!mCached) Cache();
+    return canvasRenderer ? canvasRenderer->GetAlpha() : 1.0f;
+}
+void TweenAlpha::SetAlpha(float a) {
+    if (!mCached) Cache();
+    if (canvasRenderer) canvasRenderer->SetAlpha(a);
+}
+TweenAlpha* TweenAlpha::Begin(eng::SceneObject* go, float duration, float a) {
+    return BeginWith<TweenAlpha, float>(go, duration, a, &TweenAlpha::alpha, &TweenAlpha::SetAlpha);
+}
+
+void TweenAlphaCanvasGroup::Cache() {
+    UITweener::Cache();
+    mCached = true;
+    eng::SceneObject* go = DrivenObject();
+    if (!go) return;
+    canvasGroup = go->GetComponent<eng::CanvasGroup>();
+    if (!canvasGroup) canvasGroup = go->GetComponentInChildren<eng::CanvasGroup>(true);
+}
+float TweenAlphaCanvasGroup::alpha() {
+    if (!mCached) Cache();
+    return canvasGroup ? canvasGroup->GetAlpha() : 1.0f;
+}
+void TweenAlphaCanvasGroup::SetAlpha(float a) {
+    if (!mCached) Cache();
+    if (canvasGroup) canvasGroup->SetAlpha(a);
+}
+TweenAlphaCanvasGroup* TweenAlphaCanvasGroup::Begin(eng::SceneObject* go, float duration, float a) {
+    return BeginWith<TweenAlphaCanvasGroup, float>(go, duration, a, &TweenAlphaCanvasGroup::alpha,
+                                                   &TweenAlphaCanvasGroup::SetAlpha);
+}
+
+template <typename G>
+void TweenGraphicColor<G>::Cache() {
+    UITweener::Cache();
+    mCached = true;
+    eng::SceneObject* go = DrivenObject();
+    graphic = go ? go->GetComponent<G>() : nullptr;
+}
+template <typename G>
+eng::Color TweenGraphicColor<G>::color() {
+    if (!mCached) Cache();
+    return graphic ? graphic->color() : eng::Color(0.0f, 0.0f, 0.0f, 1.0f);
+}
+template <typename G>
+void TweenGraphicColor<G>::SetColor(const eng::Color& c) {
+    if (!mCached) Cache();
+    if (graphic) graphic->SetColor(c);
+}
+template <typename G>
+void TweenGraphicColor<G>::OnUpdate(float factor, bool) {
+    const float t = eng::Mathf::Clamp01(factor);
+    SetColor(from + (to - from) * t);
+}
+template class TweenGraphicColor<eng::Image>;
+template class TweenGraphicColor<eng::Text>;
+
+TweenColorImage* TweenColorImage::Begin(eng::SceneObject* go, float duration, const eng::Color& c) {
+    auto* t = UITweener::Begin<TweenColorImage>(go, duration);
+    if (!t) return nullptr;
+    t->from = t->color();
+    t->to = c;
+    if (duration <= 0.0f) {
+        t->Sample(1.0f, true);
+        t->SetEnabled(false);
+    }
+    return t;
+}
+TweenColorText* TweenColorText::Begin(eng::SceneObject* go, float duration, const eng::Color& c) {
+    auto* t = UITweener::Begin<TweenColorText>(go, duration);
+    if (!t) return nullptr;
+    t->from = t->color();
+    t->to = c;
+    if (duration <= 0.0f) {
+        t->Sample(1.0f, true);
+        t->SetEnabled(false);
+    }
+    return t;
+}
+
+eng::RectTransform* TweenRectSize::Rect() {
+    UITweener::Cache();
+    eng::SceneObject* go = DrivenObject();
+    return go ? dynamic_cast<eng::RectTransform*>(go->transform()) : nullptr;
+}
+float TweenRectSize::value() {
+    eng::RectTransform* r = Rect();
+    if (!r) return 0.0f;
+    return axis_ == 0 ? r->rect().width : r->rect().height;
+}
+void TweenRectSize::SetValue(float v) {
+    eng::RectTransform* r = Rect();
+    if (!r) return;
+    eng::Vector2 s = r->sizeDelta();
+    (axis_ == 0 ? s.x : s.y) = v;
+    r->SetSizeDelta(s);
+}
+TweenWidth* TweenWidth::Begin(eng::SceneObject* go, float duration, float w) {
+    return BeginWith<TweenWidth, float>(go, duration, w, &TweenWidth::value, &TweenWidth::SetValue);
+}
+TweenHeight* TweenHeight::Begin(eng::SceneObject* go, float duration, float h) {
+    return BeginWith<TweenHeight, float>(go, duration, h, &TweenHeight::value, &TweenHeight::SetValue);
+}
+
+namespace {
+eng::Camera* CameraOf(UITweener& t) {
+    t.Cache();
+    eng::SceneObject* go = t.DrivenObject();
+    return go ? go->GetComponent<eng::Camera>() : nullptr;
+}
+}  // namespace
+float TweenFOV::fov() {
+    eng::Camera* c = CameraOf(*this);
+    return c ? c->fieldOfView() : 0.0f;
+}
+void TweenFOV::SetFov(float v) {
+    if (eng::Camera* c = CameraOf(*this)) c->SetFieldOfView(v);
+}
+TweenFOV* TweenFOV::Begin(eng::SceneObject* go, float duration, float v) {
+    return BeginWith<TweenFOV, float>(go, duration, v, &TweenFOV::fov, &TweenFOV::SetFov);
+}
+float TweenOrthoSize::orthoSize() {
+    eng::Camera* c = CameraOf(*this);
+    return c ? c->orthographicSize() : 0.0f;
+}
+void TweenOrthoSize::SetOrthoSize(float v) {
+    if (eng::Camera* c = CameraOf(*this)) c->SetOrthographicSize(v);
+}
+TweenOrthoSize* TweenOrthoSize::Begin(eng::SceneObject* go, float duration, float v) {
+    return BeginWith<TweenOrthoSize, float>(go, duration, v, &TweenOrthoSize::orthoSize, &TweenOrthoSize::SetOrthoSize);
+}
+
+ENG_REFLECT {
+    eng::Reflect<TweenAlpha>("TweenAlpha").Base<UITweener>().Field("from", &TweenAlpha::from).Field("to", &TweenAlpha::to);
+    eng::Reflect<TweenAlphaCanvasGroup>("TweenAlphaCanvasGroup")
+        .Base<UITweener>()
+        .Field("from", &TweenAlphaCanvasGroup::from)
+        .Field("to", &TweenAlphaCanvasGroup::to);
+    eng::Reflect<TweenColorImage>("TweenColorImage")
+        .Base<UITweener>()
+        .Field("from", &TweenColorImage::from)
+        .Field("to", &TweenColorImage::to);
+    eng::Reflect<TweenColorText>("TweenColorText")
+        .Base<UITweener>()
+        .Field("from", &TweenColorText::from)
+        .Field("to", &TweenColorText::to);
+    eng::Reflect<TweenWidth>("TweenWidth").Base<UITweener>().Field("from", &TweenWidth::from).Field("to", &TweenWidth::to);
+    eng::Reflect<TweenHeight>("TweenHeight").Base<UITweener>().Field("from", &TweenHeight::from).Field("to", &TweenHeight::to);
+    eng::Reflect<TweenFOV>("TweenFOV").Base<UITweener>().Field("from", &TweenFOV::from).Field("to", &TweenFOV::to);
+    eng::Reflect<TweenOrthoSize>("TweenOrthoSize")
+        .Base<UITweener>()
+        .Field("from", &TweenOrthoSize::from)
+        .Field("to", &TweenOrthoSize::to);
+}
+
+}  // namespace MGGUI
