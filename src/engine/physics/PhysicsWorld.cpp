@@ -264,11 +264,12 @@ void PhysicsWorld::UnplaceCollider(Collider* c) {
 void PhysicsWorld::PlaceCollider(Collider* c) {
     Rigidbody* rb = c->attachedRigidbody();
     if (rb && rb->world_ != this) rb = nullptr;
+    // The shape first: rebuilding it takes a placed collider out of the world.
+    btCollisionShape* s = c->EnsureShape();
     c->attached_ = rb;
     c->layer_ = c->gameObject()->layer();
     c->placedTrigger_ = c->isTrigger();
     c->placed_ = true;
-    btCollisionShape* s = c->EnsureShape();
     if (!s) return;  // placed without a shape: inert until its data changes
     if (rb && !c->isTrigger() && !c->IsConcave()) {
         c->inCompound_ = true;

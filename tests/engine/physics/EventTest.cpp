@@ -237,3 +237,32 @@ TEST_F(PhysicsTest, BulletStepsOncePerEngineFixedStepWhateverItsLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, RunTimeSizeEditsReshapeABodyWithoutEndingItsContact) {
+    Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    SceneObject* ride = Sphere("ride", {0, 0.5f, 0}, 0.5f);
+    auto* log = ride->AddComponent<Recorder>();
+    auto* rb = ride->GetComponent<Rigidbody>();
+    rb->SetCenterOfMass({0, -0.2f, 0});
+    Steps(20);
+    ASSERT_EQ(log->touching(), 1);
+    auto* sphere = ride->GetComponent<SphereCollider>();
+    sphere->SetRadius(1.0f);
+    Steps(60);
+    EXPECT_NEAR(ride->transform()->position().y, 1.0f, 0.03f);
+    EXPECT_EQ(log->collisionExit, 0);
+    EXPECT_EQ(log->touching(), 1);
+    // The centre of mass written every step, as the rider does, keeps the body where it is.
+    int step = 0;
+    ride->AddComponent<FixedHook>()->fn = [&] {
+        rb->SetCenterOfMass({0, -0.3f + 0.01f * static_cast<float>(step++ % 10), 0});
+    };
+    Steps(30);
+    EXPECT_NEAR(ride->transform()->position().y, 1.0f, 0.03f);
+    EXPECT_NEAR(ride->transform()->position().x, 0.0f, 0.03f);
+    EXPECT_EQ(log->touching(), 1);
+}
+
+}  // namespace
