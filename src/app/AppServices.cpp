@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -74,10 +75,15 @@ void FillStandIns(AppServices& s) {
     s.dailyChallengeState = [] { return AppDailyChallengeState::None; };
     s.challengeTimeSpanSeconds = [] { return 24.0 * 3600.0; };
     s.releaseMenuFlags = [] {};
-    s.playMusic = [](const std::string&) {};
-    s.stopMusic = [] {};
-    s.playEffect = [](const std::string&) {};
-    s.stopEffect = [](const std::string&) {};
+    // The engine's audio toolkit (a null device when headless).
+    s.playMusic = [](const std::string& name) { eng::AudioSystem::Ensure().PlayMusic(name, 1.0f, 0.0f, true); };
+    s.stopMusic = [] {
+        if (eng::AudioSystem* a = eng::AudioSystem::Get()) a->StopMusic();
+    };
+    s.playEffect = [](const std::string& name) { eng::AudioSystem::Ensure().PlaySfx(name); };
+    s.stopEffect = [](const std::string& name) {
+        if (eng::AudioSystem* a = eng::AudioSystem::Get()) a->StopSfx(name);
+    };
 }
 
 AppServices MakeDefault() {

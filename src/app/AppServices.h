@@ -63,7 +63,7 @@ struct AppServices {
     // Menus: the splash lets the player-stats widget and the daily login go.
     std::function<void()> releaseMenuFlags;
 
-    // Audio toolkit: music and effects by name.
+    // Audio toolkit: music and effects by name (the engine's audio system unless replaced).
     std::function<void(const std::string&)> playMusic;
     std::function<void()> stopMusic;
     std::function<void(const std::string&)> playEffect;

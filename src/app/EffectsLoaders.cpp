@@ -45,3 +45,19 @@ void MGEffectsGroupCollection::ResetAllEffects() {
     for (auto& g : effectGroups)
         if (MGGUI::MGEffectsGroup* group = g.Get()) group->ResetTweensManual();
 }
+
+#include "engine/core/Reflection.h"
+
+ENG_REFLECT {
+    eng::Reflect<LoadingSpinnerEffect>("LoadingSpinnerEffect")
+        .Field("circleOne", &LoadingSpinnerEffect::circleOne)
+        .Field("circleTwo", &LoadingSpinnerEffect::circleTwo)
+        .Field("delayForCircleTwo", &LoadingSpinnerEffect::delayForCircleTwo);
+    eng::Reflect<EffectsgroupLoader>("EffectsgroupLoader")
+        .Field("effectGroups", &EffectsgroupLoader::effectGroups)
+        .Field("sceneInitializer", &EffectsgroupLoader::sceneInitializer);
+    eng::Reflect<MGEffectsGroupCollection>("MGEffectsGroupCollection")
+        .Field("effectGroups", &MGEffectsGroupCollection::effectGroups)
+        .Method("PlayAllEffects", &MGEffectsGroupCollection::PlayAllEffects)
+        .Method("ResetAllEffects", &MGEffectsGroupCollection::ResetAllEffects);
+}

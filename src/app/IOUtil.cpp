@@ -1,25 +1,15 @@
 #include "app/IOUtil.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "app/CoroutineUtil.h"
 #include "engine/core/Log.h"
-#include "platform/DeviceFolders.h"
-
-namespace fs = std::filesystem;
+#include "engine/data/Files.h"
 
 namespace {
 
 constexpr const char* kSource = "IOUtil";
-const std::string kBom = "\xEF\xBB\xBF";
 
 // A caller's name must stay one name inside its folder.
 bool SafeFileName(const std::string& name) {
@@ -46,64 +36,10 @@ bool CheckNames(const std::string& fileName, const std::string& subPath, const c
     return false;
 }
 
-std::optional<std::string> ReadAll(const std::string& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        eng::Log::Error(kSource, "Unable to open " + path);
-        return std::nullopt;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        eng::Log::Error(kSource, "Unable to read " + path);
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-void FsyncPath(const std::string& path, int flags) {
-    int fd = ::open(path.c_str(), flags);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Temporary file in the same folder, fsync, rename over the target, fsync of the folder: a crash
-// leaves either the old file or the new one, never half of one.
-bool WriteAtomically(const std::string& folder, const std::string& target, const std::string& bytes) {
-    std::string tmp = target + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error(std::string("open: ") + std::strerror(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            throw std::runtime_error(std::string("write: ") + std::strerror(err));
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        throw std::runtime_error(std::string("fsync: ") + std::strerror(errno));
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        throw std::runtime_error(std::string("rename: ") + std::strerror(err));
-    }
-    FsyncPath(folder, O_RDONLY | O_DIRECTORY);
-    return true;
-}
-
 }  // namespace
 
-void IOUtil::SetPersistentDataPath(std::string path) { platform::SetDataFolder(std::move(path)); }
-const std::string& IOUtil::PersistentDataPath() { return platform::DataFolder(); }
+void IOUtil::SetPersistentDataPath(std::string path) { eng::Files::SetDataFolder(std::move(path)); }
+std::string IOUtil::PersistentDataPath() { return eng::Files::DataFolder(); }
 
 std::string IOUtil::WithSubPathSlash(const std::string& subPath) {
     if (!subPath.empty() && subPath.back() != '/') return subPath + "/";
@@ -130,9 +66,9 @@ bool IOUtil::WriteText(const std::string& persistentFolder, const EnqueuedSaveDa
             throw std::runtime_error("the name would leave the data folder");
         if (item.subPathIsCustomPath && sub.empty()) throw std::runtime_error("a custom path needs a folder");
         std::string folder = item.subPathIsCustomPath ? sub : fmt::format("{}/{}", persistentFolder, sub);
-        fs::create_directories(folder);
-        std::string bytes = savedAsText ? kBom + item.data : item.data;
-        return WriteAtomically(folder, folder + name, bytes);
+        if (!eng::Files::WriteText(folder + name, item.data, savedAsText ? eng::Files::Bom::With : eng::Files::Bom::Without))
+            throw std::runtime_error("the file could not be written");
+        return true;
     } catch (const std::exception& e) {
         eng::Log::Error(kSource, fmt::format("Exception for saving the file {}", item.fileName));
         eng::Log::Error(kSource, e.what());
@@ -146,9 +82,7 @@ std::optional<std::string> IOUtil::ReadText(const std::string& persistentFolder,
     std::string name = WithExtension(fileName, savedAsText ? ".txt" : ".data");
     if (!CheckNames(name, sub, "LoadText")) return std::nullopt;
     try {
-        auto bytes = ReadAll(fmt::format("{}/{}{}", persistentFolder, sub, name));
-        if (bytes && bytes->compare(0, kBom.size(), kBom) == 0) bytes->erase(0, kBom.size());
-        return bytes;
+        return eng::Files::ReadText(fmt::format("{}/{}{}", persistentFolder, sub, name));
     } catch (const std::exception& e) {
         eng::Log::Error(kSource, e.what());
         return std::nullopt;
@@ -172,7 +106,9 @@ std::optional<std::string> IOUtil::LoadBinary(const std::string& fileName, const
     std::string name = WithExtension(fileName, ".bytes");
     if (!CheckNames(name, sub, "LoadBinary")) return std::nullopt;
     try {
-        return ReadAll(fmt::format("{}/{}{}", PersistentDataPath(), sub, name));
+        auto bytes = eng::Files::ReadBytes(fmt::format("{}/{}{}", PersistentDataPath(), sub, name));
+        if (!bytes) return std::nullopt;
+        return std::string(bytes->begin(), bytes->end());
     } catch (const std::exception& e) {
         eng::Log::Error(kSource, e.what());
         return std::nullopt;
@@ -184,9 +120,7 @@ bool IOUtil::SaveBinary(const std::string& bytes, const std::string& fileName, c
     std::string name = WithExtension(fileName, ".bytes");
     if (!CheckNames(name, sub, "SaveBinary")) return false;
     try {
-        std::string folder = fmt::format("{}/{}", PersistentDataPath(), sub);
-        fs::create_directories(folder);
-        return WriteAtomically(folder, folder + name, bytes);
+        return eng::Files::WriteBytes(fmt::format("{}/{}{}", PersistentDataPath(), sub, name), bytes.data(), bytes.size());
     } catch (const std::exception& e) {
         eng::Log::Error(kSource, e.what());
         return false;
@@ -202,18 +136,15 @@ bool IOUtil::FileExists(const std::string& fileName, const std::string& subPath)
         eng::Log::Error(kSource, "FileExists: refused \"" + joined + "\": names must stay inside the data folder");
         return false;
     }
-    std::error_code ec;
-    return fs::exists(fmt::format("{}/{}{}", PersistentDataPath(), subPath, fileName), ec);
+    return eng::Files::Exists(fmt::format("{}/{}{}", PersistentDataPath(), subPath, fileName));
 }
 
 void IOUtil::DeleteFileAt(const std::string& fileName, const std::string& subPath) {
     std::string sub = WithSubPathSlash(subPath);
     std::string name = WithExtension(fileName, ".txt");
     if (!CheckNames(name, sub, "DeleteFileAt")) return;
-    std::error_code ec;
     std::string path = fmt::format("{}/{}{}", PersistentDataPath(), sub, name);
-    if (fs::exists(path, ec) && !fs::remove(path, ec))
-        eng::Log::Error(kSource, "Unable to delete " + path + ": " + ec.message());
+    if (eng::Files::FileExists(path) && !eng::Files::Delete(path)) eng::Log::Error(kSource, "Unable to delete " + path);
 }
 
 bool IOUtil::RenameFile(const std::string& source, const std::string& destination, const std::string& subPath,
@@ -223,16 +154,10 @@ bool IOUtil::RenameFile(const std::string& source, const std::string& destinatio
     std::string to = WithExtension(destination, ".txt");
     if (!CheckNames(from, sub, "RenameFile") || !CheckNames(to, sub, "RenameFile")) return false;
     std::string folder = fmt::format("{}/{}", PersistentDataPath(), sub);
-    std::error_code ec;
-    if (!fs::exists(folder + from, ec)) return false;
-    if (fs::exists(folder + to, ec) && !overWriteDestination) return false;
-    // rename() replaces the destination in one step, so a failed move never loses it.
-    if (::rename((folder + from).c_str(), (folder + to).c_str()) != 0) {
-        eng::Log::Error(kSource, fmt::format("Unable to rename {} to {}: {}", from, to, std::strerror(errno)));
-        return false;
-    }
-    FsyncPath(folder, O_RDONLY | O_DIRECTORY);
-    return true;
+    if (!eng::Files::FileExists(folder + from)) return false;
+    if (eng::Files::Exists(folder + to) && !overWriteDestination) return false;
+    // The move replaces the destination in one step, so a failed move never loses it.
+    return eng::Files::Rename(folder + from, folder + to, overWriteDestination);
 }
 
 std::vector<std::string> IOUtil::GetFilesIn(const std::string& subPath, const std::optional<std::string>& fileExtension,
@@ -243,35 +168,18 @@ std::vector<std::string> IOUtil::GetFilesIn(const std::string& subPath, const st
         return {};
     }
     std::string folder = fmt::format("{}/{}", PersistentDataPath(), sub);
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
+    if (!eng::Files::DirectoryExists(folder)) {
         eng::Log::Warn(kSource, fmt::format("GetFilesIn: Directory does not exist \"{}\"", sub));
         return {};
     }
     try {
-        std::vector<fs::path> found;
-        auto consider = [&](const fs::directory_entry& e) {
-            if (!e.is_regular_file()) return;
-            std::string name = e.path().filename().string();
-            if (fileExtension) {
-                if (name.size() < fileExtension->size() ||
-                    name.compare(name.size() - fileExtension->size(), fileExtension->size(), *fileExtension) != 0)
-                    return;
-            } else if (name.find('.') == std::string::npos) {
-                return;  // "*.*"
-            }
-            found.push_back(e.path());
-        };
-        if (searchInSubDirectories) {
-            for (const auto& e : fs::recursive_directory_iterator(folder)) consider(e);
-        } else {
-            for (const auto& e : fs::directory_iterator(folder)) consider(e);
-        }
+        std::string pattern = fileExtension ? "*" + *fileExtension : std::string("*.*");
+        std::vector<std::string> found = eng::Files::List(folder, pattern, searchInSubDirectories);
         // Directory order differs between file systems; sorted keeps runs repeatable.
         std::sort(found.begin(), found.end());
         std::vector<std::string> names;
         for (const auto& p : found) {
-            std::string stem = p.stem().string();
+            std::string stem = eng::Files::WithoutExtension(eng::Files::FileName(p));
             if (std::find(excludedFiles.begin(), excludedFiles.end(), stem) != excludedFiles.end()) continue;
             names.push_back(stem);
         }

@@ -27,7 +27,7 @@ public:
 
     // The persistent data folder (set by the executable from --data-dir).
     static void SetPersistentDataPath(std::string path);
-    static const std::string& PersistentDataPath();
+    static std::string PersistentDataPath();
 
     static std::optional<std::string> LoadText(const std::string& fileName, const std::string& subPath);
     static std::optional<std::string> LoadBinary(const std::string& fileName, const std::string& subPath);

@@ -208,3 +208,18 @@ eng::Routine LoadSceneLoader::RemoveLoadingScreen() {
     while (!op->isDone()) co_await eng::NextFrame{};
     showingLogoState = LoadSceneShowingState::Done;
 }
+
+#include "engine/core/Reflection.h"
+
+ENG_REFLECT {
+    eng::Reflect<LoadingPopupObject>("LoadingPopupObject")
+        .Field("inEffects", &LoadingPopupObject::inEffects)
+        .Field("outEffects", &LoadingPopupObject::outEffects)
+        .Field("showDuration", &LoadingPopupObject::showDuration)
+        .Field("fadeDuration", &LoadingPopupObject::fadeDuration);
+    eng::Reflect<LoadSceneLoader>("LoadSceneLoader")
+        .Field("loadingPopupObject", &LoadSceneLoader::loadingPopupObject)
+        .Field("waitBeforeShowDuration", &LoadSceneLoader::waitBeforeShowDuration)
+        .Field("NavigationController", &LoadSceneLoader::NavigationController)
+        .Field("rewardsViewController", &LoadSceneLoader::rewardsViewController);
+}

@@ -17,18 +17,19 @@ bool HasAnyName(const std::vector<std::string>& names) {
 }  // namespace
 
 void MGSceneManager::Awake() {
-    loadedSub = SceneLoading::SceneLoaded().Subscribe(
-        [this](eng::Scene* s, LoadSceneMode m) { OnSceneLoaded(s, m); }, this);
-    unloadedSub = SceneLoading::SceneUnloaded().Subscribe([this](const std::string& n) { OnSceneUnloaded(n); }, this);
-    if (eng::Engine* engine = eng::Engine::Get())
-        activeSub = engine->activeSceneChanged.Subscribe(
-            [this](eng::Scene* a, eng::Scene* b) { OnActiveSceneChanged(a, b); }, this);
+    eng::Engine* engine = eng::Engine::Get();
+    if (!engine) return;
+    engine->sceneLoaded.Subscribe([this](eng::Scene* s, LoadSceneMode m) { OnSceneLoaded(s, m); }, this);
+    engine->sceneUnloaded.Subscribe([this](eng::Scene* s) { OnSceneUnloaded(s->name()); }, this);
+    engine->activeSceneChanged.Subscribe([this](eng::Scene* a, eng::Scene* b) { OnActiveSceneChanged(a, b); }, this);
 }
 
 void MGSceneManager::OnDestroy() {
-    SceneLoading::SceneLoaded().UnsubscribeOwner(this);
-    SceneLoading::SceneUnloaded().UnsubscribeOwner(this);
-    if (eng::Engine* engine = eng::Engine::Get()) engine->activeSceneChanged.UnsubscribeOwner(this);
+    if (eng::Engine* engine = eng::Engine::Get()) {
+        engine->sceneLoaded.UnsubscribeOwner(this);
+        engine->sceneUnloaded.UnsubscribeOwner(this);
+        engine->activeSceneChanged.UnsubscribeOwner(this);
+    }
     Singleton<MGSceneManager>::OnDestroy();
 }
 

@@ -68,5 +68,4 @@ private:
     int activeSceneIndex = -1;
     std::vector<SwitchRequest> pendingSwitches;
     bool deferredRoutineRunning = false;
-    uint64_t loadedSub = 0, unloadedSub = 0, activeSub = 0;
 };

@@ -115,3 +115,13 @@ eng::Routine ObbDownloader::FetchRoutine() {
 void ObbDownloader::OnClickedOkIsCorrupt() {
     if (eng::Engine* engine = eng::Engine::Get()) engine->Quit();
 }
+
+#include "engine/core/Reflection.h"
+
+ENG_REFLECT {
+    eng::Reflect<ObbDownloader>("ObbDownloader")
+        .Field("LOGGING", &ObbDownloader::LOGGING)
+        .Field("RestartPopup", &ObbDownloader::RestartPopup)
+        .Field("runsInEditor", &ObbDownloader::runsInEditor)
+        .Method("OnClickedOkIsCorrupt", &ObbDownloader::OnClickedOkIsCorrupt);
+}

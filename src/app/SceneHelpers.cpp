@@ -82,3 +82,36 @@ void SceneObjectEnabler::Awake() {
 void SceneRedirector::Start() { StartRoutine(Redirect()); }
 
 eng::Routine SceneRedirector::Redirect() { co_return; }
+
+#include "engine/core/Reflection.h"
+
+ENG_REFLECT {
+    // The engine's load modes, as the scene-loading component writes them.
+    eng::Reflection::Enum<eng::LoadSceneMode>("LoadSceneMode", rttr::value("Single", eng::LoadSceneMode::Single),
+                                              rttr::value("Additive", eng::LoadSceneMode::Additive));
+    eng::Reflect<SceneContainerObject>("SceneContainerObject")
+        .Field("startingSceneName", &SceneContainerObject::startingSceneName)
+        .Field("disableIfLoadingFromElsewhere", &SceneContainerObject::disableIfLoadingFromElsewhere)
+        .Field("disableOnAwake", &SceneContainerObject::disableOnAwake);
+    eng::Reflect<SceneLoader>("SceneLoader")
+        .Field("sceneInitializer", &SceneLoader::sceneInitializer)
+        .Field("Scene", &SceneLoader::Scene)
+        .Field("LoadAsync", &SceneLoader::LoadAsync)
+        .Field("LoadSceneMode", &SceneLoader::LoadSceneMode_)
+        .Field("onlyWhenStartingFromCurrentScene", &SceneLoader::onlyWhenStartingFromCurrentScene)
+        .Method("LoadScene", &SceneLoader::LoadScene)
+        .Method("OnSceneLoaded", &SceneLoader::OnSceneLoaded);
+    eng::Reflect<SceneObjectDestroyer>("SceneObjectDestroyer")
+        .Field("startingSceneName", &SceneObjectDestroyer::startingSceneName)
+        .Field("destroyIfStartingFromScene", &SceneObjectDestroyer::destroyIfStartingFromScene)
+        .Field("destroyIfSceneLoadedElsewhere", &SceneObjectDestroyer::destroyIfSceneLoadedElsewhere);
+    eng::Reflect<SceneObjectEnabler>("SceneObjectEnabler")
+        .Field("target", &SceneObjectEnabler::target)
+        .Field("startingSceneName", &SceneObjectEnabler::startingSceneName)
+        .Field("toActiveState", &SceneObjectEnabler::toActiveState)
+        .Field("triggerIfStartingFromScene", &SceneObjectEnabler::triggerIfStartingFromScene)
+        .Field("triggerIfSceneLoadedElsewhere", &SceneObjectEnabler::triggerIfSceneLoadedElsewhere);
+    eng::Reflect<SceneRedirector>("SceneRedirector")
+        .Field("startingScene", &SceneRedirector::startingScene)
+        .Field("toScene", &SceneRedirector::toScene);
+}

@@ -23,3 +23,12 @@ void SceneInitializer::Update() {
     }
     if (objectsToWaitfor.empty()) SetEnabled(false);
 }
+
+#include "engine/core/Reflection.h"
+
+ENG_REFLECT {
+    eng::Reflect<SceneInitializer>("SceneInitializer")
+        .Field("SceneName", &SceneInitializer::SceneName)
+        .Method("WaitForCompletion", &SceneInitializer::WaitForCompletion)
+        .Method("Complete", &SceneInitializer::Complete);
+}

@@ -10,29 +10,32 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
-enum class LoadSceneMode { Single = 0, Additive = 1 };
+using LoadSceneMode = eng::LoadSceneMode;
 
-// An engine scene operation; done once the scene is loaded (or gone).
+// A scene operation of the engine (or of a scene built in code); done once the scene is loaded or gone.
 class SceneOperation {
 public:
-    bool isDone() const { return done_; }
-    float progress() const { return done_ ? 1.0f : progress_; }
+    explicit SceneOperation(std::shared_ptr<eng::SceneOperation> op = nullptr) : engineOp_(std::move(op)) {}
+    bool isDone() const { return engineOp_ ? engineOp_->isDone() : done_; }
+    float progress() const { return isDone() ? 1.0f : (engineOp_ ? engineOp_->progress() : 0.0f); }
 
 private:
     friend struct SceneLoadingImpl;
+    std::shared_ptr<eng::SceneOperation> engineOp_;
     bool done_ = false;
-    float progress_ = 0.0f;
 };
 using SceneOperationPtr = std::shared_ptr<SceneOperation>;
 
 namespace SceneLoading {
-// Builds a scene's content in code; tests and scenes without a file use it.
+// Builds a scene's content in code instead of from its file (tests).
 using SceneBuilder = std::function<void(eng::Scene*)>;
 void RegisterBuilder(const std::string& name, SceneBuilder builder, int buildIndex = -1);
 void UnregisterBuilder(const std::string& name);
 bool CanLoad(std::string_view name);
 
+// Scene events are the engine's: Engine::sceneLoaded, sceneUnloaded, activeSceneChanged.
 // Asks for a load that happens at the start of the next frame; null when no scene has that name.
 SceneOperationPtr LoadScene(const std::string& name, LoadSceneMode mode);
 // Loads over frames; null when no scene has that name.
@@ -49,9 +52,4 @@ bool SetActiveScene(eng::Scene* scene);
 void DisableEventSystems();
 // Drops unreferenced assets (the loading screen does this between outgoing and incoming scenes).
 void UnloadUnusedAssets();
-
-// Raised after a scene's objects exist and woke.
-eng::Event<eng::Scene*, LoadSceneMode>& SceneLoaded();
-// Raised with the name after a scene was unloaded.
-eng::Event<const std::string&>& SceneUnloaded();
 }  // namespace SceneLoading

@@ -108,3 +108,12 @@ eng::Routine SplashScreenShower::Fade(float from, float to, float duration) {
         co_await CoroutineUtil::WaitForEndOfFrame();
     }
 }
+
+#include "engine/core/Reflection.h"
+
+ENG_REFLECT {
+    eng::Reflect<SplashScreenShower>("SplashScreenShower")
+        .Field("splashScreenGroup", &SplashScreenShower::splashScreenGroup)
+        .Field("nextScene", &SplashScreenShower::nextScene)
+        .Field("backgroundFadeDuration", &SplashScreenShower::backgroundFadeDuration);
+}

@@ -104,3 +104,10 @@ eng::Routine VLSingletonCreator::StartupRoutine() {
     SplashScreenShower::IsWaitingToLoadNewScene = false;
     step = 20;
 }
+
+#include "engine/core/Reflection.h"
+
+ENG_REFLECT {
+    eng::Reflect<VLSingletonCreator>("VLSingletonCreator")
+        .Method("OnUpdatedPrivacyPolicyStatus", &VLSingletonCreator::OnUpdatedPrivacyPolicyStatus);
+}

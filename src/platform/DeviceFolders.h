@@ -1,9 +1,9 @@
 #pragma once
-// Where the desktop "device" keeps the app's persistent data (the --data-dir of the executable).
+// Where the desktop "device" keeps the app's persistent data: the engine's data folder (--data-dir).
 
 #include <string>
 
 namespace platform {
-const std::string& DataFolder();
+std::string DataFolder();
 void SetDataFolder(std::string folder);
 }  // namespace platform
