@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "ui_framework/MGEffectsGroup.h"
@@ -85,11 +86,23 @@ void MGPlayableTweenObject::UpdateName(int index) {
 
 void MGPlayableAudioObject::PlayInternal(bool forward) {
     if (!forward) return;
-    if (onPlayAudio) onPlayAudio(audioName);
+    if (eng::AudioSource* s = audioSource.Get())
+        s->Play();
+    else if (onPlayAudio)
+        onPlayAudio(audioName);
+}
+
+// Same rule as the other media: finished once the source has stopped and no start is pending.
+bool MGPlayableAudioObject::IsFinished() {
+    eng::AudioSource* s = audioSource.Get();
+    if (!s) return true;
+    return !playAfterTime && !s->isPlaying();
 }
 
 void MGPlayableAudioObject::UpdateName(int index) {
-    if (!audioName.empty())
+    if (eng::AudioSource* s = audioSource.Get(); s && s->gameObject())
+        dynamicName = fmt::format("{0} ({1})", s->gameObject()->name(), index);
+    else if (!audioName.empty())
         dynamicName = fmt::format("{0} ({1})", audioName, index);
     else
         MGPlayableObject::UpdateName(index);
@@ -153,7 +166,8 @@ ENG_REFLECT {
         .Field("playDirection", &MGPlayableTweenObject::playDirection);
     eng::Reflect<MGPlayableAudioObject>("MGPlayableAudioObject")
         .Base<MGPlayableObject>()
-        .Field("audioName", &MGPlayableAudioObject::audioName);
+        .Field("audioName", &MGPlayableAudioObject::audioName)
+        .Field("audioSource", &MGPlayableAudioObject::audioSource);
     eng::Reflect<MGPlayableAnimationObject>("MGPlayableAnimationObject")
         .Base<MGPlayableObject>()
         .Field("animation", &MGPlayableAnimationObject::animation);

@@ -8,6 +8,7 @@
 #include "ui_framework/MGTweenFab.h"
 
 namespace eng {
+class AudioSource;
 class Animation;
 class ParticleSystem;
 }  // namespace eng
@@ -69,9 +70,10 @@ public:
     static OnPlayAudio onPlayAudio;
 
     std::string audioName;
+    eng::Ref<eng::AudioSource> audioSource;
 
     void PlayInternal(bool forward) override;
-    bool IsFinished() override { return true; }
+    bool IsFinished() override;
     void UpdateName(int index) override;
 };
 

@@ -346,3 +346,42 @@ TEST_F(TweenFabTest, PlayBringsUpAnInactiveTargetOnce) {
 }
 
 }  // namespace
+
+#include "ui_framework/MGPlayTween.h"
+
+namespace {
+
+TEST_F(EffectsGroupTest, PlayTweenFinishesOnceWithTheSlowestTweenerEveryPlay) {
+    auto* go = Make("Looser");
+    auto* fast = go->AddComponent<TweenScale>();
+    fast->duration = 0.2f;
+    auto* slow = go->AddComponent<TweenScale>();
+    slow->duration = 0.5f;
+    auto* play = go->AddComponent<MGPlayTween>();
+    play->tweenGroups = {fast, slow};
+    play->onActivation = MGPlayTween::ResetOnPlay::RestartTween;
+    int done = 0;
+    play->onFinished.Subscribe([&] { ++done; });
+    engine.RunFrames(1);
+    for (int run = 1; run <= 3; ++run) {
+        play->Play(true);
+        engine.RunFrames(60);
+        EXPECT_EQ(done, run);
+    }
+}
+
+TEST_F(EffectsGroupTest, PlayTweenOnAnInactiveTargetDoesNothing) {
+    auto* target = Make("Off");
+    target->SetActive(false);
+    auto* play = Make("Player")->AddComponent<MGPlayTween>();
+    play->tweenTarget = target;
+    play->tweenGroups = {Make("T")->AddComponent<TweenScale>()};
+    int done = 0;
+    play->onFinished.Subscribe([&] { ++done; });
+    play->Play(true);
+    engine.RunFrames(90);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(play->active(), 0);
+}
+
+}  // namespace
