@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <typeinfo>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -14,17 +14,28 @@ namespace eng::uicast {
 template <typename T>
 T* As(Component* c) {
     if (!c) return nullptr;
-    // Main thread only, like the rest of the UI.
-    static std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    // Main thread only, like the rest of the UI. Few dynamic types meet one cast, so a short
+    // list beats a hash table.
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+    };
+    static std::vector<Entry> entries;
     const std::type_info* ti = &typeid(*c);
-    auto it = offsets.find(ti);
-    if (it == offsets.end()) {
+    const Entry* hit = nullptr;
+    for (const Entry& e : entries)
+        if (e.type == ti) {
+            hit = &e;
+            break;
+        }
+    if (!hit) {
         T* p = dynamic_cast<T*>(c);
         std::ptrdiff_t off = p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(c) : PTRDIFF_MIN;
-        it = offsets.emplace(ti, off).first;
+        entries.push_back({ti, off});
+        hit = &entries.back();
     }
-    if (it->second == PTRDIFF_MIN) return nullptr;
-    return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+    if (hit->offset == PTRDIFF_MIN) return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + hit->offset);
 }
 
 }  // namespace eng::uicast
