@@ -32,6 +32,12 @@ UiSystem& UiSystem::Ensure() {
 
 void UiSystem::OnShutdown() { drawOrder_.clear(); }
 
+void UiSystem::OnObjectDestroyed(Object* o) {
+    std::erase_if(drawOrder_, [o](const Canvas* c) {
+        return static_cast<const Object*>(c) == o || c->gameObject() == o;
+    });
+}
+
 void UiSystem::UpdateCanvases(bool build, bool layout) {
     auto t0 = std::chrono::steady_clock::now();
     const auto canvases = Canvas::all();

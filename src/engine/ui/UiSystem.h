@@ -24,6 +24,8 @@ public:
     void OnBeforeUpdate() override;
     void OnRender() override;
     void OnShutdown() override;
+    // A destroyed canvas leaves the draw order at once (the renderer may read it before the next build).
+    void OnObjectDestroyed(Object* o) override;
 
     // Fits, lays out and orders every canvas now (the event system calls it before raycasting).
     // Layout may be skipped when last frame's placement is good enough (raycasts at frame start).
