@@ -139,7 +139,7 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const { return ViewportToWo
 CameraRay Camera::ViewportPointToRay(const Vector3& v) const {
     Vector3 a = ViewportToWorldPoint({v.x, v.y, near_});
     Vector3 b = ViewportToWorldPoint({v.x, v.y, near_ + 1.0f});
-    return {a, Vec::Normalize(b - a)};
+    return Ray(a, b - a);
 }
 
 CameraRay Camera::ScreenPointToRay(const Vector3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }

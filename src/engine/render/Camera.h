@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/mesh/Ray.h"
 #include "engine/ui/UiTypes.h"
 
 namespace eng {
@@ -16,11 +17,7 @@ class RenderTexture;
 // Numbers as the platform gives them.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
-struct CameraRay {
-    Vector3 origin{0.0f};
-    Vector3 direction{0.0f, 0.0f, 1.0f};
-    Vector3 GetPoint(float d) const { return origin + direction * d; }
-};
+using CameraRay = Ray;
 
 class Camera : public Component {
 public:

@@ -15,6 +15,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/Shader.h"
 #include "engine/ui/Texture2D.h"
 #include "engine/ui/UiDrawList.h"
@@ -449,8 +450,7 @@ void GLRenderer::DrawBillboards(Camera& camera, const CameraDrawList& list) {
     glDisable(GL_BLEND);
 }
 
-void GLRenderer::RenderOverlay(int width, int height, const std::vector<const UiDrawList*>& lists) {
-    if (lists.empty()) return;
+void GLRenderer::UsePixelSpace(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -467,7 +467,38 @@ void GLRenderer::RenderOverlay(int width, int height, const std::vector<const Ui
     ortho[3][1] = -1.0f;
     glUniformMatrix4fv(sprite_.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(ortho));
     glUniform1i(sprite_.Uniform("uTex"), 0);
+    glUniform4f(sprite_.Uniform("uTint"), 1.0f, 1.0f, 1.0f, 1.0f);
     glActiveTexture(GL_TEXTURE0);
+}
+
+void GLRenderer::DrawScreenTextures(int width, int height, const std::vector<ScreenTextureDraw>& draws) {
+    UsePixelSpace(width, height);
+    for (const ScreenTextureDraw& d : draws) {
+        unsigned tex = 0;
+        if (d.renderTexture) tex = d.renderTexture->gpu().color;
+        else tex = TextureFor(d.texture.get());
+        if (!tex) continue;  // a render texture no camera has drawn into yet
+        UiDrawVertex v[4] = {{{d.x, d.y, 0.0f}, {0.0f, 0.0f}, d.color},
+                             {{d.x + d.width, d.y, 0.0f}, {1.0f, 0.0f}, d.color},
+                             {{d.x + d.width, d.y + d.height, 0.0f}, {1.0f, 1.0f}, d.color},
+                             {{d.x, d.y + d.height, 0.0f}, {0.0f, 1.0f}, d.color}};
+        const std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+        glBindTexture(GL_TEXTURE_2D, tex);
+        DrawSpriteBatch(v, 4, idx, 6);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+bool GLRenderer::CaptureScreen(const std::string& path) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return WriteFramebufferPng(path, width_, height_);
+}
+
+void GLRenderer::RenderOverlay(int width, int height, const std::vector<const UiDrawList*>& lists) {
+    if (lists.empty()) return;
+    UsePixelSpace(width, height);
     for (const UiDrawList* l : lists) {
         if (!l || l->commands.empty() || l->vertices.empty()) continue;
         if (l->renderMode == RenderMode::WorldSpace) {

@@ -28,6 +28,8 @@ public:
     void RenderCamera(Camera& camera, const CameraDrawList& list) override;
     void ClearScreen() override;
     void RenderOverlay(int width, int height, const std::vector<const UiDrawList*>& lists) override;
+    void DrawScreenTextures(int width, int height, const std::vector<ScreenTextureDraw>& draws) override;
+    bool CaptureScreen(const std::string& path) override;
     void EndFrame() override;
     void Release() override;
 
@@ -53,6 +55,7 @@ private:
     void DrawSky(Camera& camera);
     void DrawItem(const MeshDrawItem& item, int subMesh, const Material* mat);
     void DrawBillboards(Camera& camera, const CameraDrawList& list);
+    void UsePixelSpace(int width, int height);
     void DrawSpriteBatch(const void* vertices, size_t vertexCount, const std::uint32_t* indices, size_t indexCount);
 
     int width_ = 0;

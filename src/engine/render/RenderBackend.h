@@ -2,6 +2,7 @@
 // What a renderer implementation does with a frame; the null one draws nothing.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -10,6 +11,8 @@
 namespace eng {
 
 class Camera;
+class RenderTexture;
+class Texture2D;
 class Mesh;
 class Material;
 struct UiDrawList;
@@ -34,6 +37,14 @@ struct CameraDrawList {
     int culled = 0;  // renderers left out by the view test
 };
 
+// A texture drawn over the screen in pixel coordinates (origin bottom-left) before the UI.
+struct ScreenTextureDraw {
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    std::shared_ptr<Texture2D> texture;
+    std::shared_ptr<RenderTexture> renderTexture;
+    Color color{1.0f};
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -43,6 +54,9 @@ public:
     virtual void RenderCamera(Camera& camera, const CameraDrawList& list) {}
     // Clears the screen when no camera draws into it.
     virtual void ClearScreen() {}
+    virtual void DrawScreenTextures(int width, int height, const std::vector<ScreenTextureDraw>& draws) {}
+    // Writes the screen as drawn so far to a PNG; false when there are no pixels (null backend).
+    virtual bool CaptureScreen(const std::string& path) { return false; }
     // Draws the UI canvases over the screen, in order.
     virtual void RenderOverlay(int width, int height, const std::vector<const UiDrawList*>& lists) {}
     virtual void EndFrame() {}

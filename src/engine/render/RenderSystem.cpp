@@ -136,11 +136,34 @@ void RenderSystem::OnRender() {
         Camera::onPostRenderAny().Invoke(cam);
     }
     if (!screenDrawn) backend_->ClearScreen();
+    if (!screenDraws_.empty()) backend_->DrawScreenTextures(width_, height_, screenDraws_);
+    screenDraws_.clear();
     std::vector<const UiDrawList*> lists;
     if (UiSystem* ui = UiSystem::Get()) lists = ui->DrawLists();
     backend_->RenderOverlay(width_, height_, lists);
+    std::vector<Capture> captures;
+    captures.swap(captures_);
+    for (auto& c : captures) {
+        bool ok = backend_->CaptureScreen(c.path);
+        if (!ok && !backend_->isOpenGL()) Log::Warnf("RenderSystem", "no pixels to capture headless: {}", c.path);
+        if (c.done) c.done(ok);
+    }
     backend_->EndFrame();
     ++framesRendered_;
+}
+
+void RenderSystem::DrawTexture(float x, float y, float width, float height, std::shared_ptr<Texture2D> texture,
+                               Color color) {
+    if (texture) screenDraws_.push_back({x, y, width, height, std::move(texture), nullptr, color});
+}
+
+void RenderSystem::DrawTexture(float x, float y, float width, float height, std::shared_ptr<RenderTexture> texture,
+                               Color color) {
+    if (texture) screenDraws_.push_back({x, y, width, height, nullptr, std::move(texture), color});
+}
+
+void RenderSystem::CaptureScreenshot(std::string path, std::function<void(bool)> onCaptured) {
+    captures_.push_back({std::move(path), std::move(onCaptured)});
 }
 
 void RenderSystem::OnShutdown() {}

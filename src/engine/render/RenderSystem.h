@@ -2,7 +2,10 @@
 // Draws every enabled camera each frame in depth order, then the UI canvases over them:
 // null (headless: culling and camera callbacks still run) or OpenGL.
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderBackend.h"
@@ -40,6 +43,17 @@ public:
     int lastDrawnItems() const { return lastItems_; }
     int lastCulledItems() const { return lastCulled_; }
 
+    // Draws a texture over this frame's 3D view in screen pixels (origin bottom-left), under the UI.
+    // Queued for the next render only.
+    void DrawTexture(float x, float y, float width, float height, std::shared_ptr<Texture2D> texture,
+                     Color color = Color(1.0f));
+    // The same with what a camera drew into a render texture (copying it to the screen).
+    void DrawTexture(float x, float y, float width, float height, std::shared_ptr<RenderTexture> texture,
+                     Color color = Color(1.0f));
+    // Writes the next rendered frame (UI included) to a PNG file. Headless runs write nothing and
+    // log it; `onCaptured` gets whether the file was written.
+    void CaptureScreenshot(std::string path, std::function<void(bool)> onCaptured = {});
+
     // Builds a camera's list: renderers on its layers, inside its view.
     static CameraDrawList Collect(Engine& engine, const Camera& camera);
 
@@ -49,6 +63,12 @@ private:
     int width_ = 1280;
     int height_ = 720;
     long framesRendered_ = 0;
+    std::vector<ScreenTextureDraw> screenDraws_;
+    struct Capture {
+        std::string path;
+        std::function<void(bool)> done;
+    };
+    std::vector<Capture> captures_;
     int lastCameras_ = 0, lastItems_ = 0, lastCulled_ = 0;
 };
 

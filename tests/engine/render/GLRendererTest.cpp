@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -8,6 +9,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Window.h"
 #include "engine/render/XvfbDisplay.h"
+#include "engine/ui/Texture2D.h"
 
 namespace eng {
 namespace {
@@ -66,6 +68,29 @@ TEST_F(GLRendererTest, CameraDrawsIntoItsRenderTextureWithinItsRect) {
     EXPECT_EQ(at(10, 16)[0], 255);
     EXPECT_EQ(at(50, 16)[2], 255);
     EXPECT_EQ(at(50, 16)[0], 0);
+}
+
+TEST_F(GLRendererTest, RenderTextureCopiedToTheScreenShowsInTheScreenshot) {
+    SceneObject* o = engine.CreateObject("Probe Camera");
+    auto* cam = o->AddComponent<Camera>();
+    auto rt = std::make_shared<RenderTexture>(16, 16);
+    cam->SetTargetTexture(rt);
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor(Color(0.0f, 1.0f, 0.0f, 1.0f));
+    engine.RunFrames(1);  // the screen itself is cleared to black: no camera draws to it
+    std::string png = (std::filesystem::temp_directory_path() / ("sp-rt-" + std::to_string(getpid()) + ".png")).string();
+    bool written = false;
+    rs->DrawTexture(0.0f, 0.0f, 100.0f, 50.0f, rt);
+    rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+    engine.RunFrames(1);
+    ASSERT_TRUE(written);
+    auto img = Texture2D::LoadFile(png);
+    ASSERT_NE(img, nullptr);
+    Color in = img->GetPixel(50, 25), out = img->GetPixel(200, 25);  // rows from the bottom
+    EXPECT_GT(in.g, 0.95f);
+    EXPECT_LT(in.r, 0.05f);
+    EXPECT_LT(out.g, 0.05f);
+    std::filesystem::remove(png);
 }
 
 }  // namespace
