@@ -295,3 +295,29 @@ TEST_F(TweenerTest, CanvasGroupAlphaTweenAndMissingTargets) {
 }
 
 }  // namespace
+
+#include "ui_framework/TweenMath.h"
+
+namespace {
+
+TEST(TweenMathTest, StepsAreMillisecondsCappedAtOneSecond) {
+    EXPECT_EQ(TweenMath::Steps(2.0f), 1000);
+    EXPECT_EQ(TweenMath::SpringLerp(10.0f, 2.0f), TweenMath::SpringLerp(10.0f, 1.0f));
+    EXPECT_EQ(TweenMath::Steps(0.0165f), 16);  // 16.5 ms rounds to even
+    EXPECT_EQ(TweenMath::SpringLerp(10.0f, 0.0f), 0.0f);
+}
+
+TEST_F(TweenerTest, SpringPositionSnapsNotifiesOnceAndStops) {
+    auto* go = Make("Spring");
+    int done = 0;
+    auto* sp = SpringPosition::Begin(go, eng::Vector3(100.0f, 0.0f, 0.0f), 10.0f);
+    sp->worldSpace = true;
+    sp->onFinished = [&] { ++done; };
+    engine.RunUntil([&] { return !sp->enabled(); }, 2000);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(go->transform()->position(), eng::Vector3(100.0f, 0.0f, 0.0f));
+    engine.RunFrames(5);
+    EXPECT_EQ(done, 1);
+}
+
+}  // namespace
