@@ -64,7 +64,7 @@ void NotificationsHandler::ScheduleChallengeNotifications() {
 void NotificationsHandler::ScheduleChallengeNotificationsInSeconds(const std::vector<int>& seconds) {
     AppServices& app = AppServices::Get();
     int n = app.settingsGetInt("notify_minutes_before_challenge_ends");
-    std::string message = eng::Text::Format(Tr("NTF_DAILYCHALLENGE_ALMOST_END"), n);
+    std::string message = eng::Str::Format(Tr("NTF_DAILYCHALLENGE_ALMOST_END"), n);
     std::string title = Tr("daily_challenge_title");
     LocalNotifications* ln = LocalNotifications::Instance();
     if (!ln) return;

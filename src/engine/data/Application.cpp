@@ -74,7 +74,7 @@ void Application::SetInternetReachability(NetworkReachability r) {
 }
 
 SystemLanguage Application::LanguageFromLocale(std::string_view locale) {
-    std::string l = Text::ToLower(locale);
+    std::string l = Str::ToLower(locale);
     if (l.empty() || l == "c" || l == "posix") return SystemLanguage::Unknown;
     std::string lang = l.substr(0, l.find_first_of("_-.@"));
     if (lang == "zh") {

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Text.h"
 
-namespace eng::Text {
+namespace eng::Str {
 
 namespace {
 
@@ -438,4 +438,4 @@ std::string FormatArgs(std::string_view pattern, const FormatArg* args, size_t c
     return out;
 }
 
-}  // namespace eng::Text
+}  // namespace eng::Str

@@ -2,9 +2,9 @@
 // The platform's composite formatting ("{0}", "{1:N0}", "{0,-10:F2}") and number-to-text rules,
 // invariant culture: "." decimal point, "," group separator, "Infinity"/"NaN".
 //
-//   Text::Format("{0} of {1:N0}", name, 12345)   -> "Bob of 12,345"
-//   Text::ToString(0.1f)                           -> "0.1"       (float: up to 7 significant digits)
-//   Text::ToString(2.5, "F0")                      -> "3"         (half away from zero, as the platform)
+//   Str::Format("{0} of {1:N0}", name, 12345)   -> "Bob of 12,345"
+//   Str::ToString(0.1f)                           -> "0.1"       (float: up to 7 significant digits)
+//   Str::ToString(2.5, "F0")                      -> "3"         (half away from zero, as the platform)
 //
 // Number formats: D[n] (integers), F[n], N[n], P[n] (" %" suffix), E[n], G[n], R, X[n]/x[n] (integers),
 // and simple custom patterns ("0", "00.0", "#,##0", "0.##", "0%"). A float is first taken to 7
@@ -65,7 +65,7 @@ private:
     std::string_view s_;
 };
 
-namespace Text {
+namespace Str {
 
 std::string FormatArgs(std::string_view pattern, const FormatArg* args, size_t count);
 
@@ -87,5 +87,5 @@ std::string ToString(const T& value, std::string_view format = {}) {
     return FormatValue(FormatArg(value), format);
 }
 
-}  // namespace Text
+}  // namespace Str
 }  // namespace eng

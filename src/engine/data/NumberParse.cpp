@@ -7,7 +7,7 @@
 
 #include "engine/data/Text.h"
 
-namespace eng::Text {
+namespace eng::Str {
 
 namespace {
 
@@ -140,4 +140,4 @@ float ParseFloatOr(std::string_view s, float fallback) {
     return TryParseFloat(s, v) ? v : fallback;
 }
 
-}  // namespace eng::Text
+}  // namespace eng::Str

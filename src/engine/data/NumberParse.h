@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace eng::Text {
+namespace eng::Str {
 
 bool TryParseInt(std::string_view s, int32_t& out);
 bool TryParseLong(std::string_view s, int64_t& out);
@@ -21,4 +21,4 @@ int32_t ParseIntOr(std::string_view s, int32_t fallback = 0);
 int64_t ParseLongOr(std::string_view s, int64_t fallback = 0);
 float ParseFloatOr(std::string_view s, float fallback = 0);
 
-}  // namespace eng::Text
+}  // namespace eng::Str

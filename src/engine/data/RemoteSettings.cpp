@@ -90,21 +90,21 @@ std::string RemoteSettings::GetString(std::string_view key, std::string_view fal
 int RemoteSettings::GetInt(std::string_view key, int fallback) {
     auto v = Lookup(key);
     int out = 0;
-    return v && Text::TryParseInt(*v, out) ? out : fallback;
+    return v && Str::TryParseInt(*v, out) ? out : fallback;
 }
 
 float RemoteSettings::GetFloat(std::string_view key, float fallback) {
     auto v = Lookup(key);
     float out = 0;
-    return v && Text::TryParseFloat(*v, out) ? out : fallback;
+    return v && Str::TryParseFloat(*v, out) ? out : fallback;
 }
 
 bool RemoteSettings::GetBool(std::string_view key, bool fallback) {
     auto v = Lookup(key);
     if (!v) return fallback;
-    std::string t = Text::Trim(*v);
-    if (Text::EqualsIgnoreCase(t, "true")) return true;
-    if (Text::EqualsIgnoreCase(t, "false")) return false;
+    std::string t = Str::Trim(*v);
+    if (Str::EqualsIgnoreCase(t, "true")) return true;
+    if (Str::EqualsIgnoreCase(t, "false")) return false;
     return fallback;
 }
 

@@ -5,7 +5,7 @@
 #include <locale.h>
 #include <wctype.h>
 
-namespace eng::Text {
+namespace eng::Str {
 
 namespace {
 
@@ -297,4 +297,4 @@ std::string PadRight(std::string_view s, size_t width, char pad) {
     return out;
 }
 
-}  // namespace eng::Text
+}  // namespace eng::Str

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace eng::Text {
+namespace eng::Str {
 
 // --- Unicode ---
 // Decodes one code point at s[i]; advances i. A malformed byte reads as U+FFFD and advances one byte.
@@ -60,4 +60,4 @@ bool IsNullOrWhiteSpace(std::string_view s);
 std::string PadLeft(std::string_view s, size_t width, char pad = ' ');
 std::string PadRight(std::string_view s, size_t width, char pad = ' ');
 
-}  // namespace eng::Text
+}  // namespace eng::Str

@@ -21,43 +21,43 @@ TEST(Format, CompositeAndNumberFormatsTable) {
         const char* want;
     };
     const Case cases[] = {
-        {Text::Format("{0}", 42), "42"},
-        {Text::Format("{1} {0}", "a", "b"), "b a"},
-        {Text::Format("{0:N0}", 1234567), "1,234,567"},
-        {Text::Format("{0:N0}", -1234567), "-1,234,567"},
-        {Text::Format("{0:N0}", 999), "999"},
-        {Text::Format("{0:N0}", 2.5), "3"},
-        {Text::Format("{0:N2}", 1234.567), "1,234.57"},
-        {Text::Format("{0:N}", 1000), "1,000.00"},
-        {Text::Format("{0:F2}", 3.14159f), "3.14"},
-        {Text::Format("{0:F2}", 1.005f), "1.01"},  // 7 digits first: 1.005000, then away from zero
-        {Text::Format("{0:F2}", -0.001), "0.00"},
-        {Text::Format("{0:F0}", 0.5), "1"},
-        {Text::Format("{0:F1}", 7), "7.0"},
-        {Text::Format("{0:D2}", 5), "05"},
-        {Text::Format("{0:D3}", -5), "-005"},
-        {Text::Format("{0:D2}", 123), "123"},
-        {Text::Format("{0:P0}", 0.256), "26 %"},
-        {Text::Format("{0:P1}", 1.0f), "100.0 %"},
-        {Text::Format("{0:X}", 255), "FF"},
-        {Text::Format("{0:x4}", 255), "00ff"},
-        {Text::Format("{0:X}", -1), "FFFFFFFF"},
-        {Text::Format("{0:E2}", 12345.0), "1.23E+004"},
-        {Text::Format("{0,5}|{1,-5}|", 42, "ab"), "   42|ab   |"},
-        {Text::Format("{0,6:F1}", 2.25), "   2.3"},
-        {Text::Format("{{{0}}}", 1), "{1}"},
-        {Text::Format("{0} {1}", true, false), "True False"},
-        {Text::Format("{0:0.00}", 2.5), "2.50"},
-        {Text::Format("{0:#,##0}", 1234567.4), "1,234,567"},
-        {Text::Format("{0:0.##}", 2.5), "2.5"},
-        {Text::Format("{0:0.##}", 2.0), "2"},
-        {Text::Format("{0:#.##}", 0.5), ".5"},
-        {Text::Format("{0:00}", 7), "07"},
-        {Text::Format("{0:0%}", 0.5), "50%"},
-        {Text::Format("x{0:'+'0}", 3), "x+3"},
-        {Text::Format("{0}", static_cast<int64_t>(638000000000000001)), "638000000000000001"},
-        {Text::Format("{0}", std::numeric_limits<int64_t>::min()), "-9223372036854775808"},
-        {Text::Format("{0}", std::numeric_limits<uint64_t>::max()), "18446744073709551615"},
+        {Str::Format("{0}", 42), "42"},
+        {Str::Format("{1} {0}", "a", "b"), "b a"},
+        {Str::Format("{0:N0}", 1234567), "1,234,567"},
+        {Str::Format("{0:N0}", -1234567), "-1,234,567"},
+        {Str::Format("{0:N0}", 999), "999"},
+        {Str::Format("{0:N0}", 2.5), "3"},
+        {Str::Format("{0:N2}", 1234.567), "1,234.57"},
+        {Str::Format("{0:N}", 1000), "1,000.00"},
+        {Str::Format("{0:F2}", 3.14159f), "3.14"},
+        {Str::Format("{0:F2}", 1.005f), "1.01"},  // 7 digits first: 1.005000, then away from zero
+        {Str::Format("{0:F2}", -0.001), "0.00"},
+        {Str::Format("{0:F0}", 0.5), "1"},
+        {Str::Format("{0:F1}", 7), "7.0"},
+        {Str::Format("{0:D2}", 5), "05"},
+        {Str::Format("{0:D3}", -5), "-005"},
+        {Str::Format("{0:D2}", 123), "123"},
+        {Str::Format("{0:P0}", 0.256), "26 %"},
+        {Str::Format("{0:P1}", 1.0f), "100.0 %"},
+        {Str::Format("{0:X}", 255), "FF"},
+        {Str::Format("{0:x4}", 255), "00ff"},
+        {Str::Format("{0:X}", -1), "FFFFFFFF"},
+        {Str::Format("{0:E2}", 12345.0), "1.23E+004"},
+        {Str::Format("{0,5}|{1,-5}|", 42, "ab"), "   42|ab   |"},
+        {Str::Format("{0,6:F1}", 2.25), "   2.3"},
+        {Str::Format("{{{0}}}", 1), "{1}"},
+        {Str::Format("{0} {1}", true, false), "True False"},
+        {Str::Format("{0:0.00}", 2.5), "2.50"},
+        {Str::Format("{0:#,##0}", 1234567.4), "1,234,567"},
+        {Str::Format("{0:0.##}", 2.5), "2.5"},
+        {Str::Format("{0:0.##}", 2.0), "2"},
+        {Str::Format("{0:#.##}", 0.5), ".5"},
+        {Str::Format("{0:00}", 7), "07"},
+        {Str::Format("{0:0%}", 0.5), "50%"},
+        {Str::Format("x{0:'+'0}", 3), "x+3"},
+        {Str::Format("{0}", static_cast<int64_t>(638000000000000001)), "638000000000000001"},
+        {Str::Format("{0}", std::numeric_limits<int64_t>::min()), "-9223372036854775808"},
+        {Str::Format("{0}", std::numeric_limits<uint64_t>::max()), "18446744073709551615"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
@@ -68,38 +68,38 @@ TEST(Format, GeneralFloatFormatTable) {
         const char* want;
     };
     const Case cases[] = {
-        {Text::ToString(0.1f), "0.1"},
-        {Text::ToString(1.0f / 3.0f), "0.3333333"},
-        {Text::ToString(2.0f / 3.0f), "0.6666667"},
-        {Text::ToString(123456.789f), "123456.8"},
-        {Text::ToString(1234567.0f), "1234567"},
-        {Text::ToString(12345678.0f), "1.234568E+07"},
-        {Text::ToString(0.0001f), "0.0001"},
-        {Text::ToString(0.00001f), "1E-05"},
-        {Text::ToString(-1.5f), "-1.5"},
-        {Text::ToString(-0.0f), "0"},
-        {Text::ToString(0.1 + 0.2), "0.3"},
-        {Text::ToString(1.0 / 3.0), "0.333333333333333"},
-        {Text::ToString(1e15), "1E+15"},
-        {Text::ToString(123456789012345.0), "123456789012345"},
-        {Text::ToString(std::numeric_limits<float>::infinity()), "Infinity"},
-        {Text::ToString(-std::numeric_limits<double>::infinity()), "-Infinity"},
-        {Text::ToString(std::nanf("")), "NaN"},
-        {Text::ToString(0.1f, "R"), "0.1"},
-        {Text::ToString(0.1, "G17"), "0.10000000000000001"},
-        {Text::ToString(3.4028235e38f), "3.402823E+38"},
-        {Text::ToString(12345, "G3"), "1.23E+04"},
+        {Str::ToString(0.1f), "0.1"},
+        {Str::ToString(1.0f / 3.0f), "0.3333333"},
+        {Str::ToString(2.0f / 3.0f), "0.6666667"},
+        {Str::ToString(123456.789f), "123456.8"},
+        {Str::ToString(1234567.0f), "1234567"},
+        {Str::ToString(12345678.0f), "1.234568E+07"},
+        {Str::ToString(0.0001f), "0.0001"},
+        {Str::ToString(0.00001f), "1E-05"},
+        {Str::ToString(-1.5f), "-1.5"},
+        {Str::ToString(-0.0f), "0"},
+        {Str::ToString(0.1 + 0.2), "0.3"},
+        {Str::ToString(1.0 / 3.0), "0.333333333333333"},
+        {Str::ToString(1e15), "1E+15"},
+        {Str::ToString(123456789012345.0), "123456789012345"},
+        {Str::ToString(std::numeric_limits<float>::infinity()), "Infinity"},
+        {Str::ToString(-std::numeric_limits<double>::infinity()), "-Infinity"},
+        {Str::ToString(std::nanf("")), "NaN"},
+        {Str::ToString(0.1f, "R"), "0.1"},
+        {Str::ToString(0.1, "G17"), "0.10000000000000001"},
+        {Str::ToString(3.4028235e38f), "3.402823E+38"},
+        {Str::ToString(12345, "G3"), "1.23E+04"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
 TEST(Format, BadPatternsAreLoggedNotThrown) {
     LogCapture log;
-    EXPECT_EQ(Text::Format("{0", 1), "{0");
-    EXPECT_EQ(Text::Format("a}b", 1), "a}b");
-    EXPECT_EQ(Text::Format("{x}", 1), "{x}");
-    EXPECT_EQ(Text::Format("{0} {2}", 1, 2), "1 {2}");
-    EXPECT_EQ(Text::Format("{0:D2}", 1.5), "1.5");  // D is for integers only
+    EXPECT_EQ(Str::Format("{0", 1), "{0");
+    EXPECT_EQ(Str::Format("a}b", 1), "a}b");
+    EXPECT_EQ(Str::Format("{x}", 1), "{x}");
+    EXPECT_EQ(Str::Format("{0} {2}", 1, 2), "1 {2}");
+    EXPECT_EQ(Str::Format("{0:D2}", 1.5), "1.5");  // D is for integers only
     EXPECT_GE(log.Count(LogLevel::Error), 3u);
     EXPECT_GE(log.Count(LogLevel::Warning), 2u);
 }
@@ -122,15 +122,15 @@ TEST(NumberParse, IntegerTryParseTable) {
     };
     for (const auto& c : cases) {
         int32_t v = 123;
-        EXPECT_EQ(Text::TryParseInt(c.text, v), c.ok) << c.text;
+        EXPECT_EQ(Str::TryParseInt(c.text, v), c.ok) << c.text;
         EXPECT_EQ(v, c.value) << c.text;
     }
     int64_t l = 0;
-    EXPECT_TRUE(Text::TryParseLong(" 638400000000000123 ", l));
+    EXPECT_TRUE(Str::TryParseLong(" 638400000000000123 ", l));
     EXPECT_EQ(l, 638400000000000123);
-    EXPECT_FALSE(Text::TryParseLong("9223372036854775808", l));
+    EXPECT_FALSE(Str::TryParseLong("9223372036854775808", l));
     EXPECT_EQ(l, 0);
-    EXPECT_EQ(Text::ParseIntOr("x", -1), -1);
+    EXPECT_EQ(Str::ParseIntOr("x", -1), -1);
 }
 
 TEST(NumberParse, FloatTryParseTable) {
@@ -148,18 +148,18 @@ TEST(NumberParse, FloatTryParseTable) {
     };
     for (const auto& c : cases) {
         float v = 9;
-        EXPECT_EQ(Text::TryParseFloat(c.text, v), c.ok) << c.text;
+        EXPECT_EQ(Str::TryParseFloat(c.text, v), c.ok) << c.text;
         EXPECT_EQ(v, c.value) << c.text;
     }
     float f = 0;
-    EXPECT_TRUE(Text::TryParseFloat("-Infinity", f));
+    EXPECT_TRUE(Str::TryParseFloat("-Infinity", f));
     EXPECT_TRUE(std::isinf(f) && f < 0);
-    EXPECT_TRUE(Text::TryParseFloat("NaN", f));
+    EXPECT_TRUE(Str::TryParseFloat("NaN", f));
     EXPECT_TRUE(std::isnan(f));
     // Invariant: the text written for a float reads back to the same float.
     for (float x : {0.1f, 1.0f / 3.0f, 123456.789f, 1e-30f, 3.4028235e38f}) {
         float back = 0;
-        ASSERT_TRUE(Text::TryParseFloat(Text::ToString(x, "R"), back));
+        ASSERT_TRUE(Str::TryParseFloat(Str::ToString(x, "R"), back));
         EXPECT_EQ(back, x);
     }
 }
@@ -190,43 +190,43 @@ TEST(Rounding, HalfToEvenTable) {
 }
 
 TEST(Text, UnicodeCaseAndUtf16Lengths) {
-    EXPECT_EQ(Text::ToUpper("straße élan жук ωmega abc"), "STRAßE ÉLAN ЖУК ΩMEGA ABC");
-    EXPECT_EQ(Text::ToLower("ÉLAN ЖУК ABC"), "élan жук abc");
-    EXPECT_EQ(Text::ToUpper(std::string("a\xFF" "b")), std::string("A\xFF" "B"));
+    EXPECT_EQ(Str::ToUpper("straße élan жук ωmega abc"), "STRAßE ÉLAN ЖУК ΩMEGA ABC");
+    EXPECT_EQ(Str::ToLower("ÉLAN ЖУК ABC"), "élan жук abc");
+    EXPECT_EQ(Str::ToUpper(std::string("a\xFF" "b")), std::string("A\xFF" "B"));
     struct Case {
         const char* text;
         size_t units;
     };
     const Case cases[] = {{"", 0}, {"abc", 3}, {"é", 1}, {"日本", 2}, {"😀", 2}, {"a😀b", 4}, {"\xFF", 1}};
-    for (const auto& c : cases) EXPECT_EQ(Text::Utf16Length(c.text), c.units) << c.text;
-    EXPECT_EQ(Text::Utf16Left("héllo wörld", 5), "héllo");
-    EXPECT_EQ(Text::Utf16Left("ab😀c", 3), "ab");  // the pair would be split: dropped whole
-    EXPECT_EQ(Text::Utf16Left("ab😀c", 4), "ab😀");
-    EXPECT_EQ(Text::Utf16Left("abc", 10), "abc");
-    EXPECT_EQ(Text::Utf16Substring("xyzé😀", 2, 2), "zé");
-    EXPECT_EQ(Text::Reverse("aé😀"), "😀éa");
+    for (const auto& c : cases) EXPECT_EQ(Str::Utf16Length(c.text), c.units) << c.text;
+    EXPECT_EQ(Str::Utf16Left("héllo wörld", 5), "héllo");
+    EXPECT_EQ(Str::Utf16Left("ab😀c", 3), "ab");  // the pair would be split: dropped whole
+    EXPECT_EQ(Str::Utf16Left("ab😀c", 4), "ab😀");
+    EXPECT_EQ(Str::Utf16Left("abc", 10), "abc");
+    EXPECT_EQ(Str::Utf16Substring("xyzé😀", 2, 2), "zé");
+    EXPECT_EQ(Str::Reverse("aé😀"), "😀éa");
 }
 
 TEST(Text, PlatformStringHelpers) {
-    EXPECT_EQ(Text::Trim(" \t a b \n\xC2\xA0"), "a b");
-    EXPECT_EQ(Text::TrimStart("  x "), "x ");
-    EXPECT_EQ(Text::TrimEnd("  x "), "  x");
-    EXPECT_EQ(Text::Trim("--x-", "-"), "x");
-    EXPECT_TRUE(Text::StartsWith("UCL_ABCDEFGH", "UCL_"));
-    EXPECT_FALSE(Text::StartsWith("ucl_abcdefgh", "UCL_"));
-    EXPECT_TRUE(Text::StartsWith("ucl_abcdefgh", "UCL_", true));
-    EXPECT_TRUE(Text::EndsWith("file.json", ".JSON", true));
-    EXPECT_TRUE(Text::EqualsIgnoreCase("RewardVideo", "rewardvideo"));
-    EXPECT_TRUE(Text::EqualsIgnoreCase("Éa", "éA"));
-    EXPECT_EQ(Text::Split("a,,b,", ','), (std::vector<std::string>{"a", "", "b", ""}));
-    EXPECT_EQ(Text::Split("a,,b,", ',', Text::SplitOptions::RemoveEmpty), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(Text::Split("1.2.3", "."), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(Text::Join({"a", "b"}, ", "), "a, b");
-    EXPECT_EQ(Text::Replace("01:05.25", ":", "-"), "01-05.25");
-    EXPECT_EQ(Text::Replace("aaa", "aa", "b"), "ba");
-    EXPECT_EQ(Text::Replace("abc", "", "x"), "abc");
-    EXPECT_TRUE(Text::IsNullOrWhiteSpace(" \t"));
-    EXPECT_EQ(Text::PadLeft("é", 3, '0'), "00é");
+    EXPECT_EQ(Str::Trim(" \t a b \n\xC2\xA0"), "a b");
+    EXPECT_EQ(Str::TrimStart("  x "), "x ");
+    EXPECT_EQ(Str::TrimEnd("  x "), "  x");
+    EXPECT_EQ(Str::Trim("--x-", "-"), "x");
+    EXPECT_TRUE(Str::StartsWith("UCL_ABCDEFGH", "UCL_"));
+    EXPECT_FALSE(Str::StartsWith("ucl_abcdefgh", "UCL_"));
+    EXPECT_TRUE(Str::StartsWith("ucl_abcdefgh", "UCL_", true));
+    EXPECT_TRUE(Str::EndsWith("file.json", ".JSON", true));
+    EXPECT_TRUE(Str::EqualsIgnoreCase("RewardVideo", "rewardvideo"));
+    EXPECT_TRUE(Str::EqualsIgnoreCase("Éa", "éA"));
+    EXPECT_EQ(Str::Split("a,,b,", ','), (std::vector<std::string>{"a", "", "b", ""}));
+    EXPECT_EQ(Str::Split("a,,b,", ',', Str::SplitOptions::RemoveEmpty), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Str::Split("1.2.3", "."), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(Str::Join({"a", "b"}, ", "), "a, b");
+    EXPECT_EQ(Str::Replace("01:05.25", ":", "-"), "01-05.25");
+    EXPECT_EQ(Str::Replace("aaa", "aa", "b"), "ba");
+    EXPECT_EQ(Str::Replace("abc", "", "x"), "abc");
+    EXPECT_TRUE(Str::IsNullOrWhiteSpace(" \t"));
+    EXPECT_EQ(Str::PadLeft("é", 3, '0'), "00é");
 }
 
 TEST(Guid, TextHashAndParse) {
