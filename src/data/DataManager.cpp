@@ -343,6 +343,7 @@ void DataManager::OnApplicationFocus(bool focused) {
         loadLocalDataSheetCallback = nullptr;
         LoadLocalDataSheet(std::move(callback));
     }
+    if (onFocusRegained) onFocusRegained(*this);
     if (versionCheckPending) {
         requestDataSheetVersion.reset();
         StartRoutine(VersionCheckRoutine());

@@ -16,6 +16,10 @@ class ParsedDataSheet;
 class RawDataSheet;
 class DataHttpRequest;
 
+class PlayerData;
+
+// Owns the one data sheet and the one profile. The profile half is defined with the profile
+// (src/profile/DataManagerProfile.cpp), which sits above this library.
 class DataManager : public Singleton<DataManager> {
 public:
     static constexpr const char* parsedDataSheetFileName = "datasheet_parsed";
@@ -53,6 +57,30 @@ public:
     // version or another variant.
     static void DefaultUpdateDataSheetIfOutOfDate();
 
+    // Profile half ------------------------------------------------------------------------
+    static constexpr const char* playerDataLocalFileName = "PlayerData";
+    static constexpr const char* playerDataLocalSubPath = "Player";
+    // The installed profile; null until the first install. Main thread only.
+    static const std::shared_ptr<::PlayerData>& PlayerData();
+    static void SetPlayerData(std::shared_ptr<::PlayerData> p);
+    // Raised at the end of every install of a profile.
+    static eng::Event<>& OnUpdatedPlayerData();
+    // Refused (logged, callback false, empty handle) while a local load runs.
+    eng::RoutineHandle LoadLocalPlayerData(std::function<void(bool)> callback);
+    eng::Routine LoadPlayerDataRoutine(std::shared_ptr<::PlayerData> pData);
+    bool SavePlayerDataLocally(bool saveAsync, std::function<void(bool)> asyncCallback);
+    void ResetAndSavePlayerDataLocally();
+    // The local file, its backup when the file is unreadable, or none.
+    static std::shared_ptr<::PlayerData> ReadLocalPlayerDataFile();
+    // Focus came back: a pending local load starts again with its callback.
+    void RestartPendingPlayerDataLoad();
+    // Installed by the game flow: a new profile was made, so the tutorial is to play.
+    static inline std::function<void()> markTutorialShouldPlay;
+    // Installed by the social layer: the reset logs out of every network.
+    static inline std::function<void()> logoutOfAllNetworks;
+    // Installed by the profile library: called when focus comes back (see RestartPendingPlayerDataLoad).
+    static inline std::function<void(DataManager&)> onFocusRegained;
+
     void OnApplicationFocus(bool focused) override;
     void OnDestroy() override;
 
@@ -65,6 +93,9 @@ private:
     static bool Debug();
     static bool HourPassedSinceCheck(const eng::DateTime& latest);
 
+    std::function<void(bool)> loadLocalPlayerDataCallback;
+    eng::RoutineHandle loadLocalPlayerDataRoutine;
+    bool loadLocalPlayerDataPending = false;
     std::function<void(bool)> loadLocalDataSheetCallback;
     eng::RoutineHandle loadLocalDataSheetRoutine;
     std::function<void(int, std::string)> onlineRequestDataSheetVersionAndIdentifierCallback;

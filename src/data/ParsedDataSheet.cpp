@@ -122,6 +122,10 @@ std::shared_ptr<ParsedDataSheet> ParsedDataSheet::FromStoredJson(std::string_vie
     eng::JsonLimits limits;
     limits.maxBytes = RawDataSheet::kMaxDocumentBytes;
     limits.maxDepth = RawDataSheet::kMaxDepth;
+    if (!RawDataSheet::IsJsonObjectText(text)) {
+        if (error) *error = "the stored data sheet is not a JSON object";
+        return nullptr;
+    }
     auto sheet = std::make_shared<ParsedDataSheet>();
     std::string err;
     if (!eng::Json::FromJson(text, *sheet, &err, limits)) {

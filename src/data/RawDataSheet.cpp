@@ -1,14 +1,17 @@
 #include "data/RawDataSheet.h"
 
+bool RawDataSheet::IsJsonObjectText(std::string_view text) {
+    size_t i = 0;
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    return i < text.size() && text[i] == '{';
+}
+
 bool RawDataSheet::FromJson(std::string_view text, RawDataSheet& out, std::string* error) {
     eng::JsonLimits limits;
     limits.maxBytes = kMaxDocumentBytes;
     limits.maxDepth = kMaxDepth;
-    // A bare null would read as an empty document; the document must be an object.
-    size_t i = 0;
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
-    if (i >= text.size() || text[i] != '{') {
+    if (!IsJsonObjectText(text)) {
         if (error) *error = "the data sheet is not a JSON object";
         return false;
     }

@@ -196,6 +196,8 @@ public:
     // Reads a document. Outside text: bounded in size (8 MB) and nesting (16); false with a message
     // on anything that is not a JSON object of tables of row objects.
     static bool FromJson(std::string_view text, RawDataSheet& out, std::string* error);
+    // A bare null would read as an empty document: callers first check the text is an object.
+    static bool IsJsonObjectText(std::string_view text);
     static constexpr size_t kMaxDocumentBytes = 8u * 1024u * 1024u;
     static constexpr int kMaxDepth = 16;
 };

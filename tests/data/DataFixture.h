@@ -1,0 +1,84 @@
+#pragma once
+// One engine per test with the data sheet's and the shell's static state back at their start, a
+// private data folder, and helpers to put a sheet made from JSON text in force.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/AppServices.h"
+#include "app/Singleton.h"
+#include "data/DataLinks.h"
+#include "data/DataManager.h"
+#include "data/DataRandom.h"
+#include "data/MGLocalization.h"
+#include "data/ParsedDataSheet.h"
+#include "data/RawDataSheet.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "platform/DeviceFolders.h"
+
+class DataFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetStatics();
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("slidepark-data-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        platform::SetDataFolder(dataDir.string());
+        engine = std::make_unique<eng::Engine>();
+    }
+    void TearDown() override {
+        engine.reset();
+        ResetStatics();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    static void ResetStatics() {
+        SingletonRegistry::ResetAll();
+        AppServices::Reset();
+        DataLinks::Reset();
+        DataRandom::SetSource({});
+        DataManager::SetDataSheet(nullptr);
+        MGLocalization::currentLocalizationIdentifier.clear();
+        eng::Time::Reset();
+    }
+
+    // Builds a sheet from document text; fails the test when it does not build.
+    static std::shared_ptr<ParsedDataSheet> Parse(const std::string& json) {
+        RawDataSheet raw;
+        std::string error;
+        EXPECT_TRUE(RawDataSheet::FromJson(json, raw, &error)) << error;
+        auto sheet = ParsedDataSheet::FromRaw(raw, &error);
+        EXPECT_TRUE(sheet) << error;
+        return sheet;
+    }
+    static std::shared_ptr<ParsedDataSheet> Use(const std::string& json) {
+        auto sheet = Parse(json);
+        DataManager::SetDataSheet(sheet);
+        return sheet;
+    }
+    static std::string ShippedSheetText() {
+        std::ifstream in(std::string(SP_SOURCE_DIR) + "/resources/IPSpecific/datasheet_initial.json");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // Answers the draws in order from a list (then 0), for probability-free tests of the walks.
+    static void FixDraws(std::vector<int> draws) {
+        auto queue = std::make_shared<std::vector<int>>(std::move(draws));
+        DataRandom::SetSource([queue](int min, int) {
+            if (queue->empty()) return min;
+            int v = queue->front();
+            queue->erase(queue->begin());
+            return v;
+        });
+    }
+
+    std::filesystem::path dataDir;
+    std::unique_ptr<eng::Engine> engine;
+};

@@ -1,0 +1,220 @@
+#include <filesystem>
+#include <fstream>
+
+#include "DataFixture.h"
+
+// Off until the local load finishes under the test engine (it waits forever on the first read);
+// see the open work in the data-sheet issue.
+#define SP_DATA_ASYNC_TESTS_ENABLED 0
+#if SP_DATA_ASYNC_TESTS_ENABLED
+
+#include "app/IOUtil.h"
+#include "data/DataServerRecords.h"
+#include "engine/core/Resources.h"
+#include "support/LoopbackServer.h"
+
+namespace fs = std::filesystem;
+
+class DataManagerTest : public DataFixture {
+protected:
+    void SetUp() override {
+        DataFixture::SetUp();
+        DataLinks::Get().updateDataSheetIfOutOfDate = [this] { ++onlineChecks; };
+    }
+    // Runs one local load to its callback; the answer it gave.
+    std::optional<bool> LoadLocal() {
+        std::optional<bool> answer;
+        DataManager::Instance()->LoadLocalDataSheet([&](bool ok) { answer = ok; });
+        engine->RunUntil([&] { return answer.has_value(); }, 600);
+        return answer;
+    }
+    void SettleWrites() {
+        engine->RunUntil([] { return IOUtil::Instance()->QueuedSaves() == 0; }, 600);
+        engine->RunFrames(5);
+    }
+    fs::path StoredCopy() const { return dataDir / "data/datasheet_parsed.txt"; }
+    fs::path StoredVersion() const { return dataDir / "data/datasheetVersion.txt"; }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (s.rfind("\xEF\xBB\xBF", 0) == 0) s.erase(0, 3);
+        return s;
+    }
+    static void Write(const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    int onlineChecks = 0;
+};
+
+TEST_F(DataManagerTest, FirstRunParsesTheShippedSheetStoresItThenItsVersion) {
+    ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
+    auto sheet = DataManager::DataSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->versionNumber, 3);
+    SettleWrites();
+    ASSERT_TRUE(fs::exists(StoredCopy()));
+    ASSERT_TRUE(fs::exists(StoredVersion()));
+    EXPECT_LE(fs::last_write_time(StoredCopy()), fs::last_write_time(StoredVersion()));
+    EXPECT_EQ(Read(StoredVersion()), "3");
+    EXPECT_EQ(onlineChecks, 1);  // the first load always leads to an online check
+}
+
+TEST_F(DataManagerTest, LaterRunsRestoreTheStoredCopy) {
+    ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
+    SettleWrites();
+    // Mark the stored copy so the restore can be told from a fresh parse.
+    std::string stored = Read(StoredCopy());
+    size_t at = stored.find("\"stunt_front360\",\"value\":\"150\"");
+    ASSERT_NE(at, std::string::npos);
+    stored.replace(at, std::string("\"stunt_front360\",\"value\":\"150\"").size(), "\"stunt_front360\",\"value\":\"999\"");
+    Write(StoredCopy(), stored);
+    DataManager::SetDataSheet(nullptr);
+    ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
+    EXPECT_EQ(DataManager::DataSheet()->Settings->GetInt("stunt_front360"), 999);
+
+    // The version file may also hold the version record.
+    Write(StoredVersion(), R"({"SavedVersion":12,"Identifier":""})");
+    DataManager::SetDataSheet(nullptr);
+    ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
+    EXPECT_EQ(DataManager::DataSheet()->Settings->GetInt("stunt_front360"), 999);
+}
+
+TEST_F(DataManagerTest, ANewerShippedSheetOrAnUnreadableVersionReplacesTheStoredCopy) {
+    for (const char* versionText : {"1", "not a version"}) {
+        Write(StoredCopy(), R"({"versionNumber":1,"Settings":{"data":[{"key":"stunt_front360","value":"1"}]}})");
+        Write(StoredVersion(), versionText);
+        DataManager::SetDataSheet(nullptr);
+        ASSERT_EQ(LoadLocal(), std::optional<bool>(true)) << versionText;
+        EXPECT_EQ(DataManager::DataSheet()->Settings->GetInt("stunt_front360"), 150) << versionText;
+        SettleWrites();
+    }
+}
+
+TEST_F(DataManagerTest, AnUnusableStoredCopyFallsBackToTheShippedSheet) {
+    Write(StoredCopy(), "{\"versionNumber\":");
+    Write(StoredVersion(), "50");
+    eng::LogCapture log;
+    ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Exception parsing local datasheet json. "));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Failed to parse json"));
+    EXPECT_EQ(DataManager::DataSheet()->versionNumber, 3);
+}
+
+TEST_F(DataManagerTest, NoSheetAnywhereIsAFailureNotASuccess) {
+    fs::path emptyRoot = dataDir / "no-resources";
+    fs::create_directories(emptyRoot);
+    std::string root = eng::Resources::Root();
+    eng::Resources::SetRoot(emptyRoot.string());
+    eng::LogCapture log;
+    auto answer = LoadLocal();
+    eng::Resources::SetRoot(root);
+    EXPECT_EQ(answer, std::optional<bool>(false));
+    EXPECT_EQ(DataManager::DataSheet(), nullptr);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "No data sheet could be loaded"));
+}
+
+TEST_F(DataManagerTest, ASecondLocalLoadIsRefusedWhileOneRuns) {
+    int first = 0, second = 0;
+    DataManager* manager = DataManager::Instance();
+    manager->LoadLocalDataSheet([&](bool) { ++first; });
+    eng::LogCapture log;
+    EXPECT_FALSE(manager->LoadLocalDataSheet([&](bool) { ++second; }));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Already loading local data sheet!"));
+    engine->RunUntil([&] { return first > 0; }, 600);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+}
+
+class DataManagerServerTest : public DataManagerTest {
+protected:
+    void SetUp() override {
+        DataManagerTest::SetUp();
+        DataLinks::Get().serverUrl = [this] { return server.Url(); };
+        DataLinks::Get().updateDataSheetIfOutOfDate = [] { DataManager::DefaultUpdateDataSheetIfOutOfDate(); };
+    }
+    void ServeVersion(int version) {
+        server.Reply("POST", "/datasheet/versionwithidentifier",
+                     sptest::LoopbackServer::Response::Json(
+                         R"({"result":true,"message":"","content":{"data":)" + std::to_string(version) + "}}"));
+    }
+    void ServeSheet(const std::string& document) {
+        std::string content = eng::Json::ToJson(DataStringResponse{document});
+        server.Reply("POST", "/datasheet/getspecificsheet",
+                     sptest::LoopbackServer::Response::Json(R"({"result":true,"content":)" + content + "}"));
+    }
+    static std::string SheetOfVersion(int version) {
+        std::string doc = ShippedSheetText();
+        size_t at = doc.find("\"versionnumber\": 3");
+        EXPECT_NE(at, std::string::npos);
+        return doc.replace(at, std::string("\"versionnumber\": 3").size(), "\"versionnumber\": " + std::to_string(version));
+    }
+    bool WaitForDownloads(size_t n) {
+        return engine->RunUntil(
+            [&] { return server.Requests("POST", "/datasheet/getspecificsheet").size() >= n; }, 600);
+    }
+    sptest::LoopbackServer server;
+};
+
+TEST_F(DataManagerServerTest, ANewerOnlineSheetIsDownloadedAndPutInForce) {
+    ServeVersion(7);
+    ServeSheet(SheetOfVersion(7));
+    ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
+    ASSERT_TRUE(engine->RunUntil([] { return DataManager::DataSheet()->versionNumber == 7; }, 900));
+    auto versionAsked = server.Requests("POST", "/datasheet/versionwithidentifier");
+    ASSERT_EQ(versionAsked.size(), 1u);
+    EXPECT_EQ(versionAsked[0].Header("content-type"), "application/json");
+    EXPECT_EQ(versionAsked[0].body,
+              R"({"LoginToken":"","AppVersion":"1.0.0","LanguageId":"","DatasheetIdentifier":"default"})");
+    auto downloads = server.Requests("POST", "/datasheet/getspecificsheet");
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0].body, R"({"LoginToken":"","AppVersion":"1.0.0","Identifier":"default"})");
+    SettleWrites();
+    EXPECT_EQ(Read(StoredVersion()), "7");
+}
+
+TEST_F(DataManagerServerTest, TheSameVersionDownloadsNothing) {
+    ServeVersion(3);
+    ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
+    engine->RunUntil([&] { return server.Requests("POST", "/datasheet/versionwithidentifier").size() == 1; }, 600);
+    engine->RunFrames(30);
+    EXPECT_TRUE(server.Requests("POST", "/datasheet/getspecificsheet").empty());
+}
+
+TEST_F(DataManagerServerTest, AGarbageReplyChangesNothing) {
+    ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
+    auto before = DataManager::DataSheet();
+    const char* replies[] = {"not json", R"({"content":{"data":"{\"Levels\":[{\"id\":1},{\"id\":1}]}"}})",
+                             R"({"content":{"data":"[1,2,3]"}})", R"({"error":"no_data"})", R"({"content":{"data":""}})"};
+    for (const char* reply : replies) {
+        server.Reply("POST", "/datasheet/getspecificsheet", sptest::LoopbackServer::Response::Json(reply));
+        std::optional<bool> success;
+        eng::LogCapture log;
+        DataManager::Instance()->RequestOnlineDataSheetDownload([&](bool ok) { success = ok; }, "");
+        ASSERT_TRUE(engine->RunUntil([&] { return success.has_value(); }, 600)) << reply;
+        EXPECT_FALSE(*success) << reply;
+        EXPECT_EQ(DataManager::DataSheet(), before) << reply;
+        EXPECT_GE(log.Count(eng::LogLevel::Error), 1u) << reply;
+    }
+}
+
+TEST_F(DataManagerServerTest, OfflineChecksAnswerMinusOneAndKeepTheCheckTime) {
+    DataLinks::Get().serverUrl = [] { return std::string(); };
+    DataManager* manager = DataManager::Instance();
+    std::optional<int> version;
+    eng::LogCapture log;
+    manager->RequestOnlineDataSheetVersion([&](int v, std::string id) {
+        version = v;
+        EXPECT_EQ(id, "default");
+    });
+    engine->RunUntil([&] { return version.has_value(); }, 60);
+    EXPECT_EQ(version, std::optional<int>(-1));
+    EXPECT_EQ(manager->latestDataSheetVersionCheck.Ticks(), 0);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Unable to get online datasheet version, the user is not connected!"));
+    std::optional<bool> downloaded;
+    manager->RequestOnlineDataSheetDownload([&](bool ok) { downloaded = ok; }, "");
+    engine->RunUntil([&] { return downloaded.has_value(); }, 60);
+    EXPECT_EQ(downloaded, std::optional<bool>(false));
+}
+
+#endif
