@@ -1,0 +1,91 @@
+#include "services/NubraAndroidTesselImplementation.h"
+
+#include <charconv>
+#include <exception>
+
+#include "app/AppServices.h"
+#include "engine/core/Log.h"
+#include "services/Nubra.h"
+
+namespace {
+constexpr const char* kSource = "NubraSDK";
+bool DebugOn() {
+    auto& f = AppServices::Get().debugMessagesActive;
+    return f && f();
+}
+platform::JavaValue Text(const SdkText& t) { return t ? platform::JavaValue(*t) : platform::JavaValue{}; }
+}  // namespace
+
+SdkText NubraAndroidTesselImplementation::CallNativeMethod(const std::string& methodName,
+                                                           const std::vector<platform::JavaValue>& args) {
+    if (DebugOn()) eng::Log::Info(kSource, "NubraSDK-Tessel CallNativeMethod " + methodName);
+    try {
+        auto cls = platform::JavaBridge::FindClass(C_TesselPlayer);
+        auto activity = cls ? cls->GetStaticObject(C_activity) : nullptr;
+        if (!activity) {
+            eng::Log::Error(kSource, "NubraSDK-Tessel no current activity for " + methodName);
+            return std::nullopt;
+        }
+        platform::JavaValue v = activity->Call(methodName, args);
+        if (std::holds_alternative<std::monostate>(v)) return std::nullopt;
+        return platform::AsString(v);
+    } catch (const std::exception& e) {
+        eng::Log::Errorf(kSource, "NubraSDK-Tessel native call {} failed: {}", methodName, e.what());
+    } catch (...) {
+        eng::Log::Errorf(kSource, "NubraSDK-Tessel native call {} failed", methodName);
+    }
+    return std::nullopt;
+}
+
+void NubraAndroidTesselImplementation::SendCustomEvent(const std::string& eventName, const std::string* jsonOrNull) {
+    if (DebugOn()) eng::Log::Info(kSource, "NubraSDK-Tessel SendCustomEvent " + eventName);
+    CallNativeMethod("trackEvent", {eventName, jsonOrNull ? platform::JavaValue(*jsonOrNull) : platform::JavaValue{}});
+}
+
+void NubraAndroidTesselImplementation::NubraInit(bool withPrivacyPolicy) {
+    CallNativeMethod("init", {withPrivacyPolicy});
+    std::string project;
+    if (Nubra* n = Nubra::TesselInstance()) project = n->ProjectId.value_or("");
+    CallNativeMethod("registerDevice", {project});
+    RequestPackages();
+}
+
+void NubraAndroidTesselImplementation::CheckPrivacyPolicy() { CallNativeMethod("checkPrivacyPolicy"); }
+void NubraAndroidTesselImplementation::SavePrivValue(int priv) { CallNativeMethod("savePrivValue", {priv}); }
+
+int NubraAndroidTesselImplementation::GetPrivValue() {
+    // An answer that is not a decimal integer counts as never decided.
+    SdkText a = CallNativeMethod("getPrivValue");
+    int v = -1;
+    if (!a) return -1;
+    auto [p, ec] = std::from_chars(a->data(), a->data() + a->size(), v);
+    if (ec != std::errc() || p != a->data() + a->size()) return -1;
+    return v;
+}
+
+void NubraAndroidTesselImplementation::SetPluginInformation(const std::string& name, const std::string& version) {
+    CallNativeMethod("setPluginInformation", {name, version});
+}
+SdkText NubraAndroidTesselImplementation::GetConfigAll() { return CallNativeMethod("getConfigAll"); }
+
+void NubraAndroidTesselImplementation::RequestRewardVideo(const SdkText& location, const SdkText& rewardType) {
+    // With the game's own consent screen and a decided privacy value, the video counts as available.
+    int priv = Nubra::UseTesselConsentScreen ? GetPrivValue() : -1;
+    if (Nubra::UseTesselConsentScreen && (priv == 0 || priv == 1)) {
+        fireAdAvailableEvent(std::string("rewardVideo"));
+        return;
+    }
+    CallNativeMethod("requestRewardVideo", {Text(location), Text(rewardType)});
+}
+void NubraAndroidTesselImplementation::RequestMoreApps() { CallNativeMethod("requestMoreApps"); }
+void NubraAndroidTesselImplementation::PlayVideo(const SdkText& location, const SdkText& rewardType) {
+    CallNativeMethod("playVideo", {Text(location), Text(rewardType)});
+}
+void NubraAndroidTesselImplementation::PlayMoreApps() { CallNativeMethod("playMoreApps"); }
+SdkText NubraAndroidTesselImplementation::GetNubraUserId() { return CallNativeMethod("getNubraUserId"); }
+SdkText NubraAndroidTesselImplementation::GetDeviceId() { return CallNativeMethod("getDeviceId"); }
+void NubraAndroidTesselImplementation::RequestPackages() { CallNativeMethod("requestPackages"); }
+void NubraAndroidTesselImplementation::ShowPrivacyPolicySettings() { CallNativeMethod("showPrivacyPolicySettings"); }
+SdkText NubraAndroidTesselImplementation::GetNubraGameDataFromSdk() { return CallNativeMethod("getNubraGameData"); }
+SdkText NubraAndroidTesselImplementation::GetWalletFromSdk() { return CallNativeMethod("getWallet"); }
+SdkText NubraAndroidTesselImplementation::GetInvetoryFromSdk() { return CallNativeMethod("getInventory"); }
