@@ -1,6 +1,8 @@
 #include "ui_framework/TweenUI.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/mesh/Material.h"
+#include "engine/mesh/MeshRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
@@ -11,6 +13,12 @@
 namespace MGGUI {
 
 namespace {
+// The material of the object's renderer (its own copy, so shared assets stay untouched), or null.
+std::shared_ptr<eng::Material> RendererMaterial(eng::SceneObject* go) {
+    auto* r = go->GetComponent<eng::MeshRenderer>();
+    return r ? r->material() : nullptr;
+}
+
 template <typename T, typename V>
 T* BeginWith(eng::SceneObject* go, float duration, V target, V (T::*get)(), void (T::*)(V)) {
     T* c = UITweener::Begin<T>(go, duration);
@@ -25,22 +33,35 @@ T* BeginWith(eng::SceneObject* go, float duration, V target, V (T::*get)(), void
 }
 }  // namespace
 
-// Opacity: the canvas renderer (or canvas group) of the driven object, else the first one below it.
+// Opacity: the canvas renderer (or canvas group) of the driven object, else its renderer's material,
+// else the first canvas renderer (or group) below it.
 void TweenAlpha::Cache() {
     UITweener::Cache();
     mCached = true;
+    canvasRenderer = nullptr;
+    mMat = nullptr;
     eng::SceneObject* go = DrivenObject();
     if (!go) return;
     canvasRenderer = go->GetComponent<eng::CanvasRenderer>();
-    if (!canvasRenderer) canvasRenderer = go->GetComponentInChildren<eng::CanvasRenderer>(true);
+    if (canvasRenderer) return;
+    mMat = RendererMaterial(go);
+    if (!mMat) canvasRenderer = go->GetComponentInChildren<eng::CanvasRenderer>(true);
 }
 float TweenAlpha::alpha() {
     if (!mCached) Cache();
-    return canvasRenderer ? canvasRenderer->GetAlpha() : 1.0f;
+    if (canvasRenderer) return canvasRenderer->GetAlpha();
+    if (mMat) return mMat->color.a;
+    return 1.0f;
 }
 void TweenAlpha::SetAlpha(float a) {
     if (!mCached) Cache();
-    if (canvasRenderer) canvasRenderer->SetAlpha(a);
+    if (canvasRenderer) {
+        canvasRenderer->SetAlpha(a);
+    } else if (mMat) {
+        eng::Color c = mMat->color;
+        c.a = a;
+        mMat->SetColor("_Color", c);
+    }
 }
 TweenAlpha* TweenAlpha::Begin(eng::SceneObject* go, float duration, float a) {
     return BeginWith<TweenAlpha, float>(go, duration, a, &TweenAlpha::alpha, &TweenAlpha::SetAlpha);
@@ -49,18 +70,30 @@ TweenAlpha* TweenAlpha::Begin(eng::SceneObject* go, float duration, float a) {
 void TweenAlphaCanvasGroup::Cache() {
     UITweener::Cache();
     mCached = true;
+    canvasGroup = nullptr;
+    mMat = nullptr;
     eng::SceneObject* go = DrivenObject();
     if (!go) return;
     canvasGroup = go->GetComponent<eng::CanvasGroup>();
-    if (!canvasGroup) canvasGroup = go->GetComponentInChildren<eng::CanvasGroup>(true);
+    if (canvasGroup) return;
+    mMat = RendererMaterial(go);
+    if (!mMat) canvasGroup = go->GetComponentInChildren<eng::CanvasGroup>(true);
 }
 float TweenAlphaCanvasGroup::alpha() {
     if (!mCached) Cache();
-    return canvasGroup ? canvasGroup->GetAlpha() : 1.0f;
+    if (canvasGroup) return canvasGroup->GetAlpha();
+    if (mMat) return mMat->color.a;
+    return 1.0f;
 }
 void TweenAlphaCanvasGroup::SetAlpha(float a) {
     if (!mCached) Cache();
-    if (canvasGroup) canvasGroup->SetAlpha(a);
+    if (canvasGroup) {
+        canvasGroup->SetAlpha(a);
+    } else if (mMat) {
+        eng::Color c = mMat->color;
+        c.a = a;
+        mMat->SetColor("_Color", c);
+    }
 }
 TweenAlphaCanvasGroup* TweenAlphaCanvasGroup::Begin(eng::SceneObject* go, float duration, float a) {
     return BeginWith<TweenAlphaCanvasGroup, float>(go, duration, a, &TweenAlphaCanvasGroup::alpha,

@@ -1,10 +1,13 @@
 #pragma once
 // Tweeners of interface values: opacity, colours, width and height, and a camera's lens.
 
+#include <memory>
+
 #include "engine/core/Math.h"
 #include "ui_framework/UITweener.h"
 
 namespace eng {
+class Material;
 class CanvasRenderer;
 class CanvasGroup;
 class Image;
@@ -30,6 +33,8 @@ protected:
     void OnUpdate(float factor, bool) override { SetAlpha(eng::Mathf::Lerp(from, to, factor)); }
     bool mCached = false;
     eng::CanvasRenderer* canvasRenderer = nullptr;
+    // Fallback for 3D objects: the renderer's own material copy.
+    std::shared_ptr<eng::Material> mMat;
 };
 
 class TweenAlphaCanvasGroup : public UITweener {
@@ -46,6 +51,7 @@ protected:
     void OnUpdate(float factor, bool) override { SetAlpha(eng::Mathf::Lerp(from, to, factor)); }
     bool mCached = false;
     eng::CanvasGroup* canvasGroup = nullptr;
+    std::shared_ptr<eng::Material> mMat;
 };
 
 // Colour of an image (TweenColorImage) or a text label (TweenColorText).
