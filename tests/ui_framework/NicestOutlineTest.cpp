@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "UIFrameworkFixture.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/VertexHelper.h"
 #include "ui_framework/NicestOutline.h"
 
@@ -107,4 +108,18 @@ TEST_F(NicestOutlineTest, OutlinesRemovedAfterCreationAreNotReadPastTheEnd) {
     eng::VertexHelper vh = Triangle();
     o->ModifyMesh(vh);
     EXPECT_EQ(vh.currentVertCount(), 12);
+}
+
+TEST_F(NicestOutlineTest, OutlinesReadFromSceneFileFields) {
+    auto* o = Make("Label")->AddComponent<NicestOutline>();
+    const eng::Json outlines = eng::Json::parse(
+        R"([{"Color": [0, 0, 1, 1], "Resolution": 6, "Thickness": 1.5, "Offset": [0, -1, 0]}])");
+    ASSERT_TRUE(eng::Reflection::SetFieldJson(*o, "Outlines", outlines));
+    ASSERT_EQ(o->Outlines.size(), 1u);
+    EXPECT_EQ(o->Outlines[0].Resolution, 6);
+    EXPECT_FLOAT_EQ(o->Outlines[0].Thickness, 1.5f);
+    EXPECT_FLOAT_EQ(o->Outlines[0].Offset.y, -1.0f);
+    o->Awake();  // scene loading wakes it after its fields are set
+    EXPECT_EQ(o->copyCount(), 7);
+    EXPECT_EQ(o->Outlines[0].ColorNew, (eng::Color32{0, 0, 255, 255}));
 }
