@@ -23,15 +23,29 @@ SP_JSON_FIELDS(PlayerCharacterUnlock, identifier, statOneUpgradeCounter, statTwo
 struct PlayerRideUnlock : PlayerSelectableUnlock {};
 SP_JSON_FIELDS(PlayerRideUnlock, identifier, statOneUpgradeCounter, statTwoUpgradeCounter, statThreeUpgradeCounter)
 
+class ParsedDataSheet;
+class PlayerData;
+
 class PlayerCharacterUnlockModel {
 public:
     std::vector<PlayerCharacterUnlock> playerCharacterUnlocks;
+
+    // The owned record, or null.
+    const PlayerCharacterUnlock* GetCharacterById(const std::string& identifier) const;
+    bool HasUnlocked(const std::string& identifier) const { return GetCharacterById(identifier) != nullptr; }
+    // False when already owned or unknown to the sheet; unlocks the fixed ride too and queues the
+    // inventory change under `reason` (the caller sends it and saves).
+    bool UnlockCharacter(const std::string& identifier, const std::string& reason, const std::string& location);
 };
 SP_JSON_FIELDS(PlayerCharacterUnlockModel, playerCharacterUnlocks)
 
 class PlayerRideUnlockModel {
 public:
     std::vector<PlayerRideUnlock> playerRideUnlocks;
+
+    const PlayerRideUnlock* GetRideById(const std::string& identifier) const;
+    bool HasUnlocked(const std::string& identifier) const { return GetRideById(identifier) != nullptr; }
+    bool UnlockRide(const std::string& identifier, const std::string& reason, const std::string& location);
 };
 SP_JSON_FIELDS(PlayerRideUnlockModel, playerRideUnlocks)
 
@@ -43,5 +57,9 @@ SP_JSON_FIELDS(PlayerSkinSelection, identifier)
 class PlayerSkinSelectionModel {
 public:
     PlayerSkinSelection mainSelectedSkin;
+
+    void SelectSkin(const std::string& identifier) { mainSelectedSkin.identifier = identifier; }
+    const std::string& GetSelectedIdentifier() const { return mainSelectedSkin.identifier; }
+    bool HasSelectedIdentifier(const std::string& identifier) const { return GetSelectedIdentifier() == identifier; }
 };
 SP_JSON_FIELDS(PlayerSkinSelectionModel, mainSelectedSkin)
