@@ -8,7 +8,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/AppLoop.h"
+#include "data/DataServices.h"
 #include "platform/DeviceFolders.h"
+#include "profile/ProfileServices.h"
+#include "race/GameController.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -40,6 +43,11 @@ int main(int argc, char** argv) {
     eng::Engine engine(config);
     eng::Log::Infof("main", "slidepark starting ({}, data folder {})", options.headless ? "headless" : "window",
                     options.dataDir);
+
+    // The game's subsystems register with the start-up's hooks, lowest first.
+    DataServices::Install();
+    ProfileServices::Install();
+    GameController::Install();
 
     // Until the app shell takes over, start in the asked scene or the first of the build list.
     eng::SceneManager& scenes = engine.sceneManager();

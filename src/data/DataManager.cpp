@@ -81,12 +81,14 @@ eng::Routine DataManager::LoadLocalDataSheetRoutine() {
                                           versionRead->text = std::move(text);
                                           versionRead->answered = true;
                                       });
-    co_await eng::WaitUntil{[versionRead] { return versionRead->answered; }};
+    auto ready1 = [versionRead] { return versionRead->answered; };
+    co_await eng::WaitUntil{ready1};
     int saved = ReadStoredVersion(versionRead->text);
 
     int raw = 0;
     auto request = VLResources::LoadAsync<eng::TextAsset>(ResourceType::IP_SPECIFIC, initialDataSheetVersionResource);
-    co_await eng::WaitUntil{[&request] { return request.isDone(); }};
+    auto ready2 = [&request] { return request.isDone(); };
+    co_await eng::WaitUntil{ready2};
     if (auto asset = request.asset()) {
         SavedDataSheetVersion record;
         std::string err;
@@ -123,7 +125,8 @@ eng::Routine DataManager::LoadLocalDataSheetRoutine() {
 
 eng::Routine DataManager::LoadInitialDataSheetRoutine() {
     auto request = VLResources::LoadAsync<eng::TextAsset>(ResourceType::IP_SPECIFIC, initialDataSheetResource);
-    co_await eng::WaitUntil{[&request] { return request.isDone(); }};
+    auto ready3 = [&request] { return request.isDone(); };
+    co_await eng::WaitUntil{ready3};
     auto asset = request.asset();
     if (!asset) {
         eng::Log::Error(kSource, std::string("Unable to load the resource ") + initialDataSheetResource);
@@ -149,7 +152,8 @@ eng::Routine DataManager::RestoreParsedDataSheetRoutine() {
                                           read->text = std::move(t);
                                           read->answered = true;
                                       });
-    co_await eng::WaitUntil{[read] { return read->answered; }};
+    auto ready4 = [read] { return read->answered; };
+    co_await eng::WaitUntil{ready4};
     const std::optional<std::string>& text = read->text;
     if (!text || text->empty()) {
         if (Debug()) eng::Log::Warn(kSource, "Failed to load text");
@@ -237,7 +241,8 @@ eng::Routine DataManager::VersionCheckRoutine() {
         auto request = DataHttpRequest::Post(links.serverUrl(), "datasheet/versionwithidentifier",
                                              eng::Json::ToJson(body));
         requestDataSheetVersion = request;
-        co_await eng::WaitUntil{[request] { return request->IsDone(); }};
+        auto ready5 = [request] { return request->IsDone(); };
+        co_await eng::WaitUntil{ready5};
         // A newer request replaced this one: its routine reports.
         if (requestDataSheetVersion != request) co_return;
         std::string error;
@@ -278,7 +283,8 @@ eng::Routine DataManager::DownloadRoutine(std::string identifier) {
         if (requestDataSheetDownload) requestDataSheetDownload->Abort();
         auto request = DataHttpRequest::Post(links.serverUrl(), "datasheet/getspecificsheet", eng::Json::ToJson(body));
         requestDataSheetDownload = request;
-        co_await eng::WaitUntil{[request] { return request->IsDone(); }};
+        auto ready6 = [request] { return request->IsDone(); };
+        co_await eng::WaitUntil{ready6};
         if (requestDataSheetDownload != request) co_return;
         requestDataSheetDownload.reset();
         std::string error;

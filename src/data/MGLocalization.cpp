@@ -126,7 +126,8 @@ eng::Routine MGLocalization::InitLocalization() {
     isFallbackLanguage_ = false;
     if (!settings) {
         auto request = eng::Resources::LoadAsync<eng::TextAsset>("Localization/LocalizationSettings");
-        co_await eng::WaitUntil{[request] { return request.isDone(); }};
+        auto ready1 = [request] { return request.isDone(); };
+        co_await eng::WaitUntil{ready1};
         if (auto asset = request.asset()) {
             auto loaded = std::make_shared<LocalizationSettings>();
             std::string err;
@@ -139,7 +140,8 @@ eng::Routine MGLocalization::InitLocalization() {
         co_return;
     }
     if (!currentLocalizationIdentifier.empty()) {
-        co_await LoadLocalization(currentLocalizationIdentifier, [](bool) {});
+        eng::Routine load = LoadLocalization(currentLocalizationIdentifier, [](bool) {});
+        co_await std::move(load);
         co_return;
     }
     std::string system = DataLinks::Get().systemLanguage();
@@ -156,9 +158,10 @@ eng::Routine MGLocalization::InitLocalization() {
         else isFallbackLanguage_ = true;
     }
     std::string languageString = chosen->languageString;
-    co_await LoadLocalization(languageString, [languageString](bool ok) {
+    eng::Routine load = LoadLocalization(languageString, [languageString](bool ok) {
         if (ok) SetLocalization(languageString);
     });
+    co_await std::move(load);
 }
 
 eng::Routine MGLocalization::LoadLocalization(std::string languageString, std::function<void(bool)> callback) {
@@ -189,7 +192,8 @@ eng::Routine MGLocalization::LoadLocalization(std::string languageString, std::f
     auto language = std::make_shared<LanguageSetting>(*it);
     std::string fileName = FileNameFor(languageString);
     auto request = eng::Resources::LoadAsync<eng::TextAsset>(fileName);
-    co_await eng::WaitUntil{[request] { return request.isDone(); }};
+    auto ready2 = [request] { return request.isDone(); };
+    co_await eng::WaitUntil{ready2};
     std::shared_ptr<const eng::TextAsset> asset = request.asset();
     if (!asset) {
         eng::Log::Error(kSource, "LocalizationData: Could not load localization data. Name: " + fileName);

@@ -222,10 +222,11 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     }
     Component* owner = const_cast<Component*>(pe->owner);
     RoutineHandle rh = g_scheduler->Start(owner, Routine(child));
-    childEntry = rh.Lock();
-    if (!childEntry || childEntry->done) return false;  // ended at once: carry on
+    auto ce = rh.Lock();
+    childEntry = ce.get();
+    if (!ce || ce->done) return false;  // ended at once: carry on
     pe->wait = WaitKind::Child;
-    childEntry->waiters.push_back(pe);
+    ce->waiters.push_back(pe);
     return true;
 }
 
@@ -283,13 +284,17 @@ void WaitUntil::await_suspend(Routine::Handle h) {
     auto* e = EntryOf(h);
     e->wait = WaitKind::Until;
     e->waitFrame = Time::frameCount();
-    e->condition = std::move(condition);
+    e->condition = std::move(*condition);
+    delete condition;
+    condition = nullptr;
 }
 void WaitWhile::await_suspend(Routine::Handle h) {
     auto* e = EntryOf(h);
     e->wait = WaitKind::While;
     e->waitFrame = Time::frameCount();
-    e->condition = std::move(condition);
+    e->condition = std::move(*condition);
+    delete condition;
+    condition = nullptr;
 }
 void ToWorker::await_suspend(Routine::Handle h) {
     auto entry = h.promise().entry;

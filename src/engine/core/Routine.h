@@ -51,9 +51,11 @@ public:
     }
 
     // co_await on a Routine: run it beside the caller and wait for it.
+    // Awaiters hold only trivially destructible members: GCC 12 can destroy a co_await
+    // operand twice, which is harmless for them.
     struct ChildAwaiter {
         Handle child;
-        std::shared_ptr<RoutineEntry> childEntry;
+        RoutineEntry* childEntry = nullptr;
         bool await_ready() noexcept { return false; }
         bool await_suspend(Handle parent);
         void await_resume() noexcept {}
@@ -74,12 +76,12 @@ public:
     std::shared_ptr<RoutineEntry> Lock() const { return entry_.lock(); }
 
     struct Awaiter {
-        std::shared_ptr<RoutineEntry> target;
+        RoutineEntry* target;
         bool await_ready() noexcept;
         bool await_suspend(Routine::Handle h);
         void await_resume() noexcept {}
     };
-    Awaiter operator co_await() const { return Awaiter{entry_.lock()}; }
+    Awaiter operator co_await() const { return Awaiter{entry_.lock().get()}; }
 
 private:
     std::weak_ptr<RoutineEntry> entry_;
@@ -121,13 +123,19 @@ struct WaitRealSeconds {
 };
 // Checked once per frame after updates; the first check is at the next frame.
 struct WaitUntil {
-    std::function<bool()> condition;
+    template <typename F>
+    WaitUntil(F&& f) : condition(new std::function<bool()>(std::forward<F>(f))) {}
+    // Owned until the wait starts, then handed to the scheduler (see ChildAwaiter's note).
+    std::function<bool()>* condition;
     bool await_ready() noexcept { return false; }
     void await_suspend(Routine::Handle h);
     void await_resume() noexcept {}
 };
 struct WaitWhile {
-    std::function<bool()> condition;
+    template <typename F>
+    WaitWhile(F&& f) : condition(new std::function<bool()>(std::forward<F>(f))) {}
+    // Owned until the wait starts, then handed to the scheduler (see ChildAwaiter's note).
+    std::function<bool()>* condition;
     bool await_ready() noexcept { return false; }
     void await_suspend(Routine::Handle h);
     void await_resume() noexcept {}
