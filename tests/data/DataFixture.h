@@ -8,6 +8,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <chrono>
+#include <functional>
 
 #include "app/AppServices.h"
 #include "app/Singleton.h"
@@ -48,6 +51,16 @@ protected:
         DataManager::SetDataSheet(nullptr);
         MGLocalization::currentLocalizationIdentifier.clear();
         eng::Time::Reset();
+    }
+
+    // Frames with a little real time between them, so work hopped to a worker can finish.
+    bool RunRealUntil(const std::function<bool()>& done, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            engine->RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
     }
 
     // Builds a sheet from document text; fails the test when it does not build.

@@ -3,11 +3,6 @@
 
 #include "DataFixture.h"
 
-// Off until the local load finishes under the test engine (it waits forever on the first read);
-// see the open work in the data-sheet issue.
-#define SP_DATA_ASYNC_TESTS_ENABLED 0
-#if SP_DATA_ASYNC_TESTS_ENABLED
-
 #include "app/IOUtil.h"
 #include "data/DataServerRecords.h"
 #include "engine/core/Resources.h"
@@ -25,12 +20,12 @@ protected:
     std::optional<bool> LoadLocal() {
         std::optional<bool> answer;
         DataManager::Instance()->LoadLocalDataSheet([&](bool ok) { answer = ok; });
-        engine->RunUntil([&] { return answer.has_value(); }, 600);
+        RunRealUntil([&] { return answer.has_value(); }, 600);
         return answer;
     }
     void SettleWrites() {
-        engine->RunUntil([] { return IOUtil::Instance()->QueuedSaves() == 0; }, 600);
-        engine->RunFrames(5);
+        RunRealUntil([] { return IOUtil::Instance()->QueuedSaves() == 0; }, 600);
+        RunRealUntil([] { return false; }, 50);  // the last write may still be on its worker
     }
     fs::path StoredCopy() const { return dataDir / "data/datasheet_parsed.txt"; }
     fs::path StoredVersion() const { return dataDir / "data/datasheetVersion.txt"; }
@@ -121,7 +116,7 @@ TEST_F(DataManagerTest, ASecondLocalLoadIsRefusedWhileOneRuns) {
     eng::LogCapture log;
     EXPECT_FALSE(manager->LoadLocalDataSheet([&](bool) { ++second; }));
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Already loading local data sheet!"));
-    engine->RunUntil([&] { return first > 0; }, 600);
+    RunRealUntil([&] { return first > 0; }, 600);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
 }
@@ -150,7 +145,7 @@ protected:
         return doc.replace(at, std::string("\"versionnumber\": 3").size(), "\"versionnumber\": " + std::to_string(version));
     }
     bool WaitForDownloads(size_t n) {
-        return engine->RunUntil(
+        return RunRealUntil(
             [&] { return server.Requests("POST", "/datasheet/getspecificsheet").size() >= n; }, 600);
     }
     sptest::LoopbackServer server;
@@ -160,7 +155,7 @@ TEST_F(DataManagerServerTest, ANewerOnlineSheetIsDownloadedAndPutInForce) {
     ServeVersion(7);
     ServeSheet(SheetOfVersion(7));
     ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
-    ASSERT_TRUE(engine->RunUntil([] { return DataManager::DataSheet()->versionNumber == 7; }, 900));
+    ASSERT_TRUE(RunRealUntil([] { return DataManager::DataSheet()->versionNumber == 7; }, 900));
     auto versionAsked = server.Requests("POST", "/datasheet/versionwithidentifier");
     ASSERT_EQ(versionAsked.size(), 1u);
     EXPECT_EQ(versionAsked[0].Header("content-type"), "application/json");
@@ -176,8 +171,8 @@ TEST_F(DataManagerServerTest, ANewerOnlineSheetIsDownloadedAndPutInForce) {
 TEST_F(DataManagerServerTest, TheSameVersionDownloadsNothing) {
     ServeVersion(3);
     ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
-    engine->RunUntil([&] { return server.Requests("POST", "/datasheet/versionwithidentifier").size() == 1; }, 600);
-    engine->RunFrames(30);
+    RunRealUntil([&] { return server.Requests("POST", "/datasheet/versionwithidentifier").size() == 1; }, 600);
+    RunRealUntil([] { return false; }, 50);
     EXPECT_TRUE(server.Requests("POST", "/datasheet/getspecificsheet").empty());
 }
 
@@ -191,7 +186,7 @@ TEST_F(DataManagerServerTest, AGarbageReplyChangesNothing) {
         std::optional<bool> success;
         eng::LogCapture log;
         DataManager::Instance()->RequestOnlineDataSheetDownload([&](bool ok) { success = ok; }, "");
-        ASSERT_TRUE(engine->RunUntil([&] { return success.has_value(); }, 600)) << reply;
+        ASSERT_TRUE(RunRealUntil([&] { return success.has_value(); }, 600)) << reply;
         EXPECT_FALSE(*success) << reply;
         EXPECT_EQ(DataManager::DataSheet(), before) << reply;
         EXPECT_GE(log.Count(eng::LogLevel::Error), 1u) << reply;
@@ -207,14 +202,12 @@ TEST_F(DataManagerServerTest, OfflineChecksAnswerMinusOneAndKeepTheCheckTime) {
         version = v;
         EXPECT_EQ(id, "default");
     });
-    engine->RunUntil([&] { return version.has_value(); }, 60);
+    RunRealUntil([&] { return version.has_value(); }, 60);
     EXPECT_EQ(version, std::optional<int>(-1));
     EXPECT_EQ(manager->latestDataSheetVersionCheck.Ticks(), 0);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Unable to get online datasheet version, the user is not connected!"));
     std::optional<bool> downloaded;
     manager->RequestOnlineDataSheetDownload([&](bool ok) { downloaded = ok; }, "");
-    engine->RunUntil([&] { return downloaded.has_value(); }, 60);
+    RunRealUntil([&] { return downloaded.has_value(); }, 60);
     EXPECT_EQ(downloaded, std::optional<bool>(false));
 }
-
-#endif

@@ -3,11 +3,6 @@
 
 #include "DataFixture.h"
 
-// Off until the local load finishes under the test engine (it waits forever on the first read);
-// see the open work in the data-sheet issue.
-#define SP_DATA_ASYNC_TESTS_ENABLED 0
-#if SP_DATA_ASYNC_TESTS_ENABLED
-
 #include "data/MGLabelLocalization.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Text.h"
@@ -19,7 +14,7 @@ protected:
     MGLocalization* StartWithSystemLanguage(const std::string& language) {
         DataLinks::Get().systemLanguage = [language] { return language; };
         MGLocalization* l = MGLocalization::Init();
-        engine->RunUntil([l] { return l->isInitialized(); }, 300);
+        RunRealUntil([l] { return l->isInitialized(); }, 300);
         return l;
     }
     // A private resource root holding the given text files under "Localization/".
@@ -67,7 +62,7 @@ TEST_F(LocalizationTest, ChineseCountsAsSimplifiedChinese) {
     DataLinks::Get().systemLanguage = [] { return std::string("Chinese"); };
     MGLocalization* l = MGLocalization::Init();
     l->settings = settings;
-    engine->RunUntil([l] { return l->isInitialized(); }, 300);
+    RunRealUntil([l] { return l->isInitialized(); }, 300);
     EXPECT_EQ(l->CurrentLanguage()->name, "Chinese");
 }
 
@@ -116,7 +111,7 @@ TEST_F(LocalizationTest, LoadFailuresAreReportedAndChangeNothing) {
         std::optional<bool> ok;
         eng::LogCapture log;
         l->StartRoutine(l->LoadLocalization(c.language, [&](bool r) { ok = r; }));
-        engine->RunUntil([&] { return ok.has_value(); }, 100);
+        RunRealUntil([&] { return ok.has_value(); }, 100);
         EXPECT_EQ(ok, std::optional<bool>(false)) << c.language;
         EXPECT_TRUE(log.Contains(eng::LogLevel::Error, c.message)) << c.language;
         EXPECT_EQ(l->CurrentLanguage()->languageString, "en-US");
@@ -143,7 +138,7 @@ TEST_F(LocalizationTest, LabelsTranslateAndFollowALanguageLoad) {
     EXPECT_EQ(text->text(), "DAILY QUESTS");
     bool loaded = false;
     l->StartRoutine(l->LoadLocalization("de-DE", [&](bool ok) { loaded = ok; }));
-    engine->RunUntil([&] { return loaded; }, 300);
+    RunRealUntil([&] { return loaded; }, 300);
     EXPECT_EQ(text->text(), "TäGLICHE AUFGABEN");  // ASCII upper-casing leaves the umlaut
 
     eng::SceneObject* version = engine->CreateObject("Version");
@@ -192,5 +187,3 @@ TEST_F(LocalizationTest, ShippedTablesHoldTheSameKeys) {
         }
     }
 }
-
-#endif
