@@ -25,10 +25,17 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
-fuzz: deps
-	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DSP_FUZZ=ON > /dev/null
-	@cmake --build $(BUILD)-fuzz -j $(JOBS)
-	@for f in $(BUILD)-fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=20 -rss_limit_mb=2048 || exit 1; done
+# The game's libraries come from the normal (g++) build; each target is compiled and linked by clang
+# with libFuzzer, then fuzzed for a short while.
+FUZZ_LIBS = $$(pkg-config --libs sdl2 SDL2_ttf SDL2_image SDL2_mixer epoxy bullet) -lfmt -lrttr_core -lcurl -lpthread
+fuzz: build
+	@mkdir -p $(BUILD)/fuzz
+	@for f in fuzz/fuzz_*.cpp; do \
+	  n=$$(basename $$f .cpp); echo "== $$n"; \
+	  clang++ -std=c++20 -O1 -g -fsanitize=fuzzer -Isrc $$(pkg-config --cflags sdl2) $$f \
+	    -Wl,--start-group $(BUILD)/src/lib*.a -Wl,--end-group $(FUZZ_LIBS) -o $(BUILD)/fuzz/$$n || exit 1; \
+	  $(BUILD)/fuzz/$$n -max_total_time=20 -rss_limit_mb=2048 || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-fuzz

@@ -13,8 +13,8 @@ struct Entry {
     int64_t score = 0;
     std::vector<float> times;
 };
-}  // namespace
 SP_JSON_FIELDS(Entry, name, score, times)
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
