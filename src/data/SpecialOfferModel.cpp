@@ -1,4 +1,4 @@
-#include "data/DataSpecialOfferModel.h"
+#include "data/SpecialOfferModel.h"
 
 #include <cmath>
 
