@@ -27,6 +27,11 @@ std::vector<std::string>& CallLog() {
     return c;
 }
 
+std::map<std::string, DesktopServicesSdk::Handler>& Handlers() {
+    static std::map<std::string, DesktopServicesSdk::Handler> h;
+    return h;
+}
+
 std::string DataPath(const char* name) { return (std::filesystem::path(DataFolder()) / name).string(); }
 
 std::string Describe(const JavaValue& v) {
@@ -62,6 +67,13 @@ public:
             std::lock_guard<std::mutex> l(Lock());
             CallLog().push_back(record);
         }
+        DesktopServicesSdk::Handler handler;
+        {
+            std::lock_guard<std::mutex> l(Lock());
+            auto it = Handlers().find(method);
+            if (it != Handlers().end()) handler = it->second;
+        }
+        if (handler) return handler(args);
         const auto& s = DesktopServicesSdk::settings();
         if (method == "trackEvent") {
             nlohmann::ordered_json line;
@@ -172,6 +184,20 @@ std::vector<SdkMessage> DesktopServicesSdk::TakeDue(const std::string& object, d
 size_t DesktopServicesSdk::PendingCount() {
     std::lock_guard<std::mutex> l(Lock());
     return Queue().size();
+}
+
+void DesktopServicesSdk::SetHandler(const std::string& method, Handler handler) {
+    std::lock_guard<std::mutex> l(Lock());
+    Handlers()[method] = std::move(handler);
+}
+
+void DesktopServicesSdk::AppendJsonLine(const std::string& file, const std::string& jsonObject) {
+    auto parsed = nlohmann::ordered_json::parse(jsonObject, nullptr, false);
+    if (parsed.is_discarded()) {
+        eng::Log::Warnf("DesktopServicesSdk", "dropped an unreadable line for {}", file);
+        return;
+    }
+    AppendLine(file.c_str(), parsed);
 }
 
 const std::vector<std::string>& DesktopServicesSdk::Calls() { return CallLog(); }

@@ -3,6 +3,8 @@
 // with messages to named scene objects delivered later on the main thread, and writes what the game
 // reported (tracking events) as JSON lines in the data folder.
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,9 +44,24 @@ public:
     static std::vector<SdkMessage> TakeDue(const std::string& object, double now);
     static size_t PendingCount();
 
+    // Native methods answered by other stand-in files: a handler registered here is asked before the
+    // built-in answers. Handlers outlive Install(); they keep their own state in the data folder.
+    using Handler = std::function<JavaValue(const std::vector<JavaValue>& args)>;
+    static void SetHandler(const std::string& method, Handler handler);
+
+    // Appends one JSON object as a line to a file in the data folder (tracking, analytics, crash logs).
+    static void AppendJsonLine(const std::string& file, const std::string& jsonObject);
+
     // Every native call made, "method" or "method(arg,arg)", for tests and the debug console.
     static const std::vector<std::string>& Calls();
     static void ClearCalls();
+};
+
+// Registers a handler at start-up: `static DesktopSdkMethod m("getThing", [](auto& args) {...});`
+struct DesktopSdkMethod {
+    DesktopSdkMethod(const std::string& method, DesktopServicesSdk::Handler handler) {
+        DesktopServicesSdk::SetHandler(method, std::move(handler));
+    }
 };
 
 }  // namespace platform
