@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build play test bench fuzz clean
+.PHONY: all deps configure build play demo test bench fuzz clean
 
 all: build
 
@@ -18,6 +18,10 @@ build: configure
 
 play: build
 	./$(BUILD)/slidepark $(ARGS)
+
+# The renderer's demo scene: a lit, fogged mesh under a UI canvas with a clickable button.
+demo: build
+	./$(BUILD)/slidepark --scene Scenes/Demo $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
