@@ -1,10 +1,14 @@
 #include "engine/anim/Animation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/anim/AnimSystem.h"
+#include "engine/anim/AnimationPose.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 namespace eng {
 
@@ -53,28 +57,91 @@ WrapMode Animation::EffectiveWrap(const AnimationState& s) const {
     return wrapMode == WrapMode::Default ? WrapMode::Once : wrapMode;
 }
 
-bool Animation::Play() {
-    AnimationState* s = EnsureDefault();
-    return s && Play(s->name);
+void Animation::StartFade(AnimationState& s, float target, float fadeLength, bool stopWhenFaded) {
+    s.fadeTarget = Mathf::Clamp01(target);
+    s.stopWhenFaded = stopWhenFaded;
+    if (fadeLength <= 0.0f) {
+        s.weight = s.fadeTarget;
+        s.fading = false;
+        if (stopWhenFaded && s.weight <= 0.0f) {
+            s.enabled = false;
+            s.time = 0.0f;
+        }
+        return;
+    }
+    s.fading = true;
+    s.fadeRate = 1.0f / fadeLength;
 }
 
-bool Animation::Play(const std::string& name) {
+void Animation::StopOthers(const AnimationState& keep, PlayMode mode, bool fadeOut, float fadeLength) {
+    for (auto& [n, s] : states_) {
+        if (&s == &keep || !s.enabled) continue;
+        if (mode == PlayMode::StopSameLayer && s.layer != keep.layer) continue;
+        if (fadeOut) {
+            StartFade(s, 0.0f, fadeLength, true);
+        } else {
+            s.enabled = false;
+            s.fading = false;
+            s.time = 0.0f;
+        }
+    }
+}
+
+bool Animation::Play(PlayMode mode) {
+    AnimationState* s = EnsureDefault();
+    return s && Play(s->name, mode);
+}
+
+bool Animation::Play(const std::string& name, PlayMode mode) {
     EnsureDefault();
     auto it = states_.find(name);
     if (it == states_.end()) return false;
-    for (auto& [n, s] : states_)
-        if (n != name) s.enabled = false;
     AnimationState& s = it->second;
+    StopOthers(s, mode, false, 0.0f);
     // A state that ran to its end starts over.
     if (!s.enabled || s.time >= s.length() || s.time < 0.0f) s.time = s.speed < 0.0f ? s.length() : 0.0f;
     s.enabled = true;
-    if (gameObject()) s.clip->SampleAnimation(*gameObject(), s.time);
+    s.weight = 1.0f;
+    s.fading = false;
+    Sample();
+    return true;
+}
+
+bool Animation::CrossFade(const std::string& name, float fadeLength, PlayMode mode) {
+    if (fadeLength <= 0.0f) return Play(name, mode);
+    EnsureDefault();
+    auto it = states_.find(name);
+    if (it == states_.end()) return false;
+    AnimationState& s = it->second;
+    if (!s.enabled || s.time >= s.length() || s.time < 0.0f) {
+        s.time = s.speed < 0.0f ? s.length() : 0.0f;
+        if (!s.enabled) s.weight = 0.0f;
+    }
+    s.enabled = true;
+    StartFade(s, 1.0f, fadeLength, false);
+    StopOthers(s, mode, true, fadeLength);
+    return true;
+}
+
+bool Animation::Blend(const std::string& name, float targetWeight, float fadeLength) {
+    EnsureDefault();
+    auto it = states_.find(name);
+    if (it == states_.end()) return false;
+    AnimationState& s = it->second;
+    if (!s.enabled) {
+        s.time = s.speed < 0.0f ? s.length() : 0.0f;
+        s.weight = 0.0f;
+        s.enabled = true;
+    }
+    StartFade(s, targetWeight, fadeLength, false);
+    if (!s.fading) Sample();
     return true;
 }
 
 void Animation::Stop() {
     for (auto& [n, s] : states_) {
         s.enabled = false;
+        s.fading = false;
         s.time = 0.0f;
     }
 }
@@ -83,7 +150,17 @@ void Animation::Stop(const std::string& name) {
     auto it = states_.find(name);
     if (it == states_.end()) return;
     it->second.enabled = false;
+    it->second.fading = false;
     it->second.time = 0.0f;
+}
+
+void Animation::Rewind() {
+    for (auto& [n, s] : states_) s.time = 0.0f;
+}
+
+void Animation::Rewind(const std::string& name) {
+    auto it = states_.find(name);
+    if (it != states_.end()) it->second.time = 0.0f;
 }
 
 bool Animation::isPlaying() const {
@@ -97,60 +174,145 @@ bool Animation::IsPlaying(const std::string& name) const {
     return it != states_.end() && it->second.enabled;
 }
 
-void Animation::Sample() {
-    for (auto& [n, s] : states_)
-        if (s.enabled && gameObject()) s.clip->SampleAnimation(*gameObject(), s.time);
-}
-
-void Animation::FireEvents(const AnimationClip& c, float from, float to, float loopLength) {
-    if (c.events.empty() || from == to) return;
-    float lo = std::min(from, to), hi = std::max(from, to);
-    for (const AnimationEvent& e : c.events) {
-        bool hit = false;
-        if (loopLength > 0.0f) {
-            // Every pass of the event's time inside (lo, hi], once per loop crossed.
-            float first = e.time + std::ceil((lo - e.time) / loopLength) * loopLength;
-            if (first == lo) first += loopLength;
-            for (float t = first; t <= hi && !hit; t += loopLength) hit = true;
-        } else {
-            hit = e.time > lo && e.time <= hi;
+float Animation::SampleTime(const AnimationState& s, bool& finished) const {
+    finished = false;
+    float len = s.length();
+    switch (EffectiveWrap(s)) {
+        case WrapMode::Loop: {
+            if (len <= 0.0f) return 0.0f;
+            float r = std::fmod(s.time, len);
+            return r < 0.0f ? r + len : r;
         }
-        if (hit) gameObject()->SendMessage(e.functionName, e.stringParameter);
+        case WrapMode::PingPong: {
+            if (len <= 0.0f) return 0.0f;
+            float r = std::fmod(s.time, 2.0f * len);
+            if (r < 0.0f) r += 2.0f * len;
+            return r <= len ? r : 2.0f * len - r;
+        }
+        case WrapMode::ClampForever: return Mathf::Clamp(s.time, 0.0f, len);
+        default:
+            // Once: the last pose is written, then the state stops and rewinds.
+            finished = s.time >= len || s.time < 0.0f;
+            return Mathf::Clamp(s.time, 0.0f, len);
     }
 }
 
+void Animation::Sample() {
+    std::map<std::string, float> times;
+    for (auto& [n, s] : states_) {
+        bool finished = false;
+        if (s.enabled && s.clip) times[n] = SampleTime(s, finished);
+    }
+    WritePose(times);
+}
+
+void Animation::WritePose(const std::map<std::string, float>& sampleTimes) {
+    if (!gameObject() || sampleTimes.empty()) return;
+    struct Source {
+        AnimationPose pose;
+        float weight;
+        int layer;
+    };
+    std::vector<Source> sources;
+    auto current = [](Transform* t) { return t->localRotation(); };
+    for (const auto& [n, t] : sampleTimes) {
+        const AnimationState& s = states_.at(n);
+        Source src{{}, s.weight, s.layer};
+        s.clip->Sample(*gameObject(), t, src.pose, current);
+        sources.push_back(std::move(src));
+    }
+    // Higher layers first.
+    std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.layer > b.layer; });
+    std::map<PoseChannel, bool> channels;
+    for (const Source& src : sources)
+        for (const auto& [c, v] : src.pose.values) channels.emplace(c, true);
+
+    AnimationPose out;
+    for (const auto& [c, unused] : channels) {
+        float remaining = 1.0f, total = 0.0f;
+        Vector4 sum{0.0f};
+        const Vector4* firstRot = nullptr;
+        for (size_t i = 0; i < sources.size() && remaining > 0.0f;) {
+            // One layer: its states share what the layers above left, scaled down when they ask for more.
+            size_t end = i;
+            float layerSum = 0.0f;
+            while (end < sources.size() && sources[end].layer == sources[i].layer) {
+                if (sources[end].pose.Find(c)) layerSum += std::max(0.0f, sources[end].weight);
+                ++end;
+            }
+            if (layerSum > 0.0f) {
+                float take = std::min(remaining, std::min(layerSum, 1.0f));
+                for (size_t k = i; k < end; ++k) {
+                    const Vector4* v = sources[k].pose.Find(c);
+                    float w = std::max(0.0f, sources[k].weight);
+                    if (!v || w <= 0.0f) continue;
+                    float eff = w * take / layerSum;
+                    Vector4 value = *v;
+                    if (c.kind == PoseChannel::Rotation) {
+                        if (!firstRot) firstRot = v;
+                        else if (glm::dot(*firstRot, value) < 0.0f) value = -value;
+                    }
+                    sum += value * eff;
+                }
+                remaining -= take;
+                total += take;
+            }
+            i = end;
+        }
+        // Nothing with weight plays this property: it keeps what it has.
+        if (total <= 0.0f) continue;
+        out.Set(c, sum / total);
+    }
+    out.Apply();
+}
+
 void Animation::Advance(float dt) {
+    // Fades first, so that a state faded out this step no longer shows.
+    for (auto& [n, s] : states_) {
+        if (!s.enabled || !s.fading) continue;
+        float step = s.fadeRate * std::fabs(dt);
+        if (std::fabs(s.fadeTarget - s.weight) <= step) {
+            s.weight = s.fadeTarget;
+            s.fading = false;
+            if (s.stopWhenFaded && s.weight <= 0.0f) {
+                s.enabled = false;
+                s.time = 0.0f;
+            }
+        } else {
+            s.weight += s.fadeTarget > s.weight ? step : -step;
+        }
+    }
+    struct Step {
+        std::string name;
+        std::shared_ptr<AnimationClip> clip;
+        float from, to, loop;
+        bool finished;
+    };
+    std::vector<Step> steps;
+    std::map<std::string, float> times;
     for (auto& [n, s] : states_) {
         if (!s.enabled || !s.clip) continue;
         float prev = s.time;
         s.time += dt * s.speed;
-        float len = s.length();
-        WrapMode w = EffectiveWrap(s);
-        float sampleAt = s.time;
         bool finished = false;
-        if (w == WrapMode::Loop && len > 0.0f) {
-            sampleAt = std::fmod(s.time, len);
-            if (sampleAt < 0.0f) sampleAt += len;
-        } else if (w == WrapMode::PingPong && len > 0.0f) {
-            float r = std::fmod(s.time, 2.0f * len);
-            if (r < 0.0f) r += 2.0f * len;
-            sampleAt = r <= len ? r : 2.0f * len - r;
-        } else if (w == WrapMode::ClampForever) {
-            sampleAt = Mathf::Clamp(s.time, 0.0f, len);
-        } else if (s.time >= len || s.time < 0.0f) {
-            // Once: the last pose is written, then the state stops and rewinds.
-            sampleAt = Mathf::Clamp(s.time, 0.0f, len);
-            finished = true;
-        }
-        if (gameObject()) {
-            s.clip->SampleAnimation(*gameObject(), sampleAt);
-            FireEvents(*s.clip, prev, s.time, w == WrapMode::Loop ? len : 0.0f);
-        }
-        if (finished) {
-            s.enabled = false;
-            s.time = 0.0f;
+        times[n] = SampleTime(s, finished);
+        WrapMode w = EffectiveWrap(s);
+        steps.push_back({n, s.clip, prev, s.time, w == WrapMode::Loop ? s.length() : 0.0f, finished});
+    }
+    WritePose(times);
+    for (const Step& st : steps) {
+        if (st.finished) {
+            auto it = states_.find(st.name);
+            if (it != states_.end()) {
+                it->second.enabled = false;
+                it->second.fading = false;
+                it->second.time = 0.0f;
+            }
         }
     }
+    // Handlers may add or remove clips; the steps hold what they need.
+    for (const Step& st : steps)
+        if (gameObject()) st.clip->FireEvents(*gameObject(), st.from, st.to, st.loop);
 }
 
 void Animation::Start() {

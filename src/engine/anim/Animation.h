@@ -1,5 +1,5 @@
 #pragma once
-// Legacy clip playback on an object: named clips, one playing at a time, with speed and wrap mode.
+// Legacy clip playback on an object: named clips with speed, wrap mode, layers and weights, cross-fades.
 
 #include <map>
 #include <memory>
@@ -10,18 +10,32 @@
 
 namespace eng {
 
+// Numbers as the platform gives them.
+enum class PlayMode { StopSameLayer = 0, StopAll = 4 };
+
 // The play state of one clip.
 struct AnimationState {
     std::string name;
     std::shared_ptr<AnimationClip> clip;
     float time = 0.0f;
     float speed = 1.0f;
+    // Share of the pose; higher layers take theirs first, and what the playing states of a property
+    // add up to below 1 is scaled up to the whole.
     float weight = 1.0f;
+    int layer = 0;
     bool enabled = false;
     WrapMode wrapMode = WrapMode::Default;
     float length() const { return clip ? clip->length() : 0.0f; }
     float normalizedTime() const { return length() > 0.0f ? time / length() : 0.0f; }
     void SetNormalizedTime(float t) { time = t * length(); }
+    float normalizedSpeed() const { return length() > 0.0f ? speed / length() : 0.0f; }
+    void SetNormalizedSpeed(float s) { speed = s * length(); }
+
+    // A running weight fade (CrossFade, Blend).
+    bool fading = false;
+    float fadeTarget = 1.0f;
+    float fadeRate = 0.0f;  // weight per second
+    bool stopWhenFaded = false;
 };
 
 class Animation : public Component {
@@ -46,12 +60,20 @@ public:
     AnimationState* operator[](const std::string& name);
     AnimationState* GetState(const std::string& name) { return (*this)[name]; }
 
-    // False when the clip is unknown. Restarts a clip that is already playing from its current time.
-    bool Play();
-    bool Play(const std::string& name);
+    // False when the clip is unknown. Stops the other clips of its layer (or all), gives it full weight
+    // and keeps the time of a clip that is already playing; one that ran to its end starts over.
+    bool Play(PlayMode mode = PlayMode::StopSameLayer);
+    bool Play(const std::string& name, PlayMode mode = PlayMode::StopSameLayer);
+    // Fades the clip in to full weight over fadeLength seconds while the others of its layer (or all)
+    // fade out and stop.
+    bool CrossFade(const std::string& name, float fadeLength = 0.3f, PlayMode mode = PlayMode::StopSameLayer);
+    // Fades the clip's weight towards targetWeight, playing it if needed; the others are left alone.
+    bool Blend(const std::string& name, float targetWeight = 1.0f, float fadeLength = 0.3f);
     void Stop();
     void Stop(const std::string& name);
-    // Writes the current pose of the playing state without advancing time.
+    void Rewind();
+    void Rewind(const std::string& name);
+    // Writes the current pose of the playing states without advancing time.
     void Sample();
     bool isPlaying() const;
     bool IsPlaying(const std::string& name) const;
@@ -66,7 +88,11 @@ public:
 private:
     AnimationState* EnsureDefault();
     WrapMode EffectiveWrap(const AnimationState& s) const;
-    void FireEvents(const AnimationClip& c, float from, float to, float loopLength);
+    float SampleTime(const AnimationState& s, bool& finished) const;
+    void StopOthers(const AnimationState& keep, PlayMode mode, bool fadeOut, float fadeLength);
+    static void StartFade(AnimationState& s, float target, float fadeLength, bool stopWhenFaded);
+    // Blends the enabled states at the given times and writes the result.
+    void WritePose(const std::map<std::string, float>& sampleTimes);
     std::map<std::string, AnimationState> states_;
 };
 

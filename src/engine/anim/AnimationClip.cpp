@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimatedProperty.h"
+#include "engine/anim/AnimationPose.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -65,8 +66,14 @@ void AnimationClip::SetCurve(std::string path, std::string type, std::string pro
 }
 
 void AnimationClip::SampleAnimation(SceneObject& root, float time) const {
-    // Axes of one transform are gathered first: writing Euler angles one axis at a time
-    // would read back re-normalised angles in between.
+    AnimationPose pose;
+    Sample(root, time, pose, [](Transform* t) { return t->localRotation(); });
+    pose.Apply();
+}
+
+void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, const RotationBase& rotationBase) const {
+    // Axes of one transform are gathered first: a rotation given as some Euler axes only needs the
+    // others before it can become a quaternion.
     std::map<Transform*, TransformWrite> writes;
     for (const CurveBinding& b : curves) {
         Transform* t = b.path.empty() ? root.transform() : root.transform()->Find(b.path);
@@ -77,42 +84,60 @@ void AnimationClip::SampleAnimation(SceneObject& root, float time) const {
             if (p.size() < 3 || p[p.size() - 2] != '.') continue;
             char axis = p.back();
             int a = axis == 'x' ? 0 : axis == 'y' ? 1 : axis == 'z' ? 2 : axis == 'w' ? 3 : -1;
+            if (a < 0) continue;
             std::string_view base(p.data(), p.size() - 2);
             TransformWrite& w = writes[t];
-            if (a < 0) continue;
             if (base == "localPosition" && a < 3) w.pos[a] = v;
             else if (base == "localScale" && a < 3) w.scale[a] = v;
             else if (base == "localEulerAngles" && a < 3) w.euler[a] = v;
             else if (base == "localRotation") w.rot[a] = v;
-        } else {
-            AnimatedProperty::Set(*t->gameObject(), b.type, b.property, v);
+        } else if (AnimatedProperty::IsKnown(b.type, b.property)) {
+            out.Set(PoseChannel::Prop(t, b.type, b.property), Vector4(v, 0.0f, 0.0f, 0.0f));
         }
     }
     for (auto& [t, w] : writes) {
-        Vector3 p = t->localPosition(), s = t->localScale();
-        bool anyPos = false, anyScale = false, anyEuler = false, anyRot = false;
+        bool anyEuler = false, anyRot = false;
         for (int i = 0; i < 3; ++i) {
-            if (w.pos[i]) p[i] = *w.pos[i], anyPos = true;
-            if (w.scale[i]) s[i] = *w.scale[i], anyScale = true;
+            if (w.pos[i]) out.Set(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::PositionX + i)), Vector4(*w.pos[i], 0, 0, 0));
+            if (w.scale[i]) out.Set(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::ScaleX + i)), Vector4(*w.scale[i], 0, 0, 0));
             if (w.euler[i]) anyEuler = true;
         }
         for (int i = 0; i < 4; ++i)
             if (w.rot[i]) anyRot = true;
-        if (anyPos) t->SetLocalPosition(p);
-        if (anyScale) t->SetLocalScale(s);
+        if (!anyEuler && !anyRot) continue;
+        Quaternion base = rotationBase(t);
+        Quaternion q;
         if (anyEuler) {
-            Vector3 e = t->localEulerAngles();
+            Vector3 e = Quat::EulerAngles(base);
             for (int i = 0; i < 3; ++i)
                 if (w.euler[i]) e[i] = *w.euler[i];
-            t->SetLocalEulerAngles(e);
-        } else if (anyRot) {
-            Quaternion q = t->localRotation();
+            q = Quat::Euler(e);
+        } else {
+            q = base;
             if (w.rot[0]) q.x = *w.rot[0];
             if (w.rot[1]) q.y = *w.rot[1];
             if (w.rot[2]) q.z = *w.rot[2];
             if (w.rot[3]) q.w = *w.rot[3];
-            t->SetLocalRotation(Quat::Normalize(q));
+            q = Quat::Normalize(q);
         }
+        out.Set(PoseChannel::Of(t, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w));
+    }
+}
+
+void AnimationClip::FireEvents(SceneObject& root, float from, float to, float loopLength) const {
+    if (events.empty() || from == to) return;
+    float lo = std::min(from, to), hi = std::max(from, to);
+    for (const AnimationEvent& e : events) {
+        int hits = 0;
+        if (loopLength > 0.0f) {
+            // The first pass of the event's time after lo, in any loop; a long step crosses several.
+            float first = e.time + std::ceil((lo - e.time) / loopLength) * loopLength;
+            if (first == lo) first += loopLength;
+            if (first <= hi) hits = 1 + static_cast<int>(std::min(15.0f, std::floor((hi - first) / loopLength)));
+        } else {
+            hits = e.time > lo && e.time <= hi ? 1 : 0;
+        }
+        for (int k = 0; k < hits; ++k) root.SendMessage(e.functionName, e.stringParameter);
     }
 }
 

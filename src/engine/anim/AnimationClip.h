@@ -1,6 +1,7 @@
 #pragma once
 // Curves on transform and float properties of an object tree, loaded from JSON assets.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,10 +9,13 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/Math.h"
 
 namespace eng {
 
+class AnimationPose;
 class SceneObject;
+class Transform;
 
 struct CurveBinding {
     std::string path;      // child path from the animated object; empty: the object itself
@@ -43,6 +47,13 @@ public:
     void SetCurve(std::string path, std::string type, std::string property, AnimationCurve curve);
     // Writes every curve's value at `time` onto the tree under `root`.
     void SampleAnimation(SceneObject& root, float time) const;
+    // Adds every curve's value at `time` to `out` without writing. Rotation curves that give only some
+    // axes take the others from `rotationBase` of their transform.
+    using RotationBase = std::function<Quaternion(Transform*)>;
+    void Sample(SceneObject& root, float time, AnimationPose& out, const RotationBase& rotationBase) const;
+    // Sends the events whose time lies in (from, to] (either direction) to `root`; with a loop length,
+    // once for every loop crossed.
+    void FireEvents(SceneObject& root, float from, float to, float loopLength) const;
 
     // {"name", "length"?, "frameRate"?, "wrapMode": "Once|Loop|PingPong|ClampForever",
     //  "curves": [{"path", "type", "property", "keys": [{"time","value","inTangent","outTangent"}]}],

@@ -11,30 +11,15 @@
 namespace eng {
 
 namespace {
-const char* const kBoneNames[] = {"Hips", "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg",
-                                  "LeftFoot", "RightFoot", "Spine", "Chest", "Neck", "Head", "LeftShoulder",
-                                  "RightShoulder", "LeftUpperArm", "RightUpperArm", "LeftLowerArm",
-                                  "RightLowerArm", "LeftHand", "RightHand"};
-
-struct Limb {
-    HumanBodyBones upper, mid, end;
-};
-constexpr Limb kLimbs[4] = {
-    {HumanBodyBones::LeftUpperLeg, HumanBodyBones::LeftLowerLeg, HumanBodyBones::LeftFoot},
-    {HumanBodyBones::RightUpperLeg, HumanBodyBones::RightLowerLeg, HumanBodyBones::RightFoot},
-    {HumanBodyBones::LeftUpperArm, HumanBodyBones::LeftLowerArm, HumanBodyBones::LeftHand},
-    {HumanBodyBones::RightUpperArm, HumanBodyBones::RightLowerArm, HumanBodyBones::RightHand},
-};
-
-Transform* FindDeep(Transform* t, std::string_view name) {
-    for (Transform* c : t->children()) {
-        if (c->gameObject()->name() == name) return c;
-        if (Transform* f = FindDeep(c, name)) return f;
-    }
-    return nullptr;
+float WrapTime(const AnimatorState& st, float t) {
+    float len = st.length();
+    if (len <= 0.0f) return 0.0f;
+    if (!st.loop) return Mathf::Clamp(t, 0.0f, len);
+    float r = std::fmod(t, len);
+    return r < 0.0f ? r + len : r;
 }
 
-float SafeAcos(float x) { return std::acos(Mathf::Clamp(x, -1.0f, 1.0f)); }
+Quaternion AsQuat(const Vector4& v) { return Quaternion(v.w, v.x, v.y, v.z); }
 }  // namespace
 
 int Animator::StringToHash(std::string_view name) {
@@ -71,21 +56,42 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     controller_ = std::move(controller);
     layers_.clear();
     params_.clear();
+    rest_.clear();
     if (!controller_) return;
     for (const auto& p : controller_->parameters) {
         Param param{p.type, p.name, p.defaultFloat, p.defaultInt, p.defaultBool};
         params_[StringToHash(p.name)] = param;
     }
+    // The rest pose is read before any state writes to the tree.
+    layers_.resize(controller_->layers.size());
+    Rebind();
     for (size_t l = 0; l < controller_->layers.size(); ++l) {
         const auto& layer = controller_->layers[l];
-        LayerState s;
-        s.weight = l == 0 ? 1.0f : layer.defaultWeight;
-        layers_.push_back(s);
+        layers_[l].weight = l == 0 ? 1.0f : Mathf::Clamp01(layer.defaultWeight);
         int idx = layer.defaultState.empty() ? (layer.states.empty() ? -1 : 0)
                                              : StateIndex(static_cast<int>(l), layer.defaultState);
-        if (idx >= 0) Enter(static_cast<int>(l), idx, 0.0f);
+        layers_[l].current = {idx, 0.0f};
+    }
+    Evaluate();
+}
+
+void Animator::Rebind() {
+    rest_.clear();
+    if (!controller_ || !gameObject()) return;
+    for (const auto& layer : controller_->layers) {
+        for (const auto& st : layer.states) {
+            if (!st.clip) continue;
+            AnimationPose p;
+            st.clip->Sample(*gameObject(), 0.0f, p, [](Transform* t) { return t->localRotation(); });
+            for (const auto& [c, v] : p.values) {
+                auto now = AnimationPose::Read(c);
+                if (now) rest_[c] = {Ref<Transform>(c.target), *now};
+            }
+        }
     }
 }
+
+// --- states -----------------------------------------------------------------------------------
 
 int Animator::StateIndex(int layer, std::string_view name) const {
     if (!controller_ || layer < 0 || layer >= layerCount()) return -1;
@@ -105,62 +111,146 @@ int Animator::StateIndexByHash(int layer, int hash) const {
     return -1;
 }
 
-void Animator::Enter(int layer, int state, float normalizedTime) {
-    LayerState& ls = layers_[static_cast<size_t>(layer)];
-    const AnimatorState& st = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
-    if (normalizedTime == kKeepTime) {
-        if (ls.state != state) ls.time = 0.0f;
-    } else {
-        ls.time = normalizedTime * st.length();
-    }
-    ls.state = state;
-    if (st.clip && gameObject()) {
-        float len = st.length();
-        float t = st.loop && len > 0.0f ? std::fmod(ls.time, len) : std::min(ls.time, len);
-        st.clip->SampleAnimation(*gameObject(), t);
-    }
+const AnimatorState& Animator::StateAt(int layer, int state) const {
+    return controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
 }
 
-bool Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
-    // "Layer.State" names a state by its full path.
-    int hash = StringToHash(stateName);
-    return Play(hash, layer, normalizedTime);
-}
-
-bool Animator::Play(int hash, int layer, float normalizedTime) {
+bool Animator::FindState(int hash, int layer, int& outLayer, int& outState, const char* caller) const {
     for (int l = 0; l < layerCount(); ++l) {
         if (layer >= 0 && l != layer) continue;
         int idx = StateIndexByHash(l, hash);
         if (idx >= 0) {
-            Enter(l, idx, normalizedTime);
+            outLayer = l;
+            outState = idx;
             return true;
         }
     }
-    Log::Warn("Animator", "Play: no such state on " + (gameObject() ? gameObject()->name() : std::string("?")));
+    Log::Warnf("Animator", "{}: no such state on {}", caller, gameObject() ? gameObject()->name() : std::string("?"));
     return false;
 }
 
-bool Animator::CrossFade(std::string_view stateName, float, int layer, float normalizedTime) {
-    return Play(stateName, layer, normalizedTime);
+float Animator::TimeFor(const AnimatorState& st, float normalizedTime, int currentState, int state,
+                        float currentTime) const {
+    if (normalizedTime == kKeepTime) return currentState == state ? currentTime : 0.0f;
+    return normalizedTime * st.length();
+}
+
+void Animator::Enter(int layer, int state, float normalizedTime) {
+    LayerState& ls = layers_[static_cast<size_t>(layer)];
+    float t = TimeFor(StateAt(layer, state), normalizedTime, ls.current.state, state, ls.current.time);
+    ls.current = {state, t};
+    ls.next = {};
+    ls.frozenSource = false;
+    ls.frozen.values.clear();
+}
+
+bool Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    // "Layer.State" names a state by its full path.
+    return Play(StringToHash(stateName), layer, normalizedTime);
+}
+
+bool Animator::Play(int hash, int layer, float normalizedTime) {
+    int l = 0, idx = 0;
+    if (!FindState(hash, layer, l, idx, "Play")) return false;
+    Enter(l, idx, normalizedTime);
+    Evaluate();
+    return true;
+}
+
+void Animator::BeginTransition(int layer, int state, float seconds, float targetTime, float startFraction,
+                               bool fromAny) {
+    LayerState& ls = layers_[static_cast<size_t>(layer)];
+    if (!(seconds > 0.0f) || ls.current.state < 0 || startFraction >= 1.0f) {
+        ls.current = {state, targetTime};
+        ls.next = {};
+        ls.frozenSource = false;
+        ls.frozen.values.clear();
+        return;
+    }
+    if (ls.blending()) {
+        // Interrupted: blend on from what is shown now, so nothing jumps.
+        AnimationPose shown = LayerPose(layer, false);
+        ls.frozen = std::move(shown);
+        ls.frozenSource = true;
+        ls.current = ls.next;
+    }
+    ls.next = {state, targetTime};
+    ls.transitionDuration = seconds;
+    ls.transitionTime = Mathf::Clamp01(startFraction) * seconds;
+    ls.transitionFromAny = fromAny;
+}
+
+bool Animator::CrossFade(std::string_view stateName, float duration, int layer, float offset, float transitionTime) {
+    return CrossFade(StringToHash(stateName), duration, layer, offset, transitionTime);
+}
+
+bool Animator::CrossFade(int hash, float duration, int layer, float offset, float transitionTime) {
+    int l = 0, idx = 0;
+    if (!FindState(hash, layer, l, idx, "CrossFade")) return false;
+    LayerState& ls = layers_[static_cast<size_t>(l)];
+    // Asking again for the state already shown or blended to changes nothing, so calling it every frame is safe.
+    if (offset == kKeepTime && (ls.blending() ? ls.next.state == idx : ls.current.state == idx)) return true;
+    float from = ls.current.state >= 0 ? StateAt(l, ls.current.state).length() : 0.0f;
+    float target = offset == kKeepTime ? 0.0f : offset * StateAt(l, idx).length();
+    BeginTransition(l, idx, duration * from, target, transitionTime, false);
+    Evaluate();
+    return true;
+}
+
+bool Animator::CrossFadeInFixedTime(std::string_view stateName, float duration, int layer, float offset,
+                                    float transitionTime) {
+    return CrossFadeInFixedTime(StringToHash(stateName), duration, layer, offset, transitionTime);
+}
+
+bool Animator::CrossFadeInFixedTime(int hash, float duration, int layer, float offset, float transitionTime) {
+    int l = 0, idx = 0;
+    if (!FindState(hash, layer, l, idx, "CrossFadeInFixedTime")) return false;
+    LayerState& ls = layers_[static_cast<size_t>(l)];
+    if (offset == kKeepTime && (ls.blending() ? ls.next.state == idx : ls.current.state == idx)) return true;
+    BeginTransition(l, idx, duration, offset == kKeepTime ? 0.0f : offset, transitionTime, false);
+    Evaluate();
+    return true;
 }
 
 bool Animator::HasState(int layer, int stateHash) const { return StateIndexByHash(layer, stateHash) >= 0; }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+AnimatorStateInfo Animator::InfoFor(int layer, const Playback& pb) const {
     AnimatorStateInfo info;
-    if (!controller_ || layer < 0 || layer >= layerCount()) return info;
-    const LayerState& ls = layers_[static_cast<size_t>(layer)];
-    if (ls.state < 0) return info;
+    if (pb.state < 0) return info;
     const auto& l = controller_->layers[static_cast<size_t>(layer)];
-    const AnimatorState& st = l.states[static_cast<size_t>(ls.state)];
+    const AnimatorState& st = l.states[static_cast<size_t>(pb.state)];
     info.fullPathHash = StringToHash(l.name + "." + st.name);
     info.shortNameHash = StringToHash(st.name);
     info.tagHash = StringToHash(st.tag);
     info.length = st.length();
-    info.normalizedTime = info.length > 0.0f ? ls.time / info.length : 0.0f;
+    info.normalizedTime = info.length > 0.0f ? pb.time / info.length : 0.0f;
     info.speed = st.speed;
     info.speedMultiplier = speed;
     info.loop = st.loop;
+    return info;
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    if (!controller_ || layer < 0 || layer >= layerCount()) return {};
+    return InfoFor(layer, layers_[static_cast<size_t>(layer)].current);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+    if (!controller_ || layer < 0 || layer >= layerCount()) return {};
+    return InfoFor(layer, layers_[static_cast<size_t>(layer)].next);
+}
+
+bool Animator::IsInTransition(int layer) const {
+    return layer >= 0 && layer < layerCount() && layers_[static_cast<size_t>(layer)].blending();
+}
+
+AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int layer) const {
+    AnimatorTransitionInfo info;
+    if (!IsInTransition(layer)) return info;
+    const LayerState& ls = layers_[static_cast<size_t>(layer)];
+    info.duration = ls.transitionDuration;
+    info.normalizedTime = Mathf::Clamp01(ls.transitionTime / ls.transitionDuration);
+    info.anyState = ls.transitionFromAny;
     return info;
 }
 
@@ -181,9 +271,12 @@ float Animator::GetLayerWeight(int layer) const {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
-    // The base layer always has full weight.
-    if (layer > 0 && layer < layerCount()) layers_[static_cast<size_t>(layer)].weight = Mathf::Clamp01(weight);
+    // The base layer always has full weight; NaN would poison every blended value.
+    if (layer > 0 && layer < layerCount() && !std::isnan(weight))
+        layers_[static_cast<size_t>(layer)].weight = Mathf::Clamp01(weight);
 }
+
+// --- parameters -------------------------------------------------------------------------------
 
 Animator::Param* Animator::FindParam(int id, AnimatorControllerParameterType type, std::string_view nameForLog) {
     auto it = params_.find(id);
@@ -256,174 +349,169 @@ void Animator::ConsumeTriggers(const AnimatorTransition& t) {
     }
 }
 
+// --- stepping ---------------------------------------------------------------------------------
+
+const AnimatorTransition* Animator::ChooseTransition(int l, float prevTime) const {
+    const LayerState& ls = layers_[static_cast<size_t>(l)];
+    const auto& layer = controller_->layers[static_cast<size_t>(l)];
+    const AnimatorState& st = StateAt(l, ls.current.state);
+    float len = st.length();
+    float n = len > 0.0f ? ls.current.time / len : 0.0f, p = len > 0.0f ? prevTime / len : 0.0f;
+    // Any-state transitions first.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const AnimatorTransition& t : layer.transitions) {
+            bool fromAny = t.from.empty();
+            if (pass == 0 ? !fromAny : (fromAny || t.from != st.name)) continue;
+            if (fromAny && t.to == st.name && !t.canTransitionToSelf) continue;
+            if (t.conditions.empty() && !t.hasExitTime) continue;
+            if (t.hasExitTime) {
+                if (len <= 0.0f) continue;
+                // An exit time inside a loop is a moment that comes round every loop: the transition
+                // may go only in the step that passes it. Past the end of a clip it stays open.
+                if (st.loop && t.exitTime < 1.0f) {
+                    if (std::floor(n - t.exitTime) <= std::floor(p - t.exitTime)) continue;
+                } else if (n < t.exitTime) {
+                    continue;
+                }
+            }
+            if (!ConditionsHold(t)) continue;
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+void Animator::StepLayer(int l, float dt) {
+    LayerState& ls = layers_[static_cast<size_t>(l)];
+    if (ls.current.state < 0) return;
+    float prev = ls.current.time;
+    ls.current.time += dt * speed * StateAt(l, ls.current.state).speed;
+    if (ls.blending()) {
+        ls.next.time += dt * speed * StateAt(l, ls.next.state).speed;
+        ls.transitionTime += dt * std::fabs(speed);
+        if (ls.transitionTime >= ls.transitionDuration) {
+            ls.current = ls.next;
+            ls.next = {};
+            ls.frozenSource = false;
+            ls.frozen.values.clear();
+        }
+        return;  // transitions wait for the blend to end
+    }
+    const AnimatorTransition* chosen = ChooseTransition(l, prev);
+    if (!chosen) return;
+    int to = StateIndex(l, chosen->to);
+    ConsumeTriggers(*chosen);
+    if (to < 0) return;
+    float seconds = chosen->hasFixedDuration ? chosen->duration
+                                             : chosen->duration * StateAt(l, ls.current.state).length();
+    BeginTransition(l, to, seconds, chosen->offset * StateAt(l, to).length(), 0.0f, chosen->from.empty());
+}
+
 void Animator::Tick(float dt) {
     if (!gameObject()) return;
+    struct Pending {
+        std::shared_ptr<AnimationClip> clip;
+        float from, to, loop;
+    };
+    std::vector<Pending> events;
+    auto note = [&](int l, const Playback& before, const Playback& after) {
+        if (before.state < 0 || before.state != after.state) return;
+        const AnimatorState& st = StateAt(l, before.state);
+        if (st.clip && !st.clip->events.empty())
+            events.push_back({st.clip, before.time, after.time, st.loop ? st.length() : 0.0f});
+    };
     for (int l = 0; controller_ && l < layerCount(); ++l) {
         LayerState& ls = layers_[static_cast<size_t>(l)];
-        const auto& layer = controller_->layers[static_cast<size_t>(l)];
-        if (ls.state < 0) continue;
-        const AnimatorState* st = &layer.states[static_cast<size_t>(ls.state)];
-        ls.time += dt * speed * st->speed;
-        // One transition per layer per tick, any-state transitions first.
-        const AnimatorTransition* chosen = nullptr;
-        for (int pass = 0; pass < 2 && !chosen; ++pass) {
-            for (const AnimatorTransition& t : layer.transitions) {
-                bool fromAny = t.from.empty();
-                if (pass == 0 ? !fromAny : (fromAny || t.from != st->name)) continue;
-                // An any-state transition does not re-enter its own target.
-                if (fromAny && t.to == st->name) continue;
-                if (t.conditions.empty() && !t.hasExitTime) continue;
-                if (t.hasExitTime) {
-                    float len = st->length();
-                    if (len <= 0.0f || ls.time / len < t.exitTime) continue;
-                }
-                if (!ConditionsHold(t)) continue;
-                chosen = &t;
-                break;
-            }
-        }
-        if (chosen) {
-            int to = StateIndex(l, chosen->to);
-            ConsumeTriggers(*chosen);
-            if (to >= 0) {
-                ls.time = 0.0f;
-                ls.state = to;
-                st = &layer.states[static_cast<size_t>(to)];
-            }
-        }
-        if (ls.weight <= 0.0f || !st->clip) continue;
-        float len = st->length();
-        float t = ls.time;
-        if (len > 0.0f) t = st->loop ? std::fmod(std::max(t, 0.0f), len) : Mathf::Clamp(t, 0.0f, len);
-        st->clip->SampleAnimation(*gameObject(), t);
+        Playback cur = ls.current, next = ls.next;
+        bool audible = l == 0 || ls.weight > 0.0f;
+        bool wasBlending = ls.blending();
+        StepLayer(l, dt);
+        if (!audible) continue;
+        // Both ends of a blend send their events; a finished blend's target is now the current state.
+        bool finished = wasBlending && !ls.blending();
+        if (!finished) note(l, cur, ls.current);
+        if (wasBlending) note(l, next, finished ? ls.current : ls.next);
     }
+    Evaluate();
+    // Handlers may change this animator; the clips are kept alive by the list.
+    for (const Pending& e : events)
+        if (gameObject()) e.clip->FireEvents(*gameObject(), e.from, e.to, e.loop);
     RunIK();
 }
 
-void Animator::BindBonesByName() {
-    bonesBound_ = true;
-    if (!gameObject()) return;
-    for (size_t i = 0; i < bones_.size(); ++i)
-        if (!bones_[i]) bones_[i] = FindDeep(transform(), kBoneNames[i]);
+// --- poses ------------------------------------------------------------------------------------
+
+Vector4 Animator::RestValue(const PoseChannel& c) {
+    auto it = rest_.find(c);
+    if (it != rest_.end()) return it->second.value;
+    return c.kind == PoseChannel::Rotation ? Vector4(0.0f, 0.0f, 0.0f, 1.0f)
+           : c.kind >= PoseChannel::ScaleX && c.kind <= PoseChannel::ScaleZ ? Vector4(1.0f, 0.0f, 0.0f, 0.0f)
+                                                                             : Vector4(0.0f);
 }
 
-Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
-    auto i = static_cast<size_t>(bone);
-    if (i >= bones_.size()) return nullptr;
-    if (!bonesBound_) const_cast<Animator*>(this)->BindBonesByName();
-    return bones_[i].Get();
-}
-
-void Animator::SetBoneTransform(HumanBodyBones bone, Transform* t) {
-    auto i = static_cast<size_t>(bone);
-    if (i < bones_.size()) bones_[i] = t;
-}
-
-Vector3 Animator::bodyPosition() const {
-    Transform* h = GetBoneTransform(HumanBodyBones::Hips);
-    return h ? h->position() : (transform() ? transform()->position() : Vector3(0.0f));
-}
-Quaternion Animator::bodyRotation() const {
-    Transform* h = GetBoneTransform(HumanBodyBones::Hips);
-    return h ? h->rotation() : (transform() ? transform()->rotation() : Quat::Identity());
-}
-void Animator::SetBodyPosition(const Vector3& p) {
-    if (Transform* h = GetBoneTransform(HumanBodyBones::Hips)) h->SetPosition(p);
-}
-void Animator::SetBodyRotation(const Quaternion& r) {
-    if (Transform* h = GetBoneTransform(HumanBodyBones::Hips)) h->SetRotation(r);
-}
-void Animator::SetIKPosition(AvatarIKGoal g, const Vector3& p) { goals_[static_cast<size_t>(g)].position = p; }
-void Animator::SetIKRotation(AvatarIKGoal g, const Quaternion& r) { goals_[static_cast<size_t>(g)].rotation = r; }
-void Animator::SetIKPositionWeight(AvatarIKGoal g, float w) {
-    goals_[static_cast<size_t>(g)].positionWeight = Mathf::Clamp01(w);
-}
-void Animator::SetIKRotationWeight(AvatarIKGoal g, float w) {
-    goals_[static_cast<size_t>(g)].rotationWeight = Mathf::Clamp01(w);
-}
-Vector3 Animator::GetIKPosition(AvatarIKGoal g) const { return goals_[static_cast<size_t>(g)].position; }
-Quaternion Animator::GetIKRotation(AvatarIKGoal g) const { return goals_[static_cast<size_t>(g)].rotation; }
-float Animator::GetIKPositionWeight(AvatarIKGoal g) const { return goals_[static_cast<size_t>(g)].positionWeight; }
-float Animator::GetIKRotationWeight(AvatarIKGoal g) const { return goals_[static_cast<size_t>(g)].rotationWeight; }
-void Animator::SetLookAtPosition(const Vector3& p) { lookAt_ = p; }
-void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float, float) {
-    lookWeight_ = Mathf::Clamp01(weight);
-    lookBody_ = Mathf::Clamp01(bodyWeight);
-    lookHead_ = Mathf::Clamp01(headWeight);
-}
-
-void Animator::RunIK() {
-    std::vector<AnimatorIKReceiver*> receivers;
-    for (auto& c : gameObject()->components())
-        if (auto* r = dynamic_cast<AnimatorIKReceiver*>(c.get()); r && c->enabled()) receivers.push_back(r);
-    if (receivers.empty() && onAnimatorIK.Empty()) return;
-    for (int l = 0; l < std::max(1, layerCount()); ++l) {
-        bool pass = l == 0 || (controller_ && controller_->layers[static_cast<size_t>(l)].ikPass);
-        if (!pass) continue;
-        for (auto* r : receivers) r->OnAnimatorIK(l);
-        onAnimatorIK.Invoke(l);
-    }
-    if (!isHuman()) return;
-    for (size_t g = 0; g < 4; ++g) {
-        const Goal& goal = goals_[g];
-        Transform* upper = GetBoneTransform(kLimbs[g].upper);
-        Transform* mid = GetBoneTransform(kLimbs[g].mid);
-        Transform* end = GetBoneTransform(kLimbs[g].end);
-        if (!upper || !mid || !end) continue;
-        // Knees bend forward, elbows backward.
-        Vector3 hint = bodyRotation() * (g < 2 ? Vec::Forward() : Vec::Back());
-        if (goal.positionWeight > 0.0f) SolveTwoBone(upper, mid, end, goal.position, hint, goal.positionWeight);
-        if (goal.rotationWeight > 0.0f)
-            end->SetRotation(Quat::Slerp(end->rotation(), goal.rotation, goal.rotationWeight));
-    }
-    if (lookWeight_ > 0.0f) {
-        auto turn = [&](Transform* bone, float w) {
-            if (!bone || w <= 0.0f) return;
-            Vector3 to = Vec::Normalize(lookAt_ - bone->position());
-            if (Vec::SqrMagnitude(to) == 0.0f) return;
-            Quaternion full = Quat::FromToRotation(bone->forward(), to) * bone->rotation();
-            bone->SetRotation(Quat::Slerp(bone->rotation(), full, w));
-        };
-        turn(GetBoneTransform(HumanBodyBones::Spine), lookWeight_ * lookBody_);
-        turn(GetBoneTransform(HumanBodyBones::Head), lookWeight_ * lookHead_);
-    }
-}
-
-void Animator::SolveTwoBone(Transform* upper, Transform* mid, Transform* end, const Vector3& target,
-                            const Vector3& hint, float weight) {
-    Vector3 a = upper->position(), b = mid->position(), c = end->position();
-    Vector3 t = Vec::LerpUnclamped(c, target, Mathf::Clamp01(weight));
-    float lab = Vec::Distance(a, b), lcb = Vec::Distance(b, c);
-    if (lab <= 1e-6f || lcb <= 1e-6f) return;
-    const float eps = 1e-4f;
-    float lat = Mathf::Clamp(Vec::Distance(a, t), eps, lab + lcb - eps);
-
-    // Bend in the plane of the current limb; a straight limb bends towards the hint.
-    Vector3 axis = Vec::Cross(c - a, b - a);
-    if (Vec::SqrMagnitude(axis) < 1e-10f) axis = Vec::Cross(c - a, hint);
-    if (Vec::SqrMagnitude(axis) < 1e-10f) axis = Vec::Cross(c - a, Vec::Up());
-    axis = Vec::Normalize(axis);
-
-    float babc0 = SafeAcos(Vec::Dot(Vec::Normalize(a - b), Vec::Normalize(c - b)));
-    float babc1 = SafeAcos((lat * lat - lab * lab - lcb * lcb) / (-2.0f * lab * lcb));
-
-    // Open or close the middle joint to the interior angle the triangle needs; which turn
-    // direction opens it depends on the side the limb bends to, so check and flip if needed.
-    Quaternion midBefore = mid->rotation();
-    float delta = (babc1 - babc0) * Mathf::Rad2Deg;
-    mid->SetRotation(Quat::AngleAxis(delta, axis) * midBefore);
-    auto interior = [&] {
-        return SafeAcos(Vec::Dot(Vec::Normalize(upper->position() - mid->position()),
-                                 Vec::Normalize(end->position() - mid->position())));
+AnimationPose Animator::SampleState(int l, const Playback& pb, bool reference) {
+    AnimationPose pose;
+    const AnimatorState& st = StateAt(l, pb.state);
+    if (!st.clip) return pose;
+    // Sampling has just found these targets alive; one seen for the first time (or a new object at a
+    // dead one's address) gives its rest value now.
+    auto capture = [this](const PoseChannel& c) {
+        auto it = rest_.find(c);
+        if (it != rest_.end() && it->second.owner.Get() == c.target) return;
+        if (auto v = AnimationPose::Read(c)) rest_[c] = {Ref<Transform>(c.target), *v};
     };
-    if (std::fabs(interior() - babc1) > 1e-3f) mid->SetRotation(Quat::AngleAxis(-delta, axis) * midBefore);
+    st.clip->Sample(*gameObject(), reference ? 0.0f : WrapTime(st, pb.time), pose, [&](Transform* t) {
+        PoseChannel c = PoseChannel::Of(t, PoseChannel::Rotation);
+        capture(c);
+        return AsQuat(RestValue(c));
+    });
+    for (const auto& [c, v] : pose.values) capture(c);
+    return pose;
+}
 
-    // Then swing the whole limb so that it points at the target.
-    c = end->position();
-    a = upper->position();
-    Vector3 from = Vec::Normalize(c - a), to = Vec::Normalize(t - a);
-    if (Vec::SqrMagnitude(from) > 0.0f && Vec::SqrMagnitude(to) > 0.0f)
-        upper->SetRotation(Quat::FromToRotation(from, to) * upper->rotation());
+AnimationPose Animator::LayerPose(int l, bool reference) {
+    LayerState& ls = layers_[static_cast<size_t>(l)];
+    if (ls.current.state < 0) return {};
+    AnimationPose from = ls.frozenSource && !reference ? ls.frozen : SampleState(l, ls.current, reference);
+    if (!ls.blending()) return from;
+    AnimationPose to = SampleState(l, ls.next, reference);
+    float w = Mathf::Clamp01(ls.transitionTime / ls.transitionDuration);
+    return AnimationPose::Lerp(from, to, w, [this](const PoseChannel& c) { return RestValue(c); });
+}
+
+void Animator::Evaluate() {
+    if (!gameObject() || !controller_) return;
+    auto rest = [this](const PoseChannel& c) { return RestValue(c); };
+    AnimationPose result;
+    for (int l = 0; l < layerCount(); ++l) {
+        float w = layers_[static_cast<size_t>(l)].weight;
+        if (l > 0 && w <= 0.0f) continue;
+        AnimationPose pose = LayerPose(l, false);
+        if (l == 0) {
+            result = std::move(pose);
+        } else if (controller_->layers[static_cast<size_t>(l)].blendingMode == AnimatorLayerBlendingMode::Additive) {
+            AnimationPose reference = LayerPose(l, true);
+            result.Add(pose, reference, w, rest);
+        } else {
+            result.Override(pose, w, rest);
+        }
+    }
+    // Whatever the controller animates but nothing plays now returns to its rest value; channels
+    // whose object is gone (a stale interrupted pose may still name one) are dropped.
+    for (auto it = rest_.begin(); it != rest_.end();) {
+        if (it->second.owner.Get() != it->first.target) {
+            result.values.erase(it->first);
+            it = rest_.erase(it);
+            continue;
+        }
+        result.values.emplace(it->first, it->second.value);
+        ++it;
+    }
+    for (auto it = result.values.begin(); it != result.values.end();) {
+        if (!rest_.count(it->first)) it = result.values.erase(it);
+        else ++it;
+    }
+    result.Apply();
 }
 
 }  // namespace eng

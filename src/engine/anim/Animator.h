@@ -4,12 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/anim/AnimationPose.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -44,6 +46,15 @@ struct AnimatorStateInfo {
     bool IsTag(std::string_view tag) const;
 };
 
+// The blend between two states of a layer.
+struct AnimatorTransitionInfo {
+    // Progress of the blend, 0 to 1.
+    float normalizedTime = 0.0f;
+    // Seconds the blend lasts.
+    float duration = 0.0f;
+    bool anyState = false;
+};
+
 // A component on the animator's object that wants the IK pass.
 class AnimatorIKReceiver {
 public:
@@ -73,11 +84,26 @@ public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
     bool Play(std::string_view stateName, int layer = -1, float normalizedTime = kKeepTime);
     bool Play(int stateNameHash, int layer = -1, float normalizedTime = kKeepTime);
-    // No blending here: a cross-fade switches at once.
-    bool CrossFade(std::string_view stateName, float duration, int layer = -1, float normalizedTime = kKeepTime);
+    // Blends from the layer's current pose to the state over a duration given as a share of the current
+    // state's length (CrossFade) or in seconds (CrossFadeInFixedTime). The state starts at the given time
+    // offset (kKeepTime: 0, or no change when it is already the current state); the blend itself may start
+    // part-way. A duration of 0 is Play. A cross-fade during a blend starts from the pose shown so far.
+    bool CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer = -1,
+                   float normalizedTimeOffset = kKeepTime, float normalizedTransitionTime = 0.0f);
+    bool CrossFade(int stateNameHash, float normalizedTransitionDuration, int layer = -1,
+                   float normalizedTimeOffset = kKeepTime, float normalizedTransitionTime = 0.0f);
+    bool CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, int layer = -1,
+                              float fixedTimeOffset = 0.0f, float normalizedTransitionTime = 0.0f);
+    bool CrossFadeInFixedTime(int stateNameHash, float fixedTransitionDuration, int layer = -1,
+                              float fixedTimeOffset = 0.0f, float normalizedTransitionTime = 0.0f);
     bool HasState(int layer, int stateHash) const;
 
+    // During a blend the current state is the one blended from; the next one is blended to.
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    // All zero outside a blend.
+    AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+    bool IsInTransition(int layer) const;
+    AnimatorTransitionInfo GetAnimatorTransitionInfo(int layer) const;
     int layerCount() const { return static_cast<int>(layers_.size()); }
     int GetLayerIndex(std::string_view name) const;
     std::string GetLayerName(int layer) const;
@@ -129,6 +155,9 @@ public:
 
     // Advances states, follows transitions, writes the pose and runs IK (the anim system calls it).
     void Tick(float dt);
+    // Takes the values of every property the controller's clips animate as the rest pose again; a
+    // property that no playing state animates returns to its rest value.
+    void Rebind();
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -146,10 +175,20 @@ private:
         int i = 0;
         bool b = false;
     };
-    struct LayerState {
+    struct Playback {
         int state = -1;
-        float time = 0.0f;  // seconds in the current state
+        float time = 0.0f;  // seconds in the state
+    };
+    struct LayerState {
+        Playback current;
+        Playback next;  // state -1: not blending
+        float transitionTime = 0.0f, transitionDuration = 0.0f;  // seconds
+        bool transitionFromAny = false;
+        // An interrupted blend: the pose it had reached stands in for the current state's clip.
+        bool frozenSource = false;
+        AnimationPose frozen;
         float weight = 1.0f;
+        bool blending() const { return next.state >= 0; }
     };
     struct Goal {
         Vector3 position{0.0f};
@@ -164,13 +203,31 @@ private:
     void ConsumeTriggers(const AnimatorTransition& t);
     int StateIndex(int layer, std::string_view name) const;
     int StateIndexByHash(int layer, int hash) const;
+    bool FindState(int hash, int layer, int& outLayer, int& outState, const char* caller) const;
+    const AnimatorState& StateAt(int layer, int state) const;
+    float TimeFor(const AnimatorState& st, float normalizedTime, int currentState, int state, float currentTime) const;
     void Enter(int layer, int state, float normalizedTime);
+    void BeginTransition(int layer, int state, float seconds, float targetTime, float startFraction, bool fromAny);
+    void StepLayer(int layer, float dt);
+    const AnimatorTransition* ChooseTransition(int layer, float prevTime) const;
+    AnimationPose SampleState(int layer, const Playback& pb, bool reference);
+    AnimationPose LayerPose(int layer, bool reference);
+    Vector4 RestValue(const PoseChannel& c);
+    // Blends the layers and writes the result.
+    void Evaluate();
+    void FireStateEvents(int layer, const Playback& pb, float prevTime);
+    AnimatorStateInfo InfoFor(int layer, const Playback& pb) const;
     void RunIK();
     void BindBonesByName();
 
     std::shared_ptr<AnimatorController> controller_;
     std::vector<LayerState> layers_;
     std::unordered_map<int, Param> params_;
+    struct Rest {
+        Ref<Transform> owner;  // a channel whose transform died or was replaced is captured afresh
+        Vector4 value;
+    };
+    std::map<PoseChannel, Rest> rest_;
     std::array<Ref<Transform>, static_cast<size_t>(HumanBodyBones::LastBone)> bones_{};
     bool bonesBound_ = false;
     std::array<Goal, 4> goals_{};

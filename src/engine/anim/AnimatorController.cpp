@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -17,9 +18,12 @@ std::string Str(const nlohmann::json& j, const char* key, std::string def = {}) 
     auto it = j.find(key);
     return it != j.end() && it->is_string() ? it->get<std::string>() : def;
 }
+// Numbers a float cannot hold keep the default rather than turning into infinities.
 float Num(const nlohmann::json& j, const char* key, float def) {
     auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : def;
+    if (it == j.end() || !it->is_number()) return def;
+    double d = it->get<double>();
+    return std::isfinite(d) && std::fabs(d) <= 3.0e38 ? static_cast<float>(d) : def;
 }
 bool Bool(const nlohmann::json& j, const char* key, bool def) {
     auto it = j.find(key);
@@ -108,6 +112,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         layer.name = Str(l, "name", "Base Layer");
         layer.defaultWeight = Num(l, "weight", c->layers.empty() ? 1.0f : 0.0f);
         layer.ikPass = Bool(l, "ikPass", false);
+        std::string blending = Str(l, "blendingMode", "Override");
+        if (blending == "Additive") layer.blendingMode = AnimatorLayerBlendingMode::Additive;
+        else if (blending != "Override") return fail("unknown blending mode \"" + blending + "\"");
         layer.defaultState = Str(l, "defaultState");
         if (auto st = l.find("states"); st != l.end() && st->is_array()) {
             for (const auto& s : *st) {
@@ -137,6 +144,11 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                 tran.to = Str(t, "to");
                 tran.hasExitTime = Bool(t, "hasExitTime", false);
                 tran.exitTime = Num(t, "exitTime", 1.0f);
+                tran.duration = Num(t, "duration", 0.0f);
+                tran.hasFixedDuration = Bool(t, "hasFixedDuration", true);
+                tran.offset = Num(t, "offset", 0.0f);
+                tran.canTransitionToSelf = Bool(t, "canTransitionToSelf", false);
+                if (tran.duration < 0.0f) return fail("transition to \"" + tran.to + "\" has a negative duration");
                 if (auto cs = t.find("conditions"); cs != t.end() && cs->is_array()) {
                     for (const auto& cond : *cs) {
                         if (!cond.is_object()) return fail("a condition is not an object");

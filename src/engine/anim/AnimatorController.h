@@ -14,6 +14,7 @@ namespace eng {
 // Numbers as the platform gives them.
 enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
 enum class AnimatorConditionMode { If = 1, IfNot = 2, Greater = 3, Less = 4, Equals = 6, NotEqual = 7 };
+enum class AnimatorLayerBlendingMode { Override = 0, Additive = 1 };
 
 struct AnimatorControllerParameter {
     std::string name;
@@ -34,7 +35,14 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1.0f;  // normalized time of the source state
+    // Normalized time of the source state. Below 1 on a looping state it is reached again every loop.
+    float exitTime = 1.0f;
+    // The blend: seconds, or a share of the source state's length without a fixed duration. 0 switches at once.
+    float duration = 0.0f;
+    bool hasFixedDuration = true;
+    float offset = 0.0f;  // normalized time at which the target starts
+    // Any-state transitions only: whether one may restart the state it leads to.
+    bool canTransitionToSelf = false;
 };
 
 struct AnimatorState {
@@ -51,6 +59,9 @@ struct AnimatorState {
 struct AnimatorControllerLayer {
     std::string name = "Base Layer";
     float defaultWeight = 1.0f;
+    // Override replaces the layers below by the layer's weight; Additive adds the difference of its
+    // clips from their first frame.
+    AnimatorLayerBlendingMode blendingMode = AnimatorLayerBlendingMode::Override;
     bool ikPass = false;
     std::string defaultState;  // empty: the first state
     std::vector<AnimatorState> states;
@@ -70,9 +81,10 @@ public:
     AnimatorTransition& AddTransition(std::string from, std::string to);
 
     // {"name", "parameters": [{"name","type": "Float|Int|Bool|Trigger","default"}],
-    //  "layers": [{"name","weight","ikPass","defaultState",
+    //  "layers": [{"name","weight","blendingMode": "Override|Additive","ikPass","defaultState",
     //              "states": [{"name","tag","clip": <clip object or file path>,"speed","loop","length"}],
-    //              "transitions": [{"from","to","hasExitTime","exitTime",
+    //              "transitions": [{"from","to","hasExitTime","exitTime","duration","hasFixedDuration",
+    //                               "offset","canTransitionToSelf",
     //                               "conditions": [{"parameter","mode": "If|IfNot|Greater|Less|Equals|NotEqual",
     //                                               "threshold"}]}]}]}
     // Clip paths are relative to `baseDir`. Null (logged) on malformed input.
