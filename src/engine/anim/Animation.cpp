@@ -69,8 +69,9 @@ void Animation::StartFade(AnimationState& s, float target, float fadeLength, boo
         }
         return;
     }
+    // The whole change takes fadeLength, however far the weight has to go.
     s.fading = true;
-    s.fadeRate = 1.0f / fadeLength;
+    s.fadeRate = std::fabs(s.fadeTarget - s.weight) / fadeLength;
 }
 
 void Animation::StopOthers(const AnimationState& keep, PlayMode mode, bool fadeOut, float fadeLength) {
