@@ -2,6 +2,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/anim/TrailRenderer.h"
 #include "engine/core/Reflection.h"
 
 namespace eng {
@@ -64,6 +65,16 @@ ENG_REFLECT {
         .Method("Play", &PS::Play)
         .Method("Stop", &PS::Stop)
         .Method("Clear", &PS::Clear);
+    Reflect<TrailRenderer>("TrailRenderer")
+        .Base<Renderer>()
+        .Field("time", &TrailRenderer::time)
+        .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .Field("startWidth", &TrailRenderer::startWidth)
+        .Field("endWidth", &TrailRenderer::endWidth)
+        .Field("startColor", &TrailRenderer::startColor)
+        .Field("endColor", &TrailRenderer::endColor)
+        .Field("emitting", &TrailRenderer::emitting)
+        .Method("Clear", &TrailRenderer::Clear);
     Reflect<Animator>("Animator")
         .Field("controllerPath", &Animator::controllerPath)
         .Field("speed", &Animator::speed)

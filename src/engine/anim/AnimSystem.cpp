@@ -5,6 +5,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/anim/TrailRenderer.h"
 #include "engine/core/Time.h"
 
 namespace eng {
@@ -50,6 +51,8 @@ void AnimSystem::Register(Animation* a) { Add(a); }
 void AnimSystem::Unregister(Animation* a) { Remove(a); }
 void AnimSystem::Register(ParticleSystem* p) { Add(p); }
 void AnimSystem::Unregister(ParticleSystem* p) { Remove(p); }
+void AnimSystem::Register(TrailRenderer* t) { Add(t); }
+void AnimSystem::Unregister(TrailRenderer* t) { Remove(t); }
 const std::vector<ParticleSystem*>& AnimSystem::particleSystems() { return List<ParticleSystem>(); }
 
 void AnimSystem::OnAfterUpdate() {
@@ -61,6 +64,7 @@ void AnimSystem::OnAfterUpdate() {
 
 void AnimSystem::OnLateUpdate() {
     ForEach<ParticleSystem>([](ParticleSystem* p) { p->Tick(); });
+    ForEach<TrailRenderer>([](TrailRenderer* t) { t->Tick(); });
 }
 
 }  // namespace eng

@@ -1,5 +1,5 @@
 #pragma once
-// Advances animators and legacy animations after Update, and particle systems after LateUpdate.
+// Advances animators and legacy animations after Update, and particle systems and trails after LateUpdate.
 
 #include <vector>
 
@@ -10,6 +10,7 @@ namespace eng {
 class Animator;
 class Animation;
 class ParticleSystem;
+class TrailRenderer;
 
 class AnimSystem : public EngineSystem {
 public:
@@ -23,6 +24,8 @@ public:
     static void Register(ParticleSystem* p);
     static void Unregister(ParticleSystem* p);
     static const std::vector<ParticleSystem*>& particleSystems();
+    static void Register(TrailRenderer* t);
+    static void Unregister(TrailRenderer* t);
 
     void OnAfterUpdate() override;
     void OnLateUpdate() override;
