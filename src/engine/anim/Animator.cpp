@@ -89,6 +89,16 @@ void Animator::Rebind() {
             }
         }
     }
+    bonesBound_ = false;
+    if (!isHuman()) return;
+    auto keep = [this](Transform* t, PoseChannel::Kind k) {
+        PoseChannel c = PoseChannel::Of(t, k);
+        if (!rest_.count(c)) rest_[c] = {Ref<Transform>(t), *AnimationPose::Read(c)};
+    };
+    for (size_t b = 0; b < bones_.size(); ++b)
+        if (Transform* t = bones_[b].Get()) keep(t, PoseChannel::Rotation);
+    Transform* hips = bones_[static_cast<size_t>(HumanBodyBones::Hips)].Get();
+    for (int k = PoseChannel::PositionX; k <= PoseChannel::PositionZ; ++k) keep(hips, static_cast<PoseChannel::Kind>(k));
 }
 
 // --- states -----------------------------------------------------------------------------------

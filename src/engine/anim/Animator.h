@@ -155,8 +155,12 @@ public:
 
     // Advances states, follows transitions, writes the pose and runs IK (the anim system calls it).
     void Tick(float dt);
+    // Steps the animator by hand (0 writes the pose of the states as they are, e.g. right after Play).
+    using Component::Update;
+    void Update(float deltaTime) { Tick(deltaTime); }
     // Takes the values of every property the controller's clips animate as the rest pose again; a
-    // property that no playing state animates returns to its rest value.
+    // property that no playing state animates returns to its rest value. On a humanoid rig every bone's
+    // rotation and the hips' position are among them, so that each IK pass starts from the animation.
     void Rebind();
     void Awake() override;
     void OnEnable() override;

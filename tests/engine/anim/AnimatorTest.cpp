@@ -180,6 +180,32 @@ TEST(AnimatorIKTest, TwoBoneSolverReachesAGoalWithinReach) {
     EXPECT_GT(probe->calls, 3);
 }
 
+struct LiftBody : Component, AnimatorIKReceiver {
+    Vector3 seen{0.0f};
+    void OnAnimatorIK(int) override {
+        auto* a = GetComponent<Animator>();
+        seen = a->bodyPosition();
+        a->SetBodyPosition(seen + Vector3(0.0f, 0.1f, 0.0f));
+    }
+};
+
+TEST(AnimatorIKTest, EachPassStartsFromTheAnimatedPoseNotTheLastOne) {
+    Engine engine;
+    SceneObject* rider = engine.CreateObject("Rider");
+    SceneObject* hips = engine.CreateObject("Hips", rider->transform());
+    hips->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState("Sit");
+    auto* animator = rider->AddComponent<Animator>();
+    animator->SetController(c);
+    auto* lift = rider->AddComponent<LiftBody>();
+    engine.RunFrames(10);
+    EXPECT_NEAR(lift->seen.y, 1.0f, 1e-5f);  // the lifts do not pile up
+    EXPECT_NEAR(hips->transform()->position().y, 1.1f, 1e-5f);
+    animator->Update(0.0f);
+    EXPECT_NEAR(lift->seen.y, 1.0f, 1e-5f);
+}
+
 TEST(LegacyAnimationTest, PlayOnceStopsAndRewindsLoopKeepsGoing) {
     Engine engine;
     SceneObject* o = engine.CreateObject("Door");
