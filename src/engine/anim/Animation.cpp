@@ -58,9 +58,9 @@ WrapMode Animation::EffectiveWrap(const AnimationState& s) const {
 }
 
 void Animation::StartFade(AnimationState& s, float target, float fadeLength, bool stopWhenFaded) {
-    s.fadeTarget = Mathf::Clamp01(target);
+    s.fadeTarget = std::isnan(target) ? 0.0f : Mathf::Clamp01(target);
     s.stopWhenFaded = stopWhenFaded;
-    if (fadeLength <= 0.0f) {
+    if (!(fadeLength > 0.0f)) {
         s.weight = s.fadeTarget;
         s.fading = false;
         if (stopWhenFaded && s.weight <= 0.0f) {
@@ -109,7 +109,7 @@ bool Animation::Play(const std::string& name, PlayMode mode) {
 }
 
 bool Animation::CrossFade(const std::string& name, float fadeLength, PlayMode mode) {
-    if (fadeLength <= 0.0f) return Play(name, mode);
+    if (!(fadeLength > 0.0f)) return Play(name, mode);
     EnsureDefault();
     auto it = states_.find(name);
     if (it == states_.end()) return false;

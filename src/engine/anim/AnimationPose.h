@@ -23,8 +23,14 @@ struct PoseChannel {
     static PoseChannel Prop(Transform* t, std::string type, std::string property) {
         return {t, Property, std::move(type), std::move(property)};
     }
-    auto operator<=>(const PoseChannel&) const = default;
     bool operator==(const PoseChannel&) const = default;
+    // By target first, so that one transform's channels sit together.
+    bool operator<(const PoseChannel& o) const {
+        if (target != o.target) return std::less<Transform*>()(target, o.target);
+        if (kind != o.kind) return kind < o.kind;
+        if (type != o.type) return type < o.type;
+        return property < o.property;
+    }
 };
 
 class AnimationPose {

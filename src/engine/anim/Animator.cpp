@@ -170,6 +170,7 @@ bool Animator::Play(int hash, int layer, float normalizedTime) {
 void Animator::BeginTransition(int layer, int state, float seconds, float targetTime, float startFraction,
                                bool fromAny) {
     LayerState& ls = layers_[static_cast<size_t>(layer)];
+    if (std::isnan(startFraction)) startFraction = 0.0f;
     if (!(seconds > 0.0f) || ls.current.state < 0 || startFraction >= 1.0f) {
         ls.current = {state, targetTime};
         ls.next = {};
