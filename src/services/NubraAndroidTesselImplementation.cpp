@@ -5,6 +5,7 @@
 
 #include "app/AppServices.h"
 #include "engine/core/Log.h"
+#include "services/JsonHelper.h"
 #include "services/Nubra.h"
 
 namespace {
@@ -42,6 +43,24 @@ void NubraAndroidTesselImplementation::SendCustomEvent(const std::string& eventN
     CallNativeMethod("trackEvent", {eventName, jsonOrNull ? platform::JavaValue(*jsonOrNull) : platform::JavaValue{}});
 }
 
+void NubraAndroidTesselImplementation::SendCustomEvent(const std::string& eventName, const SdkPayload* dict) {
+    if (DebugOn()) eng::Log::Info(kSource, "NubraSDK-Tessel SendCustomEvent " + eventName);
+    if (!dict) {
+        CallNativeMethod("trackEvent", {eventName, platform::JavaValue{}});
+        return;
+    }
+    SdkPayload payload = *dict;
+    if (eventName == "updatePlayerData") {
+        for (const char* key : {"inventory", "wallet"}) {
+            SdkValue* v = payload.Find(key);
+            auto* map = v ? std::get_if<SdkPayloadPtr>(v) : nullptr;
+            if (map && *map) *v = eng::Json::Dump(JsonHelper::DictToJSONObject(**map));
+        }
+    }
+    std::string json = eng::Json::Dump(JsonHelper::DictToJSONObject(payload));
+    CallNativeMethod("trackEvent", {eventName, json});
+}
+
 void NubraAndroidTesselImplementation::NubraInit(bool withPrivacyPolicy) {
     CallNativeMethod("init", {withPrivacyPolicy});
     std::string project;
@@ -67,6 +86,12 @@ void NubraAndroidTesselImplementation::SetPluginInformation(const std::string& n
     CallNativeMethod("setPluginInformation", {name, version});
 }
 SdkText NubraAndroidTesselImplementation::GetConfigAll() { return CallNativeMethod("getConfigAll"); }
+SdkText NubraAndroidTesselImplementation::GetAllPackages() {
+    SdkText answer = CallNativeMethod("getAllPackages");
+    eng::Log::Info(kSource, "Get All Packages: " + answer.value_or(""));
+    return answer;
+}
+SdkText NubraAndroidTesselImplementation::GetAllPromotions() { return CallNativeMethod("getAllPromotions"); }
 
 void NubraAndroidTesselImplementation::RequestRewardVideo(const SdkText& location, const SdkText& rewardType) {
     // With the game's own consent screen and a decided privacy value, the video counts as available.

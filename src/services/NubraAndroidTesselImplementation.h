@@ -18,6 +18,9 @@ public:
     // answers nothing, so one failing call never stops the caller's sequence.
     SdkText CallNativeMethod(const std::string& methodName, const std::vector<platform::JavaValue>& args = {});
 
+    using NubraTesselImplementationBase::SendCustomEvent;
+    // "updatePlayerData" sends its "wallet" and "inventory" objects as JSON strings inside the event.
+    void SendCustomEvent(const std::string& eventName, const SdkPayload* dict) override;
     void SendCustomEvent(const std::string& eventName, const std::string* jsonOrNull) override;
     void NubraInit(bool withPrivacyPolicy) override;
     void CheckPrivacyPolicy() override;
@@ -25,6 +28,8 @@ public:
     int GetPrivValue() override;
     void SetPluginInformation(const std::string& name, const std::string& version) override;
     SdkText GetConfigAll() override;
+    SdkText GetAllPackages() override;
+    SdkText GetAllPromotions() override;
     void RequestRewardVideo(const SdkText& location, const SdkText& rewardType) override;
     void RequestMoreApps() override;
     void PlayVideo(const SdkText& location, const SdkText& rewardType) override;

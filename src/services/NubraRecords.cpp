@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
+#include "engine/core/Log.h"
+
+namespace nubra {
 namespace {
 std::string TrimLower(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -31,7 +35,11 @@ const char* AdTypeName(enumAdType t) {
     }
 }
 
-enumAdType NubraAdFinishedResponse::GetTypeAsEnum() const { return ParseAdType(type); }
+enumAdType NubraAdFinishedResponse::GetTypeAsEnum() const {
+    enumAdType t = ParseAdType(type);
+    if (t == enumAdType::Unknown) eng::Log::Warn("NubraSDK", "NubraSDK-Tessel Unknown ad type: " + type);
+    return t;
+}
 
 std::optional<bool> ParseSdkBool(const std::optional<std::string>& text) {
     if (!text) return false;
@@ -40,3 +48,11 @@ std::optional<bool> ParseSdkBool(const std::optional<std::string>& text) {
     if (t == "false") return false;
     return std::nullopt;
 }
+
+bool ParseIntKey(std::string_view key, int& out) {
+    if (key.empty()) return false;
+    auto [p, ec] = std::from_chars(key.data(), key.data() + key.size(), out);
+    return ec == std::errc() && p == key.data() + key.size();
+}
+
+}  // namespace nubra

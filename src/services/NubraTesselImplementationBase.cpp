@@ -6,6 +6,7 @@
 #include "app/AppServices.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonTree.h"
+#include "services/JsonHelper.h"
 #include "services/Nubra.h"
 
 namespace {
@@ -36,25 +37,11 @@ bool ParseTree(const SdkText& text, eng::Json::Tree& tree) {
     return true;
 }
 
-std::string Str(const eng::Json::Tree& o, const char* key) {
-    auto it = o.find(key);
-    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 SdkText OptStr(const eng::Json::Tree& o, const char* key) {
     auto it = o.find(key);
     if (it != o.end() && it->is_string()) return it->get<std::string>();
     return std::nullopt;
 }
-int Int(const eng::Json::Tree& o, const char* key, bool* ok = nullptr) {
-    auto it = o.find(key);
-    if (it != o.end() && it->is_number_integer()) {
-        auto v = it->get<long long>();
-        if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
-    }
-    if (ok) *ok = false;
-    return 0;
-}
-
 enum class Kind { None, Text, Json, Error, Bool, Special };
 
 struct Row {
@@ -74,9 +61,9 @@ const std::vector<Row>& Rows() {
         {"AdAvailable", Kind::Special, "OnAdAvailable", nullptr, true, false, 0},
         {"AdNotAvailable", Kind::Special, "OnAdNotAvailable", nullptr, true, false, 0},
         {"OpenParentalGate", Kind::None, "OnOpenParentalGate", "OpenParentalGate", false, false, 0},
-        {"ConfigUpdated", Kind::None, "OnConfigUpdated", nullptr, false, false, 0},
-        {"ConfigError", Kind::Error, "OnConfigError", "Config Error with message: ", false, false, 0},
-        {"OnResponseReceived", Kind::Json, "OnResponseReceived", nullptr, false, true, 0},
+        {"ConfigUpdated", Kind::Special, "OnConfigUpdated", nullptr, false, false, 0},
+        {"ConfigError", Kind::Special, "OnConfigError", "Config Error with message: ", false, false, 0},
+        {"OnResponseReceived", Kind::Special, "OnResponseReceived", nullptr, false, true, 0},
         {"NubraGameDataAvailable", Kind::None, "OnNubraGameDataAvailable", nullptr, false, false, 1},
         {"NubraGameDataError", Kind::Error, "OnNubraGameDataError", "Nubra Game Data error with reason = ", false, false, 0},
         {"PlayerDataUpdated", Kind::Json, "OnPlayerDataUpdated", "Player Data has been updated with data: ", false, false, 3},
@@ -97,9 +84,9 @@ const std::vector<Row>& Rows() {
         {"RewardTokenReceived", Kind::Json, "OnRewardTokenReceived", "Received reward = ", false, true, 0},
         {"RewardTokenClaimed", Kind::Json, "OnRewardTokenClaimed", "Claimed reward = ", false, true, 0},
         {"RewardTokenClaimFailed", Kind::Json, "OnRewardTokenClaimFailed", "Claim failed for = ", false, true, 0},
-        {"ImageLoadSuccess", Kind::Json, "OnImageLoadSuccess", "fireImageLoadSuccess ", false, false, 0},
-        {"ImageLoadFailed", Kind::Json, "OnImageLoadFailed", "fireImageLoadFailed error: ", false, false, 0},
-        {"ImagePreloadingCompleted", Kind::None, "OnImagePreloadingCompleted", "fireImagePreloadingCompleted", false, false, 0},
+        {"ImageLoadSuccess", Kind::Special, "OnImageLoadSuccess", "fireImageLoadSuccess ", false, false, 0},
+        {"ImageLoadFailed", Kind::Special, "OnImageLoadFailed", "fireImageLoadFailed error: ", false, false, 0},
+        {"ImagePreloadingCompleted", Kind::Special, "OnImagePreloadingCompleted", "fireImagePreloadingCompleted", false, false, 0},
         {"IAPRequestPurchase", Kind::Text, "OnIAPRequestPurchase", "fireIAPRequestPurchase with sku: ", true, false, 0},
         {"ServerTimeRequestSuccess", Kind::Special, "OnServerTimeRequestSuccess", "fireServerTimeRequestSuccess with data: ", false, false, 0},
         {"ServerTimeRequestFailed", Kind::Error, "OnServerTimeRequestFailed", "fireServerTimeRequestFailed with data: ", false, false, 0},
@@ -127,10 +114,10 @@ const std::vector<Row>& Rows() {
         {"UserDataError", Kind::Error, "OnUserDataError", "fireUserDataError with data: ", false, false, 0},
         {"UserDataAvailable", Kind::None, "OnUserDataAvailable", nullptr, false, false, 2},
         {"PrivacyPolicyStatus", Kind::Special, "OnPrivacyPolicyStatus", nullptr, false, false, 0},
-        {"PackagesAvailable", Kind::None, "OnPackagesAvailable", "firePackagesAvailable", false, false, 0},
-        {"PackagesNotAvailable", Kind::None, "OnPackagesNotAvailable", "firePackagesNotAvailable", false, false, 0},
-        {"PromotionsAvailable", Kind::None, "OnPromotionsAvailable", nullptr, false, false, 1},
-        {"PromotionsNotAvailable", Kind::None, "OnPromotionsNotAvailable", "firePromotionsNotAvailable", false, false, 0},
+        {"PackagesAvailable", Kind::Special, "OnPackagesAvailable", "firePackagesAvailable", false, false, 0},
+        {"PackagesNotAvailable", Kind::Special, "OnPackagesNotAvailable", "firePackagesNotAvailable", false, false, 0},
+        {"PromotionsAvailable", Kind::Special, "OnPromotionsAvailable", nullptr, false, false, 1},
+        {"PromotionsNotAvailable", Kind::Special, "OnPromotionsNotAvailable", "firePromotionsNotAvailable", false, false, 0},
         {"PromotionAmountBought", Kind::Special, "OnPromotionAmountBought", "firePromotionAmountBought with data: ", false, false, 0},
         {"TieredEventsAvailable", Kind::None, "OnTieredEventsAvailable", "fireTieredEventsAvailable", false, false, 0},
         {"TieredEventsNotAvailable", Kind::None, "OnTieredEventsNotAvailable", "fireTieredEventsNotAvailable", false, false, 0},
@@ -192,20 +179,17 @@ bool RaiseSpecial(const Row& r, const SdkText& text) {
         }
         sdk.OnLoginSuccessful.Invoke(rd->get<bool>(), OptStr(o, "socialProvider"), OptStr(o, "socialId"),
                                      ig->get<bool>());
-    } else if (m == "PromotionAmountBought") {
-        LogRow(r, text, true);
-        eng::Json::Tree o;
-        if (!ParseTree(text, o) || !o.is_object()) return true;
-        bool ok = true;
-        int id = Int(o, "promotionId", &ok);
-        int amount = Int(o, "amountPurchased", &ok);
-        auto mx = o.find("maxAmountReached");
-        if (!ok || mx == o.end() || !mx->is_boolean()) {
-            eng::Log::Warn(kSource, "NubraSDK-Tessel PromotionAmountBought with missing fields dropped");
-            return true;
-        }
-        sdk.OnPromotionAmountBought.Invoke(id, amount, mx->get<bool>());
-    }
+    } else if (m == "PromotionAmountBought") NubraTesselImplementationBase::firePromotionAmountBought(text);
+    else if (m == "OnResponseReceived") NubraTesselImplementationBase::OnResponseReceived(text);
+    else if (m == "ImageLoadSuccess") NubraTesselImplementationBase::fireImageLoadSuccess(text);
+    else if (m == "ImageLoadFailed") NubraTesselImplementationBase::fireImageLoadFailed(text);
+    else if (m == "ImagePreloadingCompleted") NubraTesselImplementationBase::fireImagePreloadingCompleted();
+    else if (m == "ConfigUpdated") NubraTesselImplementationBase::fireConfigUpdatedEvent();
+    else if (m == "ConfigError") NubraTesselImplementationBase::fireConfigError(text);
+    else if (m == "PackagesAvailable") NubraTesselImplementationBase::firePackagesAvailable();
+    else if (m == "PackagesNotAvailable") NubraTesselImplementationBase::firePackagesNotAvailable();
+    else if (m == "PromotionsAvailable") NubraTesselImplementationBase::firePromotionsAvailable();
+    else if (m == "PromotionsNotAvailable") NubraTesselImplementationBase::firePromotionsNotAvailable();
     return true;
 }
 
@@ -217,35 +201,11 @@ std::string NubraTesselImplementationBase::Redacted(const SdkText& text) {
 }
 
 bool ParseErrorMessage(const SdkText& text, NubraErrorMessage& out) {
-    eng::Json::Tree o;
-    if (!ParseTree(text, o)) return false;
-    if (!o.is_object()) {
-        eng::Log::Warn(kSource, "NubraSDK-Tessel error payload is not an object");
-        return false;
-    }
-    out.id = Int(o, "id");
-    out.name = Str(o, "name");
-    out.message = Str(o, "message");
-    return true;
+    return JsonHelper::TryGetObjectFromJson(text, out);
 }
 
 bool ParseAdFinished(const SdkText& text, NubraAdFinishedResponse& out) {
-    eng::Json::Tree o;
-    if (!ParseTree(text, o)) return false;
-    if (!o.is_object()) {
-        eng::Log::Warn(kSource, "NubraSDK-Tessel AdFinished payload is not an object");
-        return false;
-    }
-    out.type = Str(o, "type");
-    out.reason = Str(o, "reason");
-    out.network = Str(o, "network");
-    auto rw = o.find("reward");
-    if (rw != o.end() && rw->is_object()) {
-        out.reward.currencyName = Str(*rw, "currencyName");
-        out.reward.currencyId = Str(*rw, "currencyId");
-        out.reward.reward = Int(*rw, "reward");
-    }
-    return true;
+    return JsonHelper::TryGetObjectFromJson(text, out);
 }
 
 void NubraTesselImplementationBase::fireAdAvailableEvent(const SdkText& text) {
