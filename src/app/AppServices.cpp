@@ -75,6 +75,8 @@ void FillStandIns(AppServices& s) {
     s.dailyChallengeState = [] { return AppDailyChallengeState::None; };
     s.challengeTimeSpanSeconds = [] { return 24.0 * 3600.0; };
     s.releaseMenuFlags = [] {};
+    s.raceCameraSetCamera = [](eng::Camera*, float, int) {};
+    s.raceCameraShake = [](float, float, float, float) {};
     // The engine's audio toolkit (a null device when headless).
     s.playMusic = [](const std::string& name) { eng::AudioSystem::Ensure().PlayMusic(name, 1.0f, 0.0f, true); };
     s.stopMusic = [] {

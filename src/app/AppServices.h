@@ -15,6 +15,10 @@ enum class AppDailyChallengeState { None = -1, NotYetStarted = 0, LoadingRace = 
                                     CompletedAllRaces = 4 };
 enum class AppSocialNetwork { Facebook = 0, None = 1 };
 
+namespace eng {
+class Camera;
+}
+
 struct AppServices {
     // Start-up creation steps, one per service, in the order the start-up calls them.
     // Stand-in: each logs that the real service is not built yet and does nothing more.
@@ -62,6 +66,12 @@ struct AppServices {
 
     // Menus: the splash lets the player-stats widget and the daily login go.
     std::function<void()> releaseMenuFlags;
+
+    // Race camera director (LevelManager.MainCamera); stand-in: nothing, as outside a race.
+    // curve: Linear 0, EaseIn 1, EaseOut 2, Smooth 3.
+    std::function<void(eng::Camera* target, float fade, int curve)> raceCameraSetCamera;
+    // A shake with the amplitude and frequency on all three axes.
+    std::function<void(float amplitude, float frequency, float attack, float falloff)> raceCameraShake;
 
     // Audio toolkit: music and effects by name (the engine's audio system unless replaced).
     std::function<void(const std::string&)> playMusic;

@@ -1,5 +1,6 @@
 #include "app/DebugTools.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
 
 using eng::Input;
@@ -18,3 +19,6 @@ int VeloraConsoleCommands::StarCountCheatValue() { return ConsolePresent() ? sta
 void VeloraConsoleCommands::SetStarCountCheatValue(int value) {
     if (ConsolePresent()) starCountCheatValue = value;
 }
+
+
+ENG_REFLECT { eng::Reflect<IngameVeloraConsoleCommands>("IngameVeloraConsoleCommands"); }

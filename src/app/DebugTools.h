@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "engine/core/Component.h"
+
 class VeloraActionSet {
 public:
     static bool MenuPressed();
@@ -23,3 +25,6 @@ public:
 private:
     static inline int starCountCheatValue = 0;
 };
+
+// The in-game console's command holder; it has no behaviour of its own.
+class IngameVeloraConsoleCommands : public eng::Component {};

@@ -66,6 +66,12 @@ void GUIUtil::SetActive(const std::vector<eng::SceneObject*>& objects, bool stat
 void GUIUtil::SetActive(eng::Component* component, bool state) {
     if (component) component->gameObject()->SetActive(state);
 }
+void GUIUtil::LoadImageSprite(eng::Image* image, const std::string& resourcePath, ResourceType) {
+    if (image) image->SetSprite(eng::Resources::Load<eng::Sprite>(resourcePath));
+}
+void GUIUtil::SetImageSprite(eng::Image* image, std::shared_ptr<eng::Sprite> sprite) {
+    if (image) image->SetSprite(std::move(sprite));
+}
 void GUIUtil::SetImageFillAmount(eng::Image* image, float fillAmount) {
     if (image) image->SetFillAmount(fillAmount);
 }
@@ -85,8 +91,14 @@ void GUIUtil::SetTextLocalization(const std::vector<eng::Text*>& labels, const s
     std::string text = AppServices::Get().getTranslation(key, false);
     for (auto* l : labels) SetText(l, text);
 }
+void GUIUtil::SetTextFontMaterial(eng::Text* label, std::shared_ptr<eng::UiMaterial> fontMaterial) {
+    if (label) label->SetMaterial(std::move(fontMaterial));
+}
 void GUIUtil::SetTextColor(eng::Text* label, const eng::Color& color) {
     if (label) label->SetColor(color);
+}
+void GUIUtil::SetTextColor(const std::vector<eng::Text*>& labels, const eng::Color& color) {
+    for (auto* l : labels) SetTextColor(l, color);
 }
 
 std::string GUIUtil::ReverseString(const std::string& s) {
