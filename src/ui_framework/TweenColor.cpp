@@ -2,25 +2,30 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/mesh/Material.h"
-#include "engine/mesh/MeshRenderer.h"
+#include "engine/mesh/Renderer.h"
 #include "engine/render/Light.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasRenderer.h"
 
 namespace MGGUI {
 
-// Look-up order: canvas renderer, renderer's material, light, then the first canvas renderer below.
+// Look-up order: canvas renderer, sprite renderer, renderer's material, light, then the first canvas
+// renderer below.
 void TweenColor::Cache() {
     UITweener::Cache();
     mCached = true;
     canvasRenderer = nullptr;
     mMat = nullptr;
     mLight = nullptr;
+    mSr = nullptr;
     eng::SceneObject* go = DrivenObject();
     if (!go) return;
     canvasRenderer = go->GetComponent<eng::CanvasRenderer>();
     if (canvasRenderer) return;
+    mSr = go->GetComponent<eng::SpriteRenderer>();
+    if (mSr) return;
     // The renderer's own copy, so tweening one object never recolours every user of the asset.
-    if (auto* r = go->GetComponent<eng::MeshRenderer>()) mMat = r->material();
+    if (auto* r = go->GetComponent<eng::Renderer>()) mMat = r->material();
     if (mMat) return;
     mLight = go->GetComponent<eng::Light>();
     if (mLight) return;
@@ -31,6 +36,7 @@ eng::Color TweenColor::color() {
     if (!mCached) Cache();
     if (canvasRenderer) return canvasRenderer->GetColor();
     if (mMat) return mMat->color;
+    if (mSr) return mSr->color;
     if (mLight) return mLight->color;
     return eng::Color(0.0f, 0.0f, 0.0f, 1.0f);
 }
@@ -41,6 +47,8 @@ void TweenColor::SetColor(const eng::Color& c) {
         canvasRenderer->SetColor(c);
     } else if (mMat) {
         mMat->SetColor("_Color", c);
+    } else if (mSr) {
+        mSr->color = c;
     } else if (mLight) {
         mLight->color = c;
         mLight->SetEnabled(c.r + c.g + c.b > 0.01f);

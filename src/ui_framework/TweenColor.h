@@ -1,5 +1,6 @@
 #pragma once
-// Tweens the colour of whatever the object shows: a canvas renderer, a renderer's material or a light.
+// Tweens the colour of whatever the object shows: a canvas renderer, a sprite, a renderer's material
+// or a light.
 
 #include <memory>
 
@@ -10,6 +11,7 @@ namespace eng {
 class CanvasRenderer;
 class Material;
 class Light;
+class SpriteRenderer;
 }  // namespace eng
 
 namespace MGGUI {
@@ -34,6 +36,7 @@ protected:
     eng::CanvasRenderer* canvasRenderer = nullptr;
     std::shared_ptr<eng::Material> mMat;
     eng::Light* mLight = nullptr;
+    eng::Ref<eng::SpriteRenderer> mSr;
 };
 
 }  // namespace MGGUI

@@ -2,8 +2,9 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/mesh/Material.h"
-#include "engine/mesh/MeshRenderer.h"
+#include "engine/mesh/Renderer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Image.h"
@@ -15,9 +16,12 @@ namespace MGGUI {
 namespace {
 // The material of the object's renderer (its own copy, so shared assets stay untouched), or null.
 std::shared_ptr<eng::Material> RendererMaterial(eng::SceneObject* go) {
-    auto* r = go->GetComponent<eng::MeshRenderer>();
+    auto* r = go->GetComponent<eng::Renderer>();
     return r ? r->material() : nullptr;
 }
+
+// Sprite colour with only the alpha replaced.
+void SetSpriteAlpha(eng::SpriteRenderer& sr, float a) { sr.color.a = a; }
 
 template <typename T, typename V>
 T* BeginWith(eng::SceneObject* go, float duration, V target, V (T::*get)(), void (T::*)(V)) {
@@ -40,16 +44,19 @@ void TweenAlpha::Cache() {
     mCached = true;
     canvasRenderer = nullptr;
     mMat = nullptr;
+    mSr = nullptr;
     eng::SceneObject* go = DrivenObject();
     if (!go) return;
     canvasRenderer = go->GetComponent<eng::CanvasRenderer>();
-    if (canvasRenderer) return;
+    mSr = go->GetComponent<eng::SpriteRenderer>();
+    if (canvasRenderer || mSr) return;
     mMat = RendererMaterial(go);
     if (!mMat) canvasRenderer = go->GetComponentInChildren<eng::CanvasRenderer>(true);
 }
 float TweenAlpha::alpha() {
     if (!mCached) Cache();
     if (canvasRenderer) return canvasRenderer->GetAlpha();
+    if (mSr) return mSr->color.a;
     if (mMat) return mMat->color.a;
     return 1.0f;
 }
@@ -57,6 +64,8 @@ void TweenAlpha::SetAlpha(float a) {
     if (!mCached) Cache();
     if (canvasRenderer) {
         canvasRenderer->SetAlpha(a);
+    } else if (mSr) {
+        SetSpriteAlpha(*mSr, a);
     } else if (mMat) {
         eng::Color c = mMat->color;
         c.a = a;
@@ -72,16 +81,19 @@ void TweenAlphaCanvasGroup::Cache() {
     mCached = true;
     canvasGroup = nullptr;
     mMat = nullptr;
+    mSr = nullptr;
     eng::SceneObject* go = DrivenObject();
     if (!go) return;
     canvasGroup = go->GetComponent<eng::CanvasGroup>();
-    if (canvasGroup) return;
+    mSr = go->GetComponent<eng::SpriteRenderer>();
+    if (canvasGroup || mSr) return;
     mMat = RendererMaterial(go);
     if (!mMat) canvasGroup = go->GetComponentInChildren<eng::CanvasGroup>(true);
 }
 float TweenAlphaCanvasGroup::alpha() {
     if (!mCached) Cache();
     if (canvasGroup) return canvasGroup->GetAlpha();
+    if (mSr) return mSr->color.a;
     if (mMat) return mMat->color.a;
     return 1.0f;
 }
@@ -89,6 +101,8 @@ void TweenAlphaCanvasGroup::SetAlpha(float a) {
     if (!mCached) Cache();
     if (canvasGroup) {
         canvasGroup->SetAlpha(a);
+    } else if (mSr) {
+        SetSpriteAlpha(*mSr, a);
     } else if (mMat) {
         eng::Color c = mMat->color;
         c.a = a;

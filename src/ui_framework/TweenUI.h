@@ -14,6 +14,7 @@ class Image;
 class Text;
 class RectTransform;
 class Camera;
+class SpriteRenderer;
 }  // namespace eng
 
 namespace MGGUI {
@@ -35,6 +36,7 @@ protected:
     eng::CanvasRenderer* canvasRenderer = nullptr;
     // Fallback for 3D objects: the renderer's own material copy.
     std::shared_ptr<eng::Material> mMat;
+    eng::Ref<eng::SpriteRenderer> mSr;
 };
 
 class TweenAlphaCanvasGroup : public UITweener {
@@ -52,6 +54,7 @@ protected:
     bool mCached = false;
     eng::CanvasGroup* canvasGroup = nullptr;
     std::shared_ptr<eng::Material> mMat;
+    eng::Ref<eng::SpriteRenderer> mSr;
 };
 
 // Colour of an image (TweenColorImage) or a text label (TweenColorText).

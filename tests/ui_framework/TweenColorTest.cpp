@@ -4,6 +4,7 @@
 #include "engine/mesh/Material.h"
 #include "engine/mesh/MeshRenderer.h"
 #include "engine/render/Light.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "ui_framework/TweenColor.h"
@@ -33,17 +34,29 @@ protected:
 }  // namespace
 
 TEST_F(TweenColorTest, DrivesTheFirstPresentTargetAndReadsItBack) {
-    enum class Has { CanvasRenderer, Material, Light, ChildCanvasRenderer, MaterialAndLight, Nothing };
+    enum class Has {
+        CanvasRenderer,
+        Material,
+        Light,
+        ChildCanvasRenderer,
+        MaterialAndLight,
+        Sprite,
+        CanvasRendererAndSprite,
+        Nothing
+    };
     const eng::Color target(0.2f, 0.4f, 0.6f, 0.8f);
     for (Has has : {Has::CanvasRenderer, Has::Material, Has::Light, Has::ChildCanvasRenderer, Has::MaterialAndLight,
-                    Has::Nothing}) {
+                    Has::Sprite, Has::CanvasRendererAndSprite, Has::Nothing}) {
         SCOPED_TRACE(static_cast<int>(has));
         auto* go = Make("Tinted");
         eng::CanvasRenderer* cr = nullptr;
         eng::MeshRenderer* mr = nullptr;
         eng::Light* light = nullptr;
-        if (has == Has::CanvasRenderer) cr = go->AddComponent<eng::CanvasRenderer>();
+        eng::SpriteRenderer* sr = nullptr;
+        if (has == Has::CanvasRenderer || has == Has::CanvasRendererAndSprite)
+            cr = go->AddComponent<eng::CanvasRenderer>();
         if (has == Has::ChildCanvasRenderer) cr = Make("Child", go)->AddComponent<eng::CanvasRenderer>();
+        if (has == Has::Sprite || has == Has::CanvasRendererAndSprite) sr = go->AddComponent<eng::SpriteRenderer>();
         if (has == Has::Material || has == Has::MaterialAndLight) mr = AddRenderer(go);
         if (has == Has::Light || has == Has::MaterialAndLight) light = go->AddComponent<eng::Light>();
         const eng::Color lightBefore = light ? light->color : eng::Color(0.0f);
@@ -52,9 +65,13 @@ TEST_F(TweenColorTest, DrivesTheFirstPresentTargetAndReadsItBack) {
         ASSERT_NE(t, nullptr);
         EXPECT_FALSE(t->enabled());
         if (cr) ExpectColor(cr->GetColor(), target);
-        if (mr) ExpectColor(mr->material()->color, target);
+        if (has == Has::Material || has == Has::MaterialAndLight) ExpectColor(mr->material()->color, target);
         if (has == Has::Light) ExpectColor(light->color, target);
         if (has == Has::MaterialAndLight) ExpectColor(light->color, lightBefore);
+        if (has == Has::Sprite) ExpectColor(sr->color, target);
+        if (has == Has::CanvasRendererAndSprite) ExpectColor(sr->color, eng::Color(1.0f));
+        // A sprite renderer is a renderer with a material too: the sprite's colour is what changes.
+        if (sr) ExpectColor(sr->sharedMaterial()->color, eng::Color(1.0f));
         ExpectColor(t->value(), has == Has::Nothing ? eng::Color(0.0f, 0.0f, 0.0f, 1.0f) : target);
         engine.DestroyImmediate(go);
     }
@@ -144,4 +161,52 @@ TEST_F(TweenColorTest, AlphaTweenersFallBackToTheMaterial) {
             engine.DestroyImmediate(go);
         }
     }
+}
+
+// A sprite renderer on the object takes the opacity before any material; a canvas renderer or group
+// still comes first. Only alpha changes.
+TEST_F(TweenColorTest, AlphaTweenersDriveASpriteRenderersAlpha) {
+    enum class Has { Sprite, OwnAndSprite };
+    const eng::Color tint(0.9f, 0.5f, 0.1f, 1.0f);
+    for (bool group : {false, true}) {
+        for (Has has : {Has::Sprite, Has::OwnAndSprite}) {
+            SCOPED_TRACE(std::to_string(group) + "/" + std::to_string(static_cast<int>(has)));
+            auto* go = Make("Pickup");
+            auto* sr = go->AddComponent<eng::SpriteRenderer>();
+            sr->color = tint;
+            eng::CanvasRenderer* cr = nullptr;
+            eng::CanvasGroup* cg = nullptr;
+            if (has == Has::OwnAndSprite) {
+                if (group)
+                    cg = go->AddComponent<eng::CanvasGroup>();
+                else
+                    cr = go->AddComponent<eng::CanvasRenderer>();
+            }
+            float before = group ? go->AddComponent<TweenAlphaCanvasGroup>()->alpha()
+                                 : go->AddComponent<TweenAlpha>()->alpha();
+            EXPECT_FLOAT_EQ(before, 1.0f);
+            float value = group ? TweenAlphaCanvasGroup::Begin(go, 0.0f, 0.3f)->alpha()
+                                : TweenAlpha::Begin(go, 0.0f, 0.3f)->alpha();
+            EXPECT_FLOAT_EQ(value, 0.3f);
+            if (has == Has::OwnAndSprite) {
+                ExpectColor(sr->color, tint);
+                EXPECT_FLOAT_EQ(group ? cg->GetAlpha() : cr->GetAlpha(), 0.3f);
+            } else {
+                ExpectColor(sr->color, eng::Color(tint.r, tint.g, tint.b, 0.3f));
+            }
+            ExpectColor(sr->sharedMaterial()->color, eng::Color(1.0f));
+            engine.DestroyImmediate(go);
+        }
+    }
+}
+
+TEST_F(TweenColorTest, AlphaTweenOverTimeFadesTheSprite) {
+    auto* go = Make("Sign");
+    auto* sr = go->AddComponent<eng::SpriteRenderer>();
+    TweenAlpha* t = TweenAlpha::Begin(go, 1.0f, 0.0f);
+    ASSERT_NE(t, nullptr);
+    t->Sample(0.25f, false);
+    EXPECT_FLOAT_EQ(sr->color.a, 0.75f);
+    t->Sample(1.0f, true);
+    EXPECT_FLOAT_EQ(sr->color.a, 0.0f);
 }

@@ -178,6 +178,7 @@ void Mesh::ApplyBlendShapes(const std::vector<float>& weights, std::vector<Vecto
                             std::vector<Vector3>& outN) const {
     outV = vertices_;
     outN = normals_;
+    bool normalsMoved = false;
     for (size_t s = 0; s < blendShapes_.size() && s < weights.size(); ++s) {
         float w = weights[s] * 0.01f;
         if (w == 0.0f || !std::isfinite(w)) continue;
@@ -185,9 +186,13 @@ void Mesh::ApplyBlendShapes(const std::vector<float>& weights, std::vector<Vecto
         if (b.deltaVertices.size() != outV.size()) continue;  // the mesh changed after the shape was added
         for (size_t i = 0; i < outV.size(); ++i) outV[i] += b.deltaVertices[i] * w;
         if (b.deltaNormals.size() == outN.size() && !outN.empty()) {
-            for (size_t i = 0; i < outN.size(); ++i) outN[i] = Vec::Normalize(outN[i] + b.deltaNormals[i] * w);
+            for (size_t i = 0; i < outN.size(); ++i) outN[i] += b.deltaNormals[i] * w;
+            normalsMoved = true;
         }
     }
+    // Normalised once at the end, so the result does not depend on the order of the shapes.
+    if (normalsMoved)
+        for (Vector3& n : outN) n = Vec::Normalize(n);
 }
 
 bool Mesh::CombineMeshes(const std::vector<CombineInstance>& combine, bool mergeSubMeshes, bool useMatrices) {

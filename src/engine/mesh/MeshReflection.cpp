@@ -4,6 +4,7 @@
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshLoader.h"
 #include "engine/mesh/MeshRenderer.h"
+#include "engine/mesh/SkinnedMeshRenderer.h"
 
 using namespace eng;
 
@@ -16,7 +17,14 @@ ENG_REFLECT {
         return m;
     });
     eng::Reflect<MeshFilter>("MeshFilter").Property("sharedMesh", &MeshFilter::sharedMesh, &MeshFilter::SetSharedMesh);
-    eng::Reflect<MeshRenderer>("MeshRenderer")
-        .Field("castShadows", &MeshRenderer::castShadows)
-        .Field("receiveShadows", &MeshRenderer::receiveShadows);
+    eng::Reflect<Renderer>("Renderer")
+        .Field("castShadows", &Renderer::castShadows)
+        .Field("receiveShadows", &Renderer::receiveShadows)
+        .Field("sortingOrder", &Renderer::sortingOrder);
+    eng::Reflect<MeshRenderer>("MeshRenderer").Base<Renderer>();
+    eng::Reflect<SkinnedMeshRenderer>("SkinnedMeshRenderer")
+        .Base<Renderer>()
+        .Property("sharedMesh", &SkinnedMeshRenderer::sharedMesh, &SkinnedMeshRenderer::SetSharedMesh)
+        .Method("SetBlendShapeWeight", &SkinnedMeshRenderer::SetBlendShapeWeight)
+        .Method("GetBlendShapeWeight", &SkinnedMeshRenderer::GetBlendShapeWeight);
 }

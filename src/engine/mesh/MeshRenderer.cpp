@@ -8,27 +8,6 @@
 
 namespace eng {
 
-void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
-    if (materials_.empty())
-        materials_.push_back(std::move(m));
-    else
-        materials_[0] = std::move(m);
-}
-
-const std::vector<std::shared_ptr<Material>>& MeshRenderer::GetMaterials() {
-    if (!instanced_) {
-        for (auto& m : materials_)
-            if (m) m = m->Clone();
-        instanced_ = true;
-    }
-    return materials_;
-}
-
-std::shared_ptr<Material> MeshRenderer::material() {
-    auto& m = GetMaterials();
-    return m.empty() ? nullptr : m[0];
-}
-
 float MeshRenderer::GetBlendShapeWeight(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= weights_.size()) return 0.0f;
     return weights_[static_cast<size_t>(index)];
@@ -41,6 +20,12 @@ void MeshRenderer::SetBlendShapeWeight(int index, float weight) {
     }
     if (static_cast<size_t>(index) >= weights_.size()) weights_.resize(static_cast<size_t>(index) + 1, 0.0f);
     weights_[static_cast<size_t>(index)] = weight;
+}
+
+std::shared_ptr<Mesh> MeshRenderer::drawnMesh() {
+    MeshFilter* f = filter();
+    if (!f || !f->sharedMesh()) return nullptr;
+    return blended_.Get(f->sharedMesh(), weights_);
 }
 
 MeshFilter* MeshRenderer::filter() const { return GetComponent<MeshFilter>(); }

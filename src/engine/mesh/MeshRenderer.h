@@ -5,41 +5,31 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/mesh/Bounds.h"
-#include "engine/mesh/Material.h"
+#include "engine/mesh/BlendedMesh.h"
+#include "engine/mesh/Renderer.h"
 
 namespace eng {
 
+class Mesh;
 class MeshFilter;
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Renderer {
 public:
-    // The shared material assets, in sub-mesh order.
-    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
-    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) { materials_ = std::move(m); }
-    std::shared_ptr<Material> sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
-    void SetSharedMaterial(std::shared_ptr<Material> m);
-    // This renderer's own copies: the first call replaces each shared material by a clone.
-    const std::vector<std::shared_ptr<Material>>& GetMaterials();
-    std::shared_ptr<Material> material();
-
     // Blend-shape weights in percent, by shape index of the filter's mesh.
     float GetBlendShapeWeight(int index) const;
     void SetBlendShapeWeight(int index, float weight);
     const std::vector<float>& blendShapeWeights() const { return weights_; }
 
-    bool castShadows = true;
-    bool receiveShadows = true;
+    // The filter's mesh as drawn now: blended while a weight is set.
+    std::shared_ptr<Mesh> drawnMesh();
 
     MeshFilter* filter() const;
     // The filter's mesh bounds moved to world space (empty at the object's position without a mesh).
-    Bounds bounds() const;
+    Bounds bounds() const override;
 
 private:
-    std::vector<std::shared_ptr<Material>> materials_;
-    bool instanced_ = false;
     std::vector<float> weights_;
+    BlendedMesh blended_;
 };
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Screen.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/ui/WorldCanvas.h"
 
 namespace eng {
 
@@ -16,9 +17,17 @@ std::vector<Camera*>& Registry() {
     static std::vector<Camera*> cameras;
     return cameras;
 }
+// World-space canvases take their event camera's ray; the main camera when they name none.
+bool WorldCanvasRay(Component* camera, Vector2 screen, Ray& out) {
+    Camera* c = camera ? dynamic_cast<Camera*>(camera) : nullptr;
+    if (!c) c = Camera::main();
+    if (!c) return false;
+    out = c->ScreenPointToRay(Vector3(screen, 0.0f));
+    return true;
+}
 }  // namespace
 
-Camera::Camera() = default;
+Camera::Camera() { WorldCanvas::SetRayProvider(&WorldCanvasRay); }
 
 Camera::~Camera() {
     auto& r = Registry();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
@@ -65,7 +66,8 @@ bool GLRenderer::Init() {
     }
     if (!mesh_.Build("mesh", GLShaderSource::kMeshVertex, GLShaderSource::kMeshFragment) ||
         !sky_.Build("sky", GLShaderSource::kSkyVertex, GLShaderSource::kSkyFragment) ||
-        !sprite_.Build("sprite", GLShaderSource::kSpriteVertex, GLShaderSource::kSpriteFragment))
+        !sprite_.Build("sprite", GLShaderSource::kSpriteVertex, GLShaderSource::kSpriteFragment) ||
+        !depth_.Build("depth", GLShaderSource::kDepthVertex, GLShaderSource::kDepthFragment))
         return false;
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &spriteVao_);
@@ -103,6 +105,10 @@ void GLRenderer::Release() {
     if (spriteVbo_) glDeleteBuffers(1, &spriteVbo_);
     if (spriteEbo_) glDeleteBuffers(1, &spriteEbo_);
     emptyVao_ = spriteVao_ = spriteVbo_ = spriteEbo_ = 0;
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+    depth_.Release();
     mesh_.Release();
     sky_.Release();
     sprite_.Release();
@@ -299,6 +305,7 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
     Vector2 sc = mat->GetTextureScale("_MainTex"), off = mat->GetTextureOffset("_MainTex");
     glUniform4f(mesh_.Uniform("uMainST"), sc.x, sc.y, off.x, off.y);
     glUniform1i(mesh_.Uniform("uLit"), IsUnlit(mat->shader) ? 0 : 1);
+    glUniform1i(mesh_.Uniform("uShadowOn"), shadowActive_ && item.receiveShadows ? 1 : 0);
     Color em = mat->HasProperty("_EmissionColor") ? mat->GetColor("_EmissionColor") : Color(0.0f);
     glUniform3f(mesh_.Uniform("uEmission"), em.r, em.g, em.b);
     auto tex = MaterialTexture(mat->mainTexture);
@@ -310,6 +317,7 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
 }
 
 void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
+    shadowActive_ = list.shadow.enabled && RenderShadowMap(list.shadow);
     BindTarget(camera);
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags()) {
@@ -357,6 +365,17 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
         glBindTexture(GL_TEXTURE_2D, TextureFor(probe.get()));
         glActiveTexture(GL_TEXTURE0);
     }
+    glUniform1i(mesh_.Uniform("uShadowMap"), 2);
+    glUniformMatrix4fv(mesh_.Uniform("uShadowVP"), 1, GL_FALSE, glm::value_ptr(shadowVP_));
+    if (shadowActive_) {
+        glUniform1i(mesh_.Uniform("uShadowSoft"), list.shadow.soft ? 1 : 0);
+        glUniform1f(mesh_.Uniform("uShadowStrength"), list.shadow.strength);
+        glUniform1f(mesh_.Uniform("uShadowBias"), shadowDepthBias_);
+        glUniform1f(mesh_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glActiveTexture(GL_TEXTURE0);
+    }
     glUniform1i(mesh_.Uniform("uFogMode"), RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
     glUniform4fv(mesh_.Uniform("uFogColor"), 1, glm::value_ptr(RenderSettings::fogColor));
     glUniform3f(mesh_.Uniform("uFogParams"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
@@ -398,9 +417,182 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
         for (const Draw& d : transparent) DrawItem(*d.item, d.sub, d.mat);
         glDepthMask(GL_TRUE);
     }
+    DrawSprites(camera, list);
     DrawBillboards(camera, list);
+    DrawWorldCanvases(camera, list);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GLRenderer::RenderShadowMap(const ShadowPass& pass) {
+    // An orthographic light view around the receivers, deep enough to hold every caster in front.
+    Vector3 dir = Vec::Normalize(pass.direction);
+    if (dir == Vector3(0.0f)) return false;
+    Vector3 center = pass.receivers.center;
+    float radius = glm::length(pass.receivers.extents) + 1.0f;
+    Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0.0f, 0.0f, 1.0f) : Vector3(0.0f, 1.0f, 0.0f);
+    Matrix4x4 view = glm::lookAt(center - dir * radius, center, up);
+    auto corners = [&view](const Bounds& b, auto&& fn) {
+        Vector3 mn = b.min(), mx = b.max();
+        for (int i = 0; i < 8; ++i)
+            fn(Vector3(view * Vector4(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z, 1.0f)));
+    };
+    Vector3 lo(1e30f), hi(-1e30f);
+    corners(pass.receivers, [&](const Vector3& p) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    });
+    // Casters between the light and the receivers widen the depth range towards the light only.
+    float nearZ = hi.z;
+    for (const MeshDrawItem& c : pass.casters)
+        corners(c.bounds, [&](const Vector3& p) {
+            if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) nearZ = std::max(nearZ, p.z);
+        });
+    float zNear = -nearZ - 0.5f, zFar = -lo.z + 0.5f;
+    Matrix4x4 proj = glm::ortho(lo.x, hi.x, lo.y, hi.y, zNear, zFar);
+    shadowVP_ = proj * view;
+    shadowDepthBias_ = pass.bias / std::max(zFar - zNear, 1e-3f);
+
+    if (!shadowFbo_) {
+        glGenTextures(1, &shadowTex_);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("GLRenderer", "shadow map framebuffer is incomplete; shadows are off");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &shadowFbo_);
+            glDeleteTextures(1, &shadowTex_);
+            shadowFbo_ = shadowTex_ = 0;
+            shadowSize_ = 0;
+            return false;
+        }
+    }
+    if (shadowSize_ <= 0) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    depth_.Use();
+    glUniformMatrix4fv(depth_.Uniform("uLightVP"), 1, GL_FALSE, glm::value_ptr(shadowVP_));
+    for (const MeshDrawItem& c : pass.casters) {
+        GpuMesh* g = MeshFor(c.mesh);
+        glUniformMatrix4fv(depth_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(c.model));
+        glBindVertexArray(g->vao);
+        for (size_t s = 0; s < g->subMeshes.size(); ++s) {
+            // Transparent sub-meshes cast nothing.
+            const Material* m = s < c.materials.size() ? c.materials[s].get() : nullptr;
+            if (m && IsTransparent(*m)) continue;
+            auto [first, count] = g->subMeshes[s];
+            if (count)
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));
+        }
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
+void GLRenderer::DrawSprites(Camera& camera, const CameraDrawList& list) {
+    if (list.sprites.empty()) return;
+    Matrix4x4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    sprite_.Use();
+    glUniformMatrix4fv(sprite_.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform1i(sprite_.Uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    std::vector<UiDrawVertex> verts;
+    std::vector<std::uint32_t> idx;
+    // Neighbours in drawing order that share texture and tint go out in one draw.
+    size_t i = 0;
+    while (i < list.sprites.size()) {
+        const SpriteDrawItem& head = list.sprites[i];
+        Color tint = head.material ? head.material->color : Color(1.0f);
+        verts.clear();
+        idx.clear();
+        size_t j = i;
+        for (; j < list.sprites.size(); ++j) {
+            const SpriteDrawItem& s = list.sprites[j];
+            Color t = s.material ? s.material->color : Color(1.0f);
+            if (s.texture != head.texture || t != tint) break;
+            auto base = static_cast<std::uint32_t>(verts.size());
+            verts.insert(verts.end(), std::begin(s.corners), std::end(s.corners));
+            for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(base + k);
+        }
+        glUniform4fv(sprite_.Uniform("uTint"), 1, glm::value_ptr(tint));
+        glBindTexture(GL_TEXTURE_2D, TextureFor(head.texture.get()));
+        DrawSpriteBatch(verts.data(), verts.size(), idx.data(), idx.size());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+        i = j;
+    }
+    glUniform4f(sprite_.Uniform("uTint"), 1.0f, 1.0f, 1.0f, 1.0f);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GLRenderer::DrawWorldCanvases(Camera& camera, const CameraDrawList& list) {
+    if (list.worldCanvases.empty()) return;
+    Matrix4x4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    sprite_.Use();
+    glUniformMatrix4fv(sprite_.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform1i(sprite_.Uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    // In the world: hidden behind nearer geometry, never hiding what is drawn after.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const UiDrawList* l : list.worldCanvases)
+        if (l) DrawUiList(*l, false);
+    glUniform4f(sprite_.Uniform("uTint"), 1.0f, 1.0f, 1.0f, 1.0f);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GLRenderer::DrawUiList(const UiDrawList& l, bool clip) {
+    if (l.commands.empty() || l.vertices.empty()) return;
+    DrawSpriteBatch(l.vertices.data(), l.vertices.size(), l.indices.data(), l.indices.size());
+    for (const UiDrawCommand& c : l.commands) {
+        if (c.indexCount == 0 || c.firstIndex + c.indexCount > l.indices.size()) continue;
+        const Texture2D* tex = c.texture;
+        Color tint(1.0f);
+        if (c.material) {
+            if (c.material->texture) tex = c.material->texture.get();
+            tint = c.material->color;
+        }
+        glUniform4fv(sprite_.Uniform("uTint"), 1, glm::value_ptr(tint));
+        glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+        if (clip && c.clip.enabled) {
+            glEnable(GL_SCISSOR_TEST);
+            auto x0 = static_cast<GLint>(std::floor(c.clip.xMin)), y0 = static_cast<GLint>(std::floor(c.clip.yMin));
+            auto x1 = static_cast<GLint>(std::ceil(c.clip.xMax)), y1 = static_cast<GLint>(std::ceil(c.clip.yMax));
+            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        } else if (clip) {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * 4));
+    }
 }
 
 void GLRenderer::DrawSpriteBatch(const void* vertices, size_t vertexCount, const std::uint32_t* indices,
@@ -499,36 +691,8 @@ bool GLRenderer::CaptureScreen(const std::string& path) {
 void GLRenderer::RenderOverlay(int width, int height, const std::vector<const UiDrawList*>& lists) {
     if (lists.empty()) return;
     UsePixelSpace(width, height);
-    for (const UiDrawList* l : lists) {
-        if (!l || l->commands.empty() || l->vertices.empty()) continue;
-        if (l->renderMode == RenderMode::WorldSpace) {
-            if (!warnedWorldCanvas_) Log::Warn("GLRenderer", "world-space canvases are not drawn");
-            warnedWorldCanvas_ = true;
-            continue;
-        }
-        DrawSpriteBatch(l->vertices.data(), l->vertices.size(), l->indices.data(), l->indices.size());
-        for (const UiDrawCommand& c : l->commands) {
-            if (c.indexCount == 0 || c.firstIndex + c.indexCount > l->indices.size()) continue;
-            const Texture2D* tex = c.texture;
-            Color tint(1.0f);
-            if (c.material) {
-                if (c.material->texture) tex = c.material->texture.get();
-                tint = c.material->color;
-            }
-            glUniform4fv(sprite_.Uniform("uTint"), 1, glm::value_ptr(tint));
-            glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
-            if (c.clip.enabled) {
-                glEnable(GL_SCISSOR_TEST);
-                auto x0 = static_cast<GLint>(std::floor(c.clip.xMin)), y0 = static_cast<GLint>(std::floor(c.clip.yMin));
-                auto x1 = static_cast<GLint>(std::ceil(c.clip.xMax)), y1 = static_cast<GLint>(std::ceil(c.clip.yMax));
-                glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-            } else {
-                glDisable(GL_SCISSOR_TEST);
-            }
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * 4));
-        }
-    }
+    for (const UiDrawList* l : lists)
+        if (l && l->renderMode != RenderMode::WorldSpace) DrawUiList(*l, true);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -55,19 +55,29 @@ private:
     void DrawSky(Camera& camera);
     void DrawItem(const MeshDrawItem& item, int subMesh, const Material* mat);
     void DrawBillboards(Camera& camera, const CameraDrawList& list);
+    // Renders the casters' depth from the light; false when there is nothing to shadow.
+    bool RenderShadowMap(const ShadowPass& pass);
+    void DrawSprites(Camera& camera, const CameraDrawList& list);
+    void DrawWorldCanvases(Camera& camera, const CameraDrawList& list);
+    // One canvas list's commands with the sprite program bound; scissor clips only when `clip`.
+    void DrawUiList(const UiDrawList& list, bool clip);
     void UsePixelSpace(int width, int height);
     void DrawSpriteBatch(const void* vertices, size_t vertexCount, const std::uint32_t* indices, size_t indexCount);
 
     int width_ = 0;
     int height_ = 0;
-    GLProgram mesh_, sky_, sprite_;
+    GLProgram mesh_, sky_, sprite_, depth_;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 1024;
+    bool shadowActive_ = false;
+    Matrix4x4 shadowVP_{1.0f};
+    float shadowDepthBias_ = 0.0f;
     unsigned emptyVao_ = 0;
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteEbo_ = 0;
     std::shared_ptr<Texture2D> white_, particle_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::map<std::string, std::shared_ptr<Texture2D>> materialTextures_;
-    bool warnedWorldCanvas_ = false;
 };
 
 }  // namespace eng

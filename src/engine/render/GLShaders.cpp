@@ -18,12 +18,15 @@ uniform mat4 uView;
 uniform mat4 uProj;
 uniform mat3 uNormalMat;
 uniform vec4 uMainST;
+uniform mat4 uShadowVP;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUV;
 out float vDist;
+out vec4 vShadowPos;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
+    vShadowPos = uShadowVP * world;
     vec4 view = uView * world;
     gl_Position = uProj * view;
     vNormal = uNormalMat * aNormal;
@@ -38,7 +41,14 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
 in float vDist;
+in vec4 vShadowPos;
 uniform sampler2D uMainTex;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowOn;
+uniform int uShadowSoft;
+uniform float uShadowStrength;
+uniform float uShadowBias;
+uniform float uShadowTexel;
 uniform sampler2D uProbeTex;
 uniform vec4 uColor;
 uniform vec4 uGlobalColor;
@@ -52,6 +62,22 @@ uniform int uFogMode;
 uniform vec4 uFogColor;
 uniform vec3 uFogParams;
 out vec4 fragColor;
+// 1 where the light reaches the surface, 0 in full shadow.
+float LightVisibility() {
+    if (uShadowOn == 0) return 1.0;
+    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    p.z -= uShadowBias;
+    float lit;
+    if (uShadowSoft == 1) {
+        float d = uShadowTexel * 1.5;
+        lit = (texture(uShadowMap, p + vec3(-d, -d, 0.0)) + texture(uShadowMap, p + vec3(d, -d, 0.0)) +
+               texture(uShadowMap, p + vec3(-d, d, 0.0)) + texture(uShadowMap, p + vec3(d, d, 0.0))) * 0.25;
+    } else {
+        lit = texture(uShadowMap, p);
+    }
+    return mix(1.0, lit, uShadowStrength);
+}
 void main() {
     vec4 base = texture(uMainTex, vUV) * uColor * vColor * uGlobalColor;
     vec3 c = base.rgb;
@@ -62,7 +88,7 @@ void main() {
         float diffuse = abs(dot(n, -uLightDir)) * 0.35 + max(dot(n, -uLightDir), 0.0) * 0.65;
         vec3 ambient = uAmbient;
         if (uHasProbe == 1) ambient *= texture(uProbeTex, n.xy * 0.5 + 0.5).rgb * 2.0;
-        c = base.rgb * (ambient + uLightColor * diffuse) + uEmission;
+        c = base.rgb * (ambient + uLightColor * diffuse * LightVisibility()) + uEmission;
     }
     float f = 1.0;
     if (uFogMode == 1) f = clamp((uFogParams.y - vDist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
@@ -97,6 +123,20 @@ void main() {
     vec3 c = y >= 0.0 ? mix(uHorizon.rgb, uZenith.rgb, pow(y, 0.6)) : mix(uHorizon.rgb, uGround.rgb, pow(-y, 0.4));
     fragColor = vec4(c, 1.0);
 }
+)";
+
+// Shadow casters: depth only, from the light.
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uLightVP;
+uniform mat4 uModel;
+void main() {
+    gl_Position = uLightVP * uModel * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 // UI and billboards: textured, vertex-coloured triangles under one matrix.

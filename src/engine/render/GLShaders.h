@@ -29,6 +29,8 @@ extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 }  // namespace GLShaderSource

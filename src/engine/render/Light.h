@@ -10,6 +10,7 @@ namespace eng {
 
 // Numbers as the platform gives them.
 enum class LightType { Spot = 0, Directional = 1, Point = 2 };
+enum class LightShadows { None = 0, Hard = 1, Soft = 2 };
 
 class Light : public Component {
 public:
@@ -21,6 +22,11 @@ public:
     float intensity = 1.0f;
     float range = 10.0f;
     int cullingMask = -1;
+    // Only the main directional light casts shadows; strength 0 leaves shadowed surfaces fully lit.
+    LightShadows shadows = LightShadows::None;
+    float shadowStrength = 1.0f;
+    // Depth offset in world units against surfaces shadowing themselves.
+    float shadowBias = 0.05f;
 
     // Enabled lights on active objects.
     static const std::vector<Light*>& allLights();

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/mesh/Bounds.h"
 #include "engine/render/Billboards.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace eng {
 
@@ -15,7 +17,7 @@ class RenderTexture;
 class Texture2D;
 class Mesh;
 class Material;
-struct UiDrawList;
+class Renderer;
 
 // One mesh renderer as a camera sees it: sub-mesh i is drawn with materials[i].
 struct MeshDrawItem {
@@ -23,6 +25,31 @@ struct MeshDrawItem {
     std::vector<std::shared_ptr<Material>> materials;
     Matrix4x4 model{1.0f};
     float viewDepth = 0.0f;  // distance along the view axis, for sorting
+    Bounds bounds;           // world box
+    bool castShadows = true;
+    bool receiveShadows = true;
+    const Renderer* renderer = nullptr;
+};
+
+// One sprite renderer's quad in world space, ready to draw.
+struct SpriteDrawItem {
+    UiDrawVertex corners[4];  // bottom-left, top-left, top-right, bottom-right; colour = tint
+    std::shared_ptr<Texture2D> texture;
+    std::shared_ptr<Material> material;
+    int sortingOrder = 0;
+    float viewDepth = 0.0f;
+    const Renderer* renderer = nullptr;
+};
+
+// The main directional light's shadow for one camera: what casts, where it may fall.
+struct ShadowPass {
+    bool enabled = false;
+    bool soft = false;
+    Vector3 direction{0.0f, -1.0f, 0.0f};  // the light's travel direction
+    float strength = 1.0f;
+    float bias = 0.05f;
+    Bounds receivers;                   // box of the shadow-receiving items in range
+    std::vector<MeshDrawItem> casters;  // in range, visible or not
 };
 
 struct BillboardBatch {
@@ -33,7 +60,13 @@ struct BillboardBatch {
 // What one camera draws this frame, after culling by layer and view.
 struct CameraDrawList {
     std::vector<MeshDrawItem> items;
+    // Drawn after the transparent meshes: by sorting order, then far to near.
+    std::vector<SpriteDrawItem> sprites;
     std::vector<BillboardBatch> billboards;
+    // World-space canvases on the camera's layers, drawn last with depth test: by sorting order,
+    // then far to near.
+    std::vector<const UiDrawList*> worldCanvases;
+    ShadowPass shadow;
     int culled = 0;  // renderers left out by the view test
 };
 

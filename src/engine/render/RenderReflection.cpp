@@ -13,6 +13,8 @@ ENG_REFLECT {
     Reflection::Enum<LightType>("LightType", rttr::value("Spot", LightType::Spot),
                                 rttr::value("Directional", LightType::Directional),
                                 rttr::value("Point", LightType::Point));
+    Reflection::Enum<LightShadows>("LightShadows", rttr::value("None", LightShadows::None),
+                                   rttr::value("Hard", LightShadows::Hard), rttr::value("Soft", LightShadows::Soft));
     Reflect<Camera>("Camera")
         .Property("orthographic", &Camera::orthographic, &Camera::SetOrthographic)
         .Property("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView)
@@ -29,7 +31,10 @@ ENG_REFLECT {
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("range", &Light::range)
-        .Field("cullingMask", &Light::cullingMask);
+        .Field("cullingMask", &Light::cullingMask)
+        .Field("shadows", &Light::shadows)
+        .Field("shadowStrength", &Light::shadowStrength)
+        .Field("shadowBias", &Light::shadowBias);
 }
 
 }  // namespace eng

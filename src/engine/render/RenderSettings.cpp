@@ -31,6 +31,7 @@ void RenderSettings::Reset() {
     ambientLight = {0.21f, 0.23f, 0.26f, 1.0f};
     hasSkybox = true;
     skybox = SkyGradient{};
+    shadowDistance = 60.0f;
 }
 
 }  // namespace eng

@@ -27,6 +27,8 @@ struct RenderSettings {
     // With no sky, cameras that clear to the skybox clear to their background colour.
     static inline bool hasSkybox = true;
     static inline SkyGradient skybox;
+    // Shadows fall on surfaces up to this far from the camera (world units).
+    static inline float shadowDistance = 60.0f;
 
     // The fraction of the surface colour left at `distance` (1 = no fog).
     static float FogFactor(float distance);

@@ -6,9 +6,14 @@
 #include "engine/input/Screen.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshRenderer.h"
+#include "engine/mesh/SkinnedMeshRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng {
@@ -72,25 +77,117 @@ bool InView(const Matrix4x4& viewProj, const Bounds& b) {
 }
 }  // namespace
 
+namespace {
+void SortSprites(std::vector<SpriteDrawItem>& sprites) {
+    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteDrawItem& a, const SpriteDrawItem& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.viewDepth > b.viewDepth;
+    });
+}
+
+void CollectSprites(Engine& engine, const Camera& camera, const Matrix4x4& view, const Matrix4x4& viewProj,
+                    CameraDrawList& list) {
+    for (SpriteRenderer* r : engine.FindObjectsOfType<SpriteRenderer>()) {
+        if (!r->enabled() || !r->sprite() || !camera.DrawsLayer(r->gameObject()->layer())) continue;
+        Bounds b = r->bounds();
+        if (!InView(viewProj, b)) {
+            ++list.culled;
+            continue;
+        }
+        const Sprite& sp = *r->sprite();
+        SpriteDrawItem item;
+        Vector3 local[4];
+        r->GetLocalCorners(local);
+        Matrix4x4 m = r->transform()->localToWorldMatrix();
+        Vector4 uv = sp.uv();
+        // Flips mirror the corners, so the texture coordinates stay with their corners.
+        const Vector2 uvs[4] = {{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}};
+        for (int i = 0; i < 4; ++i) item.corners[i] = {Vector3(m * Vector4(local[i], 1.0f)), uvs[i], r->color};
+        item.texture = sp.texture() ? sp.texture() : Texture2D::White();
+        item.material = r->sharedMaterial();
+        item.sortingOrder = r->sortingOrder;
+        item.viewDepth = -(view * Vector4(b.center, 1.0f)).z;
+        item.renderer = r;
+        list.sprites.push_back(std::move(item));
+    }
+    SortSprites(list.sprites);
+}
+
+void CollectWorldCanvases(const Camera& camera, const Matrix4x4& view, CameraDrawList& list) {
+    UiSystem* ui = UiSystem::Get();
+    if (!ui) return;
+    std::vector<std::pair<const Canvas*, float>> found;
+    for (const Canvas* c : ui->drawOrder()) {
+        const UiDrawList& dl = c->drawList();
+        if (dl.renderMode != RenderMode::WorldSpace || dl.commands.empty()) continue;
+        if (!camera.DrawsLayer(c->gameObject()->layer())) continue;
+        found.emplace_back(c, -(view * Vector4(c->transform()->position(), 1.0f)).z);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
+        return a.second > b.second;
+    });
+    for (const auto& [c, depth] : found) list.worldCanvases.push_back(&c->drawList());
+}
+}  // namespace
+
 CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera) {
     CameraDrawList list;
     Matrix4x4 view = camera.worldToCameraMatrix();
     Matrix4x4 viewProj = camera.projectionMatrix() * view;
-    for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->enabled() || !camera.DrawsLayer(r->gameObject()->layer())) continue;
-        MeshFilter* f = r->filter();
-        if (!f || !f->sharedMesh() || f->sharedMesh()->vertexCount() == 0) continue;
-        if (!InView(viewProj, r->bounds())) {
-            ++list.culled;
-            continue;
-        }
+    Light* light = Light::MainDirectional();
+    ShadowPass& shadow = list.shadow;
+    bool shadows = light && light->shadows != LightShadows::None && light->shadowStrength > 0.0f;
+    Vector3 eye = camera.transform()->position();
+    float range2 = RenderSettings::shadowDistance * RenderSettings::shadowDistance;
+    bool anyReceiver = false;
+    auto add = [&](Renderer* r, std::shared_ptr<Mesh> mesh) {
+        if (!mesh || mesh->vertexCount() == 0) return;
         MeshDrawItem item;
-        item.mesh = f->sharedMesh();
+        item.bounds = r->bounds();
+        item.castShadows = r->castShadows;
+        item.receiveShadows = r->receiveShadows;
+        item.renderer = r;
+        bool inRange = shadows && item.bounds.SqrDistance(eye) <= range2;
+        bool visible = InView(viewProj, item.bounds);
+        if (!visible && !(inRange && item.castShadows)) {
+            ++list.culled;
+            return;
+        }
+        item.mesh = std::move(mesh);
         item.materials = r->sharedMaterials();
         item.model = r->transform()->localToWorldMatrix();
-        item.viewDepth = -(view * Vector4(r->bounds().center, 1.0f)).z;
+        item.viewDepth = -(view * Vector4(item.bounds.center, 1.0f)).z;
+        if (inRange && item.castShadows) shadow.casters.push_back(item);
+        if (!visible) {
+            ++list.culled;
+            return;
+        }
+        if (inRange && item.receiveShadows) {
+            if (!anyReceiver) shadow.receivers = item.bounds;
+            else shadow.receivers.Encapsulate(item.bounds);
+            anyReceiver = true;
+        }
         list.items.push_back(std::move(item));
+    };
+    for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->enabled() || !camera.DrawsLayer(r->gameObject()->layer())) continue;
+        add(r, r->drawnMesh());
     }
+    for (SkinnedMeshRenderer* r : engine.FindObjectsOfType<SkinnedMeshRenderer>()) {
+        if (!r->enabled() || !camera.DrawsLayer(r->gameObject()->layer())) continue;
+        add(r, r->drawnMesh());
+    }
+    if (shadows && anyReceiver && !shadow.casters.empty()) {
+        shadow.enabled = true;
+        shadow.soft = light->shadows == LightShadows::Soft;
+        shadow.direction = light->transform()->forward();
+        shadow.strength = Mathf::Clamp01(light->shadowStrength);
+        shadow.bias = light->shadowBias;
+    } else {
+        shadow.casters.clear();
+    }
+    CollectSprites(engine, camera, view, viewProj, list);
     for (BillboardSource* s : Billboards::sources()) {
         if (!camera.DrawsLayer(s->billboardLayer())) continue;
         BillboardBatch batch;
@@ -98,6 +195,7 @@ CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera) {
         s->CollectBillboards(batch.quads);
         if (!batch.quads.empty()) list.billboards.push_back(std::move(batch));
     }
+    CollectWorldCanvases(camera, view, list);
     return list;
 }
 
@@ -139,7 +237,9 @@ void RenderSystem::OnRender() {
     if (!screenDraws_.empty()) backend_->DrawScreenTextures(width_, height_, screenDraws_);
     screenDraws_.clear();
     std::vector<const UiDrawList*> lists;
+    // World-space canvases were drawn by the cameras.
     if (UiSystem* ui = UiSystem::Get()) lists = ui->DrawLists();
+    std::erase_if(lists, [](const UiDrawList* l) { return l->renderMode == RenderMode::WorldSpace; });
     backend_->RenderOverlay(width_, height_, lists);
     std::vector<Capture> captures;
     captures.swap(captures_);

@@ -137,7 +137,8 @@ void Canvas::Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool 
         graphics_.push_back(graphic);
         if (build && showGraphic) Emit(*graphic, alpha, clip);
     }
-    if (clips)
+    // Clip rectangles are screen rectangles: a world-space canvas draws and hits unclipped.
+    if (clips && drawList_.renderMode != RenderMode::WorldSpace)
         if (auto* rt = uicast::As<RectTransform>(t)) clip = Intersect(clip, rt->worldRect());
     for (Transform* child : t->children()) Walk(child, alpha, blocks, clip, build, false);
 }

@@ -2,7 +2,9 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiCast.h"
+#include "engine/ui/WorldCanvas.h"
 
 namespace eng {
 
@@ -161,6 +163,11 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 }
 
 bool RectTransform::ScreenPointToLocal(Vector2 screen, Vector2& local) const {
+    // On a world-space canvas the point is the event camera's ray meeting the rectangle's plane.
+    if (Canvas* world = WorldCanvas::Of(this)) {
+        Ray ray;
+        return WorldCanvas::ScreenRay(*world, screen, ray) && WorldCanvas::RayToLocal(localToWorldMatrix(), ray, local);
+    }
     // Screen-space canvases map pixels to world units one to one; the rectangle may be rotated
     // or scaled, so go through the inverse of its matrix on the z = 0 plane of the rectangle.
     Matrix4x4 m = localToWorldMatrix();

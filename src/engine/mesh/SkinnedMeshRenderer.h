@@ -1,0 +1,49 @@
+#pragma once
+// Draws its own mesh with blend-shape weights applied (characters, squashable props).
+// Bones are kept by the templates only; the mesh is drawn in the object's space.
+
+#include <memory>
+#include <vector>
+
+#include "engine/mesh/BlendedMesh.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/mesh/Renderer.h"
+
+namespace eng {
+
+class SkinnedMeshRenderer : public Renderer {
+public:
+    const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+    void SetSharedMesh(const std::shared_ptr<Mesh>& m) { mesh_ = m; }
+
+    // Weight of shape `index` in percent (0 = rest shape, 100 = full delta); 0 for an unknown index.
+    float GetBlendShapeWeight(int index) const;
+    // Ignored (logged) for an index the mesh does not have or a weight that is not finite.
+    void SetBlendShapeWeight(int index, float weight);
+    // The shape's index in the mesh by name, -1 when absent.
+    int GetBlendShapeIndex(const std::string& shapeName) const;
+    const std::vector<float>& blendShapeWeights() const { return weights_; }
+
+    // The mesh as drawn now: the shared mesh, or its blended copy while a weight is set.
+    std::shared_ptr<Mesh> drawnMesh();
+    // Copies the mesh as drawn now into `out` (vertices, normals, triangles, uv, colours).
+    void BakeMesh(Mesh& out);
+
+    // The mesh bounds moved to world space (empty at the object's position without a mesh).
+    Bounds bounds() const override;
+    // Replaces the mesh's own box for culling (animated shapes may leave it).
+    void SetLocalBounds(const Bounds& b) {
+        localBounds_ = b;
+        hasLocalBounds_ = true;
+    }
+    Bounds localBounds() const;
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+    std::vector<float> weights_;
+    BlendedMesh blended_;
+    Bounds localBounds_;
+    bool hasLocalBounds_ = false;
+};
+
+}  // namespace eng
