@@ -134,6 +134,32 @@ TEST_F(AnimatorBlendTest, PropertiesNoStateAnimatesReturnToRest) {
     EXPECT_FLOAT_EQ(obj->transform()->localPosition().y, 1.0f);  // never animated, never touched
 }
 
+TEST(AnimatorChildTest, ADestroyedAnimatedChildIsDroppedEvenFromAnInterruptedBlend) {
+    Engine engine;
+    SceneObject* rider = engine.CreateObject("Rider");
+    SceneObject* arm = engine.CreateObject("Arm", rider->transform());
+    auto c = std::make_shared<AnimatorController>();
+    for (float x : {0.0f, 4.0f, 8.0f}) {
+        auto clip = std::make_shared<AnimationClip>();
+        clip->SetCurve("Arm", "Transform", "localPosition.x", AnimationCurve::Constant(0.0f, 1.0f, x));
+        clip->SetCurve("", "Transform", "localPosition.y", AnimationCurve::Constant(0.0f, 1.0f, x));
+        c->AddState("S" + std::to_string(static_cast<int>(x)), clip);
+    }
+    auto* a = rider->AddComponent<Animator>();
+    a->SetController(c);
+    a->CrossFadeInFixedTime("S4", 1.0f);
+    engine.RunFrames(30);
+    EXPECT_NEAR(arm->transform()->localPosition().x, 2.0f, 1e-2f);
+    engine.DestroyImmediate(arm);
+    a->CrossFadeInFixedTime("S8", 1.0f);  // the shown pose still names the arm
+    engine.RunFrames(61);
+    EXPECT_NEAR(rider->transform()->localPosition().y, 8.0f, 1e-4f);
+    // A new arm is found and animated.
+    SceneObject* again = engine.CreateObject("Arm", rider->transform());
+    engine.RunFrames(1);
+    EXPECT_NEAR(again->transform()->localPosition().x, 8.0f, 1e-4f);
+}
+
 TEST(AnimatorTransitionTest, TriggerWaitsForExitTimeThenBlends) {
     auto c = AnimatorController::FromJson(nlohmann::json::parse(R"({
         "parameters": [{"name": "Go", "type": "Trigger"}],
