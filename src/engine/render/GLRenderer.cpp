@@ -343,7 +343,9 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Meshes of either winding show: the lit shader lights whichever side faces the camera.
+    // Front faces wind clockwise on screen, as left-handed meshes are authored.
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
     mesh_.Use();
     glUniformMatrix4fv(mesh_.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(mesh_.Uniform("uProj"), 1, GL_FALSE, glm::value_ptr(proj));

@@ -198,4 +198,23 @@ TEST(MeshComponentsTest, FilterInstanceCopyAndRendererWorldBounds) {
     EXPECT_EQ(mat->GetTextureOffset("_MainTex"), Vector2(0.0f));
 }
 
+// A shared asset assigned after the renderer made its copies is copied again before any write.
+TEST(MeshComponentsTest, RendererNeverWritesASharedMaterialSetLater) {
+    Engine engine;
+    auto* r = engine.CreateObject("Prop")->AddComponent<MeshRenderer>();
+    auto first = std::make_shared<Material>("First");
+    auto later = std::make_shared<Material>("Later");
+    r->SetSharedMaterial(first);
+    auto own = r->material();
+    EXPECT_NE(own, first);
+    EXPECT_EQ(r->material(), own) << "copied once";
+    r->SetSharedMaterial(later);
+    r->material()->color = Color(1, 0, 0, 1);
+    EXPECT_EQ(later->color, Color(1.0f));
+    // A material given as the renderer's own is used as it is.
+    auto given = std::make_shared<Material>("Given");
+    r->SetMaterial(given);
+    EXPECT_EQ(r->material(), given);
+}
+
 }  // namespace

@@ -4,11 +4,19 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshRenderer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/render/XvfbDisplay.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Texture2D.h"
 
 namespace eng {
@@ -91,6 +99,89 @@ TEST_F(GLRendererTest, RenderTextureCopiedToTheScreenShowsInTheScreenshot) {
     EXPECT_LT(in.r, 0.05f);
     EXPECT_LT(out.g, 0.05f);
     std::filesystem::remove(png);
+}
+
+// A lit ground with a shadow under a flat caster, a red sprite and a blue world-space sign.
+TEST_F(GLRendererTest, ShadowSpriteAndWorldCanvasShowInTheFrame) {
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = false;
+    RenderSettings::ambientLight = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    SceneObject* co = engine.CreateObject("Main Camera");
+    co->SetTag("MainCamera");
+    auto* cam = co->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
+    SceneObject* sun = engine.CreateObject("Sun");
+    sun->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});  // straight down
+    auto* light = sun->AddComponent<Light>();
+    light->color = Color(1.0f);
+    light->shadows = LightShadows::Hard;
+    auto plane = [&](const char* name, float y, float x0, float x1, float z0, float z1) {
+        auto m = std::make_shared<Mesh>(name);
+        m->SetVertices({{x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}});
+        m->SetNormals({{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}});
+        m->SetTriangles({0, 1, 2, 0, 2, 3});  // clockwise from above: facing up
+        m->RecalculateBounds();
+        SceneObject* o = engine.CreateObject(name);
+        o->AddComponent<MeshFilter>()->SetSharedMesh(m);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(std::make_shared<Material>(name));
+        return r;
+    };
+    plane("Ground", -2.0f, -10.0f, 10.0f, 1.0f, 30.0f)->castShadows = false;
+    plane("Roof", 0.0f, -1.0f, 1.0f, 9.0f, 11.0f);  // edge-on to the camera: only its shadow shows
+
+    auto white = std::make_shared<Texture2D>(4, 4, "White4");
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) white->SetPixel(x, y, Color(1.0f));
+    white->Apply();
+    SceneObject* so = engine.CreateObject("Sprite");
+    so->transform()->SetPosition({-3.0f, 1.0f, 8.0f});
+    auto* sr = so->AddComponent<SpriteRenderer>();
+    sr->SetSprite(Sprite::Create(white, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 4.0f));
+    sr->color = Color(1.0f, 0.0f, 0.0f, 1.0f);
+
+    SceneObject* sign = engine.CreateObjectWithTransform<RectTransform>("Sign");
+    sign->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    auto* srt = static_cast<RectTransform*>(sign->transform());
+    srt->SetSizeDelta({1.0f, 1.0f});
+    srt->SetPosition({3.0f, 1.0f, 8.0f});
+    SceneObject* face = engine.CreateObjectWithTransform<RectTransform>("Face", sign->transform());
+    auto* frt = static_cast<RectTransform*>(face->transform());
+    frt->SetAnchors(Vector2(0.0f), Vector2(1.0f));
+    frt->SetSizeDelta(Vector2(0.0f));
+    face->AddComponent<Image>()->SetColor(Color(0.0f, 0.0f, 1.0f, 1.0f));
+
+    engine.RunFrames(1);
+    std::string png = (std::filesystem::temp_directory_path() / ("sp-shadow-" + std::to_string(getpid()) + ".png")).string();
+    bool written = false;
+    rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+    engine.RunFrames(1);
+    ASSERT_TRUE(written);
+    auto img = Texture2D::LoadFile(png);
+    ASSERT_NE(img, nullptr);
+    auto at = [&](Vector3 world) {
+        Vector3 s = cam->WorldToScreenPoint(world);
+        return img->GetPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    Color shadowed = at({0.0f, -2.0f, 10.0f}), lit = at({4.0f, -2.0f, 10.0f});
+    EXPECT_GT(lit.r, 0.8f) << "ground in the light";
+    EXPECT_LT(shadowed.r, 0.1f) << "ground under the roof";
+    Color sprite = at({-3.0f, 1.0f, 8.0f});
+    EXPECT_GT(sprite.r, 0.9f);
+    EXPECT_LT(sprite.g + sprite.b, 0.1f);
+    Color signPx = at({3.0f, 1.0f, 8.0f});
+    EXPECT_GT(signPx.b, 0.9f);
+    EXPECT_LT(signPx.r + signPx.g, 0.1f);
+    // With the light's shadows off the same spot is lit.
+    light->shadows = LightShadows::None;
+    rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+    engine.RunFrames(1);
+    img = Texture2D::LoadFile(png);
+    ASSERT_NE(img, nullptr);
+    EXPECT_GT(at({0.0f, -2.0f, 10.0f}).r, 0.8f);
+    std::filesystem::remove(png);
+    RenderSettings::Reset();
 }
 
 }  // namespace
