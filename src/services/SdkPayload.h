@@ -31,6 +31,11 @@ public:
 
     // A key added again keeps its place and takes the new value.
     SdkPayload& Add(const std::string& key, SdkValue value);
+    // A text literal (an array, so that a literal 0 still means the number).
+    template <size_t N>
+    SdkPayload& Add(const std::string& key, const char (&text)[N]) {
+        return Add(key, SdkValue(std::string(text)));
+    }
     const SdkValue* Find(const std::string& key) const;
     SdkValue* Find(const std::string& key);
     bool Contains(const std::string& key) const { return Find(key) != nullptr; }
