@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/WebRequest.h"
 #include "engine/core/Log.h"
 
@@ -26,9 +28,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto a = ParseResponse<StringResponse>(200, text);
     auto b = ParseResponse<IntResponse>(404, text);
     auto c = ParseResponse<std::vector<Entry>>(200, text);
-    // A reply is either a success with no error text, or carries one.
-    if (a.IsSuccess() != a.Error().empty()) __builtin_trap();
-    if (b.IsSuccess() && b.responseCode >= 400) __builtin_trap();
-    (void)c;
+    // An HTTP error status is never a success, whatever the envelope says.
+    if (b.IsSuccess() || b.Error().empty()) __builtin_trap();
+    // A success is a readable object whose error field, if any, is empty; cross-checked with a
+    // second JSON reader. That one refuses malformed UTF-8, which ours passes through inside
+    // strings, so bytes above 0x7F are made plain letters first (outside strings both refuse them).
+    std::string ascii(text);
+    for (char& ch : ascii)
+        if (static_cast<unsigned char>(ch) >= 0x80) ch = 'a';
+    for (bool ok : {a.IsSuccess(), c.IsSuccess()}) {
+        if (!ok) continue;
+        nlohmann::json j;
+        try {
+            j = nlohmann::json::parse(ascii);
+        } catch (const nlohmann::json::out_of_range&) {
+            continue;  // a number beyond a double: that reader refuses it, ours reads infinity
+        } catch (const nlohmann::json::parse_error& e) {
+            // Lone surrogate escapes: that reader refuses them, ours keeps them as the platform does.
+            if (std::string_view(e.what()).find("surrogate") != std::string_view::npos) continue;
+            __builtin_trap();
+        }
+        if (!j.is_object()) __builtin_trap();
+        if (auto e = j.find("error"); e != j.end() && e->is_string() && !e->get<std::string>().empty())
+            __builtin_trap();
+    }
     return 0;
 }
