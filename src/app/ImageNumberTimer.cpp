@@ -21,7 +21,10 @@ const SpriteNumber* ImageNumberTimer::GetSpriteNumber(int number) {
 }
 
 void ImageNumberTimer::SetToTime(float timeInSeconds) {
-    if (timeInSeconds < 0.0f) timeInSeconds = 0.0f;
+    // Negative and NaN count as 0; the cap keeps hundredths within an int.
+    constexpr float kMaxSeconds = 2.0e7f;
+    if (!(timeInSeconds >= 0.0f)) timeInSeconds = 0.0f;
+    if (timeInSeconds > kMaxSeconds) timeInSeconds = kMaxSeconds;
     int hundredths = static_cast<int>(timeInSeconds * 100.0f) % 100;
     int seconds = static_cast<int>(timeInSeconds);
     int minutes = seconds / 60;

@@ -26,10 +26,18 @@ void Place(std::string& buffer, size_t at, long value) {
 }
 
 long WholeSeconds(float t) { return static_cast<long>(std::trunc(t)); }
+
+// Negative and NaN count as 0; times beyond what the whole-number arithmetic holds are capped
+// (a time read from outside data must not overflow into negative digits).
+constexpr float kMaxSeconds = 9.0e15f;
+float Sanitize(float t) {
+    if (!(t >= 0.0f)) return 0.0f;
+    return t > kMaxSeconds ? kMaxSeconds : t;
+}
 }  // namespace
 
 const std::string& TimeToStringUtil::SecondsToStringHHMMSS(float t) {
-    if (t < 0) t = 0;
+    t = Sanitize(t);
     State& s = S();
     auto it = s.cacheHHMMSS.find(t);
     if (it != s.cacheHHMMSS.end()) return it->second;
@@ -42,7 +50,7 @@ const std::string& TimeToStringUtil::SecondsToStringHHMMSS(float t) {
 }
 
 const std::string& TimeToStringUtil::SecondsToStringMMSS(float t) {
-    if (t < 0) t = 0;
+    t = Sanitize(t);
     State& s = S();
     auto it = s.cacheMMSS.find(t);
     if (it != s.cacheMMSS.end()) return it->second;
@@ -53,7 +61,7 @@ const std::string& TimeToStringUtil::SecondsToStringMMSS(float t) {
 }
 
 const std::string& TimeToStringUtil::SecondsToStringMMSSZZ(float t) {
-    if (t < 0) t = 0;
+    t = Sanitize(t);
     State& s = S();
     auto it = s.cacheMMSSZZ.find(t);
     if (it != s.cacheMMSSZZ.end()) return it->second;

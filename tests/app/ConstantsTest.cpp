@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
+#include <cstring>
+#include <limits>
 
 #include "app/Constants.h"
 #include "app/EnumExtensions.h"
@@ -128,11 +131,26 @@ TEST(TimeToStringUtilTest, Table) {
         {0.0f, "00:00:00", "00:00", "00:00.00"},
         {6000.0f, "01:40:00", "10:00", "10:00.00"},  // 100 minutes show their first two digits
         {4500.5f, "01:15:00", "75:00", "75:00.50"},
+        // Outside data: NaN counts as 0, and overlarge times are capped, never negative digits.
+        {std::numeric_limits<float>::quiet_NaN(), "00:00:00", "00:00", "00:00.00"},
+        {-std::numeric_limits<float>::infinity(), "00:00:00", "00:00", "00:00.00"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TimeToStringUtil::SecondsToStringHHMMSS(c.seconds), c.hhmmss) << c.seconds;
         EXPECT_EQ(TimeToStringUtil::SecondsToStringMMSS(c.seconds), c.mmss) << c.seconds;
         EXPECT_EQ(TimeToStringUtil::SecondsToStringMMSSZZ(c.seconds), c.mmsszz) << c.seconds;
+    }
+    // Overlarge times are capped: the texts keep their form with digits only.
+    for (float big : {std::numeric_limits<float>::infinity(), 1e30f}) {
+        auto form = [](const std::string& s, const char* pattern) {
+            if (s.size() != std::strlen(pattern)) return false;
+            for (size_t i = 0; i < s.size(); ++i)
+                if (pattern[i] == '9' ? !std::isdigit(static_cast<unsigned char>(s[i])) : s[i] != pattern[i]) return false;
+            return true;
+        };
+        EXPECT_TRUE(form(TimeToStringUtil::SecondsToStringHHMMSS(big), "99:99:99")) << big;
+        EXPECT_TRUE(form(TimeToStringUtil::SecondsToStringMMSS(big), "99:99")) << big;
+        EXPECT_TRUE(form(TimeToStringUtil::SecondsToStringMMSSZZ(big), "99:99.99")) << big;
     }
     // Cached texts stay right after other values overwrote the shared buffers.
     EXPECT_EQ(TimeToStringUtil::SecondsToStringMMSSZZ(65.25f), "01:05.25");

@@ -2,6 +2,7 @@
 // area, neon material switch, count and fill animations, underline.
 
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ TEST_F(Timer, DigitsOfTimes) {
         {-3.0f, {0, 0, 0, 0, 0, 0}},
         {754.5f, {1, 2, 3, 4, 5, 0}},
         {599.0f, {0, 9, 5, 9, 0, 0}},
+        {std::numeric_limits<float>::quiet_NaN(), {0, 0, 0, 0, 0, 0}},
+        {1e30f, {0, 3, 2, 0, 0, 0}},  // capped at 2e7 s: 333333 min 20 s; the minute tens keep their digit
     };
     for (const Case& c : cases) {
         timer->SetToTime(c.seconds);
