@@ -1,33 +1,9 @@
 #pragma once
-// The SDK's game data and player data (wallet, inventory) as last read from the native SDK.
+// The SDK's data views the facade builds and refreshes: the game-data catalogue and the SDK-held
+// player data. Packages and promotions are fetched on demand (NubraPackages.h, NubraPromotions.h).
 
-#include <string>
+#include "services/NubraGameDataHelper.h"
+#include "services/PlayerDataHelper.h"
 
-class NubraAndroidTesselImplementation;
-
-class NubraGameDataHelper {
-public:
-    explicit NubraGameDataHelper(NubraAndroidTesselImplementation& sdk) : sdk_(sdk) { Update(); }
-    void Update();
-    const std::string& rawGameData() const { return gameData_; }
-    int updates() const { return updates_; }
-
-private:
-    NubraAndroidTesselImplementation& sdk_;
-    std::string gameData_;
-    int updates_ = 0;
-};
-
-class PlayerDataHelper {
-public:
-    explicit PlayerDataHelper(NubraAndroidTesselImplementation& sdk) : sdk_(sdk) { Update(); }
-    void Update();
-    const std::string& rawWallet() const { return wallet_; }
-    const std::string& rawInventory() const { return inventory_; }
-    int updates() const { return updates_; }
-
-private:
-    NubraAndroidTesselImplementation& sdk_;
-    std::string wallet_, inventory_;
-    int updates_ = 0;
-};
+using Tessel::GameData::NubraGameDataHelper;
+using Tessel::PlayerData::PlayerDataHelper;
