@@ -179,6 +179,10 @@ CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera) {
         add(r, r->drawnMesh());
     }
     if (shadows && anyReceiver && !shadow.casters.empty()) {
+        // A huge ground would spread the shadow map thin: keep only the part within range.
+        Vector3 reach(RenderSettings::shadowDistance);
+        shadow.receivers.SetMinMax(glm::max(shadow.receivers.min(), eye - reach),
+                                   glm::min(shadow.receivers.max(), eye + reach));
         shadow.enabled = true;
         shadow.soft = light->shadows == LightShadows::Soft;
         shadow.direction = light->transform()->forward();

@@ -187,12 +187,22 @@ TEST_F(DrawListTest, ShadowFlagsAndCastersReachTheList) {
     (void)far;
 }
 
-TEST_F(DrawListTest, NoReceiverInRangeMeansNoShadowPass) {
+TEST_F(DrawListTest, ShadowNeedsAReceiverAndStaysWithinTheShadowDistance) {
+    RenderSettings::shadowDistance = 20.0f;
     AddSun(LightShadows::Hard);
     AddMesh("crate", {0, 0, 10})->receiveShadows = false;
     CameraDrawList list = Collect();
     EXPECT_FALSE(list.shadow.enabled);
     EXPECT_TRUE(list.shadow.casters.empty());
+    // A ground far larger than the range is cut to it, so the shadow map is not spread thin.
+    auto flat = std::make_shared<Mesh>("flat");
+    flat->SetVertices({{-500, 0, -500}, {-500, 0, 500}, {500, 0, 500}, {500, 0, -500}});
+    flat->SetTriangles({0, 1, 2, 0, 2, 3});
+    AddMesh("ground", {0, -1, 0}, flat);
+    list = Collect();
+    ASSERT_TRUE(list.shadow.enabled);
+    EXPECT_TRUE(Vec::Equal(list.shadow.receivers.min(), {-20, -1, -20}));
+    EXPECT_TRUE(Vec::Equal(list.shadow.receivers.max(), {20, -1, 20}));
 }
 
 class BlendShapeTest : public DrawListTest {
