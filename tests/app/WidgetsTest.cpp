@@ -509,3 +509,40 @@ TEST_F(Underlined, EmptyTextOrLateStartIsTriedAgainLater) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pure helpers --------------------------------------------------------------------------------------
+
+TEST(GUIUtilTest, FillOffsetPivotsArabicAndReverse) {
+    EXPECT_FLOAT_EQ(FillAmountUtil::OffsetFillAmount(0.0f, 0.8f), 0.2f);
+    EXPECT_FLOAT_EQ(FillAmountUtil::OffsetFillAmount(1.0f, 0.8f), 1.0f);
+    EXPECT_FLOAT_EQ(FillAmountUtil::OffsetFillAmount(0.5f, 0.8f), 0.6f);
+
+    for (int i = 0; i <= 8; ++i) {
+        auto e = static_cast<PivotEnum>(i);
+        eng::Vector2 p = PivotEnumUtil::EnumToPivot(e);
+        EXPECT_EQ(p, eng::Vector2(float(i % 3 - 1), float(i / 3 - 1))) << i;  // y grows downward
+        EXPECT_EQ(PivotEnumUtil::PivotToEnum(p), e);
+    }
+    EXPECT_EQ(PivotEnumUtil::EnumToPivot(static_cast<PivotEnum>(9)), eng::Vector2(0, 0));
+    EXPECT_EQ(PivotEnumUtil::PivotToEnum({0.5f, 0.0f}), PivotEnum::Center);
+
+    struct Case {
+        const char* text;
+        bool arabic;
+    };
+    const Case cases[] = {
+        {"hello", false},        {"\u066B", false},       {"a\u0627b", true},  {"\u0600", true},
+        {"\u06FF", true},        {"\u0750", true},        {"\u077F", true},    {"\u0780", false},
+        {"\uFB50", true},        {"\uFC3F", true},        {"\uFC40", false},   {"\uFE70", true},
+        {"\uFEFC", true},        {"\uFEFD", false},       {"\U0001F600", false}, {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GUIUtil::HasArabicGlyphs(c.text), c.arabic) << c.text;
+
+    EXPECT_EQ(GUIUtil::ReverseString("abc"), "cba");
+    EXPECT_EQ(GUIUtil::ReverseString("\u00e9t\u00e9!"), "!\u00e9t\u00e9");
+    EXPECT_EQ(GUIUtil::ReverseString(""), "");
+}
+
+}  // namespace
