@@ -214,12 +214,12 @@ private:
     void BeginTransition(int layer, int state, float seconds, float targetTime, float startFraction, bool fromAny);
     void StepLayer(int layer, float dt);
     const AnimatorTransition* ChooseTransition(int layer, float prevTime) const;
+    // With `reference`, the clips' first frame, which additive layers take as their zero.
     AnimationPose SampleState(int layer, const Playback& pb, bool reference);
     AnimationPose LayerPose(int layer, bool reference);
     Vector4 RestValue(const PoseChannel& c);
     // Blends the layers and writes the result.
     void Evaluate();
-    void FireStateEvents(int layer, const Playback& pb, float prevTime);
     AnimatorStateInfo InfoFor(int layer, const Playback& pb) const;
     void RunIK();
     void BindBonesByName();
