@@ -11,7 +11,11 @@ void UIExtensions::Apply(eng::Graphic* graphic, bool neon) {
     if (!original_) original_ = graphic->material();
     if (neon) {
         std::shared_ptr<UIExtensions> asset = Instance();
-        if (!asset) eng::Log::Warn("UIExtensions", "No UIExtensions asset is loaded; the neon material is missing");
+        static bool warned = false;  // once: store lists ask for every cell
+        if (!asset && !warned) {
+            warned = true;
+            eng::Log::Warn("UIExtensions", "No UIExtensions asset is loaded; neon images keep the default material");
+        }
         graphic->SetMaterial(asset ? asset->neonMaterial : nullptr);
     } else {
         graphic->SetMaterial(*original_);
