@@ -23,13 +23,16 @@ public:
     static constexpr long long kMaxImageBytes = 8ll * 1024 * 1024;
 
     // A method switched off answers nothing (the SDK has no data yet); a text set here is answered
-    // instead of the stored wallet or inventory (the SDK's odd answers).
+    // instead of the stored data (the SDK's odd answers, fuzzing).
     struct Settings {
         bool answerGameData = true;
         bool answerWallet = true;
         bool answerInventory = true;
         bool answerPackages = true;
         bool answerPromotions = true;
+        std::optional<std::string> gameDataText;
+        std::optional<std::string> packagesText;
+        std::optional<std::string> promotionsText;
         std::optional<std::string> walletText;
         std::optional<std::string> inventoryText;
     };
