@@ -65,7 +65,7 @@ void NubraAndroidTesselImplementation::NubraInit(bool withPrivacyPolicy) {
     CallNativeMethod("init", {withPrivacyPolicy});
     std::string project;
     if (Nubra* n = Nubra::TesselInstance()) project = n->ProjectId.value_or("");
-    CallNativeMethod("registerDevice", {project});
+    RegisterDevice(project);
     RequestPackages();
 }
 

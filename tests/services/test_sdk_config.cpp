@@ -247,3 +247,54 @@ TEST_F(SdkConfig, LoadImageOnADestroyedComponentRaisesNothing) {
     engine.RunFrames(3);
     EXPECT_EQ(loaded, 0);
 }
+
+TEST_F(SdkConfig, NativeCallsSendTheirArgumentsInOrder) {
+    auto& s = Nubra::Instance();
+    platform::DesktopServicesSdk::ClearCalls();
+    s.AddCurrencyToWallet(2, 50, "Item Bought", "shop", std::nullopt, "t-1");
+    s.RequestImage("https://x/a.png", 7, "item");
+    s.UserLogout(true);
+    s.ShowPromotionScreen(3);
+    EXPECT_EQ(platform::DesktopServicesSdk::Calls(),
+              (std::vector<std::string>{"addCurrencyToWallet(2,50,Item Bought,shop,null,t-1)",
+                                        "requestImage(https://x/a.png,7,item)", "userLogout(true)",
+                                        "showPromotionScreen(3)"}));
+}
+
+TEST_F(SdkConfig, AnswersReadAsNumbersFlagsAndRecords) {
+    // Methods the desktop SDK leaves unanswered; canned here.
+    std::string start, loggedIn;
+    SdkText tiered;
+    platform::DesktopServicesSdk::SetHandler("getLiveEventStartDate",
+                                             [&](auto&) { return platform::JavaValue(start); });
+    platform::DesktopServicesSdk::SetHandler("isLoggedIn", [&](auto&) { return platform::JavaValue(loggedIn); });
+    platform::DesktopServicesSdk::SetHandler("getAllTieredEvents", [&](auto&) {
+        return tiered ? platform::JavaValue(*tiered) : platform::JavaValue{};
+    });
+    auto& s = Nubra::Instance();
+    struct NumberCase {
+        const char* text;
+        int64_t value;
+    } numbers[] = {{" -12 ", -12}, {"+1700000000000", 1700000000000LL}, {"12x", 0}, {"", 0}};
+    for (const auto& c : numbers) {
+        start = c.text;
+        EXPECT_EQ(s.GetLiveEventStartDate(), c.value) << c.text;
+    }
+    struct FlagCase {
+        const char* text;
+        bool value;
+    } flags[] = {{"True", true}, {" FALSE", false}, {"1", false}};
+    for (const auto& c : flags) {
+        loggedIn = c.text;
+        EXPECT_EQ(s.IsLoggedIn(), c.value) << c.text;
+    }
+    EXPECT_FALSE(s.GetAllTieredEvents());
+    tiered = R"([{"id":4,"name":"t","tiers":[{"id":1}]}])";
+    auto events = s.GetAllTieredEvents();
+    ASSERT_TRUE(events);
+    EXPECT_EQ((*events)[0].tiers[0].id, 1);
+    tiered = "[{";
+    EXPECT_FALSE(s.GetAllTieredEvents());
+    for (const char* m : {"getLiveEventStartDate", "isLoggedIn", "getAllTieredEvents"})
+        platform::DesktopServicesSdk::SetHandler(m, nullptr);
+}
