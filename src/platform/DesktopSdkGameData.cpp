@@ -90,12 +90,16 @@ Holdings LoadHoldings(const Json& catalogue) {
     Holdings h;
     auto text = eng::Files::ReadText(PathOf(DesktopSdkGameData::kPlayerDataFile));
     Json j = text ? Json::parse(*text, nullptr, false) : Json();
-    if (j.is_object() && j.contains("wallet") && j["wallet"].is_object() && j.contains("inventory") && j["inventory"].is_object()) {
+    bool usable = j.is_object() && j.contains("wallet") && j["wallet"].is_object() && j.contains("inventory") &&
+                  j["inventory"].is_object();
+    if (usable) {
         h.wallet = j["wallet"];
         h.inventory = j["inventory"];
         return h;
     }
-    if (text) eng::Log::Warnf(kSource, "{} is unreadable; starting from the initial values", DesktopSdkGameData::kPlayerDataFile);
+    if (text)
+        eng::Log::Warnf(kSource, "{} is unreadable; starting from the initial values",
+                        DesktopSdkGameData::kPlayerDataFile);
     for (const char* list : {"currencies", "items"}) {
         auto it = catalogue.find(list);
         if (it == catalogue.end() || !it->is_array()) continue;
@@ -116,7 +120,8 @@ void SaveHoldings(const Holdings& h) {
 
 int Held(const Json& holdings, int id) {
     auto it = holdings.find(std::to_string(id));
-    return it != holdings.end() && it->is_number_integer() ? static_cast<int>(it->get<long long>()) : 0;
+    if (it == holdings.end() || !it->is_number_integer()) return 0;
+    return static_cast<int>(std::clamp<long long>(it->get<long long>(), 0, std::numeric_limits<int>::max()));
 }
 
 // A catalogue entry as the SDK's player record: the catalogue fields without "initialValue".
@@ -241,7 +246,8 @@ JavaValue BuyBundle(const std::vector<JavaValue>& args) {
     Change change(catalogue, h);
     bool ok = true;
     for (const Json& p : ListOf(*bundle, "prices"))
-        if (p.is_object()) ok = ok && change.Currency(IntOf(p, "currencyId"), -static_cast<long long>(IntOf(p, "value")));
+        if (p.is_object())
+            ok = ok && change.Currency(IntOf(p, "currencyId"), -static_cast<long long>(IntOf(p, "value")));
     for (const Json& i : ListOf(*bundle, "items"))
         if (i.is_object()) ok = ok && Grant(change, TextOf(i, "type"), IntOf(i, "id"), IntOf(i, "amount"));
     if (!ok) {  // all or nothing: the holdings are not saved
@@ -344,7 +350,8 @@ JavaValue RequestImage(const std::vector<JavaValue>& args) {
     std::string target;
     if (source) {
         std::string ext = std::filesystem::path(*source).extension().string();
-        target = (std::filesystem::path(ImageFolder()) / (SafeName(type) + "_" + std::to_string(id) + SafeName(ext))).string();
+        std::string name = SafeName(type) + "_" + std::to_string(id) + SafeName(ext);
+        target = (std::filesystem::path(ImageFolder()) / name).string();
         auto bytes = eng::Files::ReadBytes(*source);
         if (!bytes || !eng::Files::WriteBytes(target, *bytes)) source.reset();
     }

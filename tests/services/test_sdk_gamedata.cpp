@@ -41,6 +41,9 @@ const char* kCatalogue = R"({
   ]
 })";
 
+const char* kNoDataLine =
+    "Nubra GameData not created, Instance.GetNubraGameDataFromsdk() did not return any data.";
+
 }  // namespace
 
 TEST_F(GameDataHelper, ReadsEveryCatalogueInOrder) {
@@ -190,8 +193,7 @@ TEST_F(GameDataHelper, ReloadReplacesListsAndKeepsThemOnUnusableAnswers) {
             ASSERT_EQ(h.Currencies.size(), 1u) << c.name;
             EXPECT_EQ(h.Currencies[0].Name(), "pearl") << c.name;
             // Only the direct loads write the information line; the facade's reload stays quiet.
-            EXPECT_EQ(log.Contains("Nubra GameData not created, Instance.GetNubraGameDataFromsdk() did not return any data."),
-                      c.infoLine && !viaFacade)
+            EXPECT_EQ(log.Contains(kNoDataLine), c.infoLine && !viaFacade)
                 << c.name;
         }
     }

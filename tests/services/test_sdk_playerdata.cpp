@@ -90,7 +90,8 @@ TEST_F(SdkPlayerData, PartialOrOddAnswers) {
     EXPECT_EQ(h.GetCurrencyBalance(1), 7);
 
     // Malformed entries are left out; the rest is read.
-    s.walletText = R"({"currencies": [{"id": 1, "currentBalance": "many"}, {"id": 2, "currentBalance": 3, "delta": -1}]})";
+    s.walletText =
+        R"({"currencies": [{"id": 1, "currentBalance": "many"}, {"id": 2, "currentBalance": 3, "delta": -1}]})";
     s.inventoryText = R"({"items": [{"id": 5, "amount": 2, "value": 9, "delta": 4, "isGacha": true}], "offset": 12})";
     eng::LogCapture log;
     EXPECT_TRUE(h.UpdatePlayerData());
