@@ -12,6 +12,8 @@
 #include "engine/data/Text.h"
 #include "engine/ui/Texture2D.h"
 #include "services/Nubra.h"
+#include "services/NubraPackages.h"
+#include "services/NubraPromotions.h"
 #include "services/JsonHelper.h"
 #include "services/NubraTesselImplementationBase.h"
 
@@ -103,6 +105,15 @@ eng::Routine GetImageFromUrl(std::string localPath, int width, int height, bool 
 }
 
 }  // namespace
+
+// The helpers read the lists entry by entry, so one malformed entry does not cost the rest.
+std::unique_ptr<Tessel::IAPPackages::PackagesHelper> NubraTesselImplementationBase::GetPackages() {
+    return Tessel::IAPPackages::GetPackages(*this);
+}
+
+std::unique_ptr<Tessel::Promotions::PromotionsHelper> NubraTesselImplementationBase::GetPromotions() {
+    return Tessel::Promotions::GetPromotions(*this);
+}
 
 std::optional<std::vector<nubra::PackageData>> NubraTesselImplementationBase::GetPackageList() {
     SdkText text = GetAllPackages();

@@ -17,6 +17,12 @@ namespace eng {
 class Component;
 class Texture2D;
 }  // namespace eng
+namespace Tessel::IAPPackages {
+class PackagesHelper;
+}
+namespace Tessel::Promotions {
+class PromotionsHelper;
+}
 
 class NubraTesselImplementationBase {
 public:
@@ -185,6 +191,9 @@ public:
     // Defined in JsonHelper.h (T needs its JSON field list).
     template <typename T>
     T GetConfig();
+    // A new helper over the SDK's packages or promotions; null when the SDK gave no text (or no list).
+    std::unique_ptr<Tessel::IAPPackages::PackagesHelper> GetPackages();
+    std::unique_ptr<Tessel::Promotions::PromotionsHelper> GetPromotions();
     // The package and promotion lists; nullopt when the SDK gave no text or the text does not parse.
     std::optional<std::vector<nubra::PackageData>> GetPackageList();
     std::optional<std::vector<nubra::NubraPromotionData>> GetPromotionList();

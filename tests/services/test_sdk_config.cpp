@@ -7,6 +7,8 @@
 #include "engine/ui/Texture2D.h"
 #include "platform/DesktopSdkConfig.h"
 #include "services/JsonHelper.h"
+#include "services/NubraPackages.h"
+#include "services/NubraPromotions.h"
 #include "services/NubraTesselImplementationBase.h"
 
 namespace {
@@ -84,6 +86,12 @@ TEST_F(SdkConfig, PackageAndPromotionLists) {
     EXPECT_EQ((*promos)[0].affectedEntities[0].type, "PACKAGE");
     sdk.promotions = R"({"not":"a list"})";
     EXPECT_FALSE(sdk.GetPromotionList());
+
+    auto helper = sdk.GetPackages();
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->Packages.size(), 2u);
+    sdk.promotions = std::nullopt;
+    EXPECT_FALSE(sdk.GetPromotions());  // no promotions text: no helper, no failure
 }
 
 TEST_F(SdkConfig, NotificationRewardsFromGenericResponses) {
