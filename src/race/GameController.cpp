@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "profile/PlayerData.h"
+#include "race/ServicesWiring.h"
 #include "race/Tutorial.h"
 
 std::shared_ptr<ParsedDataSheet> GameController::DataSheet() { return DataManager::DataSheet(); }
@@ -71,4 +72,5 @@ void GameController::Install() {
     links.tutorialShouldPlay = [] { return Tutorial::ShouldPlay; };
     DataManager::markTutorialShouldPlay = [] { Tutorial::ShouldPlay = true; };
     ::PlayerData::savePlayerDataHook = [](bool saveOnline) { GameController::SavePlayerData(saveOnline, nullptr); };
+    InstallServicesWiring();
 }

@@ -41,7 +41,6 @@ enum class PopupEventType { None = 0, InstantBuyPopup = 1, PreviewPopup = 2 };
 
 struct ServicesHooks {
     // Profile (GameController.PlayerData); each answers its neutral value while no profile is loaded.
-    std::function<bool()> profileLoaded;                            // false
     std::function<int()> selectedLevelIndex;                        // 0
     std::function<std::string()> selectedLocalTrackName;            // ""
     std::function<std::string()> selectedLocalTrackCreatorId;       // ""

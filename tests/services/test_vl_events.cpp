@@ -105,8 +105,6 @@ TEST_F(VLEventsTest, LevelStartAndRestartCarryLevelCharacterAndRide) {
 }
 
 TEST_F(VLEventsTest, LevelCompleteTruncatesTheScore) {
-    Profile(3);
-    Mode(AppGameMode::Normal);
     struct Case {
         float score;
         int stars;
@@ -230,6 +228,56 @@ TEST_F(VLEventsTest, CurrentScreenAndItsDebugLine) {
     VLEvents::SetCurrentScreen("Results Normal");
     EXPECT_TRUE(log.Contains("Setting screen to : Results Normal"));
     EXPECT_EQ(Summary(), (std::vector<std::string>{"client screen Pause", "client screen Results Normal"}));
+}
+
+TEST_F(VLEventsTest, NamesAndParameterOrderOfTheOtherOperations) {
+    VLEvents::TrackClickedMainMenuButton("Play");
+    VLEvents::SpendGoldEvent(-10, "Item Bought", "Store", "");
+    VLEvents::AddDiamondEvent(3, "Reward", "Chest");
+    VLEvents::TrackTutorialComplete();
+    VLEvents::TrackTransitionToGame("User Created");
+    VLEvents::TrackTransitionToMenu("");
+    Mode(AppGameMode::DailyChallenge);
+    VLEvents::TrackLevelQuitEvent();
+    VLEvents::TrackTryoutRide("Tube", "Selection");
+    VLEvents::TrackTryoutCharacter("Kai", "Recommended");
+    VLEvents::TrackSelectedLockedCharacter("Mia");
+    VLEvents::TrackSelectedLockedRide("Raft");
+    VLEvents::TrackBuyPackPopupClick("pack2", "Buy", "rider_kai", "Menu");
+    VLEvents::TrackPreviewPackPopupClick("pack3", "Close", "", "Menu");
+    VLEvents::TrackReplacedDailyQuest("q1");
+    VLEvents::TrackCompletedDailyQuest("q2");
+    VLEvents::TrackClaimedDailyQuest("q3");
+    const std::string id = R"("nubra_user_id":"None")";
+    EXPECT_EQ(Summary(), (std::vector<std::string>{
+        R"(engine/custom VL_clickedMainMenuButton {"Button":"Play"})",
+        R"(engine/custom VL_SpendGold {"Location":"Store","Reason":"Item Bought","OptionalItemIdentifier":"","Amount":-10})",
+        R"(engine/custom VL_spendVirtualCurrency {"Location":"Store","Reason":"Item Bought","OptionalItemIdentifier":"","Amount":-10,"ParameterVirtualCurrencyName":"gold"})",
+        R"(engine/custom VL_EarnedDiamonds {"Location":"Chest","Reason":"Reward","Amount":3})",
+        R"(engine/custom VL_earnVirtualCurrency {"Location":"Chest","Reason":"Reward","Amount":3,"ParameterVirtualCurrencyName":"diamond"})",
+        "client tutorial_complete {" + id + "}",
+        R"(engine/standard tutorial_complete {})",
+        R"(client VL_trackTransitionToGameplay {"GameMode":"User Created",)" + id + "}",
+        R"(client VL_trackTransitionToMenu {"GameMode":"None",)" + id + "}",
+        R"(client VL_levelQuit {"level_name":"Daily Challenge",)" + id + "}",
+        R"(engine/standard level_quit {"level_name":"Daily Challenge"})",
+        R"(client VL_tryoutRide {"RideName":"Tube","Location":"Selection",)" + id + "}",
+        R"(engine/custom VL_tryoutRide {"RideName":"Tube","Location":"Selection"})",
+        R"(client VL_tryoutCharacter {"CharacterName":"Kai","Location":"Recommended",)" + id + "}",
+        R"(engine/custom VL_tryoutCharacter {"CharacterName":"Kai","Location":"Recommended"})",
+        R"(engine/custom VL_selectedLockedCharacter {"CharacterName":"Mia"})",
+        R"(engine/custom VL_selectedLockedRide {"RideName":"Raft"})",
+        R"(client VL_trackBuyPackPopup {"PackID":"pack2","Action":"Buy","Location":"Menu","ClickedCharacterOrRideId":"rider_kai",)" + id + "}",
+        R"(engine/custom VL_trackBuyPackPopup {"PackID":"pack2","Action":"Buy","Location":"Menu","ClickedCharacterOrRideId":"rider_kai"})",
+        R"(client VL_trackPreviewPackPopup {"PackID":"pack3","Action":"Close","Location":"Menu","ClickedCharacterOrRideId":"None",)" + id + "}",
+        R"(engine/custom VL_trackPreviewPackPopup {"PackID":"pack3","Action":"Close","Location":"Menu","ClickedCharacterOrRideId":""})",
+        R"(client VL_replacedDailyQuest {"Identifier":"q1",)" + id + "}",
+        R"(engine/custom VL_replacedDailyQuest {"Identifier":"q1"})",
+        R"(client VL_completedDailyQuest {"Identifier":"q2",)" + id + "}",
+        R"(engine/custom VL_completedDailyQuest {"Identifier":"q2"})",
+        R"(client VL_claimedDailyQuest {"Identifier":"q3",)" + id + "}",
+        R"(engine/custom VL_claimedDailyQuest {"Identifier":"q3"})",
+    }));
 }
 
 TEST(AnalyticsParameter, EmptyNameIsAnArgumentError) {
