@@ -44,16 +44,21 @@ protected:
     void SetUp() override {
         ServicesTest::SetUp();
         platform::DesktopSdkConfig::Reset();
+        ClearEvents();
+    }
+    // Handlers here capture locals of the test: none may outlive it.
+    void TearDown() override {
+        ClearEvents();
+        platform::DesktopSdkConfig::Reset();
+        ServicesTest::TearDown();
+    }
+    static void ClearEvents() {
         auto& s = Nubra::Instance();
         s.OnReward.Clear();
         s.OnPromotionAmountBought.Clear();
         s.OnImageLoaded.Clear();
         s.OnImageLoadSuccess.Clear();
         s.OnImageLoadFailed.Clear();
-    }
-    void TearDown() override {
-        platform::DesktopSdkConfig::Reset();
-        ServicesTest::TearDown();
     }
 };
 
