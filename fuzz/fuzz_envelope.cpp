@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A success is a readable object whose error field, if any, is empty; cross-checked with a
     // second JSON reader. That one refuses malformed UTF-8, which ours passes through inside
     // strings, so bytes above 0x7F are made plain letters first (outside strings both refuse them).
-    std::string ascii(text);
+    std::string ascii(text.substr(text.starts_with("\xEF\xBB\xBF") ? 3 : 0));  // ours skips a BOM
     for (char& ch : ascii)
         if (static_cast<unsigned char>(ch) >= 0x80) ch = 'a';
     for (bool ok : {a.IsSuccess(), c.IsSuccess()}) {

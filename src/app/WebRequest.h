@@ -105,6 +105,12 @@ namespace web_detail {
 // Outside data: bounded.
 inline constexpr size_t kMaxReplyBytes = 16u * 1024u * 1024u;
 void LogParseFailure(const std::string& what);
+// Whether the text, after a byte-order mark and white space, opens a JSON object.
+inline bool IsJsonObjectText(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    size_t i = text.find_first_not_of(" \t\r\n");
+    return i != std::string_view::npos && text[i] == '{';
+}
 }  // namespace web_detail
 
 // Reads a reply envelope. A failure is never a success: an unreadable reply becomes the error
@@ -116,9 +122,15 @@ WebResponse<T> ParseResponse(int64_t responseCode, std::string_view text) {
     eng::JsonLimits limits;
     limits.maxBytes = web_detail::kMaxReplyBytes;
     limits.maxDepth = 64;
-    if (text.empty() || !eng::Json::FromJson(text, raw, &err, limits)) {
-        web_detail::LogParseFailure(text.empty() ? std::string("empty reply") : err);
-        return WebResponse<T>::Failure(responseCode, "invalid_response", text.empty() ? "empty reply" : err);
+    if (text.empty() || !web_detail::IsJsonObjectText(text)) {
+        // "null" would read as an empty envelope, that is a success with nothing in it.
+        std::string why = text.empty() ? "empty reply" : "the reply is not a JSON object";
+        web_detail::LogParseFailure(why);
+        return WebResponse<T>::Failure(responseCode, "invalid_response", why);
+    }
+    if (!eng::Json::FromJson(text, raw, &err, limits)) {
+        web_detail::LogParseFailure(err);
+        return WebResponse<T>::Failure(responseCode, "invalid_response", err);
     }
     if (raw.error.empty() && responseCode >= 400) {
         return WebResponse<T>::Failure(responseCode, "http_" + std::to_string(responseCode),

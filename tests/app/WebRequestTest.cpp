@@ -105,6 +105,9 @@ TEST_F(WebRequestTest, ErrorPrecedence) {
         {"", 200, "invalid_response"},
         {R"({"content":{"data":12}})", 200, "invalid_response"},  // content of the wrong type
         {"not json", 502, "invalid_response"},
+        {" null", 200, "invalid_response"},  // no envelope at all is no success
+        {"[1]", 200, "invalid_response"},
+        {"\xEF\xBB\xBF {\"content\":{\"data\":\"bom\"}}", 200, ""},
     };
     for (const auto& c : cases) {
         server.Reply("GET", "/case", LoopbackServer::Response::Json(c.body, c.status));
