@@ -9,14 +9,17 @@ template <typename T>
 class SingletonScriptableObject {
 public:
     // The loaded asset, or null; a failed look-up is not remembered, so the next read looks again.
+    // Once found, the asset is kept: a release of unused assets at a scene switch must not take it.
     static std::shared_ptr<T> Instance() {
-        if (auto p = instance_.lock()) return p;
+        if (instance_) return instance_;
         auto loaded = eng::Resources::FindLoaded<T>();
         if (loaded.empty()) return nullptr;
         instance_ = loaded.front();
-        return loaded.front();
+        return instance_;
     }
+    // Tests: forget the kept asset.
+    static void ResetInstance() { instance_.reset(); }
 
 private:
-    static inline std::weak_ptr<T> instance_;
+    static inline std::shared_ptr<T> instance_;
 };

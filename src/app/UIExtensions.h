@@ -39,7 +39,10 @@ public:
     // The remembered ordinary material; nullopt until the first image was passed in. A null material
     // is a valid answer: it is the toolkit's default interface material.
     static const std::optional<std::shared_ptr<eng::UiMaterial>>& originalUIMaterial() { return original_; }
-    static void ResetStatics() { original_.reset(); }
+    static void ResetStatics() {
+        original_.reset();
+        ResetInstance();
+    }
 
 private:
     static void Apply(eng::Graphic* graphic, bool neon);

@@ -352,6 +352,7 @@ TEST_F(Widgets, NeonSwitchKeepsTheDefaultMaterialAsTheOrdinaryOne) {
 enum class TestOverride { None = 0, NEON = 1 };
 
 TEST_F(Widgets, NeonMaterialComesFromTheLoadedAsset) {
+    EXPECT_EQ(UIExtensions::Instance(), nullptr);  // nothing loaded yet; not remembered
     std::string oldRoot = eng::Resources::Root();
     auto root = dataDir / "res";
     std::filesystem::create_directories(root / "UI");
@@ -365,6 +366,13 @@ TEST_F(Widgets, NeonMaterialComesFromTheLoadedAsset) {
     ASSERT_TRUE(asset->neonMaterial);
     EXPECT_EQ(asset->neonMaterial->name, "NeonGlow");
     EXPECT_EQ(asset->neonMaterial->color, eng::Color(1, 0.5f, 1, 1));
+    EXPECT_EQ(UIExtensions::Instance(), asset);
+    // Once found it is kept, also through the release of unused assets at a scene switch.
+    std::weak_ptr<UIExtensions> watch = asset;
+    asset.reset();
+    eng::Resources::UnloadUnusedAssets();
+    asset = watch.lock();
+    ASSERT_TRUE(asset);
     EXPECT_EQ(UIExtensions::Instance(), asset);
     auto* image = Box("Cell", 0, 0, 10, 10)->AddComponent<eng::RawImage>();
     UIExtensions::UpdateMaterialOnImage(image, TestOverride::NEON);
