@@ -490,6 +490,9 @@ TEST_F(Underlined, LineSpansTheTextInTheLabelsColour) {
     EXPECT_NEAR(lineRect->sizeDelta().x, width, 1e-3f);
     EXPECT_FLOAT_EQ(lineRect->sizeDelta().y, layout.lines.front().height / 10.0f);
     EXPECT_NEAR(lineRect->anchoredPosition().x, layout.characters.front().cursorPos.x + width * 0.5f, 1e-3f);
+    // One line height below the top of the line: at its bottom, under the letters.
+    EXPECT_FLOAT_EQ(lineRect->anchoredPosition().y, layout.lines.front().topY - layout.lines.front().height);
+    EXPECT_LT(lineRect->anchoredPosition().y, layout.characters.front().cursorPos.y);
 
     // From the third character on, the line covers the rest.
     underline->underlineStart = 2;
