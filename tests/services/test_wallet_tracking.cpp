@@ -4,6 +4,7 @@
 #include "ServicesFixture.h"
 #include "engine/core/Log.h"
 #include "services/NubraEvents.h"
+#include "services/NubraPlayerData.h"
 #include "services/NubraWalletUtil.h"
 #include "services/ServicesHooks.h"
 
@@ -205,6 +206,19 @@ TEST_F(WalletTracking, CurrencyNames) {
     EXPECT_EQ(W::CurrencyTypeToString(W::CurrencyType::Diamond), "Diamond");
     EXPECT_EQ(W::CurrencyTypeToString(W::CurrencyType::Ticket), "Ticket");
     EXPECT_EQ(W::CurrencyTypeToString(static_cast<W::CurrencyType>(3)), "");
+}
+
+TEST_F(WalletTracking, StandardReasonsAreTheSdkTexts) {
+    using R = Tessel::PlayerData::PlayerDataUpdateReasons;
+    std::pair<const char*, const std::string&> pairs[] = {
+        {W::Reason_RewardAds, R::RewardAds},       {W::Reason_ItemBought, R::ItemBought},
+        {W::Reason_ItemSold, R::ItemSold},         {W::Reason_EventReward, R::EventReward},
+        {W::Reason_LoginReward, R::LoginReward},   {W::Reason_IAP, R::IAP},
+        {W::Reason_ItemUpgrade, R::ItemUpgrade},   {W::Reason_BonusFeatures, R::BonusFeatures},
+        {W::Reason_Trade, R::Trade},               {W::Reason_ClientServerMismatch, R::ClientServerMismatch},
+        {W::Reason_ItemPickedUp, R::ItemPickedUp}, {W::Reason_ServerUpdate, R::ServerUpdate},
+    };
+    for (const auto& [ours, sdk] : pairs) EXPECT_EQ(ours, sdk);
 }
 
 }  // namespace
