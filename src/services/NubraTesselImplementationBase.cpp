@@ -193,7 +193,73 @@ bool RaiseSpecial(const Row& r, const SdkText& text) {
     return true;
 }
 
+// The JSON rows: the payload read into its record, then the event with the record's parts.
+void RaiseRecord(const Row& r, const SdkText& text) {
+    auto& sdk = Nubra::Instance();
+    std::string m = r.message;
+    if (m == "PlayerDataUpdated") {
+        nubra::PlayerDataUpdatedData d;
+        if (!JsonHelper::TryGetObjectFromJson(text, d)) return;
+        Refresh(3);
+        sdk.OnPlayerDataUpdated.Invoke(d.reason, d);
+    } else if (m == "OtherUsersGameStateLoaded") {
+        nubra::OtherUsersGameStateData d;
+        if (JsonHelper::TryGetObjectFromJson(text, d)) sdk.OnOtherUsersGameStateDataLoaded.Invoke(d);
+    } else if (m == "RewardTokenReceived" || m == "RewardTokenClaimed" || m == "RewardTokenClaimFailed") {
+        nubra::RewardResponse d;
+        if (!JsonHelper::TryGetObjectFromJson(text, d)) return;
+        if (m == "RewardTokenReceived") sdk.OnRewardTokenReceived.Invoke(d.token, d.reward, d.rewardType);
+        else if (m == "RewardTokenClaimed") sdk.OnRewardTokenClaimed.Invoke(d.reward, d.rewardType);
+        else sdk.OnRewardTokenClaimFailed.Invoke(d.rewardType, d.error);
+    } else if (m == "TieredEventUpdated") {
+        nubra::TieredEventProgress d;
+        if (JsonHelper::TryGetObjectFromJson(text, d)) sdk.OnTieredEventUpdated.Invoke(d);
+    } else if (m == "UserDataMergeConflict") {
+        nubra::MergeConflict d;
+        if (JsonHelper::TryGetObjectFromJson(text, d)) sdk.OnUserDataMergeConflict.Invoke(d.localData, d.remoteData);
+    } else if (m == "UserDataMergeFailed") {
+        eng::Json::Tree o;
+        if (!ParseTree(text, o)) return;
+        if (!o.is_object()) {
+            eng::Log::Warn(kSource, "NubraSDK-Tessel UserDataMergeFailed payload is not an object; dropped");
+            return;
+        }
+        sdk.OnUserDataMergeFailed.Invoke(OptStr(o, "mergeData"), OptStr(o, "mergeType"));
+    } else if (m == "PermissionResponse") {
+        nubra::PermissionResponseObject d;
+        if (JsonHelper::TryGetObjectFromJson(text, d)) sdk.OnPermissionResponse.Invoke(d);
+    }
+}
+
 }  // namespace
+
+void NubraTesselImplementationBase::ClearHandlers() {
+    OnAdAvailable.Clear();
+    OnAdNotAvailable.Clear();
+    OnAdStarted.Clear();
+    OnAdFinished.Clear();
+    OnPrivacyPolicyStatus.Clear();
+    OnLiveEventMetRequirements.Clear();
+    OnServerTimeRequestSuccess.Clear();
+    OnLoginSuccessful.Clear();
+    OnPromotionAmountBought.Clear();
+    OnReward.Clear();
+    OnImageLoadSuccess.Clear();
+    OnImageLoadFailed.Clear();
+    OnImageLoaded.Clear();
+    OnPlayerDataUpdated.Clear();
+    OnOtherUsersGameStateDataLoaded.Clear();
+    OnRewardTokenReceived.Clear();
+    OnRewardTokenClaimed.Clear();
+    OnRewardTokenClaimFailed.Clear();
+    OnTieredEventUpdated.Clear();
+    OnUserDataMergeConflict.Clear();
+    OnUserDataMergeFailed.Clear();
+    OnPermissionResponse.Clear();
+    plain_.clear();
+    text_.clear();
+    error_.clear();
+}
 
 std::string NubraTesselImplementationBase::Redacted(const SdkText& text) {
     if (!text) return "<none>";
@@ -279,14 +345,10 @@ bool NubraTesselImplementationBase::DispatchMessage(const std::string& message, 
             sdk.ErrorEvent(row->event).Invoke(e);
             return true;
         }
-        case Kind::Json: {
+        case Kind::Json:
             LogRow(*row, text, true);
-            eng::Json::Tree tree;
-            if (!ParseTree(text, tree)) return true;
-            if (row->refresh == 3) Refresh(3);
-            sdk.TextEvent(row->event).Invoke(text);
+            RaiseRecord(*row, text);
             return true;
-        }
     }
     return true;
 }

@@ -71,10 +71,24 @@ public:
     SdkEvent<const std::string&, const nubra::ImageContext&> OnImageLoadSuccess;  // localPath, context
     SdkEvent<const nubra::ImageContext&, const NubraErrorMessage&> OnImageLoadFailed;
     SdkEvent<std::shared_ptr<eng::Texture2D>, const std::string&> OnImageLoaded;  // texture, localPath
+    // Player data, social, user-data merge, tiered events and permissions, read into their records.
+    SdkEvent<const std::string&, const nubra::PlayerDataUpdatedData&> OnPlayerDataUpdated;  // reason, data
+    SdkEvent<const nubra::OtherUsersGameStateData&> OnOtherUsersGameStateDataLoaded;
+    SdkEvent<const std::string&, const std::vector<nubra::RewardObject>&, const std::string&>
+        OnRewardTokenReceived;  // token, reward, rewardType
+    SdkEvent<const std::vector<nubra::RewardObject>&, const std::string&> OnRewardTokenClaimed;
+    SdkEvent<const std::string&, const NubraErrorMessage&> OnRewardTokenClaimFailed;  // rewardType, error
+    SdkEvent<const nubra::TieredEventProgress&> OnTieredEventUpdated;
+    SdkEvent<const nubra::MergeConflictData&, const nubra::MergeConflictData&> OnUserDataMergeConflict;
+    SdkEvent<const SdkText&, const SdkText&> OnUserDataMergeFailed;  // mergeData, mergeType
+    SdkEvent<const nubra::PermissionResponseObject&> OnPermissionResponse;
     // The rest of the catalogue by event name ("OnConfigUpdated", ...): no payload, a text, or an error record.
     SdkEvent<>& NoPayloadEvent(const std::string& eventName) { return plain_[eventName]; }
     SdkEvent<const SdkText&>& TextEvent(const std::string& eventName) { return text_[eventName]; }
     SdkEvent<const NubraErrorMessage&>& ErrorEvent(const std::string& eventName) { return error_[eventName]; }
+
+    // Drops every handler of every event (tests: handlers that captured a finished test's locals).
+    void ClearHandlers();
 
     // Raise steps of the ad and privacy events.
     static void fireAdAvailableEvent(const SdkText& text);

@@ -52,14 +52,7 @@ protected:
         platform::DesktopSdkConfig::Reset();
         ServicesTest::TearDown();
     }
-    static void ClearEvents() {
-        auto& s = Nubra::Instance();
-        s.OnReward.Clear();
-        s.OnPromotionAmountBought.Clear();
-        s.OnImageLoaded.Clear();
-        s.OnImageLoadSuccess.Clear();
-        s.OnImageLoadFailed.Clear();
-    }
+    static void ClearEvents() { Nubra::Instance().ClearHandlers(); }
 };
 
 TEST_F(SdkConfig, ConfigurationIsReadIntoARecordAtEveryCall) {

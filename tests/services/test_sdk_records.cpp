@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ServicesFixture.h"
+
 #include "engine/core/Log.h"
 #include "services/JsonHelper.h"
 #include "services/NubraRecords.h"
+#include "services/NubraTesselImplementationBase.h"
 
 using namespace nubra;
 
@@ -151,4 +154,67 @@ TEST(SdkRecords, PromotionsAndPackagesLists) {
         std::string(R"([{"id":1,"packageId":"com.x.pack","items":[{"id":"gold","type":"CURRENCY","value":"500"}]}])"));
     ASSERT_TRUE(packs);
     EXPECT_EQ((*packs)[0].items[0].value, "500");
+}
+
+// Messages whose payload is one of these records raise their event with the record's parts.
+class SdkRecordMessages : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        Nubra::Instance().ClearHandlers();
+    }
+    void TearDown() override {
+        Nubra::Instance().ClearHandlers();
+        ServicesTest::TearDown();
+    }
+};
+
+TEST_F(SdkRecordMessages, PayloadsBecomeRecordsOrRaiseNothing) {
+    auto& s = Nubra::Instance();
+    std::vector<std::string> got;
+    s.OnPlayerDataUpdated.Subscribe([&](const std::string& reason, const PlayerDataUpdatedData& d) {
+        got.push_back("player " + reason + " " + std::to_string(d.currencies.size()));
+    });
+    s.OnRewardTokenReceived.Subscribe([&](const std::string& token, const std::vector<RewardObject>& r,
+                                          const std::string& type) {
+        got.push_back("token " + token + " " + std::to_string(r.size()) + " " + type);
+    });
+    s.OnRewardTokenClaimFailed.Subscribe(
+        [&](const std::string& type, const NubraErrorMessage& e) { got.push_back("claim failed " + type + " " + e.name); });
+    s.OnTieredEventUpdated.Subscribe(
+        [&](const TieredEventProgress& p) { got.push_back("tiered " + std::to_string(p.currentAmount)); });
+    s.OnUserDataMergeConflict.Subscribe([&](const MergeConflictData& l, const MergeConflictData& r) {
+        got.push_back("merge " + l.metaData.deviceModel + " " + r.metaData.deviceModel);
+    });
+    s.OnUserDataMergeFailed.Subscribe([&](const SdkText& data, const SdkText& type) {
+        got.push_back("merge failed " + data.value_or("<null>") + " " + type.value_or("<null>"));
+    });
+    s.OnPermissionResponse.Subscribe(
+        [&](const PermissionResponseObject& p) { got.push_back("permission " + p.permission + (p.granted ? " yes" : " no")); });
+    struct Case {
+        const char* message;
+        const char* text;
+    } cases[] = {
+        {"PlayerDataUpdated", R"({"reason":"gacha","currencies":[{"id":1,"currentBalance":5}]})"},
+        {"PlayerDataUpdated", R"({"reason":"gacha","currencies":{}})"},
+        {"RewardTokenReceived", R"({"token":"tok","reward":[{"id":1,"amount":2}],"rewardType":"DEEPLINK"})"},
+        {"RewardTokenClaimFailed", R"({"rewardType":"DEEPLINK","error":{"id":3,"name":"used"}})"},
+        {"TieredEventUpdated", R"({"tieredEventId":1,"currentAmount":40})"},
+        {"TieredEventUpdated", R"({"currentAmount":"40"})"},
+        {"UserDataMergeConflict", R"({"localData":{"metaData":{"deviceModel":"a"}},"remoteData":{"metaData":{"deviceModel":"b"}}})"},
+        {"UserDataMergeFailed", R"({"mergeType":"local"})"},
+        {"UserDataMergeFailed", R"("local")"},
+        {"PermissionResponse", R"({"permission":"android.permission.CAMERA","granted":true})"},
+    };
+    for (const auto& c : cases) NubraTesselImplementationBase::DispatchMessage(c.message, std::string(c.text));
+    EXPECT_EQ(got, (std::vector<std::string>{"player gacha 1", "token tok 1 DEEPLINK", "claim failed DEEPLINK used",
+                                             "tiered 40", "merge a b", "merge failed <null> local",
+                                             "permission android.permission.CAMERA yes"}));
+}
+
+TEST_F(SdkRecordMessages, RewardTokensStayOutOfTheLog) {
+    eng::LogCapture log;
+    NubraTesselImplementationBase::DispatchMessage("RewardTokenReceived",
+                                                   std::string(R"({"token":"secret-token-123","rewardType":"x"})"));
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.message.find("secret-token-123"), std::string::npos);
 }
