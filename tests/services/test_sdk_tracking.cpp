@@ -1,6 +1,7 @@
 // Standard tracking events: the exact JSON text each method hands the native SDK.
 
 #include <functional>
+#include <limits>
 
 #include "ServicesFixture.h"
 #include "engine/data/WallClock.h"
@@ -198,4 +199,14 @@ TEST_F(SdkTracking, TrackingFileHoldsEventsInKeyOrder) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].dump(), R"({"event":"levelComplete","payload":{"level":"Level1","score":3.5,"stars":2}})");
     EXPECT_EQ(lines[1].dump(), R"({"event":"transitionToMenu","payload":null})");
+}
+
+TEST_F(SdkTracking, TextsThatAreNotUtf8StillSendOneEvent) {
+    Nubra::Instance().TrackErrorShown(std::string("bad \xff\xfe text"));
+    Nubra::Instance().TrackMilestoneAchievedEvent("m", std::nullopt, std::numeric_limits<float>::quiet_NaN());
+    auto sent = Tracked();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].event, "errorShown");
+    // A number without a JSON form goes out as null rather than breaking the payload.
+    EXPECT_EQ(sent[1].json, R"({"name":"m","score":null})");
 }
