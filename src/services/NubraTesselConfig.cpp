@@ -95,7 +95,8 @@ eng::Routine GetImageFromUrl(std::string localPath, int width, int height, bool 
     };
     co_await eng::WaitUntil{finished};
     if (download->request) {
-        if (download->request->transportError() == eng::HttpTransport::None) download->bytes = download->request->body();
+        if (download->request->transportError() == eng::HttpTransport::None)
+            download->bytes = download->request->body();
         download->request.reset();
     }
     // A failed download leaves the texture as it was made: the caller gets it all the same.
@@ -141,7 +142,9 @@ void NubraTesselImplementationBase::LoadImage(eng::Component* component, const s
     component->StartRoutine(GetImageFromUrl(localPath, width, height, mipMap));
 }
 
-void NubraTesselImplementationBase::fireConfigUpdatedEvent() { Nubra::Instance().NoPayloadEvent("OnConfigUpdated").Invoke(); }
+void NubraTesselImplementationBase::fireConfigUpdatedEvent() {
+    Nubra::Instance().NoPayloadEvent("OnConfigUpdated").Invoke();
+}
 
 void NubraTesselImplementationBase::fireConfigError(const SdkText& text) {
     Line("Config Error with message: " + Shown(text));

@@ -20,9 +20,9 @@ using SdkPayloadPtr = std::shared_ptr<const SdkPayload>;
 
 // One payload value. The last three kinds are not accepted by DictToJSONObject: a value of such a kind
 // costs its key (and an error line), as an unexpected object would on the device.
-using SdkValue = std::variant<std::monostate, std::string, int, float, double, bool, nlohmann::ordered_json, SdkPayloadPtr,
-                              std::vector<std::string>, std::vector<bool>, std::vector<float>, std::vector<int>,
-                              long long, char, eng::DateTime>;
+using SdkValue = std::variant<std::monostate, std::string, int, float, double, bool, nlohmann::ordered_json,
+                              SdkPayloadPtr, std::vector<std::string>, std::vector<bool>, std::vector<float>,
+                              std::vector<int>, long long, char, eng::DateTime>;
 
 // Ordered map from text keys to payload values: keys stay in the order they were first added.
 class SdkPayload {
