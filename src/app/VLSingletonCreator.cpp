@@ -109,5 +109,6 @@ eng::Routine VLSingletonCreator::StartupRoutine() {
 
 ENG_REFLECT {
     eng::Reflect<VLSingletonCreator>("VLSingletonCreator")
+        .Field("uiExtensionsSingleton", &VLSingletonCreator::uiExtensionsSingleton)
         .Method("OnUpdatedPrivacyPolicyStatus", &VLSingletonCreator::OnUpdatedPrivacyPolicyStatus);
 }
