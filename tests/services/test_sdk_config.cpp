@@ -1,11 +1,14 @@
 // Configuration, packages, promotions, generic responses and images: what the SDK's answers raise.
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "ServicesFixture.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Texture2D.h"
 #include "platform/DesktopSdkConfig.h"
+#include "support/LoopbackServer.h"
 #include "services/JsonHelper.h"
 #include "services/NubraPackages.h"
 #include "services/NubraPromotions.h"
@@ -36,6 +39,13 @@ const unsigned char kPng[] = {
     0x02, 0x00, 0x00, 0x00, 0x03, 0x08, 0x06, 0x00, 0x00, 0x00, 0xb9, 0xea, 0xde, 0x81, 0x00, 0x00, 0x00, 0x11, 0x49,
     0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x84, 0x19, 0x30, 0x18, 0x00, 0xa1, 0x79, 0x0b,
     0xf5, 0x4d, 0xc4, 0x9a, 0x07, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+void LoopbackServerReplyPng(sptest::LoopbackServer& server) {
+    sptest::LoopbackServer::Response r;
+    r.body.assign(reinterpret_cast<const char*>(kPng), sizeof kPng);
+    r.contentType = "image/png";
+    server.Reply("GET", "/icon.png", r);
+}
 
 }  // namespace
 
@@ -303,4 +313,29 @@ TEST_F(SdkConfig, AnswersReadAsNumbersFlagsAndRecords) {
     EXPECT_FALSE(s.GetAllTieredEvents());
     for (const char* m : {"getLiveEventStartDate", "isLoggedIn", "getAllTieredEvents"})
         platform::DesktopServicesSdk::SetHandler(m, nullptr);
+}
+
+TEST_F(SdkConfig, LoadImageFromAWebAddress) {
+    sptest::LoopbackServer server;
+    LoopbackServerReplyPng(server);
+    struct Case {
+        const char* path;
+        int width, height;
+    } cases[] = {{"/icon.png", 2, 3}, {"/missing.png", 8, 8}};
+    for (const auto& c : cases) {
+        std::shared_ptr<eng::Texture2D> loaded;
+        int id = Nubra::Instance().OnImageLoaded.Subscribe(
+            [&](std::shared_ptr<eng::Texture2D> t, const std::string&) { loaded = t; });
+        auto* host = engine.CreateObject("host")->AddComponent<Host>();
+        Nubra::Instance().LoadImage(host, server.Url(c.path), 8, 8);
+        // The transfer runs on real time: frames with short sleeps, bounded.
+        for (int i = 0; i < 500 && !loaded; ++i) {
+            engine.Frame(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        Nubra::Instance().OnImageLoaded.Unsubscribe(id);
+        ASSERT_TRUE(loaded) << c.path;
+        EXPECT_EQ(loaded->width(), c.width) << c.path;
+        EXPECT_EQ(loaded->height(), c.height) << c.path;
+    }
 }
