@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/render/XvfbDisplay.h"
@@ -47,6 +48,9 @@ void BM_RenderedDemoFrame1280x720(benchmark::State& state) {
         return;
     }
     rs.SetScreenSize(window.width(), window.height());
+    // Argument 1: the sun casts soft shadows (one extra depth pass and the filtered lookups).
+    if (state.range(0) == 1)
+        if (eng::Light* sun = eng::Light::MainDirectional()) sun->shadows = eng::LightShadows::Soft;
     engine->RunFrames(5);
     glFinish();
     for (auto _ : state) {
@@ -58,7 +62,7 @@ void BM_RenderedDemoFrame1280x720(benchmark::State& state) {
     engine.reset();
     window.Close();
 }
-BENCHMARK(BM_RenderedDemoFrame1280x720)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderedDemoFrame1280x720)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

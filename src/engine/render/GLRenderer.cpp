@@ -279,7 +279,9 @@ void GLRenderer::DrawSky(Camera& camera) {
     glUniform4fv(sky_.Uniform("uZenith"), 1, glm::value_ptr(s.zenith));
     glUniform4fv(sky_.Uniform("uHorizon"), 1, glm::value_ptr(s.horizon));
     glUniform4fv(sky_.Uniform("uGround"), 1, glm::value_ptr(s.ground));
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque meshes on the far plane: only the pixels they left uncovered are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVao_);
@@ -320,11 +322,12 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
     shadowActive_ = list.shadow.enabled && RenderShadowMap(list.shadow);
     BindTarget(camera);
     glDepthMask(GL_TRUE);
+    bool sky = false;
     switch (camera.clearFlags()) {
         case CameraClearFlags::Skybox:
             if (RenderSettings::hasSkybox) {
                 glClear(GL_DEPTH_BUFFER_BIT);
-                DrawSky(camera);
+                sky = true;
                 break;
             }
             [[fallthrough]];
@@ -412,6 +415,11 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
     });
     glDisable(GL_BLEND);
     for (const Draw& d : opaque) DrawItem(*d.item, d.sub, d.mat);
+    if (sky) {
+        DrawSky(camera);
+        mesh_.Use();
+        glDepthMask(GL_TRUE);
+    }
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -491,6 +499,9 @@ bool GLRenderer::RenderShadowMap(const ShadowPass& pass) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // Slope-scaled offset: surfaces at a grazing angle to the light would shadow themselves in stripes.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
     depth_.Use();
     glUniformMatrix4fv(depth_.Uniform("uLightVP"), 1, GL_FALSE, glm::value_ptr(shadowVP_));
     for (const MeshDrawItem& c : pass.casters) {
@@ -508,6 +519,7 @@ bool GLRenderer::RenderShadowMap(const ShadowPass& pass) {
         }
     }
     glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
 }
 

@@ -88,7 +88,9 @@ void main() {
         float diffuse = abs(dot(n, -uLightDir)) * 0.35 + max(dot(n, -uLightDir), 0.0) * 0.65;
         vec3 ambient = uAmbient;
         if (uHasProbe == 1) ambient *= texture(uProbeTex, n.xy * 0.5 + 0.5).rgb * 2.0;
-        c = base.rgb * (ambient + uLightColor * diffuse * LightVisibility()) + uEmission;
+        // A side turned away from the light is dark already; looking it up would only add speckles.
+        float visible = dot(n, -uLightDir) > 0.0 ? LightVisibility() : 1.0;
+        c = base.rgb * (ambient + uLightColor * diffuse * visible) + uEmission;
     }
     float f = 1.0;
     if (uFogMode == 1) f = clamp((uFogParams.y - vDist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
@@ -104,7 +106,7 @@ void main() {
     // One triangle that covers the screen.
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything drawn
 }
 )";
 
