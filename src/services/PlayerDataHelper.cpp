@@ -11,16 +11,20 @@ namespace Tessel::PlayerData {
 namespace {
 constexpr const char* kSource = "NubraPlayerData";
 
-// The record list of a wallet or inventory answer. An answer that parses to nothing, or is not an
-// object, gives an absent list: that container becomes empty.
+// The record list of a wallet or inventory answer; an answer that parses to nothing gives an absent
+// list, so that container becomes empty.
 template <typename R>
-std::vector<R> ContainerList(const nlohmann::ordered_json& root, const char* key, const char* what) {
+std::vector<R> ContainerList(const nlohmann::ordered_json& root, const char* key) {
     if (root.is_null()) return {};
-    if (!root.is_object()) {
-        eng::Log::Warnf(kSource, "SDK {} is not a JSON object; read as empty", what);
-        return {};
-    }
     return ReadRecords<R>(ArrayMember(root, key, kSource), std::string("$.") + key, kSource);
+}
+
+// Text that is not JSON, or JSON that is not an object, is no wallet or inventory at all.
+bool ParseContainer(const std::string& text, nlohmann::ordered_json& out, const char* what) {
+    if (!ParseSdkJson(text, out, kSource)) return false;
+    if (out.is_null() || out.is_object()) return true;
+    eng::Log::Errorf(kSource, "SDK {} is not a JSON object; player data kept", what);
+    return false;
 }
 }  // namespace
 
@@ -34,10 +38,10 @@ bool PlayerDataHelper::Load(NubraAndroidTesselImplementation& sdk) {
     std::optional<std::string> inventory = sdk.GetInvetoryFromSdk();
     if (!wallet || !inventory) return false;
     nlohmann::ordered_json walletTree, inventoryTree;
-    // Text that is not JSON at all is logged and changes nothing.
-    if (!ParseSdkJson(*wallet, walletTree, kSource) || !ParseSdkJson(*inventory, inventoryTree, kSource)) return false;
-    AddDataToHelper(ContainerList<nubra::PlayerCurrencyData>(walletTree, "currencies", "wallet"),
-                    ContainerList<nubra::PlayerItemData>(inventoryTree, "items", "inventory"));
+    if (!ParseContainer(*wallet, walletTree, "wallet") || !ParseContainer(*inventory, inventoryTree, "inventory"))
+        return false;
+    AddDataToHelper(ContainerList<nubra::PlayerCurrencyData>(walletTree, "currencies"),
+                    ContainerList<nubra::PlayerItemData>(inventoryTree, "items"));
     return true;
 }
 

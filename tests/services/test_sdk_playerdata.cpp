@@ -84,10 +84,13 @@ TEST_F(SdkPlayerData, PartialOrOddAnswers) {
     EXPECT_TRUE(h.Inventory->Items().empty());
     EXPECT_EQ(h.GetItemAmount(101), -1);
 
-    // Text that is not JSON keeps everything.
-    s.inventoryText = "{\"items\": [";
-    EXPECT_FALSE(h.UpdatePlayerData());
-    EXPECT_EQ(h.GetCurrencyBalance(1), 7);
+    // Text that is not JSON, or JSON that is not an object, keeps everything.
+    for (const char* bad : {"{\"items\": [", "[1]", "\"text\""}) {
+        s.inventoryText = bad;
+        s.walletText = R"({"currencies": []})";
+        EXPECT_FALSE(h.UpdatePlayerData()) << bad;
+        EXPECT_EQ(h.GetCurrencyBalance(1), 7) << bad;
+    }
 
     // Malformed entries are left out; the rest is read.
     s.walletText =
