@@ -9,9 +9,11 @@
 #include "engine/core/Time.h"
 #include "engine/render/AppLoop.h"
 #include "data/DataServices.h"
+#include "platform/DesktopSdkConsent.h"
 #include "platform/DeviceFolders.h"
 #include "profile/ProfileServices.h"
 #include "race/GameController.h"
+#include "services/NubraServices.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -36,6 +38,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     eng::AppOptions::SetCurrent(options);
+    // Nobody can tap the consent screen of a headless run; SLIDEPARK_CONSENT chooses the answer.
+    if (!platform::DesktopSdkConsent::Configure(options.headless, &error)) {
+        std::fprintf(stderr, "slidepark: %s\n", error.c_str());
+        return 2;
+    }
     platform::SetDataFolder(options.dataDir);
 
     eng::EngineConfig config;
@@ -48,6 +55,7 @@ int main(int argc, char** argv) {
     DataServices::Install();
     ProfileServices::Install();
     GameController::Install();
+    NubraServices::Install();
 
     // Until the app shell takes over, start in the asked scene or the first of the build list.
     eng::SceneManager& scenes = engine.sceneManager();

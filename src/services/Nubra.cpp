@@ -108,3 +108,5 @@ void Nubra::ResetForTests() {
     PlayerDataPtr() = nullptr;
     UseTesselConsentScreen = false;
 }
+
+eng::Component* AddNubraComponent(eng::SceneObject& object) { return object.Attach(std::make_unique<Nubra>()); }

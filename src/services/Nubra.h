@@ -6,23 +6,14 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Component.h"
 #include "services/NubraAndroidTesselImplementation.h"
 #include "services/NubraDataHelpers.h"
+#include "services/NubraSettings.h"
 
-enum class PrivacyPolicyScreenOrientationEnum { Landscape = 0, Portrait = 1 };
-
-class Nubra : public eng::Component {
+class Nubra : public NubraSettings {
 public:
     Nubra();
     ~Nubra() override;
-
-    bool initializeOnAwake = true;
-    bool checkPrivacyPolicyAndroid = true;
-    bool checkPrivacyPolicyIOS = true;
-    bool useTesselConsentScreen = false;
-    PrivacyPolicyScreenOrientationEnum ConsentScreenOrientation = PrivacyPolicyScreenOrientationEnum::Landscape;
-    std::optional<std::string> ProjectId = std::string();
 
     static NubraAndroidTesselImplementation& Instance();
     // The registered component, or the first active one in the loaded scenes; null (logged) when none.

@@ -3,41 +3,49 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/data/PreferenceStore.h"
 #include "services/Nubra.h"
-
-namespace {
-bool& Pending() {
-    static bool p = false;
-    return p;
-}
-}  // namespace
+#include "services/PrivacyPolicyHelper.h"
 
 void NubraPrivacyPolicy::CheckPrivacyPolicyTessel() {
-    if (eng::PreferenceStore::Shared().GetInt(kPreferenceKey, 0) == 1) {
+    if (eng::PreferenceStore::Shared().GetInt(kPreferenceKey, 0) != 0) {
         NubraTesselImplementationBase::firePrivacyPolicyStatus(true);
         return;
     }
-    Pending() = true;
-    eng::Log::Info("NubraSDK", "NubraSDK-Tessel consent screen " + TemplateResourcePath());
+    if (PrivacyPolicyHelper* h = PrivacyPolicyHelper::Open()) {
+        h->ShowMainScreen(PrivacyPolicyHelper::kStartScreen);
+        return;
+    }
+    // Without a screen nobody can answer: report a refusal so the start-up goes on without the SDK.
+    NubraTesselImplementationBase::firePrivacyPolicyStatus(false);
 }
 
-bool NubraPrivacyPolicy::StartScreenPending() { return Pending(); }
+bool NubraPrivacyPolicy::StartScreenPending() {
+    PrivacyPolicyHelper* h = PrivacyPolicyHelper::Instance();
+    return h && h->openId == PrivacyPolicyHelper::kStartScreen;
+}
+
+void NubraPrivacyPolicy::ShowPrivacyPolicySettings() {
+    if (!Nubra::CheckPrivacyPolicy()) {
+        eng::Log::Info("NubraSDK", "Privacy Policy not enabled. Will not show privacy policy settings screen");
+        return;
+    }
+    if (!Nubra::UseTesselConsentScreen) {
+        Nubra::Instance().ShowPrivacyPolicySettings();
+        return;
+    }
+    if (PrivacyPolicyHelper* h = PrivacyPolicyHelper::Open()) h->ShowSettingsScreen(PrivacyPolicyHelper::kSettingsFromGame);
+}
+
+void NubraPrivacyPolicy::ShowAdsScreen() {
+    if (PrivacyPolicyHelper* h = PrivacyPolicyHelper::Open()) h->ShowAdsScreen(PrivacyPolicyHelper::kAdsScreen);
+}
 
 std::string NubraPrivacyPolicy::TemplateResourcePath() {
     Nubra* n = Nubra::TesselInstance();
     bool portrait = n && n->ConsentScreenOrientation == PrivacyPolicyScreenOrientationEnum::Portrait;
     return std::string(kTemplatePath) + (portrait ? "Portrait" : "Landscape");
-}
-
-void NubraPrivacyPolicy::Answer(bool personalisedContent, bool personalisedAds) {
-    if (!Pending()) return;
-    Pending() = false;
-    int value = (personalisedContent ? kContentBit : 0) | (personalisedAds ? kAdsBit : 0);
-    Nubra::Instance().SavePrivValue(value);
-    eng::PreferenceStore::Shared().SetInt(kPreferenceKey, 1);
-    TrackPrivacyPolicyChanged(personalisedAds, personalisedContent, "StartScreen", true);
-    NubraTesselImplementationBase::firePrivacyPolicyStatus(true);
 }
 
 void NubraPrivacyPolicy::TrackPrivacyPolicyChanged(bool withPersonalisedAds, bool withPersonalisedContent,
@@ -51,4 +59,4 @@ void NubraPrivacyPolicy::TrackPrivacyPolicyChanged(bool withPersonalisedAds, boo
     Nubra::Instance().SendCustomEvent("privacyChanged", &text);
 }
 
-void NubraPrivacyPolicy::ResetForTests() { Pending() = false; }
+void NubraPrivacyPolicy::ResetForTests() { PrivacyPolicyHelper::ResetForTests(); }

@@ -1,6 +1,6 @@
 #pragma once
-// The game's own consent flow: the stored decision, the start-screen answer (accept or decline) and
-// the "privacyChanged" tracking event. The screen itself only calls Answer.
+// Entry points of the game's own consent flow: the start-up check, the settings and ads screens
+// opened on the consent template, and the "privacyChanged" tracking event.
 
 #include <string>
 
@@ -15,15 +15,16 @@ public:
     static bool AllowsPersonalisedAds(int privValue) { return privValue >= 0 && (privValue & kAdsBit) != 0; }
     static bool AllowsPersonalisedContent(int privValue) { return privValue >= 0 && (privValue & kContentBit) != 0; }
 
-    // Start-up: an earlier answer lets the SDK start at once; otherwise the start screen is pending.
+    // Start-up: an earlier answer lets the SDK start at once (the status is raised before this
+    // returns); otherwise the start screen opens and the answer comes from it.
     static void CheckPrivacyPolicyTessel();
+    // True while the start screen waits for the player.
     static bool StartScreenPending();
+    // The settings screen opened from the game, and the ads screen opened by a video request.
+    static void ShowPrivacyPolicySettings();
+    static void ShowAdsScreen();
     // Template resource for the orientation setting, e.g. ".../PrivacyPolicyTesselLandscape".
     static std::string TemplateResourcePath();
-
-    // The start screen's answer; declining both consents saves 0. The start-up goes on either way.
-    static void Answer(bool personalisedContent, bool personalisedAds);
-    static void Decline() { Answer(false, false); }
 
     static void TrackPrivacyPolicyChanged(bool withPersonalisedAds, bool withPersonalisedContent,
                                           const std::string& location, bool fromStartScreen);

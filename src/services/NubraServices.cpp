@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "platform/DesktopBannerWrapper.h"
 #include "platform/DesktopServicesSdk.h"
 #include "services/Nubra.h"
 #include "services/NubraAds.h"
@@ -11,7 +12,10 @@
 #include <nlohmann/json.hpp>
 
 void NubraServices::Install(bool useDesktopSdk) {
-    if (useDesktopSdk) platform::DesktopServicesSdk::Install();
+    if (useDesktopSdk) {
+        platform::DesktopServicesSdk::Install();
+        platform::DesktopBannerWrapper::Install();
+    }
     AppServices& app = AppServices::Get();
     app.initializeSdk = [] {
         if (Nubra* n = Nubra::TesselInstance()) n->Initialize();

@@ -3,6 +3,7 @@
 
 class NubraServices {
 public:
-    // Also registers the desktop stand-in SDK behind the Java bridge when useDesktopSdk is set.
+    // Also registers the desktop stand-ins (services SDK, banner wrapper) behind the Java bridge when
+    // useDesktopSdk is set.
     static void Install(bool useDesktopSdk = true);
 };

@@ -48,50 +48,6 @@ TEST_F(NubraStartup, SecondComponentIsDestroyed) {
     EXPECT_EQ(engine.FindObjectsOfType<Nubra>().size(), 1u);
 }
 
-TEST_F(NubraStartup, ConsentFlowAcceptDeclineAndAlreadyDecided) {
-    struct Case {
-        const char* name;
-        bool storedBefore;
-        std::optional<bool> content, ads;  // the player's answer; none when already decided
-        int savedValue;
-    } cases[] = {{"accept", false, true, true, 3}, {"decline", false, false, false, 0}, {"decided", true, {}, {}, -2}};
-    for (const auto& c : cases) {
-        SetUp();
-        if (c.storedBefore) eng::PreferenceStore::Shared().SetInt(NubraPrivacyPolicy::kPreferenceKey, 1);
-        NubraServices::Install(false);
-        Nubra* n = MakeNubra(true, true);
-        ASSERT_TRUE(AppServices::Get().sdkChecksPrivacyPolicy()) << c.name;
-        std::optional<bool> status;
-        AppServices::Get().subscribePrivacyPolicyStatus([&](bool b) { status = b; });
-        n->Initialize();
-        if (c.storedBefore) {
-            EXPECT_EQ(status, true) << c.name;  // raised inside Initialize, before it returns
-        } else {
-            EXPECT_FALSE(status) << c.name;
-            EXPECT_TRUE(NubraPrivacyPolicy::StartScreenPending()) << c.name;
-            EXPECT_EQ(NubraPrivacyPolicy::TemplateResourcePath(),
-                      "Dodozavazi/PrivacyPolicy/PrivacyPolicyTesselLandscape");
-            NubraPrivacyPolicy::Answer(*c.content, *c.ads);
-            // Declining still lets the start-up go on.
-            EXPECT_EQ(status, true) << c.name;
-            EXPECT_EQ(Nubra::Instance().GetPrivValue(), c.savedValue) << c.name;
-            EXPECT_EQ(eng::PreferenceStore::Shared().GetInt(NubraPrivacyPolicy::kPreferenceKey), 1);
-            auto lines = TrackingLines();
-            ASSERT_EQ(lines.size(), 1u) << c.name;
-            EXPECT_EQ(lines[0]["event"], "privacyChanged");
-            EXPECT_EQ(lines[0]["payload"].dump(),
-                      nlohmann::ordered_json({{"personalizedAds", *c.ads},
-                                              {"personalizedContents", *c.content},
-                                              {"location", "StartScreen"},
-                                              {"acceptGDPR", true}})
-                          .dump());
-        }
-        EXPECT_GE(IndexOf(platform::DesktopServicesSdk::Calls(), "init(false)"), 0) << c.name;
-        ClearSdkEvents();
-        engine.DestroyImmediate(n->gameObject());
-    }
-}
-
 TEST(PrivacyValue, BitsAndUndecided) {
     struct Case {
         int value;

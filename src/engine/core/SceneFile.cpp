@@ -116,8 +116,10 @@ void ParseNode(const Json& j, SceneNode& n, std::vector<std::string>& errors, co
                 SceneNode::ComponentSpec spec;
                 spec.type = type->get<std::string>();
                 spec.fields = Json::object();
-                for (auto f = c.begin(); f != c.end(); ++f)
-                    if (f.key() != "type" && !IsComment(f.key())) spec.fields[f.key()] = f.value();
+                for (auto f = c.begin(); f != c.end(); ++f) {
+                    if (f.key() == "optional" && f.value().is_boolean()) spec.optional = f.value().get<bool>();
+                    else if (f.key() != "type" && !IsComment(f.key())) spec.fields[f.key()] = f.value();
+                }
                 n.components.push_back(std::move(spec));
             }
         } else if (key == "children") {
@@ -269,6 +271,10 @@ struct SceneBuilder::Impl {
 
     void AddComponent(SceneObject* o, const SceneNode::ComponentSpec& spec, Scope* scope, const std::string& where) {
         const TypeInfo* info = Reflection::FindType(spec.type);
+        if (!info && spec.optional) {
+            Log::Infof("SceneLoader", "{}: optional component type '{}' is not in this program", where, spec.type);
+            return;
+        }
         if (!info) {
             errors.push_back(where + ": unknown component type '" + spec.type + "'");
             return;

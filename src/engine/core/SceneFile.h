@@ -9,7 +9,8 @@
 //
 // Object keys: "name", "tag", "layer" (name or number), "active", "static", "position" [x,y,z],
 // "rotation" (Euler degrees [x,y,z] or [x,y,z,w]), "scale" [x,y,z], "components" (each with "type" and
-// its field values), "children". A placed template has "template" (its resource path) and may set
+// its field values; "optional": true skips a type this program does not register), "children".
+// A placed template has "template" (its resource path) and may set
 // the object keys above for its root, add "components" and "children", and give "overrides":
 // keyed by a path inside the template ("" or "." for its root), each with object keys and/or
 // component type names mapping to field values. Keys starting with "//" are comments.
@@ -47,6 +48,9 @@ struct SceneNode {
     struct ComponentSpec {
         std::string type;
         Json fields;  // an object of field values
+        // "optional": true - skipped when this program does not register the type (a component of a
+        // higher library in a scene that lower libraries' tests also load).
+        bool optional = false;
     };
     std::vector<ComponentSpec> components;
     std::vector<SceneNode> children;
