@@ -1,17 +1,16 @@
 #include "services/NubraGameData.h"
 
 #include "services/Nubra.h"
-#include "services/NubraSdkDataCalls.h"
 
 namespace Tessel::GameData {
 namespace {
 
 std::optional<std::string> ImagePath(const std::string& url, int id, const char* imageType) {
     auto& sdk = Nubra::Instance();
-    std::optional<std::string> path = NubraSdkDataCalls::GetImagePath(sdk, url);
+    std::optional<std::string> path = sdk.GetImagePath(url);
     if (path && !path->empty()) return path;
     // Not cached yet: the SDK downloads it and reports through its image events.
-    NubraSdkDataCalls::RequestImage(sdk, url, id, std::string(imageType));
+    sdk.RequestImage(url, id, std::string(imageType));
     return std::nullopt;
 }
 

@@ -5,7 +5,6 @@
 #include "services/NubraAndroidTesselImplementation.h"
 #include "services/NubraRecordLists.h"
 #include "services/NubraRecordsJson.h"
-#include "services/NubraSdkDataCalls.h"
 
 namespace Tessel::PlayerData {
 namespace {
@@ -88,12 +87,12 @@ std::vector<PlayerItem> PlayerDataHelper::GetGachas() const {
 
 void PlayerDataHelper::BuyBundle(int bundleId, const OptText& reason, const OptText& location,
                                  const OptText& reasonDetails, const OptText& transactionId) {
-    NubraSdkDataCalls::BuyBundle(Nubra::Instance(), bundleId, reason, location, reasonDetails, transactionId);
+    Nubra::Instance().BuyBundle(bundleId, reason, location, reasonDetails, transactionId);
 }
 
 void PlayerDataHelper::OpenGacha(int gachaId, const OptText& reason, const OptText& location,
                                  const OptText& reasonDetails) {
-    NubraSdkDataCalls::OpenGacha(Nubra::Instance(), gachaId, reason, location, reasonDetails);
+    Nubra::Instance().OpenGacha(gachaId, reason, location, reasonDetails);
 }
 
 }  // namespace Tessel::PlayerData
