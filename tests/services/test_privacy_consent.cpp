@@ -5,6 +5,7 @@
 
 #include "ServicesFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/data/Application.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Text.h"
@@ -300,4 +301,26 @@ TEST_F(ConsentTest, DesktopSdkAnswersForAHeadlessRun) {
     EXPECT_TRUE(platform::DesktopSdkConsent::ParseAnswer("decline", a));
     EXPECT_EQ(a, platform::DesktopSdkConsent::AutoAnswer::Decline);
     EXPECT_FALSE(platform::DesktopSdkConsent::ParseAnswer("yes", a));
+}
+
+TEST_F(ConsentTest, OrientationPicksTheTemplateAndAMissingOneDoesNotStrandTheStartUp) {
+    Nubra* n = MakeNubra(true, true);
+    n->ConsentScreenOrientation = PrivacyPolicyScreenOrientationEnum::Portrait;
+    EXPECT_EQ(NubraPrivacyPolicy::TemplateResourcePath(), "Dodozavazi/PrivacyPolicy/PrivacyPolicyTesselPortrait");
+    n->Initialize();
+    engine.RunFrames(1);
+    EXPECT_NE(engine.Find("PrivacyPolicyTesselPortrait/MainScreen/AcceptButton"), nullptr);
+    EXPECT_FALSE(status);
+
+    // A build without the template: nobody could answer, so the start-up hears a refusal.
+    SetUp();
+    std::string root = eng::Resources::Root();
+    eng::Resources::SetRoot(folder_.string());
+    eng::LogCapture log;
+    n = MakeNubra(true, true);
+    n->Initialize();
+    eng::Resources::SetRoot(root);
+    EXPECT_TRUE(log.Contains("Consent screen template missing"));
+    EXPECT_EQ(status, false);
+    EXPECT_EQ(InitCalls(), 0);
 }
