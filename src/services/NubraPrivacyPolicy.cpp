@@ -32,7 +32,7 @@ void NubraPrivacyPolicy::ShowPrivacyPolicySettings() {
         return;
     }
     if (!Nubra::UseTesselConsentScreen) {
-        Nubra::Instance().ShowPrivacyPolicySettings();
+        Nubra::Instance().CallNativeMethod("showPrivacyPolicySettings");
         return;
     }
     if (PrivacyPolicyHelper* h = PrivacyPolicyHelper::Open()) h->ShowSettingsScreen(PrivacyPolicyHelper::kSettingsFromGame);

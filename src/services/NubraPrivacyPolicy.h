@@ -20,7 +20,8 @@ public:
     static void CheckPrivacyPolicyTessel();
     // True while the start screen waits for the player.
     static bool StartScreenPending();
-    // The settings screen opened from the game, and the ads screen opened by a video request.
+    // The settings screen opened from the game (the native SDK's own one without the game's screens),
+    // and the ads screen opened by a video request.
     static void ShowPrivacyPolicySettings();
     static void ShowAdsScreen();
     // Template resource for the orientation setting, e.g. ".../PrivacyPolicyTesselLandscape".

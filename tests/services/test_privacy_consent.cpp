@@ -324,3 +324,29 @@ TEST_F(ConsentTest, OrientationPicksTheTemplateAndAMissingOneDoesNotStrandTheSta
     EXPECT_EQ(status, false);
     EXPECT_EQ(InitCalls(), 0);
 }
+
+TEST_F(ConsentTest, SettingsEntryWithoutTheGameScreens) {
+    struct Case {
+        bool checkPrivacy, tesselScreen;
+        bool nativeCall;
+        const char* log;
+    } cases[] = {{false, true, false, "Privacy Policy not enabled. Will not show privacy policy settings screen"},
+                 {true, false, true, nullptr}};
+    for (const auto& c : cases) {
+        SetUp();
+        Nubra* n = MakeNubra(c.checkPrivacy, c.tesselScreen);
+        n->Initialize();
+        platform::DesktopServicesSdk::ClearCalls();
+        eng::LogCapture log;
+        NubraPrivacyPolicy::ShowPrivacyPolicySettings();
+        EXPECT_FALSE(TemplateOpen());
+        int calls = 0;
+        for (const auto& call : platform::DesktopServicesSdk::Calls()) calls += call == "showPrivacyPolicySettings";
+        EXPECT_EQ(calls, c.nativeCall ? 1 : 0);
+        if (c.log) {
+            EXPECT_TRUE(log.Contains(c.log));
+        }
+        ClearSdkEvents();
+        engine.DestroyImmediate(n->gameObject());
+    }
+}
