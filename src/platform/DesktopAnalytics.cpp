@@ -1,9 +1,8 @@
 #include "platform/DesktopAnalytics.h"
 
 #include <atomic>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "platform/DesktopServicesSdk.h"
 
@@ -72,7 +71,8 @@ void AppAnalyticsClient::LogEvent(const std::string& name, const std::vector<Ana
     Append(line);
 }
 
-void AppAnalyticsClient::SetCurrentScreen(const std::string& screenName, const std::optional<std::string>& screenClass) {
+void AppAnalyticsClient::SetCurrentScreen(const std::string& screenName,
+                                          const std::optional<std::string>& screenClass) {
     if (!CollectionOn()) return;
     nlohmann::ordered_json line;
     line["sink"] = "client";

@@ -1,9 +1,9 @@
 #include "services/NubraEvents.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "services/Nubra.h"
@@ -19,13 +19,15 @@ AppGameMode CurrentGameMode() {
 }
 
 // An empty transaction id is never sent.
-std::string TransactionIdOrDash(const std::optional<std::string>& id) { return id && !id->empty() ? *id : std::string("-"); }
+std::string TransactionIdOrDash(const std::optional<std::string>& id) {
+    return id && !id->empty() ? *id : std::string("-");
+}
 
 const char* TutorialStepName(int step) {
-    static const char* const names[] = {"charSelect",     "continueToLevel1", "moveButtons",        "rotateButtons",
-                                        "stunts",         "resultsContinue",  "worldmapSelectLevel", "recommendedRide",
-                                        "selectNewRide",  "purchaseNewRide",  "backToWorldmap",     "startLevel2",
-                                        "purchasePowerup", "activatePowerup", "pickupDiamond"};
+    static const char* const names[] = {"charSelect",      "continueToLevel1", "moveButtons",         "rotateButtons",
+                                        "stunts",          "resultsContinue",  "worldmapSelectLevel", "recommendedRide",
+                                        "selectNewRide",   "purchaseNewRide",  "backToWorldmap",      "startLevel2",
+                                        "purchasePowerup", "activatePowerup",  "pickupDiamond"};
     if (step >= 1 && step <= 15) return names[step - 1];
     return "unknown";
 }
@@ -88,7 +90,8 @@ void NubraEvents::TrackLevelFailedEvent() {
 
 void NubraEvents::TrackMilestoneAchievedEvent(const std::string& name) {
     if (name.empty()) {
-        eng::Log::Error(kSource, "TrackMilestoneAchievedEvent parameter is null! Not sending null params for milestones");
+        eng::Log::Error(kSource,
+                        "TrackMilestoneAchievedEvent parameter is null! Not sending null params for milestones");
         return;
     }
     EventLog("TrackMilestoneAchievedEvent: " + name);
@@ -109,7 +112,8 @@ void NubraEvents::TrackIAPPurchasedEvent(const std::string& skuId, const std::op
     Nubra::Instance().TrackIAPPurchasedEvent(skuId, id, purchaseToken);
 }
 
-void NubraEvents::TrackIAPRestoredEvent(const std::string& skuId, const std::optional<std::string>& originalTransactionId,
+void NubraEvents::TrackIAPRestoredEvent(const std::string& skuId,
+                                        const std::optional<std::string>& originalTransactionId,
                                         eng::DateTime originalPurchaseDate) {
     std::string id = TransactionIdOrDash(originalTransactionId);
     std::string date = originalPurchaseDate.ToString("yyyy-MM-dd'T'HH:mm:ss.fffK");

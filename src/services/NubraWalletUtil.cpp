@@ -58,7 +58,8 @@ void NubraWalletUtil::SendWalletEvent(const std::string& reason) {
     TrackingData entry = std::move(it->second);
     queue.erase(it);
     if (NubraEvents::LogEvents)
-        eng::Log::Info("NubraWalletUtil", "[WALLET EVENT] Sending Reason = " + reason + ", Location = " + entry.Location());
+        eng::Log::Info("NubraWalletUtil",
+                       "[WALLET EVENT] Sending Reason = " + reason + ", Location = " + entry.Location());
     // A merge with the server's copy is bookkeeping, not a change the player made.
     if (reason == Reason_Merge) return;
     NubraEvents::TrackWalletInventoryEvent(reason, entry.Location(), entry.TrackingCurrencies(), entry.TrackingItems());

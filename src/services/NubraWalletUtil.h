@@ -72,7 +72,8 @@ public:
     static constexpr const char* Reason_TicketPurchase = "Ticket Purchase";
     static constexpr const char* Reason_UnlockNextLevel = "Unlock Next Level";
     static constexpr const char* Reason_DoubleRewards = "Double Reward Button";
-    static constexpr const char* Reason_RewatchObserverMatchDailyChallenge = "Rewatch Observer Match ( Daily Challenge )";
+    static constexpr const char* Reason_RewatchObserverMatchDailyChallenge =
+        "Rewatch Observer Match ( Daily Challenge )";
     static constexpr const char* Reason_DiamondsButtonSelection = "Diamonds Button ( Selection Screen )";
     static constexpr const char* Reason_DiamondsButtonStore = "Diamonds Button ( Store Screen )";
     static constexpr const char* Reason_DiamondsButtonMainMenu = "Diamonds Button ( Main Menu Screen )";

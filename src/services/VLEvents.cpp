@@ -119,7 +119,10 @@ void VLEvents::AddDiamondEvent(int amount, const std::string& reason, const std:
     auto& p = EventParameters();
     p = {{C_LOCATION, location}, {C_REASON, reason}, {C_AMOUNT, amount}};
     SendCustom(C_EARNEDDIAMONDS);
-    p = {{C_LOCATION, location}, {C_REASON, reason}, {C_AMOUNT, amount}, {C_VIRTUALCURRENCYNAME, std::string(C_DIAMOND)}};
+    p = {{C_LOCATION, location},
+         {C_REASON, reason},
+         {C_AMOUNT, amount},
+         {C_VIRTUALCURRENCYNAME, std::string(C_DIAMOND)}};
     SendCustom(C_EARNVIRTUALCURRENCY);
 }
 
@@ -162,17 +165,19 @@ void VLEvents::TrackUnlockAchievement(const std::string& achievementName) {
 }
 
 void VLEvents::TrackLevelUp(int level) {
-    LogCustomAnalyticsEvent(AppAnalyticsClient::EventLevelUp, {IntParameter(AppAnalyticsClient::ParameterLevel, level)});
+    LogCustomAnalyticsEvent(AppAnalyticsClient::EventLevelUp,
+                            {IntParameter(AppAnalyticsClient::ParameterLevel, level)});
     EventParameters() = {{C_NEW_LEVEL_INDEX, level}};
     SendStandard(C_STD_LEVEL_UP);
 }
 
-void VLEvents::TrackIAPPurchase(const std::string& iap, const std::string& originLocation, const std::string& location) {
+void VLEvents::TrackIAPPurchase(const std::string& iap, const std::string& originLocation,
+                                const std::string& location) {
     std::string gender = SelectedGender();
-    LogCustomAnalyticsEvent(C_IAPPURCHASE_EVENT,
-                            {GetNewAnalyticsParameter(C_IAP, iap), GetNewAnalyticsParameter(C_SELECTEDCHARACTERGENDER, gender),
-                             GetNewAnalyticsParameter(C_ORIGINLOCATION, originLocation),
-                             GetNewAnalyticsParameter(C_LOCATION, location)});
+    LogCustomAnalyticsEvent(
+        C_IAPPURCHASE_EVENT,
+        {GetNewAnalyticsParameter(C_IAP, iap), GetNewAnalyticsParameter(C_SELECTEDCHARACTERGENDER, gender),
+         GetNewAnalyticsParameter(C_ORIGINLOCATION, originLocation), GetNewAnalyticsParameter(C_LOCATION, location)});
     EventParameters() = {
         {C_IAP, iap}, {C_ORIGINLOCATION, originLocation}, {C_LOCATION, location}, {C_SELECTEDCHARACTERGENDER, gender}};
     SendCustom(C_IAPPURCHASE_EVENT);
@@ -184,7 +189,8 @@ void VLEvents::TrackIAPRestoredWithSelectedGender(const std::string& iap, const 
         C_IAPRESTORED_EVENT,
         {GetNewAnalyticsParameter(C_IAP, iap), GetNewAnalyticsParameter(C_SELECTEDCHARACTERGENDER, SelectedGender()),
          GetNewAnalyticsParameter(C_ORIGINALTRANSACTIONID, originalTransactionId),
-         GetNewAnalyticsParameter(C_ORIGINALPURCHASEDATE, originalPurchaseDate.ToString("yyyy-MM-dd'T'HH:mm:ss.fffK"))});
+         GetNewAnalyticsParameter(C_ORIGINALPURCHASEDATE,
+                                  originalPurchaseDate.ToString("yyyy-MM-dd'T'HH:mm:ss.fffK"))});
 }
 
 void VLEvents::TrackLevelStartEvent(AppGameMode levelType) {
@@ -192,9 +198,10 @@ void VLEvents::TrackLevelStartEvent(AppGameMode levelType) {
     std::string level = GetEventLevelName(levelType);
     std::string character = h.selectedCharacterName ? h.selectedCharacterName() : std::string();
     std::string ride = h.selectedRideName ? h.selectedRideName() : std::string();
-    LogCustomAnalyticsEvent(C_LEVELSTART_EVENT, {GetNewAnalyticsParameter(AppAnalyticsClient::ParameterLevelName, level),
-                                                 GetNewAnalyticsParameter(C_CHARACTERNAME, character),
-                                                 GetNewAnalyticsParameter(C_RIDENAME, ride)});
+    LogCustomAnalyticsEvent(
+        C_LEVELSTART_EVENT,
+        {GetNewAnalyticsParameter(AppAnalyticsClient::ParameterLevelName, level),
+         GetNewAnalyticsParameter(C_CHARACTERNAME, character), GetNewAnalyticsParameter(C_RIDENAME, ride)});
     EventParameters() = {{C_LEVEL_NAME, level}, {C_CHARACTERNAME, character}, {C_RIDENAME, ride}};
     SendStandard(C_STD_LEVEL_START);
 }
@@ -203,10 +210,10 @@ void VLEvents::TrackRestartEvent(AppGameMode levelType) {
     const ServicesHooks& h = ServicesHooks::Get();
     std::string character = h.selectedCharacterName ? h.selectedCharacterName() : std::string();
     std::string ride = h.selectedRideName ? h.selectedRideName() : std::string();
-    LogCustomAnalyticsEvent(C_LEVELRESTART_EVENT,
-                            {GetNewAnalyticsParameter(AppAnalyticsClient::ParameterLevelName, GetEventLevelName(levelType)),
-                             GetNewAnalyticsParameter(C_CHARACTERNAME, character),
-                             GetNewAnalyticsParameter(C_RIDENAME, ride)});
+    LogCustomAnalyticsEvent(
+        C_LEVELRESTART_EVENT,
+        {GetNewAnalyticsParameter(AppAnalyticsClient::ParameterLevelName, GetEventLevelName(levelType)),
+         GetNewAnalyticsParameter(C_CHARACTERNAME, character), GetNewAnalyticsParameter(C_RIDENAME, ride)});
 }
 
 void VLEvents::TrackTransitionToGame(const std::string& gameModeType) {
@@ -219,7 +226,8 @@ void VLEvents::TrackTransitionToMenu(const std::string& fromGameModeType) {
 
 void VLEvents::TrackLevelQuitEvent() {
     std::string level = GetEventLevelName(CurrentGameMode());
-    LogCustomAnalyticsEvent(C_LEVELQUIT_EVENT, {GetNewAnalyticsParameter(AppAnalyticsClient::ParameterLevelName, level)});
+    LogCustomAnalyticsEvent(C_LEVELQUIT_EVENT,
+                            {GetNewAnalyticsParameter(AppAnalyticsClient::ParameterLevelName, level)});
     EventParameters() = {{C_LEVEL_NAME, level}};
     SendStandard(C_STD_LEVEL_QUIT);
 }
@@ -288,9 +296,9 @@ void VLEvents::TrackShowVideoAdEvent(const std::string& reason) {
 
 void VLEvents::TrackBoughtItemInPopup(const std::string& iap, const std::string& location, PopupEventType popupType) {
     std::string type = PopupTypeName(popupType);
-    LogCustomAnalyticsEvent(C_BOUGHTITEMINPOPUP, {GetNewAnalyticsParameter(C_IAP, iap),
-                                                  GetNewAnalyticsParameter(C_POPUPTYPE, type),
-                                                  GetNewAnalyticsParameter(C_LOCATION, location)});
+    LogCustomAnalyticsEvent(C_BOUGHTITEMINPOPUP,
+                            {GetNewAnalyticsParameter(C_IAP, iap), GetNewAnalyticsParameter(C_POPUPTYPE, type),
+                             GetNewAnalyticsParameter(C_LOCATION, location)});
     EventParameters() = {{C_IAP, iap}, {C_POPUPTYPE, type}, {C_LOCATION, location}};
     SendCustom(C_BOUGHTITEMINPOPUP);
 }
@@ -298,11 +306,11 @@ void VLEvents::TrackBoughtItemInPopup(const std::string& iap, const std::string&
 namespace {
 void PackPopupClick(const char* eventName, const std::string& pack, const std::string& clickAction,
                     const std::string& previous, const std::string& location, platform::AnalyticsDictionary& p) {
-    VLEvents::LogCustomAnalyticsEvent(eventName, {VLEvents::GetNewAnalyticsParameter(VLEvents::C_PACKID, pack),
-                                                  VLEvents::GetNewAnalyticsParameter(VLEvents::C_ACTION, clickAction),
-                                                  VLEvents::GetNewAnalyticsParameter(VLEvents::C_LOCATION, location),
-                                                  VLEvents::GetNewAnalyticsParameter(
-                                                      VLEvents::C_CLICKEDCHARACTERORRIDEID, previous)});
+    VLEvents::LogCustomAnalyticsEvent(
+        eventName, {VLEvents::GetNewAnalyticsParameter(VLEvents::C_PACKID, pack),
+                    VLEvents::GetNewAnalyticsParameter(VLEvents::C_ACTION, clickAction),
+                    VLEvents::GetNewAnalyticsParameter(VLEvents::C_LOCATION, location),
+                    VLEvents::GetNewAnalyticsParameter(VLEvents::C_CLICKEDCHARACTERORRIDEID, previous)});
     p = {{VLEvents::C_PACKID, pack},
          {VLEvents::C_ACTION, clickAction},
          {VLEvents::C_LOCATION, location},

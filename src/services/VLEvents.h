@@ -105,7 +105,8 @@ public:
     static void TrackTutorialStep(int step);
     static void TrackUnlockAchievement(const std::string& achievementName);
     static void TrackLevelUp(int level);
-    static void TrackIAPPurchase(const std::string& iap, const std::string& originLocation, const std::string& location);
+    static void TrackIAPPurchase(const std::string& iap, const std::string& originLocation,
+                                 const std::string& location);
     static void TrackIAPRestoredWithSelectedGender(const std::string& iap, const std::string& originalTransactionId,
                                                    eng::DateTime originalPurchaseDate);
     static void TrackLevelStartEvent(AppGameMode levelType);
