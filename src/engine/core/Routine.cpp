@@ -1,6 +1,7 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -320,6 +321,13 @@ void ToMain::await_suspend(Routine::Handle h) {
 RoutineScheduler::RoutineScheduler() : impl_(std::make_unique<Impl>()) {
     t_isMain = true;
     g_scheduler = this;
+}
+
+bool RoutineScheduler::WaitForWorkers(double timeoutSeconds) {
+    std::unique_lock<std::mutex> lock(impl_->mainMutex);
+    return impl_->mainCv.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] {
+        return impl_->onWorkerCount <= static_cast<int>(impl_->mainQueue.size());
+    });
 }
 
 RoutineScheduler::~RoutineScheduler() {

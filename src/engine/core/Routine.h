@@ -174,6 +174,11 @@ public:
     size_t Count() const;
     static bool OnMainThread();
 
+    // Blocks until every routine on a worker has come back (it resumes at the next routine phase), or
+    // the timeout passes; false on timeout. The headless loop calls it each frame, so worker reads
+    // finish within the frame they started in and a run on the virtual clock repeats exactly.
+    bool WaitForWorkers(double timeoutSeconds);
+
     // Internal state, shared with the wait objects in Routine.cpp.
     struct Impl;
     std::unique_ptr<Impl> impl_;

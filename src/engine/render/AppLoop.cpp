@@ -41,7 +41,13 @@ int RunHeadless(Engine& engine, const AppLoopOptions& o) {
     const double dt = engine.config().virtualDelta;
     long frames = 0;
     double seconds = 0.0;
+    bool warned = false;
     while (!engine.quitRequested() && !LimitReached(o, frames, seconds)) {
+        // The virtual clock runs far ahead of real time; let worker reads land first so the run repeats.
+        if (!engine.routines().WaitForWorkers(10.0) && !warned) {
+            Log::Warn("AppLoop", "a worker task took over 10 s; the headless run goes on without it");
+            warned = true;
+        }
         engine.Frame(dt);
         ++frames;
         seconds += dt;
