@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "services/JsonHelper.h"
 #include "services/Nubra.h"
+#include "services/NubraPrivacyPolicy.h"
 
 namespace {
 constexpr const char* kSource = "NubraSDK";
@@ -93,10 +94,17 @@ SdkText NubraAndroidTesselImplementation::GetAllPackages() {
 }
 SdkText NubraAndroidTesselImplementation::GetAllPromotions() { return CallNativeMethod("getAllPromotions"); }
 
+// With the game's own consent screens and a decided privacy value without the ads bit (0 or 1), videos
+// go through the ads-consent screen instead of the native SDK.
+bool NubraAndroidTesselImplementation::VideosNeedAdsConsent() {
+    if (!Nubra::UseTesselConsentScreen) return false;
+    int priv = GetPrivValue();
+    return priv == 0 || priv == 1;
+}
+
 void NubraAndroidTesselImplementation::RequestRewardVideo(const SdkText& location, const SdkText& rewardType) {
-    // With the game's own consent screen and a decided privacy value, the video counts as available.
-    int priv = Nubra::UseTesselConsentScreen ? GetPrivValue() : -1;
-    if (Nubra::UseTesselConsentScreen && (priv == 0 || priv == 1)) {
+    // The video counts as available: taking it opens the ads-consent screen.
+    if (VideosNeedAdsConsent()) {
         fireAdAvailableEvent(std::string("rewardVideo"));
         return;
     }
@@ -104,13 +112,18 @@ void NubraAndroidTesselImplementation::RequestRewardVideo(const SdkText& locatio
 }
 void NubraAndroidTesselImplementation::RequestMoreApps() { CallNativeMethod("requestMoreApps"); }
 void NubraAndroidTesselImplementation::PlayVideo(const SdkText& location, const SdkText& rewardType) {
+    if (VideosNeedAdsConsent()) {
+        NubraPrivacyPolicy::ShowAdsScreen();
+        return;
+    }
     CallNativeMethod("playVideo", {Text(location), Text(rewardType)});
 }
 void NubraAndroidTesselImplementation::PlayMoreApps() { CallNativeMethod("playMoreApps"); }
 SdkText NubraAndroidTesselImplementation::GetNubraUserId() { return CallNativeMethod("getNubraUserId"); }
 SdkText NubraAndroidTesselImplementation::GetDeviceId() { return CallNativeMethod("getDeviceId"); }
 void NubraAndroidTesselImplementation::RequestPackages() { CallNativeMethod("requestPackages"); }
-void NubraAndroidTesselImplementation::ShowPrivacyPolicySettings() { CallNativeMethod("showPrivacyPolicySettings"); }
+// The consent flow decides: nothing with the check off, the native screen, or the game's own.
+void NubraAndroidTesselImplementation::ShowPrivacyPolicySettings() { NubraPrivacyPolicy::ShowPrivacyPolicySettings(); }
 SdkText NubraAndroidTesselImplementation::GetNubraGameDataFromSdk() { return CallNativeMethod("getNubraGameData"); }
 SdkText NubraAndroidTesselImplementation::GetWalletFromSdk() { return CallNativeMethod("getWallet"); }
 SdkText NubraAndroidTesselImplementation::GetInvetoryFromSdk() { return CallNativeMethod("getInventory"); }

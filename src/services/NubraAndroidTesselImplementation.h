@@ -40,10 +40,14 @@ public:
     SdkText GetDeviceId() override;
 
     void RequestPackages();
+    // Without the privacy check: a log line; with the native consent flow: its settings screen; with the
+    // game's own consent screens: their settings screen.
     void ShowPrivacyPolicySettings();
     SdkText GetNubraGameDataFromSdk();
     SdkText GetWalletFromSdk();
     SdkText GetInvetoryFromSdk();
+    // True when a stored privacy value without the ads bit sends videos to the ads-consent screen.
+    bool VideosNeedAdsConsent();
 
     // The rest of the native SDK's surface: one call each, in the argument order the SDK expects. Texts
     // may be absent (sent as null); the answers are returned unchanged.

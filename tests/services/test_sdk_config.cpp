@@ -339,3 +339,34 @@ TEST_F(SdkConfig, LoadImageFromAWebAddress) {
         EXPECT_EQ(loaded->height(), c.height) << c.path;
     }
 }
+
+TEST_F(SdkConfig, VideosWithoutTheAdsBitGoToTheConsentScreen) {
+    auto& s = Nubra::Instance();
+    struct Case {
+        int priv;
+        bool native;
+    } cases[] = {{0, false}, {1, false}, {-1, true}, {2, true}, {3, true}};
+    for (const auto& c : cases) {
+        Nubra::UseTesselConsentScreen = true;
+        s.SavePrivValue(c.priv);
+        platform::DesktopServicesSdk::ClearCalls();
+        int available = 0;
+        int id = s.OnAdAvailable.Subscribe([&](enumAdType t) { available += t == enumAdType::RewardVideo; });
+        s.RequestRewardVideo(std::nullopt, std::nullopt);
+        s.PlayVideo(std::nullopt, std::nullopt);
+        s.OnAdAvailable.Unsubscribe(id);
+        int requests = 0, plays = 0;
+        for (const auto& call : platform::DesktopServicesSdk::Calls()) {
+            requests += call.rfind("requestRewardVideo", 0) == 0;
+            plays += call.rfind("playVideo", 0) == 0;
+        }
+        EXPECT_EQ(requests, c.native ? 1 : 0) << c.priv;
+        EXPECT_EQ(plays, c.native ? 1 : 0) << c.priv;
+        EXPECT_EQ(available, c.native ? 0 : 1) << c.priv;  // answered at once, without the SDK
+        // Without the game's consent screens the value does not matter.
+        Nubra::UseTesselConsentScreen = false;
+        platform::DesktopServicesSdk::ClearCalls();
+        s.PlayVideo(std::nullopt, std::nullopt);
+        EXPECT_EQ(platform::DesktopServicesSdk::Calls().size(), 1u) << c.priv;
+    }
+}
