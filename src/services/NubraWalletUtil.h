@@ -144,24 +144,6 @@ public:
     // Empty queue and a fresh log budget (tests start each case from nothing).
     static void ResetForTests();
 
-    // Old hook, never called now (the event goes out through NubraEvents); kept only so that code
-    // still assigning it builds until it is removed.
-    struct LegacyCurrency {
-        CurrencyType type;
-        int amount, delta;
-    };
-    struct LegacyItem {
-        std::string identifier;
-        int amount, delta;
-        TrackingItemType type;
-    };
-    struct Entry {
-        std::string location;
-        std::vector<LegacyCurrency> currencies;
-        std::vector<LegacyItem> inventory;
-    };
-    static inline std::function<void(const std::string& reason, const Entry&)> sender;
-
     static constexpr float queueResetDuration = 300.0f;
     static constexpr int maxQueueLogCount = 50;
 
