@@ -14,6 +14,7 @@ void EnvironmentSettings::Apply() const {
     RenderSettings::ambientLight = ambientLight;
     RenderSettings::hasSkybox = skybox;
     RenderSettings::skybox = SkyGradient{skyZenith, skyHorizon, skyGround};
+    RenderSettings::shadowDistance = shadowDistance;
 }
 
 ENG_REFLECT {
@@ -31,7 +32,8 @@ ENG_REFLECT {
         .Field("skybox", &EnvironmentSettings::skybox)
         .Field("skyZenith", &EnvironmentSettings::skyZenith)
         .Field("skyHorizon", &EnvironmentSettings::skyHorizon)
-        .Field("skyGround", &EnvironmentSettings::skyGround);
+        .Field("skyGround", &EnvironmentSettings::skyGround)
+        .Field("shadowDistance", &EnvironmentSettings::shadowDistance);
 }
 
 }  // namespace eng

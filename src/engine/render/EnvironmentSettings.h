@@ -1,5 +1,5 @@
 #pragma once
-// Puts a scene's fog, ambient light and sky into RenderSettings when it becomes active.
+// Puts a scene's fog, ambient light, sky and shadow range into RenderSettings when it becomes active.
 
 #include "engine/core/Component.h"
 #include "engine/render/RenderSettings.h"
@@ -19,6 +19,7 @@ public:
     Color skyZenith = SkyGradient{}.zenith;
     Color skyHorizon = SkyGradient{}.horizon;
     Color skyGround = SkyGradient{}.ground;
+    float shadowDistance = 60.0f;
 
     void Apply() const;
     void OnEnable() override { Apply(); }
