@@ -80,7 +80,12 @@ public:
             line["event"] = args.empty() ? "" : AsString(args[0]);
             std::string payload = args.size() > 1 ? AsString(args[1]) : "";
             auto parsed = nlohmann::ordered_json::parse(payload, nullptr, false);
-            line["payload"] = parsed.is_discarded() ? nlohmann::ordered_json() : parsed;
+            if (parsed.is_discarded()) parsed = nullptr;
+            // A device hands purchase tokens to its SDK; a file on the desktop keeps only their length.
+            if (parsed.is_object())
+                if (auto t = parsed.find("token"); t != parsed.end() && t->is_string())
+                    *t = "<token, " + std::to_string(t->get<std::string>().size()) + " chars>";
+            line["payload"] = parsed;
             AppendLine(DesktopServicesSdk::kTrackingFile, line);
             return {};
         }

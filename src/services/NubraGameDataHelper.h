@@ -29,8 +29,6 @@ public:
     void NubraGameDataHandler();
     // Reloads from the facade's SDK instance, without the information line on an empty answer.
     bool UpdateNubraGameData();
-    // Old name of NubraGameDataHandler, still called by the SDK's raise steps.
-    void Update() { NubraGameDataHandler(); }
 
     // Replaces the view's content from the SDK's records (an absent list is an empty one).
     void AddDataToHelper(const std::vector<nubra::NubraCurrencyData>& currencies,

@@ -164,8 +164,8 @@ void NubraTesselImplementationBase::firePackagesNotAvailable() {
 }
 
 void NubraTesselImplementationBase::firePromotionsAvailable() {
-    // Promotions change what the game data offers: re-read it first, once the helper exists.
-    if (Nubra::GameData()) Nubra::GameData()->Update();
+    // Promotions change what the game data offers: re-read it first.
+    if (Nubra::GameData()) Nubra::GameData()->NubraGameDataHandler();
     Nubra::Instance().NoPayloadEvent("OnPromotionsAvailable").Invoke();
 }
 

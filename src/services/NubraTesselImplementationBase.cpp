@@ -138,9 +138,10 @@ void LogRow(const Row& r, const SdkText& text, bool withText) {
 }
 
 void Refresh(int which) {
-    // The helpers of game and player data re-read the SDK here once they exist.
-    if (which == 1 && Nubra::GameData()) Nubra::GameData()->Update();
-    if ((which == 2 || which == 3) && Nubra::PlayerData()) Nubra::PlayerData()->Update();
+    // The helpers of game and player data re-read the SDK before the game hears of the change.
+    if (which == 1 && Nubra::GameData()) Nubra::GameData()->NubraGameDataHandler();
+    if (which == 2 && Nubra::PlayerData()) Nubra::PlayerData()->UpdatePlayerData();
+    if (which == 3 && Nubra::PlayerData()) Nubra::PlayerData()->PlayerDataUpdatedHandler();
 }
 
 bool RaiseSpecial(const Row& r, const SdkText& text) {

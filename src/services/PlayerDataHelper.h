@@ -25,8 +25,6 @@ public:
     // "PlayerDataUpdated"); false when nothing changed.
     bool UpdatePlayerData();
     bool PlayerDataUpdatedHandler() { return UpdatePlayerData(); }
-    // Old name of UpdatePlayerData, still called by the SDK's raise steps.
-    void Update() { UpdatePlayerData(); }
 
     // Replaces both containers from the SDK's records (an absent list is an empty one).
     void AddDataToHelper(const std::vector<nubra::PlayerCurrencyData>& walletCurrencies,

@@ -43,6 +43,8 @@ protected:
     }
     static void ClearSdkEvents() {
         auto& s = Nubra::Instance();
+        // Handlers of an earlier test may point at its finished locals.
+        s.ClearHandlers();
         s.OnAdAvailable.Clear();
         s.OnAdNotAvailable.Clear();
         s.OnAdStarted.Clear();

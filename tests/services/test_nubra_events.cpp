@@ -168,7 +168,11 @@ TEST_F(NubraEventsTest, EventLogNamesThePurchaseButNeverItsToken) {
     NubraEvents::TrackIAPPurchasedEvent("gems_1", std::string("GPA.7"), std::string("secret-token-123"));
     EXPECT_TRUE(log.Contains("[EVENT] TrackIAPPurchasedEvent: gems_1, GPA.7"));
     EXPECT_FALSE(log.Contains("secret-token-123"));
-    EXPECT_EQ(TrackingLines()[1]["payload"]["token"], "secret-token-123");
+    // The SDK gets the token itself; the desktop's tracking file keeps only its length.
+    bool sent = false;
+    for (const auto& c : platform::DesktopServicesSdk::Calls()) sent |= c.find("secret-token-123") != std::string::npos;
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(TrackingLines()[1]["payload"]["token"], "<token, 16 chars>");
 }
 
 }  // namespace
