@@ -32,7 +32,7 @@ void NubraPushNotifications::OnApplicationFocus(bool focused) {
 }
 
 void NubraPushNotifications::OnNubraPushNotificationReward(const nubra::PushNotificationRewardResponse* r) {
-    if (!r) {
+    if (!r || !r->data || !r->data->eventData) {
         eng::Log::Error(kSource, "OnNubraPushNotificationReward has invalidresponse!");
         return;
     }
@@ -41,7 +41,7 @@ void NubraPushNotifications::OnNubraPushNotificationReward(const nubra::PushNoti
         return;
     }
     LogReponse(*r);
-    std::string key = kKeyPrefix + std::to_string(r->data.eventData.currencyId);
+    std::string key = kKeyPrefix + std::to_string(r->data->eventData->currencyId);
     if (Contains(poppedRewardsCache, key) || Contains(notificationRewardsCache, key)) return;
     notificationRewardsCache.push_back(std::move(key));
 }
@@ -57,12 +57,13 @@ std::optional<std::string> NubraPushNotifications::PopReward() {
 void NubraPushNotifications::SendTestPushNotificationReward(int id) {
     nubra::PushNotificationRewardResponse r;
     r.action = "reward";
-    r.data.eventData.currencyId = id;
+    r.data.emplace().eventData.emplace().currencyId = id;
     OnNubraPushNotificationReward(&r);
 }
 
 void NubraPushNotifications::LogReponse(const nubra::PushNotificationRewardResponse& r) {
-    const auto& d = r.data.eventData;
+    if (!r.data || !r.data->eventData) return;
+    const auto& d = *r.data->eventData;
     eng::Log::Info(kSource, "RewardResponse: Name = " + r.name + ". Message = " + r.message + ". Type = " + r.type +
                                 ". Action = " + r.action + ". EventData = { " + std::to_string(d.currencyId) + ", " +
                                 d.currencyName + ", " + std::to_string(d.reward) + " } ");

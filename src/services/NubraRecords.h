@@ -68,11 +68,11 @@ struct NotificationRewardData {
 };
 
 struct PushRewardEventData {
-    NotificationRewardData eventData;
+    std::optional<NotificationRewardData> eventData;  // absent in a malformed reward
 };
 
 struct PushNotificationRewardResponse : NubraResponse {
-    PushRewardEventData data;
+    std::optional<PushRewardEventData> data;
 };
 
 struct RewardObject {

@@ -27,9 +27,10 @@ protected:
         r.name = "push";
         r.type = "notificationReward";
         r.action = action;
-        r.data.eventData.currencyName = "Diamonds";
-        r.data.eventData.currencyId = currencyId;
-        r.data.eventData.reward = 25;
+        auto& d = r.data.emplace().eventData.emplace();
+        d.currencyName = "Diamonds";
+        d.currencyId = currencyId;
+        d.reward = 25;
         return r;
     }
     void Deliver(const nubra::PushNotificationRewardResponse& r) { Nubra::Instance().OnReward.Invoke(r); }
@@ -88,6 +89,16 @@ TEST_F(PushRewards, ArrivesThroughTheSdkGenericResponse) {
             EXPECT_EQ(push->PopReward(), "push_notification_2");
         }
         push->OnApplicationFocus(false);
+    }
+}
+
+TEST_F(PushRewards, ARewardWithoutItsDataIsRefused) {
+    for (const char* data : {R"()", R"(,"data":{})", R"(,"data":null)"}) {
+        eng::LogCapture log;
+        std::string msg = std::string(R"({"type":"notificationReward","action":"reward")") + data + "}";
+        EXPECT_TRUE(NubraTesselImplementationBase::DispatchMessage("OnResponseReceived", msg));
+        EXPECT_TRUE(push->notificationRewardsCache.empty()) << msg;
+        EXPECT_TRUE(log.Contains("OnNubraPushNotificationReward has invalidresponse!")) << msg;
     }
 }
 

@@ -126,8 +126,8 @@ TEST_F(SdkConfig, NotificationRewardsFromGenericResponses) {
         EXPECT_EQ(got.has_value(), c.raised) << c.name;
         if (got && c.raised) {
             EXPECT_EQ(got->action, "reward");
-            EXPECT_EQ(got->data.eventData.currencyId, 3);
-            EXPECT_EQ(got->data.eventData.reward, 50);
+            EXPECT_EQ(got->data->eventData->currencyId, 3);
+            EXPECT_EQ(got->data->eventData->reward, 50);
         }
     }
 }
@@ -219,7 +219,7 @@ TEST_F(SdkConfig, DesktopSdkAnnouncesThroughMessages) {
     std::optional<std::tuple<int, int, bool>> bought;
     s.OnPromotionAmountBought.Subscribe([&](int p, int a, bool m) { bought = std::make_tuple(p, a, m); });
     int rewards = 0;
-    s.OnReward.Subscribe([&](const auto& r) { rewards += r.data.eventData.reward; });
+    s.OnReward.Subscribe([&](const auto& r) { if (r.data && r.data->eventData) rewards += r.data->eventData->reward; });
     platform::DesktopSdkConfig::ReportPromotionBought(7, 2, true);
     platform::DesktopSdkConfig::ReportNotificationReward("gold", 1, 25);
     Deliver();
