@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -70,16 +71,26 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
         if (!rc || !rc->isActiveAndEnabled()) continue;
         rc->Raycast(data, out);
     }
-    // Overlay canvases lie over camera canvases; then higher sorting order, then later in drawing order.
-    std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
-        auto mode = [](const RaycastResult& r) {
-            Canvas* c = r.graphic ? r.graphic->canvas() : nullptr;
-            return c && c->rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
-        };
-        int ma = mode(a), mb = mode(b);
+    // Overlay canvases lie over camera and world canvases; then higher sorting order; then the nearer
+    // canvas (by its nearest hit) among those the camera sees; then canvas order; then drawing order.
+    std::unordered_map<const GraphicRaycaster*, std::pair<float, int>> moduleKey;  // nearest distance, ordinal
+    for (const auto& r : out) {
+        auto [it, added] = moduleKey.try_emplace(r.module, r.distance, static_cast<int>(moduleKey.size()));
+        if (!added) it->second.first = std::min(it->second.first, r.distance);
+    }
+    auto overlay = [](const RaycastResult& r) {
+        Canvas* c = r.graphic ? r.graphic->canvas() : nullptr;
+        return c && c->rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const RaycastResult& a, const RaycastResult& b) {
+        int ma = overlay(a), mb = overlay(b);
         if (ma != mb) return ma > mb;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-        if (a.module != b.module) return false;
+        const auto& ka = moduleKey[a.module];
+        const auto& kb = moduleKey[b.module];
+        float da = ma ? 0.0f : ka.first, db = mb ? 0.0f : kb.first;
+        if (da != db) return da < db;
+        if (ka.second != kb.second) return ka.second < kb.second;
         return a.depth > b.depth;
     });
     for (size_t i = 0; i < out.size(); ++i) out[i].index = static_cast<int>(i);

@@ -86,6 +86,25 @@ TEST_F(WorldCanvasTest, RaycastHitsInsideTheSignAndMissesOutside) {
     EXPECT_NEAR(r.distance, 10.0f - cam->nearClipPlane(), 1e-3f);
 }
 
+TEST_F(WorldCanvasTest, TheNearerOfTwoSignsTakesTheHitWhicheverCameFirst) {
+    // A second sign made later, in front of the first or behind it.
+    for (float z : {6.0f, 14.0f}) {
+        SCOPED_TRACE(z);
+        SceneObject* other = engine.CreateObjectWithTransform<RectTransform>("Other");
+        other->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+        other->AddComponent<GraphicRaycaster>();
+        auto* ort = static_cast<RectTransform*>(other->transform());
+        ort->SetSizeDelta({4.0f, 2.0f});
+        ort->SetPosition({0.0f, 0.0f, z});
+        other->AddComponent<Image>();
+        engine.RunFrames(1);
+        RaycastResult r = EventSystem::current()->RaycastAt({400, 300});
+        ASSERT_TRUE(r.gameObject);
+        EXPECT_EQ(r.gameObject->name(), z < 10.0f ? "Other" : "Face");
+        engine.DestroyImmediate(other);
+    }
+}
+
 TEST_F(WorldCanvasTest, TapClicksThroughTheCamera) {
     InputSystem& input = InputSystem::Ensure();
     input.TouchDown(0, {400, 300});
