@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/data/Guid.h"
 #include "platform/DesktopServicesSdk.h"
 #include "services/NubraPrivacyPolicy.h"
 
@@ -81,6 +82,31 @@ void Nubra::Initialize() {
     GameDataPtr() = gameDataObject_.get();
     playerDataObject_ = std::make_unique<PlayerDataHelper>(Instance());
     PlayerDataPtr() = playerDataObject_.get();
+}
+
+void Nubra::InitEditor() {
+    if (nubraUserIdEditor.empty())
+        nubraUserIdEditor = eng::Guid::New().ToString();
+    else
+        eng::Log::Warn(kSource, "Using a manually set user id. Social Login feature may not work properly!");
+    NubraUserIdEditor = nubraUserIdEditor;
+    auto& debug = AppServices::Get().debugMessagesActive;
+    if (debug && debug()) eng::Log::Info(kSource, "NubraSDK-Tessel Using NubraUserIdEditor: " + NubraUserIdEditor);
+    BundleIdEditor = bundleIdEditor;
+    IapPurchaseRequest = iapPurchaseRequestValue;
+    CurrencyName = currencyName;
+    CurrencyId = currencyId;
+    Reward = reward;
+    DailyBonusId = dailyBonusId;
+    DailyBonusExternalId = dailyBonusExternalId;
+    DailyBonusAmount = dailyBonusAmount;
+    LiveEventRewardId = liveEventRewardId;
+    LiveEventExternalRewardId = liveEventExternalRewardId;
+    LiveEventRewardAmount = liveEventRewardAmount;
+    RewardToken = rewardToken;
+    TokenRewardId = tokenRewardId;
+    TokenExternalRewardId = tokenExternalRewardId;
+    TokenRewardAmount = tokenRewardAmount;
 }
 
 bool Nubra::OnNativeMessage(const std::string& method, const SdkText& text) {

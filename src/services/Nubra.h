@@ -24,6 +24,25 @@ public:
     static PlayerDataHelper* PlayerData();
 
     void Initialize();
+    // For runs without the native SDK: picks a user id when none is set and publishes the test values.
+    void InitEditor();
+
+    static inline std::string NubraUserIdEditor;
+    static inline std::string BundleIdEditor;
+    static inline std::string IapPurchaseRequest;
+    static inline std::string CurrencyName;
+    static inline std::string CurrencyId;
+    static inline int Reward = 0;
+    static inline int DailyBonusId = 0;
+    static inline std::string DailyBonusExternalId;
+    static inline int DailyBonusAmount = 0;
+    static inline int LiveEventRewardId = 0;
+    static inline std::string LiveEventExternalRewardId;
+    static inline int LiveEventRewardAmount = 0;
+    static inline std::string RewardToken;
+    static inline int TokenRewardId = 0;
+    static inline std::string TokenExternalRewardId;
+    static inline int TokenRewardAmount = 0;
 
     // The native side's message to this object: the handler of that name runs the raise step.
     // False when no handler has that name.

@@ -31,6 +31,16 @@ NubraAds::Slot* NubraAds::SlotOf(enumAdType t) {
 }
 const NubraAds::Slot* NubraAds::SlotOf(enumAdType t) const { return const_cast<NubraAds*>(this)->SlotOf(t); }
 
+eng::Routine NubraAds::CheckAdTimeoutRoutine() {
+    if (gamePausedByAds_) SetGameState(true);
+    co_return;
+}
+
+eng::Routine NubraAds::EditorRequestAvailableRoutine(enumAdType adType) {
+    co_await eng::WaitRealSeconds{2};
+    OnAdAvailable(adType);
+}
+
 void NubraAds::RequestAvailable(enumAdType adType, Callback callback) {
     if (NubraAds* a = Instance()) a->RequestAvailableInternal(adType, std::move(callback));
     else if (callback) callback(false);

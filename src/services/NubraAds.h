@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/Singleton.h"
+#include "engine/core/Routine.h"
 #include "services/NubraRecords.h"
 
 class NubraAds : public Singleton<NubraAds> {
@@ -42,6 +43,11 @@ public:
     void SetGameState(bool enabled);
     void OnAdOpened();
     void OnAdFinished(const NubraAdFinishedResponse& response);
+
+    // Resumes a game that an ad paused. Nothing in the game starts it.
+    eng::Routine CheckAdTimeoutRoutine();
+    // Stands in for the SDK where there is none: reports the type available after 2 s of real time.
+    eng::Routine EditorRequestAvailableRoutine(enumAdType adType);
 
     void RequestAvailableInternal(enumAdType adType, Callback callback);
     void ShowInternal(enumAdType adType, Callback callback);

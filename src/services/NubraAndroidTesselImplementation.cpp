@@ -16,11 +16,25 @@ bool DebugOn() {
     return f && f();
 }
 platform::JavaValue Text(const SdkText& t) { return t ? platform::JavaValue(*t) : platform::JavaValue{}; }
+
+// The trace shows numbers and flags; texts (tokens, ids, payloads) only by their length.
+std::string TraceArgs(const std::vector<platform::JavaValue>& args) {
+    if (args.empty()) return {};
+    std::string out = " param: ";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i) out += ", ";
+        const auto& v = args[i];
+        if (std::holds_alternative<std::monostate>(v)) out += "null";
+        else if (const auto* s = std::get_if<std::string>(&v)) out += NubraTesselImplementationBase::Redacted(*s);
+        else out += platform::AsString(v);
+    }
+    return out;
+}
 }  // namespace
 
 SdkText NubraAndroidTesselImplementation::CallNativeMethod(const std::string& methodName,
                                                            const std::vector<platform::JavaValue>& args) {
-    if (DebugOn()) eng::Log::Info(kSource, "NubraSDK-Tessel CallNativeMethod " + methodName);
+    if (DebugOn()) eng::Log::Info(kSource, "NubraSDK-Tessel CallNativeMethod " + methodName + TraceArgs(args));
     try {
         auto cls = platform::JavaBridge::FindClass(C_TesselPlayer);
         auto activity = cls ? cls->GetStaticObject(C_activity) : nullptr;

@@ -48,6 +48,25 @@ TEST_F(NubraStartup, SecondComponentIsDestroyed) {
     EXPECT_EQ(engine.FindObjectsOfType<Nubra>().size(), 1u);
 }
 
+TEST_F(NubraStartup, InitEditorMakesAUserIdOnlyWhenNoneIsSet) {
+    Nubra* n = MakeNubra(false, false);
+    n->reward = 25;
+    n->tokenExternalRewardId = "ext-1";
+    n->InitEditor();
+    const std::string id = Nubra::NubraUserIdEditor;
+    ASSERT_EQ(id.size(), 36u);
+    for (size_t i : {8u, 13u, 18u, 23u}) EXPECT_EQ(id[i], '-') << id;
+    EXPECT_EQ(n->nubraUserIdEditor, id);
+    EXPECT_EQ(Nubra::Reward, 25);
+    EXPECT_EQ(Nubra::TokenExternalRewardId, "ext-1");
+
+    n->nubraUserIdEditor = "manual-id";
+    eng::LogCapture log;
+    n->InitEditor();
+    EXPECT_EQ(Nubra::NubraUserIdEditor, "manual-id");
+    EXPECT_TRUE(log.Contains("Using a manually set user id. Social Login feature may not work properly!"));
+}
+
 TEST(PrivacyValue, BitsAndUndecided) {
     struct Case {
         int value;
@@ -211,6 +230,22 @@ TEST_F(AdsRoad, AdEndingDoesNotResumeAGameThePlayerPaused) {
     EXPECT_EQ(eng::Time::timeScale(), 0.0f);
     EXPECT_EQ(eng::AudioListener::volume, 1.0f);
     EXPECT_FALSE(ads_->GamePausedByAds());
+}
+
+TEST_F(AdsRoad, EditorStandInsReportAvailabilityAndFreeAStuckPause) {
+    std::vector<bool> available;
+    NubraAds::RequestAvailable(enumAdType::Interstitial, [&](bool a) { available.push_back(a); });
+    ads_->StartRoutine(ads_->EditorRequestAvailableRoutine(enumAdType::Interstitial));
+    engine.RunFrames(60);
+    EXPECT_TRUE(available.empty());  // 2 s of real time have not passed yet
+    engine.RunFrames(90);
+    EXPECT_EQ(available, std::vector<bool>{true});
+
+    ads_->SetGameState(false);
+    ASSERT_TRUE(ads_->GamePausedByAds());
+    ads_->StartRoutine(ads_->CheckAdTimeoutRoutine());
+    EXPECT_FALSE(ads_->GamePausedByAds());
+    EXPECT_EQ(eng::Time::timeScale(), 1.0f);
 }
 
 TEST_F(AdsRoad, SkippedVideoFromTheDesktopSdkReportsFalse) {

@@ -153,3 +153,23 @@ TEST_F(SdkMessages, HelperRefreshWaitsForInitialize) {
     NubraTesselImplementationBase::DispatchMessage("UserDataAvailable", std::nullopt);
     EXPECT_EQ(Nubra::PlayerData()->updates(), before + 1);
 }
+
+TEST_F(SdkMessages, NamedRaiseStepsRaiseTheEventOfTheirMessage) {
+    auto& sdk = Nubra::Instance();
+    int plain = 0;
+    std::optional<std::string> text;
+    std::optional<bool> flag;
+    sdk.NoPayloadEvent("OnUserDataLockError").Subscribe([&] { ++plain; });
+    sdk.NoPayloadEvent("OnTieredEventProgressOpen").Subscribe([&] { ++plain; });
+    sdk.TextEvent("OnLiveEventUsedExternalItems").Subscribe([&](const SdkText& t) { text = t; });
+    sdk.OnLiveEventMetRequirements.Subscribe([&](bool b) { flag = b; });
+    NubraTesselImplementationBase::fireUserDataLockError();
+    NubraTesselImplementationBase::fireTieredEventProgressOpen();
+    NubraTesselImplementationBase::fireLiveEventUsedExternalItems(std::string("item-7"));
+    NubraTesselImplementationBase::fireLiveEventMetRequirements(false);
+    EXPECT_EQ(plain, 2);
+    EXPECT_EQ(text, std::optional<std::string>("item-7"));
+    EXPECT_EQ(flag, std::optional<bool>(false));
+    NubraTesselImplementationBase::fireLiveEventMetRequirements(true);
+    EXPECT_EQ(flag, std::optional<bool>(true));
+}
