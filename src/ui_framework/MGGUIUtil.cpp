@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace MGGUI {
 
@@ -31,6 +32,10 @@ ScrollRectDirection ScrollRectUtil::GetDirection(bool horizontal, bool vertical)
     if (horizontal) return ScrollRectDirection::Horizontal;
     if (vertical) return ScrollRectDirection::Vertical;
     return ScrollRectDirection::None;
+}
+
+ScrollRectDirection ScrollRectUtil::GetDirection(const eng::ScrollRect* scrollRect) {
+    return scrollRect ? GetDirection(scrollRect->horizontal, scrollRect->vertical) : ScrollRectDirection::None;
 }
 
 namespace {

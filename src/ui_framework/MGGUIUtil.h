@@ -10,6 +10,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiTypes.h"
 
+namespace eng {
+class ScrollRect;
+}
+
 namespace MGGUI {
 
 enum class ScrollRectDirection : int { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
@@ -29,6 +33,8 @@ public:
 class ScrollRectUtil {
 public:
     static ScrollRectDirection GetDirection(bool horizontal, bool vertical);
+    // No scroll view scrolls nowhere.
+    static ScrollRectDirection GetDirection(const eng::ScrollRect* scrollRect);
 };
 
 class PivotEnumUtil {
@@ -58,6 +64,21 @@ class Extensions {
 public:
     static void SetLayer(eng::SceneObject* go, int layerNumber);
     static void SetLayerRecursively(eng::SceneObject* targetObject, int layer);
+    // The same depth-first search as MGGUIExtensions, from an object or a transform.
+    static eng::SceneObject* FindChildWithName(const eng::SceneObject* go, const std::string& childName) {
+        return go ? MGGUIExtensions::FindChildWithName(go->transform(), childName) : nullptr;
+    }
+    static eng::SceneObject* FindChildWithName(const eng::Transform* t, const std::string& childName) {
+        return MGGUIExtensions::FindChildWithName(t, childName);
+    }
+    template <typename T>
+    static T* FindChildWithName(const eng::SceneObject* go, const std::string& childName) {
+        return go ? MGGUIExtensions::FindChildWithName<T>(go->transform(), childName) : nullptr;
+    }
+    template <typename T>
+    static T* FindChildWithName(const eng::Transform* t, const std::string& childName) {
+        return MGGUIExtensions::FindChildWithName<T>(t, childName);
+    }
 };
 
 // Shared wait objects for the library's routines.

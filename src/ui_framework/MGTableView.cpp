@@ -107,8 +107,7 @@ eng::RectTransform* MGTableView::ScrollRectTransform() {
 }
 
 ScrollRectDirection MGTableView::Axis() const {
-    if (!scrollRect) return ScrollRectDirection::None;
-    return ScrollRectUtil::GetDirection(scrollRect->horizontal, scrollRect->vertical);
+    return ScrollRectUtil::GetDirection(scrollRect);
 }
 
 eng::Vector3 MGTableView::ContainerPosition() const {
@@ -248,6 +247,12 @@ void MGTableView::EnqueueCell(MGTableViewCell* cell) {
     if (it != activeCells_.end()) activeCells_.erase(it);
     cellQueue[cell->CellIdentifier()].push_back(cell);
     cell->gameObject()->SetActive(false);
+}
+
+void MGTableView::ReportWrongCellClass(const MGTableViewCell* cell, int index) const {
+    MGGUIDebug::LogError("MGTableView: the cell " + cell->name() + " for index " + std::to_string(index) +
+                             " is not of the requested class",
+                         gameObject());
 }
 
 MGTableViewCell* MGTableView::GetCellAtIndex(int index) const {

@@ -93,15 +93,25 @@ public:
 
     void ReloadData();
     MGTableViewCell* DequeueCellWithPrefab(MGTableViewCell* prefab, int index);
+    // A queue shared by cells of another class is bad scene data: the cell goes back, none is given.
     template <typename T>
     T* DequeueCellWithPrefab(T* prefab, int index) {
-        return static_cast<T*>(DequeueCellWithPrefab(static_cast<MGTableViewCell*>(prefab), index));
+        MGTableViewCell* cell = DequeueCellWithPrefab(static_cast<MGTableViewCell*>(prefab), index);
+        if (T* typed = dynamic_cast<T*>(cell)) return typed;
+        if (cell) {
+            ReportWrongCellClass(cell, index);
+            EnqueueCell(cell);
+        }
+        return nullptr;
     }
     void EnqueueCell(MGTableViewCell* cell);
     MGTableViewCell* GetCellAtIndex(int index) const;
     template <typename T>
     T* GetCellAtIndex(int index) const {
-        return dynamic_cast<T*>(GetCellAtIndex(index));
+        MGTableViewCell* cell = GetCellAtIndex(index);
+        T* typed = dynamic_cast<T*>(cell);
+        if (cell && !typed) ReportWrongCellClass(cell, index);
+        return typed;
     }
     int GetIndexForCell(const MGTableViewCell* cell) const;
     bool SelectCell(int index);
@@ -127,6 +137,7 @@ public:
     int latestCelectedCellIndex = -1;
 
 private:
+    void ReportWrongCellClass(const MGTableViewCell* cell, int index) const;
     ScrollRectDirection Axis() const;
     eng::Vector3 ContainerPosition() const;
     void SetContainerPosition(const eng::Vector3& p);

@@ -161,6 +161,25 @@ TEST_F(TableViewTest, CellIdentifierFallsBackToTheClassName) {
     EXPECT_EQ(cell->CellIdentifier(), "shop");
 }
 
+class ShopCell : public MGTableViewCell {};
+
+TEST_F(TableViewTest, TypedLookupsOfACellOfAnotherClassAreReportedNotCast) {
+    MakeTable(true);
+    rows->prefab->cellIdentifier = "shop";
+    table->ReloadData();
+    ASSERT_NE(table->GetCellAtIndex(0), nullptr);
+    EXPECT_EQ(table->GetCellAtIndex<ShopCell>(0), nullptr);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "is not of the requested class"));
+
+    // A plain cell queued under "shop" is not handed out as a ShopCell; it stays queued.
+    table->EnqueueCell(table->GetCellAtIndex(0));
+    const size_t queued = table->QueuedCells("shop");
+    auto* shopPrefab = Make("ShopPrefab")->AddComponent<ShopCell>();
+    shopPrefab->cellIdentifier = "shop";
+    EXPECT_EQ(table->DequeueCellWithPrefab(shopPrefab, 0), nullptr);
+    EXPECT_EQ(table->QueuedCells("shop"), queued);
+}
+
 TEST_F(TableViewTest, MovesTowardsTheCentreMarkerOnlyOnHorizontalLists) {
     MakeTable(true);
     table->moveCellToCenter = true;
