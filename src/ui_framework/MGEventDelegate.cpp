@@ -296,10 +296,24 @@ bool MGEventDelegate::CallMethod() {
     }
     if (!failure.empty()) {
         std::vector<std::string> expected, received;
-        for (const auto& p : infos)
-            expected.push_back(MGReflection::TypeLabel(p.get_type()) + " " + p.get_name().to_string());
-        for (auto& p : mParameters)
+        for (const auto& p : infos) {
+            const std::string paramName = p.get_name().to_string();
+            expected.push_back(MGReflection::TypeLabel(p.get_type()) + (paramName.empty() ? "" : " " + paramName));
+        }
+        // An object argument is named by what it is, not by the handle type it is carried in.
+        for (auto& p : mParameters) {
+            if (p && !p->mValue.is_valid() && p->obj) {
+                if (auto* c = dynamic_cast<eng::Component*>(p->obj)) {
+                    received.push_back(TypeNameOf(c));
+                    continue;
+                }
+                if (dynamic_cast<eng::SceneObject*>(p->obj)) {
+                    received.push_back("SceneObject");
+                    continue;
+                }
+            }
             received.push_back(MGReflection::TypeLabel(p ? p->type() : rttr::type::get<void>()));
+        }
         std::string text = mTarget ? "Error calling " + TypeNameOf(mTarget.Get()) + "." + mMethodName
                                    : "Error calling " + mMethodName;
         text += ": " + failure;
