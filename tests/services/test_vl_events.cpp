@@ -8,6 +8,7 @@
 #include "platform/DesktopAnalytics.h"
 #include "services/ServicesHooks.h"
 #include "services/VLEvents.h"
+#include "services/VLScreenNames.h"
 
 namespace {
 
@@ -222,10 +223,10 @@ TEST_F(VLEventsTest, CurrentScreenAndItsDebugLine) {
     bool debug = false;
     AppServices::Get().debugMessagesActive = [&debug] { return debug; };
     eng::LogCapture log;
-    VLEvents::SetCurrentScreen("Pause");
+    VLEvents::SetCurrentScreen(VLScreenNames::Paused);
     EXPECT_FALSE(log.Contains("Setting screen to"));
     debug = true;
-    VLEvents::SetCurrentScreen("Results Normal");
+    VLEvents::SetCurrentScreen(VLScreenNames::Results("Normal"));
     EXPECT_TRUE(log.Contains("Setting screen to : Results Normal"));
     EXPECT_EQ(Summary(), (std::vector<std::string>{"client screen Pause", "client screen Results Normal"}));
 }
