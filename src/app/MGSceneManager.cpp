@@ -145,16 +145,23 @@ void MGSceneManager::UnloadScene(int levelIndex, bool unloadAsync, std::function
         for (auto& cb : callbacks)
             if (cb) cb();
     };
+    if (!unloadAsync) {
+        // Immediate: the scene is gone before the callback runs, as with the by-name form.
+        eng::Scene* scene = SceneLoading::GetSceneByBuildIndex(levelIndex);
+        if (!scene) {
+            self->onIndexSceneUnloadCallbacks.erase(levelIndex);
+            return;
+        }
+        SceneLoading::UnloadSceneNow(scene->name());
+        complete();
+        return;
+    }
     SceneOperationPtr op = SceneLoading::UnloadSceneAsync(levelIndex);
     if (!op) {
         self->onIndexSceneUnloadCallbacks.erase(levelIndex);
         return;
     }
-    if (unloadAsync) {
-        self->StartRoutine(self->WaitForOperation(op, complete));
-    } else {
-        complete();
-    }
+    self->StartRoutine(self->WaitForOperation(op, complete));
 }
 
 void MGSceneManager::UnloadScene(const std::string& levelName, bool unloadAsync,

@@ -163,6 +163,10 @@ eng::Scene* GetSceneByName(std::string_view name) {
     eng::Engine* engine = eng::Engine::Get();
     return engine ? engine->GetSceneByName(name) : nullptr;
 }
+eng::Scene* GetSceneByBuildIndex(int buildIndex) {
+    eng::SceneManager* m = Manager();
+    return m ? m->GetSceneByBuildIndex(buildIndex) : nullptr;
+}
 eng::Scene* ActiveScene() {
     eng::Engine* engine = eng::Engine::Get();
     return engine ? engine->activeScene() : nullptr;

@@ -46,6 +46,7 @@ SceneOperationPtr UnloadSceneAsync(int buildIndex);
 void UnloadSceneNow(const std::string& name);
 
 eng::Scene* GetSceneByName(std::string_view name);
+eng::Scene* GetSceneByBuildIndex(int buildIndex);
 eng::Scene* ActiveScene();
 bool SetActiveScene(eng::Scene* scene);
 // Switches off every input event system of the loaded scenes (before a single load).

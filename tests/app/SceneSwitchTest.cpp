@@ -208,3 +208,26 @@ TEST_F(SceneSwitchTest, ContainersAreFoundWhileTheirSceneIsLoaded) {
     engine->CreateObject("unnamed")->AddComponent<SceneContainerObject>();
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "No starting scene name defined. this is required!"));
 }
+
+TEST_F(SceneSwitchTest, ImmediateUnloadByIndexIsDoneBeforeItsCallback) {
+    SceneLoading::RegisterBuilder("Indexed", [](eng::Scene*) {}, 7);
+    builtScenes.push_back("Indexed");
+    SceneLoading::LoadScene("Indexed", LoadSceneMode::Additive);
+    engine->RunFrames(2);
+    ASSERT_TRUE(MGSceneManager::HasSceneLoaded("Indexed"));
+    bool goneAtCallback = false;
+    int calls = 0;
+    MGSceneManager::UnloadScene(7, false, [&] {
+        ++calls;
+        goneAtCallback = SceneLoading::GetSceneByName("Indexed") == nullptr;
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(goneAtCallback);
+    // An index that no loaded scene has: no callback is kept for a later scene of that index.
+    MGSceneManager::UnloadScene(7, false, [&] { ++calls; });
+    SceneLoading::LoadScene("Indexed", LoadSceneMode::Additive);
+    engine->RunFrames(2);
+    MGSceneManager::UnloadScene(7, true, nullptr);
+    engine->RunFrames(3);
+    EXPECT_EQ(calls, 1);
+}
