@@ -16,6 +16,7 @@
 #include "app/SceneLoading.h"
 #include "app/Singleton.h"
 #include "app/SplashScreenShower.h"
+#include "app/UIExtensions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -44,6 +45,9 @@ protected:
         LoadSceneLoader::ResetStatics();
         SplashScreenShower::ResetStatics();
         AppServices::Reset();
+        // A scene file's start-up holds the neon asset; the next test must not find it.
+        UIExtensions::ResetStatics();
+        eng::Resources::UnloadUnusedAssets();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }

@@ -1,8 +1,17 @@
+#include <algorithm>
+#include <string>
+
 #include "app/MGSceneManager.h"
 #include "app/ObbDownloader.h"
+#include "app/PopupController.h"
 #include "app/PopupUtil.h"
+#include "app/PopupViewController.h"
 #include "AppFixture.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "ui_framework/MGButtonAction.h"
 #include "platform/ExpansionFileDownloader.h"
 
 // The shell's own scene files, from the first scene to the menu.
@@ -44,4 +53,89 @@ TEST_F(ShellFlowTest, AMissingExpansionFileShowsTheRestartPopupAndStops) {
     EXPECT_EQ(downloader->deleteCalls, 1);
     ASSERT_TRUE(restart == nullptr || restart->activeSelf());
     platform::ExpansionFileDownloader::Set(nullptr);
+}
+
+TEST_F(ShellFlowTest, AnUnreadableExpansionFileShowsTheCorruptPopupWhoseButtonQuits) {
+    auto downloader = std::make_shared<platform::DesktopExpansionFileDownloader>();
+    downloader->filePresent = false;
+    downloader->emptyPathWhenMissing = true;
+    platform::ExpansionFileDownloader::Set(downloader);
+    engine->sceneManager().LoadSceneNow("Boot", LoadSceneMode::Single);
+    ASSERT_TRUE(RunRealUntil([] { return PopupUtil::IsShowingAnyPopup(); }, 5.0));
+    RunRealUntil([] { return false; }, 0.5);
+    eng::SceneObject* close = engine->Find("BootCanvas/InstallIsCorrupt/Close");
+    ASSERT_NE(close, nullptr);
+    auto* action = close->GetComponent<MGGUI::MGButtonAction>();
+    ASSERT_NE(action, nullptr);
+    EXPECT_FALSE(engine->quitRequested());
+    action->OnClick(nullptr);
+    EXPECT_TRUE(engine->quitRequested());
+    platform::ExpansionFileDownloader::Set(nullptr);
+}
+
+TEST_F(ShellFlowTest, TheLoadingPopupFadesInAndOutOnRealTimeWhilePaused) {
+    ASSERT_TRUE(RunToMenu());
+    RunRealUntil([] { return false; }, 0.7);  // past the switch guard
+    eng::Time::SetTimeScale(0.0f);
+    std::string switchedTo;
+    float alphaAtCallback = -1.0f;
+    float maxAlpha = 0.0f;
+    eng::Ref<eng::CanvasGroup> group;  // goes with the loading screen
+    MGSceneManager::SwitchScenes({"MainMenu"}, {"MainMenu"}, true, [&](const std::string& s) {
+        switchedTo = s;
+        if (group) alphaAtCallback = group.Get()->alpha;
+    });
+    bool done = RunRealUntil(
+        [&] {
+            if (!group)
+                if (eng::SceneObject* popup = engine->Find("LoadingCanvas/LoadingPopup"))
+                    group = popup->GetComponent<eng::CanvasGroup>();
+            if (group) maxAlpha = std::max(maxAlpha, group.Get()->alpha);
+            return !switchedTo.empty() && !MGSceneManager::HasSceneLoaded("LoadingScreen");
+        },
+        30.0);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(switchedTo, "MainMenu");
+    EXPECT_FLOAT_EQ(maxAlpha, 1.0f);
+    // The out-effects have run by the time the requester hears back.
+    EXPECT_GE(alphaAtCallback, 0.0f);
+    EXPECT_LT(alphaAtCallback, 0.5f);
+    EXPECT_TRUE(MGSceneManager::IsActiveScene("MainMenu"));
+    EXPECT_TRUE(MGSceneManager::HasSceneLoaded("PopupScene"));
+}
+
+TEST_F(ShellFlowTest, ThePopupSceneHasAScreenForEveryPopupTheGameShowsAndItsButtonsAnswer) {
+    ASSERT_TRUE(RunToMenu());
+    PopupController* controller = PopupController::Instance();
+    ASSERT_NE(controller, nullptr);
+    for (const char* id :
+         {"error_nointernet", "error_generic", "iap_error_savefailed", "iap_error_purchasingunavailable",
+          "iap_error_existingpurchasepending", "iap_error_productunavailable", "purchase_notenoughdiamonds",
+          "purchase_notenoughgold", "PopupVIPSubscription", "PopupSkipTutorial", "PopupRateLevel", "share_warning",
+          "PopupLevelSaved", "PopupUCLAppUpdate", "levelcreator_downloading", "levelcreator_invalidkey",
+          "levelcreator_levelnotfound", "PopupAppUpdate", "multiplayer_loading_match_list",
+          "FacebookConnectRewardPreview", "PopupReplaceQuest", "PopupPlayLevelBefore", "social_logging_in",
+          "facebook_login_failed", "facebook_login_success", "FacebookConnectRewardGive", "downloading_match_with_x",
+          "dailychallenge_ended", "failed_download_ghost"})
+        EXPECT_NE(controller->GetPopupViewController(id), nullptr) << id;
+
+    std::vector<std::string> answers;
+    PopupUtil::Show("PopupRateLevel", true, [&] { answers.push_back("yes"); }, [&] { answers.push_back("no"); });
+    PopupUtil::Show("error_generic", true, [&] { answers.push_back("close"); });
+    RunRealUntil([] { return false; }, 1.0);
+    PopupViewController* rate = controller->GetPopupViewController("PopupRateLevel");
+    ASSERT_TRUE(rate->gameObject()->activeSelf());
+    eng::SceneObject* title = rate->gameObject()->transform()->Find("Title")->gameObject();
+    EXPECT_EQ(title->GetComponent<eng::Text>()->text(), "Rate this level");
+    eng::SceneObject* no = rate->gameObject()->transform()->Find("No")->gameObject();
+    no->GetComponent<MGGUI::MGButtonAction>()->OnClick(nullptr);
+    RunRealUntil([] { return false; }, 1.0);
+    PopupViewController* generic = controller->GetPopupViewController("error_generic");
+    EXPECT_FALSE(rate->gameObject()->activeSelf());
+    ASSERT_TRUE(generic->gameObject()->activeSelf());
+    // Only a close button: the back key closes it.
+    generic->Back();
+    RunRealUntil([] { return false; }, 1.0);
+    EXPECT_EQ(answers, (std::vector<std::string>{"no", "close"}));
+    EXPECT_FALSE(PopupUtil::IsShowingAnyPopup());
 }
