@@ -17,6 +17,9 @@ public:
     MGNavigationController* NavigationController() const;
     void SetNavigationController(MGNavigationController* nc);
 
+    // A destroyed screen or controller leaves every controller's stack, root and queue.
+    void OnDestroy() override;
+
 protected:
     bool isInTransition = false;
 

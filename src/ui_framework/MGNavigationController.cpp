@@ -62,6 +62,27 @@ void MGNavigationController::Awake() {
     if (rootViewController) rootViewController->SetNavigationController(this);
 }
 
+void MGNavigationController::OnDestroy() {
+    // A controller destroyed mid-transition must not keep a shared canvas from taking touches.
+    if (holdsRaycaster_ && GraphicRayCaster()) {
+        SetIsInTransition(false);
+    } else if (holdsRaycaster_) {
+        // The tester went first (same scene): only our share of the hold is dropped.
+        auto& holds = Holds();
+        auto it = holds.find(static_cast<const eng::GraphicRaycaster*>(heldRaycaster_));
+        if (it != holds.end() && --it->second.holders <= 0) holds.erase(it);
+        holdsRaycaster_ = false;
+    }
+    MGBaseViewController::OnDestroy();
+}
+
+void MGNavigationController::Forget(const MGBaseViewController* vc) {
+    if (!vc) return;
+    RemoveFromStack(vc);
+    std::erase_if(transitionQueue, [vc](const TransitionCommand& c) { return c.baseViewController == vc; });
+    if (rootViewController == vc) rootViewController = nullptr;
+}
+
 void MGNavigationController::Update() {
     if (MGViewController* top = TopViewController()) top->HandleInput();
 }
@@ -93,6 +114,7 @@ void MGNavigationController::SetIsInTransition(bool value) {
                 if (h.holders == 0) h.before = rc->enabled();
                 ++h.holders;
                 holdsRaycaster_ = true;
+                heldRaycaster_ = rc;
             }
             rc->SetEnabled(false);
         } else if (holdsRaycaster_) {

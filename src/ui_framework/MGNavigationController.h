@@ -71,6 +71,9 @@ public:
     void PushViewControllerAnimated(MGViewController* vc) { PushViewController(vc, true); }
 
     void Awake() override;
+    void OnDestroy() override;
+    // Drops a destroyed screen or controller from the stack, the root and the queue.
+    void Forget(const MGBaseViewController* vc);
     void Update() override;
 
     std::optional<bool> previousRaycasterState;
@@ -99,6 +102,7 @@ private:
     eng::Ref<eng::GraphicRaycaster> graphicRayCaster_;
     eng::Ref<eng::Canvas> canvasCache_;
     bool holdsRaycaster_ = false;
+    const void* heldRaycaster_ = nullptr;  // map key only, never dereferenced
 };
 
 }  // namespace MGGUI

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -18,6 +19,12 @@ MGNavigationController* MGBaseViewController::NavigationController() const {
 }
 
 void MGBaseViewController::SetNavigationController(MGNavigationController* nc) { navigationController_ = nc; }
+
+void MGBaseViewController::OnDestroy() {
+    if (eng::Engine* e = eng::Engine::Get())
+        for (MGNavigationController* nc : e->FindObjectsOfType<MGNavigationController>(true))
+            if (nc != this) nc->Forget(this);
+}
 
 void MGBaseViewController::Back() {
     if (MGNavigationController* nc = NavigationController()) {
@@ -92,6 +99,7 @@ eng::Routine MGViewController::WaitForTransitionRoutine(bool in) {
         g->onFinished.Subscribe([this, g] { OnTransitionFinished(g); }, this);
         g->Play(forward);
     }
+    listenedGroups_ = groups;
 
     // A group destroyed mid-transition can never report; it no longer holds the screen.
     while (!isTransitionFinished_) {
@@ -107,6 +115,15 @@ eng::Routine MGViewController::WaitForTransitionRoutine(bool in) {
 
     for (auto& ref : groups)
         if (MGEffectsGroup* g = ref.Get()) g->onFinished.UnsubscribeOwner(this);
+    listenedGroups_.clear();
+}
+
+void MGViewController::OnDestroy() {
+    // The wait routine dies with the screen; its listeners on groups that live on must go too.
+    for (auto& ref : listenedGroups_)
+        if (MGEffectsGroup* g = ref.Get()) g->onFinished.UnsubscribeOwner(this);
+    listenedGroups_.clear();
+    MGBaseViewController::OnDestroy();
 }
 
 void MGViewController::OnTransitionFinished(MGEffectsGroup* group) {

@@ -50,6 +50,7 @@ public:
     virtual eng::Routine WaitForTransitionOutRoutine();
 
     eng::CanvasGroup* ViewControllerPanel();
+    void OnDestroy() override;
     // Listener added to each group of the running transition; a group counts once per transition.
     void OnTransitionFinished(MGEffectsGroup* group);
 
@@ -70,6 +71,8 @@ private:
     bool isTransitionFinished_ = false;
     unsigned transitionSerial_ = 0;
     std::vector<MGEffectsGroup*> finishedGroups_;
+    // Groups of the running transition that hold a listener of this screen.
+    std::vector<eng::Ref<MGEffectsGroup>> listenedGroups_;
 };
 
 }  // namespace MGGUI

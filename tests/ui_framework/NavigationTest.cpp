@@ -377,4 +377,43 @@ TEST_F(ViewTest, PopAndPushAndPopToViewController) {
     EXPECT_TRUE(b->gameObject()->activeSelf());
 }
 
+TEST_F(ViewTest, DestroyedScreensAndControllersLeaveNothingBehind) {
+    auto* root = Screen("Root", true);
+    auto* nav = Nav("Nav", root);
+    auto* a = Screen("A");
+    nav->PushViewController(a, false);
+    ASSERT_EQ(nav->NavigationStack().size(), 1u);
+    engine.DestroyImmediate(a->gameObject());  // e.g. its scene was unloaded
+    EXPECT_TRUE(nav->NavigationStack().empty());
+    EXPECT_EQ(nav->TopViewController(), root);
+
+    // A queued request for a screen that is gone is dropped with it.
+    nav->PushViewController(Screen("B"));
+    auto* c = Screen("C");
+    nav->PushViewController(c);
+    ASSERT_EQ(nav->transitionQueue.size(), 1u);
+    engine.DestroyImmediate(c->gameObject());
+    EXPECT_TRUE(nav->transitionQueue.empty());
+    engine.RunUntil([&] { return !nav->IsInTransition(); }, 200);
+
+    // A screen destroyed while it waits for a group that lives on takes its listener with it.
+    auto* group = Group("Shared", 0.5f);
+    auto* s = Screen("S");
+    s->transitionInTween = {group};
+    s->StartTransitionIn(true);
+    engine.RunFrames(2);
+    EXPECT_EQ(group->onFinished.Count(), 1u);
+    engine.DestroyImmediate(s->gameObject());
+    EXPECT_EQ(group->onFinished.Count(), 0u);
+    engine.RunFrames(60);
+
+    // A controller destroyed mid-transition gives the shared canvas its touches back.
+    auto* other = Nav("Other", Screen("Root2", true));
+    other->PushViewController(Screen("D"));
+    EXPECT_FALSE(raycaster->enabled());
+    engine.DestroyImmediate(other->gameObject());
+    EXPECT_TRUE(raycaster->enabled());
+    engine.RunFrames(30);
+}
+
 }  // namespace
