@@ -26,16 +26,20 @@
 #include "engine/data/Application.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/input/Screen.h"
+#include "platform/DesktopAnalytics.h"
+#include "platform/DesktopCrashReporter.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DesktopServicesSdk.h"
 #include "platform/DeviceFolders.h"
 #include "profile/ProfileServices.h"
 #include "race/GameController.h"
+#include "services/CrashReporterEvents.h"
 #include "services/Nubra.h"
 #include "services/NubraAds.h"
 #include "services/NubraPrivacyPolicy.h"
 #include "services/NubraServices.h"
 #include "services/PrivacyPolicyHelper.h"
+#include "services/VLEvents.h"
 #include "support/UiTestUtil.h"
 
 namespace {
@@ -120,6 +124,16 @@ protected:
         }
         return out;
     }
+    // Lines of a JSON-lines file in the data folder whose "event" is the given name.
+    std::vector<nlohmann::ordered_json> Lines(const char* file, const std::string& event) {
+        std::vector<nlohmann::ordered_json> out;
+        std::ifstream in(folder / file);
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::ordered_json::parse(line, nullptr, false);
+            if (!j.is_discarded() && j.value("event", std::string()) == event) out.push_back(j);
+        }
+        return out;
+    }
     int Calls(const std::string& prefix) {
         int n = 0;
         for (const auto& c : platform::DesktopServicesSdk::Calls()) n += c.rfind(prefix, 0) == 0;
@@ -201,6 +215,9 @@ TEST_F(SdkRoad, RewardedVideoTravelsTheWholeRoad) {
         int sub = Nubra::Instance().OnAdStarted.Subscribe(
             [&] { pausedAndMuted = eng::Time::timeScale() == 0.0f && eng::AudioListener::volume == 0.0f; });
         int plays = Calls("playVideo");
+        // The screen reports the button press, then shows the video.
+        VLEvents::TrackShowVideoAdEvent("Main Menu");
+        CrashReporterEvents::LogShowVideoAdEvent("Main Menu");
         NubraAds::Show(enumAdType::RewardVideo, [&](bool w) { watched = w; });
         EXPECT_EQ(Calls("playVideo"), plays + 1);
         ASSERT_TRUE(RunRealUntil([&] { return watched.has_value(); }, 10));
@@ -211,6 +228,21 @@ TEST_F(SdkRoad, RewardedVideoTravelsTheWholeRoad) {
         EXPECT_FALSE(NubraAds::Instance()->isShowingAd());
         Nubra::Instance().OnAdStarted.Unsubscribe(sub);
     }
+    // What the game reported of the two presses, parameters in the order sent.
+    auto shown = Lines(platform::AppAnalyticsClient::kFile, "VL_showAd");
+    ASSERT_EQ(shown.size(), 4u);
+    for (int i : {0, 2}) {
+        ASSERT_EQ(shown[i]["sink"], "client");
+        auto params = shown[i]["params"];
+        ASSERT_EQ(params.size(), 2u);
+        EXPECT_EQ(params.begin().key(), "Reason");
+        EXPECT_EQ(params["Reason"], "Main Menu");
+        EXPECT_EQ(std::next(params.begin()).key(), "nubra_user_id");
+        EXPECT_EQ(shown[i + 1].dump(), R"({"sink":"engine","kind":"custom","event":"VL_showAd","params":{"Reason":"Main Menu"}})");
+    }
+    auto crash = Lines(platform::DesktopCrashReporter::kFile, "Show Video Ad");
+    ASSERT_EQ(crash.size(), 2u);
+    EXPECT_EQ(crash[1].dump(), R"({"event":"Show Video Ad","attributes":{"Location":"Main Menu"}})");
 }
 
 }  // namespace
