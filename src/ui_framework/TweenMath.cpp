@@ -44,6 +44,13 @@ template <typename V>
 static V Dampen(V& velocity, float strength, float deltaTime) {
     const int ms = TweenMath::Steps(deltaTime);
     const float k = 1.0f - strength * 0.001f;
+    // No strength divides 0 by ln 1: take the limit (ms steps of undamped motion). A strength of
+    // 1000 or more stops the motion at once instead of taking the log of a non-positive number.
+    if (k >= 1.0f) return velocity * (static_cast<float>(ms) * 0.06f);
+    if (k <= 0.0f) {
+        velocity = velocity * 0.0f;
+        return velocity;
+    }
     const float total = std::pow(k, static_cast<float>(ms));
     const V moved = velocity * ((total - 1.0f) / std::log(k));
     velocity = velocity * total;

@@ -307,6 +307,24 @@ TEST(TweenMathTest, StepsAreMillisecondsCappedAtOneSecond) {
     EXPECT_EQ(TweenMath::SpringLerp(10.0f, 0.0f), 0.0f);
 }
 
+TEST(TweenMathTest, DampenFollowsTheFormulaAndStaysFiniteAtTheEnds) {
+    eng::Vector2 v(10.0f, 0.0f);
+    const float k = 1.0f - 100.0f * 0.001f;
+    const float total = std::pow(k, 16.0f);
+    const eng::Vector2 moved = TweenMath::SpringDampen(v, 100.0f, 0.016f);
+    EXPECT_FLOAT_EQ(moved.x, 10.0f * ((total - 1.0f) / std::log(k)) * 0.06f);
+    EXPECT_FLOAT_EQ(v.x, 10.0f * total);
+
+    eng::Vector3 still(1.0f, 2.0f, 0.0f);  // no strength: undamped, not NaN
+    const eng::Vector3 m0 = TweenMath::SpringDampen(still, 0.0f, 0.016f);
+    EXPECT_FLOAT_EQ(m0.y, 2.0f * 16.0f * 0.06f);
+    EXPECT_EQ(still, eng::Vector3(1.0f, 2.0f, 0.0f));
+
+    eng::Vector3 hard(1.0f, 0.0f, 0.0f);  // strength 1000 or more stops at once
+    EXPECT_EQ(TweenMath::SpringDampen(hard, 2000.0f, 0.016f), eng::Vector3(0.0f));
+    EXPECT_EQ(hard, eng::Vector3(0.0f));
+}
+
 TEST_F(TweenerTest, SpringPositionSnapsNotifiesOnceAndStops) {
     auto* go = Make("Spring");
     int done = 0;
