@@ -81,7 +81,7 @@ void StartDownload(ImageDownload& d, const std::string& localPath) {
     d.done = true;
 }
 
-eng::Routine GetImageFromUrl(std::string localPath, int width, int height, bool mipMap) {
+eng::Routine getImageFromURL(std::string localPath, int width, int height, bool mipMap) {
     (void)mipMap;  // textures here have no mip chain
     auto texture = std::make_shared<eng::Texture2D>(width, height);
     eng::Log::Info(kSource, "Loading image texture from path: " + localPath);
@@ -139,7 +139,7 @@ void NubraTesselImplementationBase::LoadImage(eng::Component* component, const s
         eng::Log::Error(kSource, "NubraSDK-Tessel LoadImage without a component to run on");
         return;
     }
-    component->StartRoutine(GetImageFromUrl(localPath, width, height, mipMap));
+    component->StartRoutine(getImageFromURL(localPath, width, height, mipMap));
 }
 
 void NubraTesselImplementationBase::fireConfigUpdatedEvent() {
