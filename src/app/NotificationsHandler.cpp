@@ -1,5 +1,7 @@
 #include "app/NotificationsHandler.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "app/AppServices.h"
@@ -56,8 +58,14 @@ void NotificationsHandler::ScheduleChallengeNotifications() {
     int a = app.settingsGetInt("amount_of_challenges_to_schedule");
     int m = app.settingsGetInt("minimal_minutes_to_wait_until_sending_notification");
     int n = app.settingsGetInt("notify_minutes_before_challenge_ends");
-    std::vector<int> offsets = GetSecondsUntilChallengeEndings(a, m + n);
-    for (int& o : offsets) o += m * 60;
+    // A missing setting reads as the smallest int: the sums are made wide so they cannot overflow,
+    // and a delay that lands in the past or beyond an int is not scheduled.
+    long long minutes = std::clamp<long long>(static_cast<long long>(m) + n, INT_MIN, INT_MAX);
+    std::vector<int> offsets;
+    for (int f : GetSecondsUntilChallengeEndings(a, static_cast<int>(minutes))) {
+        long long delay = static_cast<long long>(f) + static_cast<long long>(m) * 60;
+        if (delay >= 0 && delay <= INT_MAX) offsets.push_back(static_cast<int>(delay));
+    }
     ScheduleChallengeNotificationsInSeconds(offsets);
 }
 

@@ -1,5 +1,7 @@
 #include <nlohmann/json.hpp>
 
+#include <climits>
+
 #include "app/LocalNotifications.h"
 #include "app/NotificationsHandler.h"
 #include "AppFixture.h"
@@ -64,6 +66,18 @@ TEST_F(NotificationsTest, ChallengeEndingsOnAUtcDevice) {
     EXPECT_EQ(pending[0].largeIcon, "ic_stat_notify_color");
     EXPECT_EQ(pending[0].background, "custom_notification_bg_1000x100");
     EXPECT_TRUE(pending[0].sound);
+}
+
+TEST_F(NotificationsTest, AMissingMinutesSettingSchedulesNothingInThePast) {
+    auto clock = At(2026, 3, 10, 20, 0, 0);
+    // A missing setting reads as the smallest int.
+    AppServices::Get().settingsGetInt = [](std::string_view key) {
+        if (key == "amount_of_challenges_to_schedule") return 3;
+        return INT_MIN;
+    };
+    NotificationsHandler::ScheduleChallengeNotifications();
+    // The delays would lie in the past: none is scheduled (and nothing overflows on the way).
+    EXPECT_TRUE(platform::DesktopNotificationPlugin::ListPending().empty());
 }
 
 TEST_F(NotificationsTest, EndingsTooCloseOrAtNightAreSkipped) {
