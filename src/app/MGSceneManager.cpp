@@ -147,12 +147,8 @@ void MGSceneManager::UnloadScene(int levelIndex, bool unloadAsync, std::function
     };
     if (!unloadAsync) {
         // Immediate: the scene is gone before the callback runs, as with the by-name form.
-        eng::Scene* scene = SceneLoading::GetSceneByBuildIndex(levelIndex);
-        if (!scene) {
-            self->onIndexSceneUnloadCallbacks.erase(levelIndex);
-            return;
-        }
-        SceneLoading::UnloadSceneNow(scene->name());
+        if (eng::Scene* scene = SceneLoading::GetSceneByBuildIndex(levelIndex))
+            SceneLoading::UnloadSceneNow(scene->name());
         complete();
         return;
     }

@@ -223,11 +223,14 @@ TEST_F(SceneSwitchTest, ImmediateUnloadByIndexIsDoneBeforeItsCallback) {
     });
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(goneAtCallback);
-    // An index that no loaded scene has: no callback is kept for a later scene of that index.
+    // Immediate with nothing to unload still answers at once, like the by-name form, and keeps
+    // no callback for a later scene of that index.
     MGSceneManager::UnloadScene(7, false, [&] { ++calls; });
+    EXPECT_EQ(calls, 2);
     SceneLoading::LoadScene("Indexed", LoadSceneMode::Additive);
     engine->RunFrames(2);
     MGSceneManager::UnloadScene(7, true, nullptr);
     engine->RunFrames(3);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(MGSceneManager::HasSceneLoaded("Indexed"));
 }
