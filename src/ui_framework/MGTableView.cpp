@@ -161,7 +161,8 @@ void MGTableView::ReloadData() {
         MGGUIDebug::Log("MGTableView::ReloadData has no data source", gameObject());
         return;
     }
-    for (const auto& live : std::vector<ActiveCellContainer>(activeCells_)) EnqueueCell(live.cell);
+    PruneDestroyedCells();
+    for (const auto& live : std::vector<ActiveCellContainer>(activeCells_)) EnqueueCell(live.cell.Get());
     DeselectAllCells();
     eng::Vector2 content(0.0f);
     LayOut(eng::Vector3(0.0f), &content);
@@ -223,7 +224,7 @@ MGTableViewCell* MGTableView::DequeueCellWithPrefab(MGTableViewCell* prefab, int
     const std::string id = prefab->CellIdentifier();
     auto& queue = cellQueue[id];
     while (!queue.empty()) {
-        eng::Ref<MGTableViewCell> ref(queue.front());
+        eng::Ref<MGTableViewCell> ref = queue.front();
         queue.erase(queue.begin());
         if (MGTableViewCell* cell = ref.Get()) {
             cell->CellIndex = index;
@@ -238,6 +239,10 @@ MGTableViewCell* MGTableView::DequeueCellWithPrefab(MGTableViewCell* prefab, int
     cell->transform()->SetLocalScale(eng::Vector3(1.0f));
     cell->CellIndex = index;
     return cell;
+}
+
+void MGTableView::PruneDestroyedCells() {
+    std::erase_if(activeCells_, [](const ActiveCellContainer& a) { return !a.cell; });
 }
 
 void MGTableView::EnqueueCell(MGTableViewCell* cell) {
@@ -257,7 +262,7 @@ void MGTableView::ReportWrongCellClass(const MGTableViewCell* cell, int index) c
 
 MGTableViewCell* MGTableView::GetCellAtIndex(int index) const {
     for (const auto& a : activeCells_)
-        if (a.index == index) return a.cell;
+        if (a.index == index) return a.cell.Get();
     return nullptr;
 }
 
@@ -378,6 +383,7 @@ eng::Routine MGTableView::MoveRoutine(eng::Vector3 target) {
 void MGTableView::Update() {
     const eng::Vector3 c = ContainerPosition();
     if (eng::Vec::SqrMagnitude(c - oldPosition) == 0.0f) return;
+    PruneDestroyedCells();
     if (useInfiniteList && RowCount() >= 2 && cellContainer) {
         const eng::Vector2 s = cellContainer->rect().size();
         const eng::Vector2 v = VisibleSize();
@@ -411,7 +417,7 @@ void MGTableView::ReorderLastToFirst() {
     if (RowCount() < 2) return;
     tableViewHandler_->InfiniteListReorderIndex(this, RowCount() - 1, 0);
     infiniteOffset -= allCellPositions_[1] - allCellPositions_[0];
-    for (const auto& live : std::vector<ActiveCellContainer>(activeCells_)) EnqueueCell(live.cell);
+    for (const auto& live : std::vector<ActiveCellContainer>(activeCells_)) EnqueueCell(live.cell.Get());
     LayOut(infiniteOffset, nullptr);
 }
 
@@ -419,7 +425,7 @@ void MGTableView::ReorderFirstToLast() {
     if (RowCount() < 2) return;
     tableViewHandler_->InfiniteListReorderIndex(this, 0, RowCount() - 1);
     infiniteOffset += allCellPositions_[1] - allCellPositions_[0];
-    for (const auto& live : std::vector<ActiveCellContainer>(activeCells_)) EnqueueCell(live.cell);
+    for (const auto& live : std::vector<ActiveCellContainer>(activeCells_)) EnqueueCell(live.cell.Get());
     LayOut(infiniteOffset, nullptr);
 }
 

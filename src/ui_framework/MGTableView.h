@@ -71,7 +71,7 @@ class MGTableView : public eng::Component {
 public:
     struct ActiveCellContainer {
         int index = 0;
-        MGTableViewCell* cell = nullptr;
+        eng::Ref<MGTableViewCell> cell;  // null once the cell has been destroyed
     };
 
     MGTableView();
@@ -138,6 +138,8 @@ public:
 
 private:
     void ReportWrongCellClass(const MGTableViewCell* cell, int index) const;
+    // Live entries whose cell a host destroyed are dropped, so their rows load again.
+    void PruneDestroyedCells();
     ScrollRectDirection Axis() const;
     eng::Vector3 ContainerPosition() const;
     void SetContainerPosition(const eng::Vector3& p);
@@ -156,7 +158,7 @@ private:
     eng::Ref<eng::RectTransform> tableViewRect_;
     eng::Ref<eng::RectTransform> scrollRectTransform_;
     eng::Ref<MGTableViewNavigation> navigation_;
-    std::map<std::string, std::vector<MGTableViewCell*>> cellQueue;
+    std::map<std::string, std::vector<eng::Ref<MGTableViewCell>>> cellQueue;
     std::vector<ActiveCellContainer> activeCells_;
     std::vector<eng::Vector3> allCellPositions_;
     std::vector<int> selectedCells;

@@ -180,6 +180,20 @@ TEST_F(TableViewTest, TypedLookupsOfACellOfAnotherClassAreReportedNotCast) {
     EXPECT_EQ(table->QueuedCells("shop"), queued);
 }
 
+TEST_F(TableViewTest, CellsDestroyedByTheHostAreNotReused) {
+    MakeTable(true);
+    table->ReloadData();
+    MGTableViewCell* queued = table->GetCellAtIndex(5);
+    table->EnqueueCell(queued);
+    ASSERT_EQ(table->QueuedCells("MGTableViewCell"), 1u);
+    engine.DestroyImmediate(queued->gameObject());               // a queued cell
+    engine.DestroyImmediate(table->GetCellAtIndex(0)->gameObject());  // and a live one
+
+    table->ReloadData();  // must neither touch the destroyed cells nor hand them out again
+    EXPECT_EQ(LiveRows(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    for (const auto& a : table->activeCells()) EXPECT_TRUE(a.cell);
+}
+
 TEST_F(TableViewTest, MovesTowardsTheCentreMarkerOnlyOnHorizontalLists) {
     MakeTable(true);
     table->moveCellToCenter = true;
