@@ -259,16 +259,22 @@ eng::Routine MGNavigationController::PushRoutine(MGViewController* n, bool anima
         EndRefused("Push refused: screen missing, already on the stack or owned by another controller");
         co_return;
     }
+    eng::Ref<MGViewController> shownRef(n);
     if (MGViewController* v = TopViewController()) {
+        eng::Ref<MGViewController> vr(v);
         auto h = BeginHide(v, animated);
         if (animated && h) co_await h;
-        EndHide(v, animated);
+        if (vr) EndHide(v, animated);
+    }
+    if (!shownRef) {
+        EndRefused("Push: the new screen was destroyed during the transition");
+        co_return;
     }
     navigationStack.push_back(n);
     n->SetNavigationController(this);
     auto h = BeginShow(n, animated);
     if (animated && h) co_await h;
-    Finish(n, animated);
+    Finish(shownRef.Get(), animated);
 }
 
 eng::Routine MGNavigationController::PopRoutine(bool animated) {
@@ -288,25 +294,28 @@ eng::Routine MGNavigationController::PopRoutine(bool animated) {
     }
     v->SetNavigationController(nullptr);
     {
+        eng::Ref<MGViewController> vr(v);
         auto h = BeginHide(v, animated);
         if (animated && h) co_await h;
-        EndHide(v, animated);
+        if (vr) EndHide(v, animated);
     }
     RemoveFromStack(v);
     MGNavigationController* parent = Parent();
     if (!parent || !navigationStack.empty()) {
         MGViewController* next = navigationStack.empty() ? rootViewController : TopViewController();
+        eng::Ref<MGViewController> nextRef(next);
         auto h = BeginShow(next, animated);
         if (animated && h) co_await h;
-        Finish(next, animated);
+        Finish(nextRef.Get(), animated);
         co_return;
     }
     parent->RemoveFromStack(this);
     MGViewController* next = parent->TopViewController();
+    eng::Ref<MGViewController> nextRef(next);
     auto h = BeginShow(next, animated);
     if (animated && h) co_await h;
     SetNavigationController(nullptr);
-    Finish(next, animated);
+    Finish(nextRef.Get(), animated);
 }
 
 eng::Routine MGNavigationController::PopToRootRoutine(bool animated) {
@@ -314,12 +323,16 @@ eng::Routine MGNavigationController::PopToRootRoutine(bool animated) {
         EndRefused("PopToRoot refused: already at the root or no root");
         co_return;
     }
-    co_await TransitionOutNavigationControllerRoutine(this, animated);
+    {
+        eng::Routine out = TransitionOutNavigationControllerRoutine(this, animated);
+        co_await std::move(out);
+    }
     navigationStack.clear();
-    if (Parent()) navigationStack.push_back(rootViewController);
+    if (Parent() && rootViewController) navigationStack.push_back(rootViewController);
+    eng::Ref<MGViewController> shownRef(rootViewController);
     auto h = BeginShow(rootViewController, animated);
     if (animated && h) co_await h;
-    Finish(rootViewController, animated);
+    Finish(shownRef.Get(), animated);
 }
 
 eng::Routine MGNavigationController::PopAndPushRoutine(MGViewController* n, bool animated) {
@@ -335,18 +348,25 @@ eng::Routine MGNavigationController::PopAndPushRoutine(MGViewController* n, bool
     }
     MGViewController* v = TopViewController();
     v->SetNavigationController(nullptr);
+    eng::Ref<MGViewController> newRef(n);
     {
+        eng::Ref<MGViewController> vr(v);
         auto h = BeginHide(v, animated);
         if (animated && h) co_await h;
-        EndHide(v, animated);
+        if (vr) EndHide(v, animated);
     }
     RemoveFromStack(v);
+    if (!newRef) {
+        EndRefused("PopAndPush: the new screen was destroyed during the transition");
+        co_return;
+    }
     navigationStack.push_back(n);
     n->SetNavigationController(this);
     MGViewController* next = TopViewController();
+    eng::Ref<MGViewController> shownRef(next);
     auto h = BeginShow(next, animated);
     if (animated && h) co_await h;
-    Finish(next, animated);
+    Finish(shownRef.Get(), animated);
 }
 
 eng::Routine MGNavigationController::PopToVCRoutine(MGViewController* t, bool animated) {
@@ -354,10 +374,16 @@ eng::Routine MGNavigationController::PopToVCRoutine(MGViewController* t, bool an
         EndRefused("PopToVC refused: the screen is not on the stack");
         co_return;
     }
+    eng::Ref<MGViewController> targetRef(t);
     if (MGViewController* v = TopViewController()) {
+        eng::Ref<MGViewController> vr(v);
         auto h = BeginHide(v, animated);
         if (animated && h) co_await h;
-        EndHide(v, animated);
+        if (vr) EndHide(v, animated);
+    }
+    if (!targetRef) {
+        EndRefused("PopToVC: the screen was destroyed during the transition");
+        co_return;
     }
     while (!navigationStack.empty() && navigationStack.back() != t) {
         MGBaseViewController* e = navigationStack.back();
@@ -365,9 +391,10 @@ eng::Routine MGNavigationController::PopToVCRoutine(MGViewController* t, bool an
         if (auto* nc = dynamic_cast<MGNavigationController*>(e)) nc->PopAllFromStack();
         navigationStack.pop_back();
     }
+    eng::Ref<MGViewController> shownRef(t);
     auto h = BeginShow(t, animated);
     if (animated && h) co_await h;
-    Finish(t, animated);
+    Finish(shownRef.Get(), animated);
 }
 
 eng::Routine MGNavigationController::PushNavigationRoutine(MGNavigationController* c, bool transitionOutCurrent,
@@ -377,10 +404,17 @@ eng::Routine MGNavigationController::PushNavigationRoutine(MGNavigationControlle
         EndRefused("PushNavigation refused: controller missing, on the stack, owned elsewhere or without root");
         co_return;
     }
+    eng::Ref<MGNavigationController> nestedRef(c);
+    eng::Ref<MGViewController> rootRef(r);
     if (MGViewController* v = TopViewController(); v && transitionOutCurrent) {
+        eng::Ref<MGViewController> vr(v);
         auto h = BeginHide(v, animated);
         if (animated && h) co_await h;
-        EndHide(v, animated);
+        if (vr) EndHide(v, animated);
+    }
+    if (!nestedRef || !rootRef) {
+        EndRefused("PushNavigation: the nested controller or its root was destroyed during the transition");
+        co_return;
     }
     navigationStack.push_back(c);
     c->SetNavigationController(this);
@@ -390,10 +424,10 @@ eng::Routine MGNavigationController::PushNavigationRoutine(MGNavigationControlle
     r->SetNavigationController(c);
     auto h = BeginShow(r, animated);
     if (animated && h) co_await h;
-    r->MGBaseViewController::SetIsInTransition(false);
-    c->SetIsInTransition(false);
+    if (rootRef) rootRef->MGBaseViewController::SetIsInTransition(false);
+    if (nestedRef) nestedRef->SetIsInTransition(false);
     SetIsInTransition(false);
-    r->ViewDidAppear(animated);
+    if (rootRef) rootRef->ViewDidAppear(animated);
     HandleNextQueueItem();
 }
 
@@ -403,21 +437,29 @@ eng::Routine MGNavigationController::PopNavigationRoutine(bool animated) {
         EndRefused("PopNavigation refused: not a nested controller");
         co_return;
     }
-    co_await TransitionOutNavigationControllerRoutine(this, animated);
+    eng::Ref<MGNavigationController> parentRef(p);
+    {
+        eng::Routine out = TransitionOutNavigationControllerRoutine(this, animated);
+        co_await std::move(out);
+    }
     while (!navigationStack.empty()) {
         MGBaseViewController* e = navigationStack.back();
         e->SetNavigationController(nullptr);
         if (auto* nc = dynamic_cast<MGNavigationController*>(e)) nc->PopAllFromStack();
         navigationStack.pop_back();
     }
-    p->RemoveFromStack(this);
-    MGViewController* next = p->TopViewController();
+    MGViewController* next = nullptr;
+    if (parentRef) {
+        p->RemoveFromStack(this);
+        next = p->TopViewController();
+    }
+    eng::Ref<MGViewController> nextRef(next);
     auto h = BeginShow(next, animated);
     if (animated && h) co_await h;
     SetIsInTransition(false);
-    p->SetIsInTransition(false);
+    if (parentRef) parentRef->SetIsInTransition(false);
     SetNavigationController(nullptr);
-    if (next) next->ViewDidAppear(animated);
+    if (nextRef) nextRef->ViewDidAppear(animated);
     HandleNextQueueItem();
 }
 
@@ -442,10 +484,15 @@ std::vector<MGNavigationController*> MGNavigationController::GetAllNavigationCon
 
 eng::Routine MGNavigationController::TransitionOutNavigationControllerRoutine(MGNavigationController* owner,
                                                                               bool animated) {
-    std::vector<MGNavigationController*> all = GetAllNavigationControllersInside(owner);
+    // Weak handles: a controller or screen may be destroyed while the transitions run.
+    std::vector<eng::Ref<MGNavigationController>> all;
+    for (MGNavigationController* nc : GetAllNavigationControllersInside(owner)) all.emplace_back(nc);
+    std::vector<eng::Ref<MGViewController>> tops;
     std::vector<eng::RoutineHandle> handles;
-    for (MGNavigationController* nc : all) {
-        if (MGViewController* top = nc->LocalTopViewController()) {
+    for (auto& ref : all) {
+        MGViewController* top = ref ? ref->LocalTopViewController() : nullptr;
+        tops.emplace_back(top);
+        if (top) {
             top->ViewWillDisappear(animated);
             auto h = top->StartTransitionOut(animated);
             if (animated) handles.push_back(h);
@@ -454,12 +501,13 @@ eng::Routine MGNavigationController::TransitionOutNavigationControllerRoutine(MG
     if (animated)
         for (auto& h : handles)
             if (h) co_await h;
-    for (MGNavigationController* nc : all) {
-        if (MGViewController* top = nc->LocalTopViewController()) {
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (MGViewController* top = tops[i].Get()) {
             top->ViewDidDisappear(animated);
             if (top->gameObject() && top->gameObject()->activeSelf()) top->gameObject()->SetActive(false);
         }
-        if (nc != owner) {
+        MGNavigationController* nc = all[i].Get();
+        if (nc && nc != owner) {
             nc->SetNavigationController(nullptr);
             nc->navigationStack.clear();
         }

@@ -416,4 +416,40 @@ TEST_F(ViewTest, DestroyedScreensAndControllersLeaveNothingBehind) {
     engine.RunFrames(30);
 }
 
+TEST_F(ViewTest, ScreensDestroyedMidTransitionNeitherCrashNorHoldTheController) {
+    auto* root = Screen("Root", true);
+    root->GetComponent<eng::CanvasGroup>()->SetAlpha(1.0f);
+    auto* nav = Nav("Nav", root);
+
+    // The incoming screen goes while the visible one fades out: the push is given up.
+    auto* a = Screen("A");
+    nav->PushViewController(a);
+    engine.RunFrames(2);
+    ASSERT_TRUE(nav->IsInTransition());
+    engine.DestroyImmediate(a->gameObject());
+    engine.RunUntil([&] { return !nav->IsInTransition(); }, 200);
+    EXPECT_FALSE(nav->IsInTransition());
+    EXPECT_TRUE(nav->NavigationStack().empty());
+    EXPECT_TRUE(raycaster->enabled());
+
+    // The incoming screen goes while it fades in: it leaves the stack and the queue runs on.
+    auto* b = Screen("B");
+    nav->PushViewController(b);
+    auto* c = Screen("C");
+    nav->PushViewController(c);  // queued
+    engine.RunUntil([&] { return !nav->NavigationStack().empty(); }, 200);
+    engine.RunFrames(2);
+    engine.DestroyImmediate(b->gameObject());
+    engine.RunUntil([&] { return !nav->IsInTransition() && nav->transitionQueue.empty(); }, 400);
+    EXPECT_EQ(nav->TopViewController(), c);
+
+    // The screen being hidden goes: the pop still shows the one below.
+    nav->PopViewController();
+    engine.RunFrames(2);
+    engine.DestroyImmediate(c->gameObject());
+    engine.RunUntil([&] { return !nav->IsInTransition(); }, 200);
+    EXPECT_EQ(nav->TopViewController(), root);
+    EXPECT_TRUE(root->gameObject()->activeSelf());
+}
+
 }  // namespace
