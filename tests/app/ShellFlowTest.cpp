@@ -139,3 +139,29 @@ TEST_F(ShellFlowTest, ThePopupSceneHasAScreenForEveryPopupTheGameShowsAndItsButt
     EXPECT_EQ(answers, (std::vector<std::string>{"no", "close"}));
     EXPECT_FALSE(PopupUtil::IsShowingAnyPopup());
 }
+
+TEST_F(ShellFlowTest, AFileThatNeverArrivesShowsTheCorruptPopupAfterSixtyLooks) {
+    auto downloader = std::make_shared<platform::DesktopExpansionFileDownloader>();
+    downloader->filePresent = false;
+    downloader->fetchTakesLooks = -1;
+    platform::ExpansionFileDownloader::Set(downloader);
+    eng::LogCapture log;
+    engine->sceneManager().LoadSceneNow("Boot", LoadSceneMode::Single);
+    auto looks = [&log] {
+        int n = 0;
+        for (const auto& line : log.Lines())
+            if (line.message.rfind("waiting for mainPath", 0) == 0) ++n;
+        return n;
+    };
+    engine->RunFrames(60 * 29);  // 58 looks, half a second apart
+    EXPECT_GE(looks(), 56);
+    EXPECT_LT(looks(), 60);
+    EXPECT_FALSE(PopupUtil::IsShowingAnyPopup());
+    engine->RunFrames(60 * 2);
+    EXPECT_EQ(looks(), 60);
+    EXPECT_TRUE(PopupUtil::IsShowingAnyPopup());
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Unable to retrieve obb file.."));
+    EXPECT_EQ(downloader->fetchCalls, 1);
+    EXPECT_FALSE(MGSceneManager::HasSceneLoaded("LaunchScene"));
+    platform::ExpansionFileDownloader::Set(nullptr);
+}
