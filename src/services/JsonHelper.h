@@ -1,8 +1,6 @@
 #pragma once
 // The SDK's JSON reader and writer: records, lists and maps from and to JSON text, and tracking payload
 // maps turned into JSON objects for the native SDK.
-// It brings in the engine's JSON records, whose eng::Json namespace clashes with the reflection
-// header's eng::Json alias: include it from plain .cpp files, not from component sources.
 
 #include <exception>
 #include <optional>

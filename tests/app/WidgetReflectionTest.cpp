@@ -14,7 +14,7 @@
 
 namespace {
 
-using eng::Json;
+using eng::JsonData;
 
 class WidgetReflection : public WidgetFixture {
 protected:
@@ -48,8 +48,8 @@ TEST_F(WidgetReflection, DesignerFieldsFromJson) {
     auto* timer = static_cast<ImageNumberTimer*>(eng::Reflection::AddComponent(*o, "ImageNumberTimer"));
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(eng::Reflection::SetFieldJson(
-        *timer, "spriteNumbers", Json::parse(R"([{"sprite": null, "layoutWidth": 21.5, "number": 7}])"), ctx));
-    EXPECT_TRUE(eng::Reflection::SetFieldJson(*timer, "timerImages", Json::parse(R"(["Canvas/Digit"])"), ctx));
+        *timer, "spriteNumbers", JsonData::parse(R"([{"sprite": null, "layoutWidth": 21.5, "number": 7}])"), ctx));
+    EXPECT_TRUE(eng::Reflection::SetFieldJson(*timer, "timerImages", JsonData::parse(R"(["Canvas/Digit"])"), ctx));
     ASSERT_EQ(timer->spriteNumbers.size(), 1u);
     EXPECT_FLOAT_EQ(timer->spriteNumbers[0].layoutWidth, 21.5f);
     EXPECT_EQ(timer->spriteNumbers[0].number, 7);
@@ -58,21 +58,21 @@ TEST_F(WidgetReflection, DesignerFieldsFromJson) {
 
     auto* sw = static_cast<ContentSwitch*>(eng::Reflection::AddComponent(*o, "ContentSwitch"));
     EXPECT_TRUE(eng::Reflection::SetFieldJson(
-        *sw, "ContentGroups", Json::parse(R"([{"Name": "World 1", "Contents": ["WorldOneProps", null]}])"), ctx));
+        *sw, "ContentGroups", JsonData::parse(R"([{"Name": "World 1", "Contents": ["WorldOneProps", null]}])"), ctx));
     ASSERT_EQ(sw->ContentGroups.size(), 1u);
     EXPECT_EQ(sw->ContentGroups[0].Contents[0].Get(), world);
 
     auto* fit = static_cast<FitToChild*>(eng::Reflection::AddComponent(*o, "FitToChild"));
-    EXPECT_TRUE(eng::Reflection::SetFieldJson(*fit, "pivotTwo", Json::parse("[0.5, 1]"), ctx));
+    EXPECT_TRUE(eng::Reflection::SetFieldJson(*fit, "pivotTwo", JsonData::parse("[0.5, 1]"), ctx));
     EXPECT_EQ(fit->pivotTwo, eng::Vector2(0.5f, 1.0f));
 
     auto* area = static_cast<ButtonColliderUtil*>(eng::Reflection::AddComponent(*Box("Area", 0, 0, 5, 5), "ButtonColliderUtil"));
-    EXPECT_TRUE(eng::Reflection::SetFieldJson(*area, "owningButton", Json("Canvas/Button"), ctx));
+    EXPECT_TRUE(eng::Reflection::SetFieldJson(*area, "owningButton", JsonData("Canvas/Button"), ctx));
     EXPECT_EQ(area->owningButton.Get(), buttonObj->GetComponent<eng::Button>());
 
     auto* line = static_cast<UnderLine*>(eng::Reflection::AddComponent(*Box("Label", 0, 0, 5, 5), "UnderLine"));
-    EXPECT_TRUE(eng::Reflection::SetFieldJson(*line, "Underline", Json(true), ctx));
-    EXPECT_TRUE(eng::Reflection::SetFieldJson(*line, "heightDivisionFactor", Json(8), ctx));
+    EXPECT_TRUE(eng::Reflection::SetFieldJson(*line, "Underline", JsonData(true), ctx));
+    EXPECT_TRUE(eng::Reflection::SetFieldJson(*line, "heightDivisionFactor", JsonData(8), ctx));
     EXPECT_TRUE(line->Underline);
     EXPECT_FLOAT_EQ(line->heightDivisionFactor, 8.0f);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());

@@ -64,7 +64,7 @@ TEST_F(DemoSceneTest, LoadsAndTapsThroughPushPopAndBack) {
 
 // Designer mistakes in a scene file: each is reported, none crashes, and the rest of the scene works.
 TEST_F(DemoSceneTest, BadSceneDataIsReportedAndNeverCrashes) {
-    const auto json = eng::Json::parse(R"({
+    const auto json = eng::JsonData::parse(R"({
       "objects": [
         { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
           { "name": "Nav", "components": [ { "type": "MGNavigationController", "rootViewController": "Canvas/Home" } ] },

@@ -112,7 +112,7 @@ TEST_F(NicestOutlineTest, OutlinesRemovedAfterCreationAreNotReadPastTheEnd) {
 
 TEST_F(NicestOutlineTest, OutlinesReadFromSceneFileFields) {
     auto* o = Make("Label")->AddComponent<NicestOutline>();
-    const eng::Json outlines = eng::Json::parse(
+    const eng::JsonData outlines = eng::JsonData::parse(
         R"([{"Color": [0, 0, 1, 1], "Resolution": 6, "Thickness": 1.5, "Offset": [0, -1, 0]}])");
     ASSERT_TRUE(eng::Reflection::SetFieldJson(*o, "Outlines", outlines));
     ASSERT_EQ(o->Outlines.size(), 1u);

@@ -123,21 +123,21 @@ SceneObject* FieldContext::Find(std::string_view path) const {
     return nullptr;
 }
 
-std::string detail::JsonKind(const Json& j) {
+std::string detail::JsonKind(const JsonData& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
+        case JsonData::value_t::null: return "null";
+        case JsonData::value_t::boolean: return "a boolean";
+        case JsonData::value_t::number_integer:
+        case JsonData::value_t::number_unsigned: return "an integer";
+        case JsonData::value_t::number_float: return "a number";
+        case JsonData::value_t::string: return "a string";
+        case JsonData::value_t::array: return "an array";
+        case JsonData::value_t::object: return "an object";
         default: return "an unknown value";
     }
 }
 
-bool detail::ReadFloats(const Json& j, float* out, int minCount, int maxCount, const FieldContext& ctx,
+bool detail::ReadFloats(const JsonData& j, float* out, int minCount, int maxCount, const FieldContext& ctx,
                         const char* what, int* countOut) {
     if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount) {
         ctx.Error(std::string("expected ") + what + ", got " + JsonKind(j) +
@@ -306,7 +306,7 @@ const FieldInfo* Reflection::FindField(const TypeInfo& t, std::string_view field
     return nullptr;
 }
 
-bool Reflection::SetFieldJson(const TypeInfo& t, void* self, std::string_view field, const Json& value,
+bool Reflection::SetFieldJson(const TypeInfo& t, void* self, std::string_view field, const JsonData& value,
                               const FieldContext& ctx) {
     void* p = self;
     const FieldInfo* f = FindField(t, field, &p);
@@ -324,7 +324,7 @@ bool Reflection::SetFieldJson(const TypeInfo& t, void* self, std::string_view fi
     }
 }
 
-bool Reflection::SetFieldJson(Component& c, std::string_view field, const Json& value, const FieldContext& ctx) {
+bool Reflection::SetFieldJson(Component& c, std::string_view field, const JsonData& value, const FieldContext& ctx) {
     const TypeInfo* t = DynamicType(c);
     if (!t) {
         ctx.Error(fmt::format("component on '{}' has no registered type", c.name()));
@@ -358,7 +358,7 @@ bool Reflection::SetField(Component& c, std::string_view field, const rttr::vari
     return true;
 }
 
-bool Reflection::ReadRecordJson(const TypeInfo& t, void* self, const Json& j, const FieldContext& ctx) {
+bool Reflection::ReadRecordJson(const TypeInfo& t, void* self, const JsonData& j, const FieldContext& ctx) {
     if (!j.is_object()) {
         ctx.Error(fmt::format("expected an object of {} fields, got {}", t.name, detail::JsonKind(j)));
         return false;
@@ -391,21 +391,21 @@ InvokeResult Reflection::Invoke(Component& c, std::string_view method, const std
     return CallMatch(m, method, args);
 }
 
-rttr::variant Reflection::VariantFromJson(const Json& j) {
+rttr::variant Reflection::VariantFromJson(const JsonData& j) {
     switch (j.type()) {
-        case Json::value_t::boolean: return j.get<bool>();
-        case Json::value_t::number_integer: {
+        case JsonData::value_t::boolean: return j.get<bool>();
+        case JsonData::value_t::number_integer: {
             int64_t v = j.get<int64_t>();
             if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return static_cast<int>(v);
             return v;
         }
-        case Json::value_t::number_unsigned: {
+        case JsonData::value_t::number_unsigned: {
             uint64_t v = j.get<uint64_t>();
             if (v <= static_cast<uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(v);
             return v;
         }
-        case Json::value_t::number_float: return j.get<double>();
-        case Json::value_t::string: return j.get<std::string>();
+        case JsonData::value_t::number_float: return j.get<double>();
+        case JsonData::value_t::string: return j.get<std::string>();
         default: return {};
     }
 }

@@ -50,7 +50,7 @@
 namespace eng {
 
 class Component;
-using Json = nlohmann::json;
+using JsonData = nlohmann::json;
 
 #define ENG_REFLECT_CAT2(a, b) a##b
 #define ENG_REFLECT_CAT(a, b) ENG_REFLECT_CAT2(a, b)
@@ -82,7 +82,7 @@ struct FieldContext {
 template <typename T, typename Enable = void>
 struct JsonValue {
     static_assert(std::is_class_v<T>, "no JSON reading for this field type");
-    static bool Read(const Json& j, T& out, const FieldContext& ctx);
+    static bool Read(const JsonData& j, T& out, const FieldContext& ctx);
 };
 
 // Maps an object of a copied tree to its copy (anything else to itself).
@@ -117,7 +117,7 @@ struct RemapValue<std::vector<T>> {
 struct FieldInfo {
     std::string name;
     rttr::type type = rttr::type::get<void>();
-    std::function<bool(void* self, const Json& value, const FieldContext& ctx)> read;
+    std::function<bool(void* self, const JsonData& value, const FieldContext& ctx)> read;
     std::function<rttr::variant(const void* self)> get;
     std::function<bool(void* self, const rttr::variant& value)> set;
     // Copies the value from another object of the type, references remapped (cloning).
@@ -182,15 +182,15 @@ Component* AddComponent(SceneObject& o, std::string_view typeName);
 // Fields -----------------------------------------------------------------------------------
 const FieldInfo* FindField(const TypeInfo& t, std::string_view field, void** selfInOut = nullptr);
 // Sets a field from JSON. False (reported through ctx) for an unknown field or a bad value.
-bool SetFieldJson(Component& c, std::string_view field, const Json& value, const FieldContext& ctx = {});
-bool SetFieldJson(const TypeInfo& t, void* self, std::string_view field, const Json& value,
+bool SetFieldJson(Component& c, std::string_view field, const JsonData& value, const FieldContext& ctx = {});
+bool SetFieldJson(const TypeInfo& t, void* self, std::string_view field, const JsonData& value,
                   const FieldContext& ctx = {});
 rttr::variant GetField(const Component& c, std::string_view field);
 // Sets a field from a value, converting between numbers, strings and enums where RTTR can.
 bool SetField(Component& c, std::string_view field, const rttr::variant& value);
 template <typename T>
-bool ReadRecord(T& record, const Json& j, const FieldContext& ctx = {});
-bool ReadRecordJson(const TypeInfo& t, void* self, const Json& j, const FieldContext& ctx);
+bool ReadRecord(T& record, const JsonData& j, const FieldContext& ctx = {});
+bool ReadRecordJson(const TypeInfo& t, void* self, const JsonData& j, const FieldContext& ctx);
 
 // Methods ----------------------------------------------------------------------------------
 bool HasMethod(const Component& c, std::string_view method);
@@ -199,7 +199,7 @@ InvokeResult Invoke(Component& c, std::string_view method, const std::vector<rtt
 // A JSON scalar as a value for Invoke (bool, int or int64, double, string; null: nothing). Invoke
 // converts it on to the parameter type (numbers, strings, enum names), so delegates written in files
 // can carry their argument as JSON.
-rttr::variant VariantFromJson(const Json& j);
+rttr::variant VariantFromJson(const JsonData& j);
 // The old entry point: true when a method of that name was called.
 bool InvokeByName(Component& c, std::string_view method, const std::vector<rttr::variant>& args);
 
@@ -339,7 +339,7 @@ public:
         FieldInfo f;
         f.name = name;
         f.type = rttr::type::get<F>();
-        f.read = [member](void* self, const Json& j, const FieldContext& ctx) {
+        f.read = [member](void* self, const JsonData& j, const FieldContext& ctx) {
             return JsonValue<F>::Read(j, static_cast<T*>(self)->*member, ctx);
         };
         f.get = [member](const void* self) { return rttr::variant(static_cast<const T*>(self)->*member); };
@@ -369,7 +369,7 @@ public:
         FieldInfo f;
         f.name = name;
         f.type = rttr::type::get<F>();
-        f.read = [setter](void* self, const Json& j, const FieldContext& ctx) {
+        f.read = [setter](void* self, const JsonData& j, const FieldContext& ctx) {
             F value{};
             if (!JsonValue<F>::Read(j, value, ctx)) return false;
             (static_cast<T*>(self)->*setter)(value);
@@ -405,8 +405,8 @@ private:
 // JSON conversions -------------------------------------------------------------------------
 
 namespace detail {
-std::string JsonKind(const Json& j);
-bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, const FieldContext& ctx, const char* what,
+std::string JsonKind(const JsonData& j);
+bool ReadFloats(const JsonData& j, float* out, int minCount, int maxCount, const FieldContext& ctx, const char* what,
                 int* countOut = nullptr);
 bool ReadColorHex(const std::string& s, Color& out);
 template <typename T>
@@ -415,7 +415,7 @@ template <typename T>
 struct IsRef<Ref<T>> : std::true_type {};
 // Finds the object or component of type T at a path.
 template <typename T>
-T* ResolveObject(const Json& j, const FieldContext& ctx, bool& ok) {
+T* ResolveObject(const JsonData& j, const FieldContext& ctx, bool& ok) {
     ok = true;
     if (j.is_null()) return nullptr;
     if (!j.is_string()) {
@@ -445,7 +445,7 @@ T* ResolveObject(const Json& j, const FieldContext& ctx, bool& ok) {
 
 template <>
 struct JsonValue<bool> {
-    static bool Read(const Json& j, bool& out, const FieldContext& ctx) {
+    static bool Read(const JsonData& j, bool& out, const FieldContext& ctx) {
         if (!j.is_boolean()) {
             ctx.Error("expected true or false, got " + detail::JsonKind(j));
             return false;
@@ -457,7 +457,7 @@ struct JsonValue<bool> {
 
 template <typename T>
 struct JsonValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static bool Read(const Json& j, T& out, const FieldContext& ctx) {
+    static bool Read(const JsonData& j, T& out, const FieldContext& ctx) {
         if (j.is_number_unsigned()) {
             auto v = j.get<uint64_t>();
             if (v > static_cast<uint64_t>(std::numeric_limits<T>::max())) {
@@ -495,7 +495,7 @@ struct JsonValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
 
 template <typename T>
 struct JsonValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static bool Read(const Json& j, T& out, const FieldContext& ctx) {
+    static bool Read(const JsonData& j, T& out, const FieldContext& ctx) {
         if (!j.is_number()) {
             ctx.Error("expected a number, got " + detail::JsonKind(j));
             return false;
@@ -507,7 +507,7 @@ struct JsonValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 
 template <>
 struct JsonValue<std::string> {
-    static bool Read(const Json& j, std::string& out, const FieldContext& ctx) {
+    static bool Read(const JsonData& j, std::string& out, const FieldContext& ctx) {
         if (!j.is_string()) {
             ctx.Error("expected a string, got " + detail::JsonKind(j));
             return false;
@@ -519,7 +519,7 @@ struct JsonValue<std::string> {
 
 template <typename E>
 struct JsonValue<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static bool Read(const Json& j, E& out, const FieldContext& ctx) {
+    static bool Read(const JsonData& j, E& out, const FieldContext& ctx) {
         if (j.is_number_integer()) {
             out = static_cast<E>(j.get<int64_t>());
             return true;
@@ -541,7 +541,7 @@ struct JsonValue<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <glm::length_t N>
 struct JsonValue<glm::vec<N, float, glm::defaultp>> {
-    static bool Read(const Json& j, glm::vec<N, float, glm::defaultp>& out, const FieldContext& ctx) {
+    static bool Read(const JsonData& j, glm::vec<N, float, glm::defaultp>& out, const FieldContext& ctx) {
         if constexpr (N == 4) {
             // Vector4 is also the colour type: "#RRGGBB(AA)" and [r, g, b] (alpha 1) are accepted.
             if (j.is_string()) {
@@ -568,7 +568,7 @@ struct JsonValue<glm::vec<N, float, glm::defaultp>> {
 
 template <glm::length_t N>
 struct JsonValue<glm::vec<N, int, glm::defaultp>> {
-    static bool Read(const Json& j, glm::vec<N, int, glm::defaultp>& out, const FieldContext& ctx) {
+    static bool Read(const JsonData& j, glm::vec<N, int, glm::defaultp>& out, const FieldContext& ctx) {
         if (!j.is_array() || j.size() != static_cast<size_t>(N)) {
             ctx.Error("expected an array of " + std::to_string(N) + " integers, got " + detail::JsonKind(j));
             return false;
@@ -581,7 +581,7 @@ struct JsonValue<glm::vec<N, int, glm::defaultp>> {
 
 template <>
 struct JsonValue<Quaternion> {
-    static bool Read(const Json& j, Quaternion& out, const FieldContext& ctx) {
+    static bool Read(const JsonData& j, Quaternion& out, const FieldContext& ctx) {
         float v[4] = {};
         int n = 0;
         if (!detail::ReadFloats(j, v, 3, 4, ctx, "Euler degrees [x, y, z] or a quaternion [x, y, z, w]", &n))
@@ -593,7 +593,7 @@ struct JsonValue<Quaternion> {
 
 template <typename T>
 struct JsonValue<Ref<T>> {
-    static bool Read(const Json& j, Ref<T>& out, const FieldContext& ctx) {
+    static bool Read(const JsonData& j, Ref<T>& out, const FieldContext& ctx) {
         bool ok = true;
         T* p = detail::ResolveObject<T>(j, ctx, ok);
         out = Ref<T>(p);
@@ -603,7 +603,7 @@ struct JsonValue<Ref<T>> {
 
 template <typename T>
 struct JsonValue<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
-    static bool Read(const Json& j, T*& out, const FieldContext& ctx) {
+    static bool Read(const JsonData& j, T*& out, const FieldContext& ctx) {
         bool ok = true;
         out = detail::ResolveObject<T>(j, ctx, ok);
         return ok;
@@ -613,7 +613,7 @@ struct JsonValue<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
 // Assets: a resource path, loaded through the loader registered for T.
 template <typename T>
 struct JsonValue<std::shared_ptr<T>> {
-    static bool Read(const Json& j, std::shared_ptr<T>& out, const FieldContext& ctx) {
+    static bool Read(const JsonData& j, std::shared_ptr<T>& out, const FieldContext& ctx) {
         if (j.is_null()) {
             out.reset();
             return true;
@@ -633,7 +633,7 @@ struct JsonValue<std::shared_ptr<T>> {
 
 template <typename T>
 struct JsonValue<std::vector<T>> {
-    static bool Read(const Json& j, std::vector<T>& out, const FieldContext& ctx) {
+    static bool Read(const JsonData& j, std::vector<T>& out, const FieldContext& ctx) {
         if (!j.is_array()) {
             ctx.Error("expected an array, got " + detail::JsonKind(j));
             return false;
@@ -655,12 +655,12 @@ struct JsonValue<std::vector<T>> {
 };
 
 template <typename T, typename Enable>
-bool JsonValue<T, Enable>::Read(const Json& j, T& out, const FieldContext& ctx) {
+bool JsonValue<T, Enable>::Read(const JsonData& j, T& out, const FieldContext& ctx) {
     return Reflection::ReadRecord(out, j, ctx);
 }
 
 template <typename T>
-bool Reflection::ReadRecord(T& record, const Json& j, const FieldContext& ctx) {
+bool Reflection::ReadRecord(T& record, const JsonData& j, const FieldContext& ctx) {
     const TypeInfo* t = FindType<T>();
     if (!t) {
         ctx.Error(std::string("type ") + typeid(T).name() + " is not registered for reflection");

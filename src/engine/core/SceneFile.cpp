@@ -34,7 +34,7 @@ FieldContext Ctx(std::vector<std::string>& errors, std::string where) {
 }
 
 // Object keys shared by plain objects, placed templates and overrides.
-bool ParseObjectKey(SceneNode& n, const std::string& key, const Json& v, const FieldContext& ctx) {
+bool ParseObjectKey(SceneNode& n, const std::string& key, const JsonData& v, const FieldContext& ctx) {
     if (key == "name") {
         JsonValue<std::string>::Read(v, n.name, ctx);
     } else if (key == "tag") {
@@ -79,7 +79,7 @@ bool ParseObjectKey(SceneNode& n, const std::string& key, const Json& v, const F
     return true;
 }
 
-void ParseNode(const Json& j, SceneNode& n, std::vector<std::string>& errors, const std::string& where, int depth) {
+void ParseNode(const JsonData& j, SceneNode& n, std::vector<std::string>& errors, const std::string& where, int depth) {
     if (depth > kMaxDepth) {
         errors.push_back(where + ": objects nested too deeply");
         return;
@@ -98,7 +98,7 @@ void ParseNode(const Json& j, SceneNode& n, std::vector<std::string>& errors, co
     FieldContext ctx = Ctx(errors, where);
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        const Json& v = it.value();
+        const JsonData& v = it.value();
         if (IsComment(key) || key == "template") continue;
         if (ParseObjectKey(n, key, v, ctx)) continue;
         if (key == "components") {
@@ -107,7 +107,7 @@ void ParseNode(const Json& j, SceneNode& n, std::vector<std::string>& errors, co
                 continue;
             }
             for (size_t i = 0; i < v.size(); ++i) {
-                const Json& c = v[i];
+                const JsonData& c = v[i];
                 auto type = c.is_object() ? c.find("type") : c.end();
                 if (!c.is_object() || type == c.end() || !type->is_string()) {
                     ctx.Error("component " + std::to_string(i) + " needs a \"type\"");
@@ -115,7 +115,7 @@ void ParseNode(const Json& j, SceneNode& n, std::vector<std::string>& errors, co
                 }
                 SceneNode::ComponentSpec spec;
                 spec.type = type->get<std::string>();
-                spec.fields = Json::object();
+                spec.fields = JsonData::object();
                 for (auto f = c.begin(); f != c.end(); ++f) {
                     if (f.key() == "optional" && f.value().is_boolean()) spec.optional = f.value().get<bool>();
                     else if (f.key() != "type" && !IsComment(f.key())) spec.fields[f.key()] = f.value();
@@ -158,7 +158,7 @@ bool SceneFile::IsObjectKey(std::string_view key) {
            key == "position" || key == "rotation" || key == "scale";
 }
 
-std::shared_ptr<SceneFileData> SceneFile::ParseScene(const Json& j, std::string path) {
+std::shared_ptr<SceneFileData> SceneFile::ParseScene(const JsonData& j, std::string path) {
     auto data = std::make_shared<SceneFileData>();
     data->path = std::move(path);
     if (!j.is_object()) {
@@ -177,7 +177,7 @@ std::shared_ptr<SceneFileData> SceneFile::ParseScene(const Json& j, std::string 
     data->objects.reserve(objs->size());
     for (size_t i = 0; i < objs->size(); ++i) {
         SceneNode n;
-        const Json& o = (*objs)[i];
+        const JsonData& o = (*objs)[i];
         std::string label = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
                                                                                           : "#" + std::to_string(i);
         ParseNode(o, n, data->parseErrors, data->path + ": " + label, 0);
@@ -186,7 +186,7 @@ std::shared_ptr<SceneFileData> SceneFile::ParseScene(const Json& j, std::string 
     return data;
 }
 
-std::shared_ptr<TemplateAsset> SceneFile::ParseTemplate(const Json& j, std::string path) {
+std::shared_ptr<TemplateAsset> SceneFile::ParseTemplate(const JsonData& j, std::string path) {
     auto t = std::make_shared<TemplateAsset>();
     t->path = std::move(path);
     ParseNode(j, t->root, t->parseErrors, t->path + ": " + LastSegment(t->path), 0);
@@ -209,7 +209,7 @@ std::shared_ptr<SceneFileData> SceneFile::LoadScene(std::string_view path, std::
         errors.push_back("cannot read '" + file + "'");
         return nullptr;
     }
-    Json j = Json::parse(*text, nullptr, false);
+    JsonData j = JsonData::parse(*text, nullptr, false);
     if (j.is_discarded()) {
         errors.push_back(std::string(path) + ": not valid JSON");
         return nullptr;
@@ -227,7 +227,7 @@ struct SceneBuilder::Impl {
     };
     struct Pending {
         Component* component;
-        const Json* fields;
+        const JsonData* fields;
         Scope* scope;
         std::string where;
     };
@@ -465,7 +465,7 @@ namespace {
 [[maybe_unused]] const bool g_templateLoader = [] {
     Resources::RegisterLoader<TemplateAsset>(
         "Template", {".template.json"}, [](const AssetSource& src) -> std::shared_ptr<TemplateAsset> {
-            Json j = Json::parse(src.bytes, nullptr, false);
+            JsonData j = JsonData::parse(src.bytes, nullptr, false);
             if (j.is_discarded()) {
                 Log::Errorf("SceneLoader", "template '{}' is not valid JSON", src.path);
                 return nullptr;

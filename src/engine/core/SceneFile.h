@@ -33,7 +33,7 @@ class Engine;
 class Scene;
 class SceneObject;
 class Transform;
-using Json = nlohmann::json;
+using JsonData = nlohmann::json;
 
 // One object of a file, parsed.
 struct SceneNode {
@@ -47,7 +47,7 @@ struct SceneNode {
     std::optional<Vector3> scale;
     struct ComponentSpec {
         std::string type;
-        Json fields;  // an object of field values
+        JsonData fields;  // an object of field values
         // "optional": true - skipped when this program does not register the type (a component of a
         // higher library in a scene that lower libraries' tests also load).
         bool optional = false;
@@ -55,7 +55,7 @@ struct SceneNode {
     std::vector<ComponentSpec> components;
     std::vector<SceneNode> children;
     std::string templatePath;  // non-empty: a placed template
-    Json overrides;            // object: path -> overrides
+    JsonData overrides;            // object: path -> overrides
 };
 
 // A parsed template file.
@@ -74,8 +74,8 @@ struct SceneFileData {
 
 namespace SceneFile {
 // Parses; problems go to the errors list (the result is still usable, minus the bad parts).
-std::shared_ptr<SceneFileData> ParseScene(const Json& j, std::string path);
-std::shared_ptr<TemplateAsset> ParseTemplate(const Json& j, std::string path);
+std::shared_ptr<SceneFileData> ParseScene(const JsonData& j, std::string path);
+std::shared_ptr<TemplateAsset> ParseTemplate(const JsonData& j, std::string path);
 // Reads and parses a scene file by resource path ("Scenes/MainMenu"); null when missing or not JSON.
 std::shared_ptr<SceneFileData> LoadScene(std::string_view path, std::vector<std::string>& errors);
 // Applies object keys ("active", "position", ...) found in an override object.

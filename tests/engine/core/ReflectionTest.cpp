@@ -111,7 +111,7 @@ TEST_F(ReflectionTest, ReadsEveryKindOfFieldFromJson) {
     SceneObject* child = engine.CreateObject("Child", root->transform());
     auto* peer = child->AddComponent<BaseWidget>();
     auto* s = root->AddComponent<Spinner>();
-    Json j = Json::parse(R"({
+    JsonData j = JsonData::parse(R"({
         "speed": 2.5, "count": -4, "ticks": 636000000000000001, "precise": 0.1, "on": true,
         "title": "Go", "mood": "happy", "axis": [1, 2, 3], "tint": "#FF000080", "turn": [0, 90, 0],
         "target": "Root/Child", "anchor": "Root/Child", "peer": "Root/Child",
@@ -169,7 +169,7 @@ TEST_F(ReflectionTest, BadValuesAreReportedAndLeaveTheFieldAlone) {
     };
     for (const auto& c : cases) {
         errors.clear();
-        EXPECT_FALSE(Reflection::SetFieldJson(*s, c.field, Json::parse(c.json), Ctx())) << c.field;
+        EXPECT_FALSE(Reflection::SetFieldJson(*s, c.field, JsonData::parse(c.json), Ctx())) << c.field;
         ASSERT_FALSE(errors.empty()) << c.field;
         EXPECT_NE(errors.front().find(c.message), std::string::npos) << errors.front();
     }
@@ -208,10 +208,10 @@ TEST_F(ReflectionTest, InvokesMethodsOnTheDerivedInstanceWithClearMismatchErrors
     r = Reflection::Invoke(*asComponent, "Add", {Vector3(1.0f), 1});
     EXPECT_NE(r.error.find("argument 1 must be int"), std::string::npos) << r.error;
     // Arguments written in files arrive as JSON scalars.
-    EXPECT_TRUE(Reflection::Invoke(*asComponent, "Add", {Reflection::VariantFromJson(Json(1)),
-                                                          Reflection::VariantFromJson(Json(2.0))}));
+    EXPECT_TRUE(Reflection::Invoke(*asComponent, "Add", {Reflection::VariantFromJson(JsonData(1)),
+                                                          Reflection::VariantFromJson(JsonData(2.0))}));
     EXPECT_EQ(fancy->count, 10);
-    EXPECT_TRUE(Reflection::Invoke(*asComponent, "Hello", {Reflection::VariantFromJson(Json("hi"))}));
+    EXPECT_TRUE(Reflection::Invoke(*asComponent, "Hello", {Reflection::VariantFromJson(JsonData("hi"))}));
     EXPECT_EQ(fancy->lastMessage, "hi");
     r = Reflection::Invoke(*asComponent, "Missing");
     EXPECT_FALSE(r.found);
@@ -279,7 +279,7 @@ ENG_REFLECT {
 TEST_F(ReflectionTest, AccessorPairsOfDifferentShapesStillWork) {
     auto* m = engine.CreateObject("o")->AddComponent<Mixed>();
     FieldContext ctx = Ctx();
-    EXPECT_TRUE(Reflection::SetFieldJson(*m, "center", Json::parse("[1, 2, 3]"), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*m, "center", JsonData::parse("[1, 2, 3]"), ctx));
     EXPECT_EQ(m->center(), Vector3(2, 4, 6));
     EXPECT_TRUE(Reflection::SetFieldJson(*m, "weight", 1.5, ctx));
     EXPECT_FLOAT_EQ(m->weight(), 1.5f);

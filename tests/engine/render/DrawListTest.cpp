@@ -129,10 +129,10 @@ TEST_F(DrawListTest, SpriteRendererIsMadeByNameWithItsFields) {
     std::vector<std::string> errors;
     FieldContext ctx;
     ctx.errors = &errors;
-    EXPECT_TRUE(Reflection::SetFieldJson(*c, "flipX", Json(true), ctx));
-    EXPECT_TRUE(Reflection::SetFieldJson(*c, "color", Json("#FF000080"), ctx));
-    EXPECT_TRUE(Reflection::SetFieldJson(*c, "sortingOrder", Json(3), ctx));
-    EXPECT_TRUE(Reflection::SetFieldJson(*c, "castShadows", Json(false), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*c, "flipX", JsonData(true), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*c, "color", JsonData("#FF000080"), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*c, "sortingOrder", JsonData(3), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*c, "castShadows", JsonData(false), ctx));
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
     EXPECT_TRUE(r->flipX);
     EXPECT_NEAR(r->color.a, 0.5f, 0.01f);

@@ -18,36 +18,36 @@ TEST_F(UiReflection, ComponentsAreMadeByNameAndTakeDesignerFieldsFromJson) {
     ASSERT_NE(c, nullptr);
     auto* img = dynamic_cast<Image*>(c);
     ASSERT_NE(img, nullptr);
-    EXPECT_TRUE(Reflection::SetFieldJson(*c, "type", Json("Filled"), ctx));
-    EXPECT_TRUE(Reflection::SetFieldJson(*c, "fillAmount", Json(0.25), ctx));
-    EXPECT_TRUE(Reflection::SetFieldJson(*c, "color", Json("#FF000080"), ctx));
-    EXPECT_TRUE(Reflection::SetFieldJson(*c, "raycastTarget", Json(false), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*c, "type", JsonData("Filled"), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*c, "fillAmount", JsonData(0.25), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*c, "color", JsonData("#FF000080"), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*c, "raycastTarget", JsonData(false), ctx));
     EXPECT_EQ(img->type, Image::Type::Filled);
     EXPECT_FLOAT_EQ(img->fillAmount(), 0.25f);
     EXPECT_NEAR(img->color().a, 0.5f, 0.01f);
     EXPECT_FALSE(img->raycastTarget);
 
     Component* rt = o->transform();
-    EXPECT_TRUE(Reflection::SetFieldJson(*rt, "sizeDelta", Json::parse("[120, 40]"), ctx));
-    EXPECT_TRUE(Reflection::SetFieldJson(*rt, "anchorMin", Json::parse("[0, 1]"), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*rt, "sizeDelta", JsonData::parse("[120, 40]"), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*rt, "anchorMin", JsonData::parse("[0, 1]"), ctx));
     EXPECT_EQ(static_cast<RectTransform*>(o->transform())->sizeDelta(), Vector2(120, 40));
 
     Component* text = Reflection::AddComponent(*engine.CreateObjectWithTransform<RectTransform>("Label", o->transform()), "Text");
     ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(Reflection::SetFieldJson(*text, "text", Json("Play"), ctx));
-    EXPECT_TRUE(Reflection::SetFieldJson(*text, "alignment", Json("MiddleCenter"), ctx));
-    EXPECT_TRUE(Reflection::SetFieldJson(*text, "fontName", Json("DejaVuSans-Bold"), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*text, "text", JsonData("Play"), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*text, "alignment", JsonData("MiddleCenter"), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*text, "fontName", JsonData("DejaVuSans-Bold"), ctx));
     EXPECT_EQ(static_cast<Text*>(text)->text(), "Play");
     EXPECT_EQ(static_cast<Text*>(text)->alignment, TextAnchor::MiddleCenter);
 
     Component* group = Reflection::AddComponent(*o, "HorizontalLayoutGroup");
     ASSERT_NE(group, nullptr);
-    EXPECT_TRUE(Reflection::SetFieldJson(*group, "spacing", Json(4), ctx));
-    EXPECT_TRUE(Reflection::SetFieldJson(*group, "padding", Json::parse(R"({"left": 3, "top": 2})"), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*group, "spacing", JsonData(4), ctx));
+    EXPECT_TRUE(Reflection::SetFieldJson(*group, "padding", JsonData::parse(R"({"left": 3, "top": 2})"), ctx));
     EXPECT_EQ(static_cast<HorizontalLayoutGroup*>(group)->padding.left, 3);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 
-    EXPECT_FALSE(Reflection::SetFieldJson(*c, "fillAmount", Json("lots"), ctx)) << "a bad value is reported";
+    EXPECT_FALSE(Reflection::SetFieldJson(*c, "fillAmount", JsonData("lots"), ctx)) << "a bad value is reported";
 }
 
 TEST_F(UiReflection, ButtonPressCanBeCalledByName) {
