@@ -11,7 +11,7 @@
 #include "data/DataPrizeWheelModel.h"
 #include "data/DataRideModel.h"
 #include "data/DataSheetBuildError.h"
-#include "data/SpecialOfferModel.h"
+#include "data/DataOfferModel.h"
 #include "data/ParsedDataSheet.h"
 #include "engine/core/Log.h"
 

@@ -17,7 +17,7 @@
 #include "data/DataReward.h"
 #include "data/DataRideModel.h"
 #include "data/DataSettingsModel.h"
-#include "data/SpecialOfferModel.h"
+#include "data/DataOfferModel.h"
 #include "data/DataStatUpgradeModel.h"
 #include "data/DataStoreModels.h"
 #include "engine/data/JsonRecord.h"

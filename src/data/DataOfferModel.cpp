@@ -1,4 +1,4 @@
-#include "data/SpecialOfferModel.h"
+#include "data/DataOfferModel.h"
 
 #include <cmath>
 
