@@ -523,8 +523,9 @@ bool GLRenderer::RenderShadowMap(const ShadowPass& pass) {
     return true;
 }
 
-void GLRenderer::DrawSprites(Camera& camera, const CameraDrawList& list) {
-    if (list.sprites.empty()) return;
+// Textured quads placed in the world (sprites, world-space canvases): depth-tested, not depth-writing,
+// alpha-blended, through the sprite shader with the camera's view-projection.
+void GLRenderer::BeginWorldQuads(Camera& camera) {
     Matrix4x4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
     sprite_.Use();
     glUniformMatrix4fv(sprite_.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(vp));
@@ -534,6 +535,11 @@ void GLRenderer::DrawSprites(Camera& camera, const CameraDrawList& list) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GLRenderer::DrawSprites(Camera& camera, const CameraDrawList& list) {
+    if (list.sprites.empty()) return;
+    BeginWorldQuads(camera);
     std::vector<UiDrawVertex> verts;
     std::vector<std::uint32_t> idx;
     // Neighbours in drawing order that share texture and tint go out in one draw.
@@ -565,17 +571,9 @@ void GLRenderer::DrawSprites(Camera& camera, const CameraDrawList& list) {
 
 void GLRenderer::DrawWorldCanvases(Camera& camera, const CameraDrawList& list) {
     if (list.worldCanvases.empty()) return;
-    Matrix4x4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
-    sprite_.Use();
-    glUniformMatrix4fv(sprite_.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform1i(sprite_.Uniform("uTex"), 0);
-    glActiveTexture(GL_TEXTURE0);
+    BeginWorldQuads(camera);
     // In the world: hidden behind nearer geometry, never hiding what is drawn after.
-    glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const UiDrawList* l : list.worldCanvases)
         if (l) DrawUiList(*l, false);
     glUniform4f(sprite_.Uniform("uTint"), 1.0f, 1.0f, 1.0f, 1.0f);

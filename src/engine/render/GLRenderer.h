@@ -57,6 +57,7 @@ private:
     void DrawBillboards(Camera& camera, const CameraDrawList& list);
     // Renders the casters' depth from the light; false when there is nothing to shadow.
     bool RenderShadowMap(const ShadowPass& pass);
+    void BeginWorldQuads(Camera& camera);
     void DrawSprites(Camera& camera, const CameraDrawList& list);
     void DrawWorldCanvases(Camera& camera, const CameraDrawList& list);
     // One canvas list's commands with the sprite program bound; scissor clips only when `clip`.
