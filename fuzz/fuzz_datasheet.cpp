@@ -7,14 +7,9 @@
 
 #include "data/ParsedDataSheet.h"
 #include "data/RawDataSheet.h"
-#include "engine/core/Log.h"
+#include "FuzzQuiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        eng::Log::SetConsoleEnabled(false);
-        return true;
-    }();
-    (void)quiet;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     RawDataSheet raw;
     std::string error;

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/WebRequest.h"
-#include "engine/core/Log.h"
+#include "FuzzQuiet.h"
 
 namespace {
 struct Entry {
@@ -19,11 +19,6 @@ SP_JSON_FIELDS(Entry, name, score, times)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        eng::Log::SetConsoleEnabled(false);
-        return true;
-    }();
-    (void)quiet;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     auto a = ParseResponse<StringResponse>(200, text);
     auto b = ParseResponse<IntResponse>(404, text);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "FuzzQuiet.h"
 #include "engine/data/JsonRecord.h"
 
 namespace {
@@ -32,11 +32,6 @@ SP_JSON_FIELDS(FuzzRecord, ticks, small, d, flag, extra, items, totals, free)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        eng::Log::SetConsoleEnabled(false);
-        return true;
-    }();
-    (void)quiet;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     const eng::JsonLimits limits{1u << 20, 32};
 

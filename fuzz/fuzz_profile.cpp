@@ -4,16 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Log.h"
+#include "FuzzQuiet.h"
 #include "engine/data/JsonRecord.h"
 #include "profile/PlayerData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        eng::Log::SetConsoleEnabled(false);
-        return true;
-    }();
-    (void)quiet;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     eng::JsonLimits limits;
     limits.maxBytes = 8u << 20;
