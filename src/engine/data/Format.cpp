@@ -44,6 +44,20 @@ Decimal FromUnsigned(uint64_t v, bool negative) {
     return d;
 }
 
+// Digits and exponent of a positive number written as "d.ddde[+-]x" (printf or to_chars scientific).
+void ReadScientific(std::string_view s, Decimal& d) {
+    size_t e = s.find('e');
+    for (size_t i = 0; i < e; ++i) {
+        if (s[i] != '.') d.digits += s[i];
+    }
+    size_t x = e + 1;
+    if (x < s.size() && s[x] == '+') ++x;  // printf writes "e+05"; from_chars takes no '+'
+    int exp = 0;
+    std::from_chars(s.data() + x, s.data() + s.size(), exp);
+    d.exp = exp + 1;
+    TrimZeros(d);
+}
+
 // `significant` digits of a binary floating value, correctly rounded from its exact value.
 Decimal FromFloating(double v, int significant) {
     Decimal d;
@@ -59,13 +73,7 @@ Decimal FromFloating(double v, int significant) {
     if (v == 0) return d;
     char buf[64];
     int n = std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(v));
-    std::string_view s(buf, static_cast<size_t>(n));
-    size_t e = s.find('e');
-    for (size_t i = 0; i < e; ++i) {
-        if (s[i] != '.') d.digits += s[i];
-    }
-    d.exp = std::atoi(buf + e + 1) + 1;
-    TrimZeros(d);
+    ReadScientific(std::string_view(buf, static_cast<size_t>(n)), d);
     return d;
 }
 
@@ -75,15 +83,9 @@ Decimal FromShortest(const FormatArg& a) {
     std::to_chars_result r = a.kind() == FormatArg::Kind::Float
                                  ? std::to_chars(buf, buf + sizeof buf, std::fabs(a.AsFloat()), std::chars_format::scientific)
                                  : std::to_chars(buf, buf + sizeof buf, std::fabs(a.AsDouble()), std::chars_format::scientific);
-    std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
     Decimal d;
     d.negative = a.kind() == FormatArg::Kind::Float ? std::signbit(a.AsFloat()) : std::signbit(a.AsDouble());
-    size_t e = s.find('e');
-    for (size_t i = 0; i < e; ++i) {
-        if (s[i] != '.') d.digits += s[i];
-    }
-    d.exp = std::atoi(buf + e + 1) + 1;
-    TrimZeros(d);
+    ReadScientific(std::string_view(buf, static_cast<size_t>(r.ptr - buf)), d);
     return d;
 }
 
