@@ -61,15 +61,7 @@ void TweenColor::OnUpdate(float factor, bool) {
 }
 
 TweenColor* TweenColor::Begin(eng::SceneObject* go, float duration, const eng::Color& c) {
-    auto* t = UITweener::Begin<TweenColor>(go, duration);
-    if (!t) return nullptr;
-    t->from = t->color();
-    t->to = c;
-    if (duration <= 0.0f) {
-        t->Sample(1.0f, true);
-        t->SetEnabled(false);
-    }
-    return t;
+    return UITweener::BeginFromCurrent<TweenColor>(go, duration, c);
 }
 
 ENG_REFLECT {

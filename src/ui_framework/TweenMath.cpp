@@ -120,15 +120,7 @@ void TweenVolume::SetVolume(float v) {
 void TweenVolume::OnUpdate(float factor, bool) { SetVolume(eng::Mathf::Lerp(from, to, factor)); }
 
 TweenVolume* TweenVolume::Begin(eng::SceneObject* go, float duration, float v) {
-    auto* t = UITweener::Begin<TweenVolume>(go, duration);
-    if (!t) return nullptr;
-    t->from = t->volume();
-    t->to = v;
-    if (duration <= 0.0f) {
-        t->Sample(1.0f, true);
-        t->SetEnabled(false);
-    }
-    return t;
+    return UITweener::BeginFromCurrent<TweenVolume>(go, duration, v);
 }
 
 ENG_REFLECT {

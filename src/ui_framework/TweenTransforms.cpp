@@ -48,15 +48,7 @@ void TweenPosition::SetValue(const eng::Vector3& v) {
 void TweenPosition::OnUpdate(float factor, bool) { SetValue(LerpUnclamped(from, to, factor)); }
 
 TweenPosition* TweenPosition::Begin(eng::SceneObject* go, float duration, const eng::Vector3& pos) {
-    auto* c = UITweener::Begin<TweenPosition>(go, duration);
-    if (!c) return nullptr;
-    c->from = c->value();
-    c->to = pos;
-    if (duration <= 0.0f) {
-        c->Sample(1.0f, true);
-        c->SetEnabled(false);
-    }
-    return c;
+    return UITweener::BeginFromCurrent<TweenPosition>(go, duration, pos);
 }
 
 // Scale ------------------------------------------------------------------------------------------
@@ -81,15 +73,7 @@ void TweenScale::SetValue(const eng::Vector3& v) {
 void TweenScale::OnUpdate(float factor, bool) { SetValue(LerpUnclamped(from, to, factor)); }
 
 TweenScale* TweenScale::Begin(eng::SceneObject* go, float duration, const eng::Vector3& scale) {
-    auto* c = UITweener::Begin<TweenScale>(go, duration);
-    if (!c) return nullptr;
-    c->from = c->value();
-    c->to = scale;
-    if (duration <= 0.0f) {
-        c->Sample(1.0f, true);
-        c->SetEnabled(false);
-    }
-    return c;
+    return UITweener::BeginFromCurrent<TweenScale>(go, duration, scale);
 }
 
 // Rotation ---------------------------------------------------------------------------------------
@@ -128,10 +112,7 @@ TweenRotation* TweenRotation::Begin(eng::SceneObject* go, float duration, const 
     if (!c) return nullptr;
     c->from = eng::Quat::EulerAngles(c->rotation());
     c->to = eng::Quat::EulerAngles(rot);
-    if (duration <= 0.0f) {
-        c->Sample(1.0f, true);
-        c->SetEnabled(false);
-    }
+    c->SnapIfInstant(duration);
     return c;
 }
 
@@ -170,10 +151,7 @@ TweenTransform* TweenTransform::Begin(eng::SceneObject* go, float duration, eng:
     if (!c) return nullptr;
     c->from = fromT;
     c->to = toT;
-    if (duration <= 0.0f) {
-        c->Sample(1.0f, true);
-        c->SetEnabled(false);
-    }
+    c->SnapIfInstant(duration);
     return c;
 }
 

@@ -22,19 +22,6 @@ std::shared_ptr<eng::Material> RendererMaterial(eng::SceneObject* go) {
 
 // Sprite colour with only the alpha replaced.
 void SetSpriteAlpha(eng::SpriteRenderer& sr, float a) { sr.color.a = a; }
-
-template <typename T, typename V>
-T* BeginWith(eng::SceneObject* go, float duration, V target, V (T::*get)(), void (T::*)(V)) {
-    T* c = UITweener::Begin<T>(go, duration);
-    if (!c) return nullptr;
-    c->from = (c->*get)();
-    c->to = target;
-    if (duration <= 0.0f) {
-        c->Sample(1.0f, true);
-        c->SetEnabled(false);
-    }
-    return c;
-}
 }  // namespace
 
 // Opacity: the canvas renderer (or canvas group) of the driven object, else its renderer's material,
@@ -73,7 +60,7 @@ void TweenAlpha::SetAlpha(float a) {
     }
 }
 TweenAlpha* TweenAlpha::Begin(eng::SceneObject* go, float duration, float a) {
-    return BeginWith<TweenAlpha, float>(go, duration, a, &TweenAlpha::alpha, &TweenAlpha::SetAlpha);
+    return UITweener::BeginFromCurrent<TweenAlpha>(go, duration, a);
 }
 
 void TweenAlphaCanvasGroup::Cache() {
@@ -110,8 +97,7 @@ void TweenAlphaCanvasGroup::SetAlpha(float a) {
     }
 }
 TweenAlphaCanvasGroup* TweenAlphaCanvasGroup::Begin(eng::SceneObject* go, float duration, float a) {
-    return BeginWith<TweenAlphaCanvasGroup, float>(go, duration, a, &TweenAlphaCanvasGroup::alpha,
-                                                   &TweenAlphaCanvasGroup::SetAlpha);
+    return UITweener::BeginFromCurrent<TweenAlphaCanvasGroup>(go, duration, a);
 }
 
 template <typename G>
@@ -140,26 +126,10 @@ template class TweenGraphicColor<eng::Image>;
 template class TweenGraphicColor<eng::Text>;
 
 TweenColorImage* TweenColorImage::Begin(eng::SceneObject* go, float duration, const eng::Color& c) {
-    auto* t = UITweener::Begin<TweenColorImage>(go, duration);
-    if (!t) return nullptr;
-    t->from = t->color();
-    t->to = c;
-    if (duration <= 0.0f) {
-        t->Sample(1.0f, true);
-        t->SetEnabled(false);
-    }
-    return t;
+    return UITweener::BeginFromCurrent<TweenColorImage>(go, duration, c);
 }
 TweenColorText* TweenColorText::Begin(eng::SceneObject* go, float duration, const eng::Color& c) {
-    auto* t = UITweener::Begin<TweenColorText>(go, duration);
-    if (!t) return nullptr;
-    t->from = t->color();
-    t->to = c;
-    if (duration <= 0.0f) {
-        t->Sample(1.0f, true);
-        t->SetEnabled(false);
-    }
-    return t;
+    return UITweener::BeginFromCurrent<TweenColorText>(go, duration, c);
 }
 
 eng::RectTransform* TweenRectSize::Rect() {
@@ -180,10 +150,10 @@ void TweenRectSize::SetValue(float v) {
     r->SetSizeDelta(s);
 }
 TweenWidth* TweenWidth::Begin(eng::SceneObject* go, float duration, float w) {
-    return BeginWith<TweenWidth, float>(go, duration, w, &TweenWidth::value, &TweenWidth::SetValue);
+    return UITweener::BeginFromCurrent<TweenWidth>(go, duration, w);
 }
 TweenHeight* TweenHeight::Begin(eng::SceneObject* go, float duration, float h) {
-    return BeginWith<TweenHeight, float>(go, duration, h, &TweenHeight::value, &TweenHeight::SetValue);
+    return UITweener::BeginFromCurrent<TweenHeight>(go, duration, h);
 }
 
 namespace {
@@ -201,7 +171,7 @@ void TweenFOV::SetFov(float v) {
     if (eng::Camera* c = CameraOf(*this)) c->SetFieldOfView(v);
 }
 TweenFOV* TweenFOV::Begin(eng::SceneObject* go, float duration, float v) {
-    return BeginWith<TweenFOV, float>(go, duration, v, &TweenFOV::fov, &TweenFOV::SetFov);
+    return UITweener::BeginFromCurrent<TweenFOV>(go, duration, v);
 }
 float TweenOrthoSize::orthoSize() {
     eng::Camera* c = CameraOf(*this);
@@ -211,7 +181,7 @@ void TweenOrthoSize::SetOrthoSize(float v) {
     if (eng::Camera* c = CameraOf(*this)) c->SetOrthographicSize(v);
 }
 TweenOrthoSize* TweenOrthoSize::Begin(eng::SceneObject* go, float duration, float v) {
-    return BeginWith<TweenOrthoSize, float>(go, duration, v, &TweenOrthoSize::orthoSize, &TweenOrthoSize::SetOrthoSize);
+    return UITweener::BeginFromCurrent<TweenOrthoSize>(go, duration, v);
 }
 
 ENG_REFLECT {

@@ -222,6 +222,12 @@ void UITweener::PrepareBegin(float newDuration) {
     SetEnabled(true);
 }
 
+void UITweener::SnapIfInstant(float newDuration) {
+    if (newDuration > 0.0f) return;
+    Sample(1.0f, true);
+    SetEnabled(false);
+}
+
 void UITweener::ReportAddFailure(const std::string& typeName, eng::SceneObject* go) {
     MGGUIDebug::LogError("Unable to add " + typeName + " to " + GetHierarchy(go), go);
 }

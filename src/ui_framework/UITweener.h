@@ -72,6 +72,9 @@ public:
     // Prepares a fresh forward Once run of a T on go (added when missing); null when it cannot be added.
     template <typename T>
     static T* Begin(eng::SceneObject* go, float duration);
+    // Begin from the object's current value towards target (T has a `to` field).
+    template <typename T, typename V>
+    static T* BeginFromCurrent(eng::SceneObject* go, float duration, const V& target);
 
     // Per-frame hooks.
     void Start() override;
@@ -86,6 +89,8 @@ protected:
     virtual void OnUpdate(float factor, bool isFinished) = 0;
     void Step();
     void PrepareBegin(float newDuration);
+    // Ends a Begin: with no duration the tweener lands on its end value at once and stops.
+    void SnapIfInstant(float newDuration);
     static void ReportAddFailure(const std::string& typeName, eng::SceneObject* go);
 
     bool mStarted = false;
@@ -117,6 +122,16 @@ T* UITweener::Begin(eng::SceneObject* go, float newDuration) {
         return nullptr;
     }
     comp->PrepareBegin(newDuration);
+    return comp;
+}
+
+template <typename T, typename V>
+T* UITweener::BeginFromCurrent(eng::SceneObject* go, float newDuration, const V& target) {
+    T* comp = Begin<T>(go, newDuration);
+    if (!comp) return nullptr;
+    comp->SetStartToCurrentValue();
+    comp->to = target;
+    comp->SnapIfInstant(newDuration);
     return comp;
 }
 
