@@ -2,6 +2,20 @@
 
 #include "engine/core/Log.h"
 
+namespace {
+// A request for path; with no loader for the kind it completes with nothing in the next update.
+std::shared_ptr<eng::ResourceRequestState> StartRequest(std::type_index type, const std::string& path) {
+    std::shared_ptr<eng::ResourceRequestState> request;
+    if (eng::Resources::HasLoader(type))
+        request = eng::Resources::LoadAsyncErased(type, VLResources::Prefixed(ResourceType::IP_SPECIFIC, path));
+    if (!request) {
+        request = std::make_shared<eng::ResourceRequestState>();
+        request->done = true;
+    }
+    return request;
+}
+}  // namespace
+
 void ResourceLoader::LoadErased(std::type_index type, const std::string& path, Callback cb) {
     if (!cb) {
         eng::Log::Error("ResourceLoader", "Load of " + path + " without a callback");
@@ -26,13 +40,7 @@ void ResourceLoader::LoadErased(std::type_index type, const std::string& path, C
     entry.identifier = path;
     entry.type = type;
     entry.callbacks.push_back(std::move(cb));
-    if (eng::Resources::HasLoader(type))
-        entry.resourceRequest = eng::Resources::LoadAsyncErased(type, VLResources::Prefixed(ResourceType::IP_SPECIFIC, path));
-    if (!entry.resourceRequest) {
-        // No loader for the kind: the request completes with nothing in the next update.
-        entry.resourceRequest = std::make_shared<eng::ResourceRequestState>();
-        entry.resourceRequest->done = true;
-    }
+    entry.resourceRequest = StartRequest(type, path);
     loadingObjects.push_back(std::move(entry));
 }
 
@@ -54,13 +62,7 @@ void ResourceLoader::LoadSprite(const std::string& path, SpriteCallback cb) {
     SpriteObject entry;
     entry.identifier = path;
     entry.callbacks.push_back(std::move(cb));
-    std::type_index type(typeid(eng::Sprite));
-    if (eng::Resources::HasLoader(type))
-        entry.resourceRequest = eng::Resources::LoadAsyncErased(type, VLResources::Prefixed(ResourceType::IP_SPECIFIC, path));
-    if (!entry.resourceRequest) {
-        entry.resourceRequest = std::make_shared<eng::ResourceRequestState>();
-        entry.resourceRequest->done = true;
-    }
+    entry.resourceRequest = StartRequest(std::type_index(typeid(eng::Sprite)), path);
     loadingSprites.push_back(std::move(entry));
 }
 
