@@ -100,13 +100,12 @@ Holdings LoadHoldings(const Json& catalogue) {
     if (text)
         eng::Log::Warnf(kSource, "{} is unreadable; starting from the initial values",
                         DesktopSdkGameData::kPlayerDataFile);
-    for (const char* list : {"currencies", "items"}) {
+    for (auto [list, target] : {std::pair{"currencies", &h.wallet}, std::pair{"items", &h.inventory}}) {
         auto it = catalogue.find(list);
         if (it == catalogue.end() || !it->is_array()) continue;
-        Json& target = std::string(list) == "currencies" ? h.wallet : h.inventory;
         for (const Json& e : *it)
             if (e.is_object() && IdOf(e))
-                target[std::to_string(e["id"].get<long long>())] = std::max(0, IntOf(e, "initialValue"));
+                (*target)[std::to_string(e["id"].get<long long>())] = std::max(0, IntOf(e, "initialValue"));
     }
     return h;
 }
@@ -118,11 +117,8 @@ void SaveHoldings(const Holdings& h) {
     eng::Files::WriteText(PathOf(DesktopSdkGameData::kPlayerDataFile), j.dump(2), eng::Files::Bom::Without);
 }
 
-int Held(const Json& holdings, int id) {
-    auto it = holdings.find(std::to_string(id));
-    if (it == holdings.end() || !it->is_number_integer()) return 0;
-    return static_cast<int>(std::clamp<long long>(it->get<long long>(), 0, std::numeric_limits<int>::max()));
-}
+// A stored balance; a negative or unreadable one counts as none.
+int Held(const Json& holdings, int id) { return std::max(0, IntOf(holdings, std::to_string(id).c_str())); }
 
 // A catalogue entry as the SDK's player record: the catalogue fields without "initialValue".
 Json PlayerRecord(const Json& entry) {
