@@ -243,11 +243,7 @@ void PrivacyPolicyHelper::Close() {
 
 void PrivacyPolicyHelper::PrivacyPolicyAccepted() {
     if (instance_.Get() != this) return;  // a second tap in the same frame
-    SavePrivValue();
-    eng::PreferenceStore::Shared().SetInt(NubraPrivacyPolicy::kPreferenceKey, 1);
-    Close();
-    NubraTesselImplementationBase::firePrivacyPolicyStatus(true);
-    NubraPrivacyPolicy::TrackPrivacyPolicyChanged(withPersonalisedAds, withPersonalisedContent, "StartScreen", true);
+    StoreDecision(true);
 }
 
 void PrivacyPolicyHelper::PrivacyPolicyDeclined() {
@@ -256,11 +252,17 @@ void PrivacyPolicyHelper::PrivacyPolicyDeclined() {
     // personalisation, and is not reported as an accepted policy.
     withPersonalisedContent = false;
     withPersonalisedAds = false;
+    StoreDecision(false);
+}
+
+void PrivacyPolicyHelper::StoreDecision(bool accepted) {
     SavePrivValue();
     eng::PreferenceStore::Shared().SetInt(NubraPrivacyPolicy::kPreferenceKey, 1);
+    // Read before the status goes out: its listeners may tear this screen down.
+    const bool ads = withPersonalisedAds, content = withPersonalisedContent;
     Close();
     NubraTesselImplementationBase::firePrivacyPolicyStatus(true);
-    NubraPrivacyPolicy::TrackPrivacyPolicyChanged(false, false, "StartScreen", false);
+    NubraPrivacyPolicy::TrackPrivacyPolicyChanged(ads, content, "StartScreen", accepted);
 }
 
 void PrivacyPolicyHelper::SaveSettings() {

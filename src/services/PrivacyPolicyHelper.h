@@ -95,6 +95,8 @@ private:
     void ApplyLabels(Screen s);
     void Show(Screen s);
     void Close();
+    // Either answer on the start screen: stored, screen closed, SDK started, reported.
+    void StoreDecision(bool accepted);
     void ScheduleAutoAnswer();
     eng::Routine AutoAnswer(bool accept);
 
