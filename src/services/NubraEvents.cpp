@@ -55,10 +55,7 @@ std::string NubraEvents::GetTutorialMilestoneParam(int tutorialState) {
 }
 
 std::string NubraEvents::FailedRaceProgress() {
-    const ServicesHooks& h = ServicesHooks::Get();
-    float start = h.trackStartX ? h.trackStartX().value_or(0.0f) : 0.0f;
-    float rider = h.riderX ? h.riderX().value_or(0.0f) : 0.0f;
-    float hundreds = std::ceil(std::max(0.0f, rider - start) / 100.0f);
+    float hundreds = std::ceil(ServicesHooks::RiderDistanceFromStart() / 100.0f);
     // Positions far outside any track must still give a number, not undefined behaviour.
     long long progress = std::isfinite(hundreds) ? static_cast<long long>(std::min(hundreds, 1e15f)) : 0;
     return std::to_string(progress);
@@ -153,8 +150,8 @@ void NubraEvents::TrackUCLCreateEvent(const std::string& levelId, const std::str
 
 void NubraEvents::TrackUCLDownloadEvent() {
     const ServicesHooks& h = ServicesHooks::Get();
-    std::string name = h.selectedLocalTrackName ? h.selectedLocalTrackName() : std::string();
-    std::string creator = h.selectedLocalTrackCreatorId ? h.selectedLocalTrackCreatorId() : std::string();
+    std::string name = ServicesHooks::Read(h.selectedLocalTrackName, std::string());
+    std::string creator = ServicesHooks::Read(h.selectedLocalTrackCreatorId, std::string());
     int rating = ServicesHooks::Read(h.selectedLocalTrackRating, 0);
     EventLog("TrackUCLDownloadEvent: " + name + ", " + std::to_string(rating) + ", " + creator);
     Nubra::Instance().TrackLevelDownloadEvent(name, creator, std::string(), rating);
@@ -162,8 +159,8 @@ void NubraEvents::TrackUCLDownloadEvent() {
 
 void NubraEvents::TrackUCLRateEvent(bool isUserRatingUp) {
     const ServicesHooks& h = ServicesHooks::Get();
-    std::string name = h.selectedLocalTrackName ? h.selectedLocalTrackName() : std::string();
-    std::string creator = h.selectedLocalTrackCreatorId ? h.selectedLocalTrackCreatorId() : std::string();
+    std::string name = ServicesHooks::Read(h.selectedLocalTrackName, std::string());
+    std::string creator = ServicesHooks::Read(h.selectedLocalTrackCreatorId, std::string());
     int rating = isUserRatingUp ? 1 : -1;
     EventLog("TrackUCLRateEvent: " + name + ", " + std::to_string(rating) + ", " + creator);
     Nubra::Instance().TrackLevelRateEvent(name, creator, std::string(), rating);

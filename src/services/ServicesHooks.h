@@ -3,6 +3,7 @@
 // economy, as hooks those higher libraries fill in at start-up (race/ServicesWiring.cpp). An unset
 // hook answers the neutral value noted beside it, so the services work before the game is wired.
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -71,5 +72,13 @@ struct ServicesHooks {
     template <typename T, typename F>
     static T Read(const F& hook, T fallback) {
         return hook ? static_cast<T>(hook()) : fallback;
+    }
+
+    // How far the rider got past the track's start; 0 when behind it or a position is unknown.
+    static float RiderDistanceFromStart() {
+        const ServicesHooks& h = Get();
+        float start = Read(h.trackStartX, std::optional<float>()).value_or(0.0f);
+        float rider = Read(h.riderX, std::optional<float>()).value_or(0.0f);
+        return std::max(0.0f, rider - start);
     }
 };

@@ -47,7 +47,7 @@ AnalyticsParameter VLEvents::GetNewAnalyticsParameter(const std::string& name, c
 
 void VLEvents::LogCustomAnalyticsEvent(const std::string& eventName, std::vector<AnalyticsParameter> parameters) {
     const ServicesHooks& h = ServicesHooks::Get();
-    std::string userId = h.nubraUserId ? h.nubraUserId() : std::string();
+    std::string userId = ServicesHooks::Read(h.nubraUserId, std::string());
     parameters.push_back(GetNewAnalyticsParameter("nubra_user_id", userId));
     AppAnalyticsClient::LogEvent(eventName, parameters);
 }
@@ -62,11 +62,8 @@ std::string VLEvents::GetEventLevelName(AppGameMode levelType) {
 }
 
 VLEvents::RaceProgress VLEvents::FailedRaceProgress() {
-    const ServicesHooks& h = ServicesHooks::Get();
-    float start = h.trackStartX ? h.trackStartX().value_or(0.0f) : 0.0f;
-    float rider = h.riderX ? h.riderX().value_or(0.0f) : 0.0f;
     // Single precision, as the positions are.
-    float d = std::max(0.0f, rider - start);
+    float d = ServicesHooks::RiderDistanceFromStart();
     return {BoundedInt(std::ceil(d)), BoundedInt(std::ceil(d / 100.0f))};
 }
 
@@ -196,8 +193,8 @@ void VLEvents::TrackIAPRestoredWithSelectedGender(const std::string& iap, const 
 void VLEvents::TrackLevelStartEvent(AppGameMode levelType) {
     const ServicesHooks& h = ServicesHooks::Get();
     std::string level = GetEventLevelName(levelType);
-    std::string character = h.selectedCharacterName ? h.selectedCharacterName() : std::string();
-    std::string ride = h.selectedRideName ? h.selectedRideName() : std::string();
+    std::string character = ServicesHooks::Read(h.selectedCharacterName, std::string());
+    std::string ride = ServicesHooks::Read(h.selectedRideName, std::string());
     LogCustomAnalyticsEvent(
         C_LEVELSTART_EVENT,
         {GetNewAnalyticsParameter(AppAnalyticsClient::ParameterLevelName, level),
@@ -208,8 +205,8 @@ void VLEvents::TrackLevelStartEvent(AppGameMode levelType) {
 
 void VLEvents::TrackRestartEvent(AppGameMode levelType) {
     const ServicesHooks& h = ServicesHooks::Get();
-    std::string character = h.selectedCharacterName ? h.selectedCharacterName() : std::string();
-    std::string ride = h.selectedRideName ? h.selectedRideName() : std::string();
+    std::string character = ServicesHooks::Read(h.selectedCharacterName, std::string());
+    std::string ride = ServicesHooks::Read(h.selectedRideName, std::string());
     LogCustomAnalyticsEvent(
         C_LEVELRESTART_EVENT,
         {GetNewAnalyticsParameter(AppAnalyticsClient::ParameterLevelName, GetEventLevelName(levelType)),
