@@ -104,28 +104,15 @@ std::string JsonHelper::SortJSONAlphabetically(const SdkText& jsonString) {
 
 eng::Json::Tree JsonHelper::SortJsonNodesAlphabetically(eng::Json::Tree node) {
     if (node.is_array()) {
-        eng::Json::Tree items = eng::Json::Tree::array();
-        for (auto& element : node) {
-            if (element.is_object() || element.is_array()) {
-                items.push_back(SortJsonNodesAlphabetically(std::move(element)));
-            } else {
-                items.push_back(std::move(element));
-            }
-        }
-        node = std::move(items);
+        for (auto& element : node) element = SortJsonNodesAlphabetically(std::move(element));
         return node;
     }
     if (!node.is_object()) return node;
+    // A tree holds each key once (the parser keeps the last value), so the map loses nothing.
     std::map<std::string, eng::Json::Tree> ordered;
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        eng::Json::Tree value = it.value();
-        if (value.is_object() || value.is_array()) value = SortJsonNodesAlphabetically(std::move(value));
-        if (!ordered.emplace(it.key(), std::move(value)).second) {
-            eng::Log::Warnf(kSource, "SortJsonNodesAlphabetically: the key \"{}\" appears twice", it.key());
-            throw JsonHelperError();
-        }
-    }
-    SdkPayload sorted;
-    for (auto& [k, v] : ordered) sorted.Add(k, std::move(v));
-    return DictToJSONObject(sorted);
+    for (auto it = node.begin(); it != node.end(); ++it)
+        ordered.emplace(it.key(), SortJsonNodesAlphabetically(std::move(it.value())));
+    eng::Json::Tree sorted = eng::Json::Tree::object();
+    for (auto& [k, v] : ordered) sorted[k] = std::move(v);
+    return sorted;
 }

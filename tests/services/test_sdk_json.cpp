@@ -64,6 +64,9 @@ TEST(SdkJson, SortOrdersEveryObjectAndKeepsArrays) {
     EXPECT_EQ(JsonHelper::SortJSONAlphabetically(std::string(R"({"b":1,"a":{"z":1,"y":[{"q":1,"p":2},3,1]}})")),
               R"({"a":{"y":[{"p":2,"q":1},3,1],"z":1},"b":1})");
     EXPECT_EQ(JsonHelper::SortJSONAlphabetically(std::string(R"([{"b":1,"a":2},"s"])")), R"([{"a":2,"b":1},"s"])");
+    EXPECT_EQ(JsonHelper::SortJSONAlphabetically(std::string(R"([[{"b":1,"a":null}],[]])")), R"([[{"a":null,"b":1}],[]])");
+    // A repeated key is one key by the time the tree is sorted: no throw, the last value stays.
+    EXPECT_EQ(JsonHelper::SortJSONAlphabetically(std::string(R"({"b":1,"a":2,"b":3})")), R"({"a":2,"b":3})");
     EXPECT_THROW(JsonHelper::SortJSONAlphabetically(std::string("{")), JsonHelperError);
 }
 
