@@ -116,20 +116,22 @@ std::unique_ptr<Tessel::Promotions::PromotionsHelper> NubraTesselImplementationB
     return Tessel::Promotions::GetPromotions(*this);
 }
 
-std::optional<std::vector<nubra::PackageData>> NubraTesselImplementationBase::GetPackageList() {
-    SdkText text = GetAllPackages();
-    if (!text) return std::nullopt;
-    std::vector<nubra::PackageData> list;
-    if (!JsonHelper::TryGetObjectFromJson(text, list)) return std::nullopt;
+namespace {
+// The whole list or nothing; no text at all is not worth a log line.
+template <typename T>
+std::optional<std::vector<T>> ListFrom(const SdkText& text) {
+    std::vector<T> list;
+    if (!text || !JsonHelper::TryGetObjectFromJson(text, list)) return std::nullopt;
     return list;
+}
+}  // namespace
+
+std::optional<std::vector<nubra::PackageData>> NubraTesselImplementationBase::GetPackageList() {
+    return ListFrom<nubra::PackageData>(GetAllPackages());
 }
 
 std::optional<std::vector<nubra::NubraPromotionData>> NubraTesselImplementationBase::GetPromotionList() {
-    SdkText text = GetAllPromotions();
-    if (!text) return std::nullopt;
-    std::vector<nubra::NubraPromotionData> list;
-    if (!JsonHelper::TryGetObjectFromJson(text, list)) return std::nullopt;
-    return list;
+    return ListFrom<nubra::NubraPromotionData>(GetAllPromotions());
 }
 
 void NubraTesselImplementationBase::LoadImage(eng::Component* component, const std::string& localPath, int width,
