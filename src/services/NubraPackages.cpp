@@ -50,15 +50,8 @@ const Package* PackagesHelper::GetPackageById(int id) const {
 }
 
 std::unique_ptr<PackagesHelper> GetPackages(NubraTesselImplementationBase& sdk) {
-    std::optional<std::string> text = sdk.GetAllPackages();
-    if (!text) return nullptr;
-    nlohmann::ordered_json root;
-    if (!ParseSdkJson(*text, root, kSource)) return nullptr;
-    if (!root.is_array() && !root.is_null()) {
-        eng::Log::Error(kSource, "SDK packages are not a JSON array");
-        return nullptr;
-    }
-    return std::make_unique<PackagesHelper>(ReadRecords<nubra::PackageData>(&root, "$", kSource));
+    auto list = ReadSdkArray<nubra::PackageData>(sdk.GetAllPackages(), "packages", kSource);
+    return list ? std::make_unique<PackagesHelper>(*list) : nullptr;
 }
 
 }  // namespace Tessel::IAPPackages

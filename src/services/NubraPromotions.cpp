@@ -104,15 +104,8 @@ bool PromotionsHelper::HasActiveTabPromotion(const GameData::Tab& tab) const {
 }
 
 std::unique_ptr<PromotionsHelper> GetPromotions(NubraTesselImplementationBase& sdk) {
-    std::optional<std::string> text = sdk.GetAllPromotions();
-    if (!text) return nullptr;
-    nlohmann::ordered_json root;
-    if (!ParseSdkJson(*text, root, kSource)) return nullptr;
-    if (!root.is_array() && !root.is_null()) {
-        eng::Log::Error(kSource, "SDK promotions are not a JSON array");
-        return nullptr;
-    }
-    return std::make_unique<PromotionsHelper>(ReadRecords<nubra::NubraPromotionData>(&root, "$", kSource));
+    auto list = ReadSdkArray<nubra::NubraPromotionData>(sdk.GetAllPromotions(), "promotions", kSource);
+    return list ? std::make_unique<PromotionsHelper>(*list) : nullptr;
 }
 
 }  // namespace Tessel::Promotions

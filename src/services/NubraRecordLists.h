@@ -2,6 +2,7 @@
 // Reads the SDK's record arrays one entry at a time, so that a malformed entry is reported and left
 // out while the rest of the answer still loads.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,21 @@ std::vector<R> ReadRecords(const nlohmann::ordered_json* array, const std::strin
         else eng::Log::Warnf(source, "{}[{}] {}; entry skipped", path, i, error);
     }
     return out;
+}
+
+// A whole answer that is one record array (null or blank: an empty list). No text, bad JSON or another
+// kind of value gives nullopt, the last two logged under source as "SDK <what> are not a JSON array".
+template <typename R>
+std::optional<std::vector<R>> ReadSdkArray(const std::optional<std::string>& text, const char* what,
+                                           const char* source) {
+    if (!text) return std::nullopt;
+    nlohmann::ordered_json root;
+    if (!ParseSdkJson(*text, root, source)) return std::nullopt;
+    if (!root.is_array() && !root.is_null()) {
+        eng::Log::Errorf(source, "SDK {} are not a JSON array", what);
+        return std::nullopt;
+    }
+    return ReadRecords<R>(&root, "$", source);
 }
 
 }  // namespace Tessel
