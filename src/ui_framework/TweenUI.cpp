@@ -24,33 +24,34 @@ std::shared_ptr<eng::Material> RendererMaterial(eng::SceneObject* go) {
 void SetSpriteAlpha(eng::SpriteRenderer& sr, float a) { sr.color.a = a; }
 }  // namespace
 
-// Opacity: the canvas renderer (or canvas group) of the driven object, else its renderer's material,
-// else the first canvas renderer (or group) below it.
-void TweenAlpha::Cache() {
+template <typename C>
+void TweenAlphaOf<C>::Cache() {
     UITweener::Cache();
     mCached = true;
-    canvasRenderer = nullptr;
+    mTarget = nullptr;
     mMat = nullptr;
     mSr = nullptr;
     eng::SceneObject* go = DrivenObject();
     if (!go) return;
-    canvasRenderer = go->GetComponent<eng::CanvasRenderer>();
+    mTarget = go->GetComponent<C>();
     mSr = go->GetComponent<eng::SpriteRenderer>();
-    if (canvasRenderer || mSr) return;
+    if (mTarget || mSr) return;
     mMat = RendererMaterial(go);
-    if (!mMat) canvasRenderer = go->GetComponentInChildren<eng::CanvasRenderer>(true);
+    if (!mMat) mTarget = go->GetComponentInChildren<C>(true);
 }
-float TweenAlpha::alpha() {
+template <typename C>
+float TweenAlphaOf<C>::alpha() {
     if (!mCached) Cache();
-    if (canvasRenderer) return canvasRenderer->GetAlpha();
+    if (mTarget) return mTarget->GetAlpha();
     if (mSr) return mSr->color.a;
     if (mMat) return mMat->color.a;
     return 1.0f;
 }
-void TweenAlpha::SetAlpha(float a) {
+template <typename C>
+void TweenAlphaOf<C>::SetAlpha(float a) {
     if (!mCached) Cache();
-    if (canvasRenderer) {
-        canvasRenderer->SetAlpha(a);
+    if (mTarget) {
+        mTarget->SetAlpha(a);
     } else if (mSr) {
         SetSpriteAlpha(*mSr, a);
     } else if (mMat) {
@@ -59,42 +60,11 @@ void TweenAlpha::SetAlpha(float a) {
         mMat->SetColor("_Color", c);
     }
 }
+template class TweenAlphaOf<eng::CanvasRenderer>;
+template class TweenAlphaOf<eng::CanvasGroup>;
+
 TweenAlpha* TweenAlpha::Begin(eng::SceneObject* go, float duration, float a) {
     return UITweener::BeginFromCurrent<TweenAlpha>(go, duration, a);
-}
-
-void TweenAlphaCanvasGroup::Cache() {
-    UITweener::Cache();
-    mCached = true;
-    canvasGroup = nullptr;
-    mMat = nullptr;
-    mSr = nullptr;
-    eng::SceneObject* go = DrivenObject();
-    if (!go) return;
-    canvasGroup = go->GetComponent<eng::CanvasGroup>();
-    mSr = go->GetComponent<eng::SpriteRenderer>();
-    if (canvasGroup || mSr) return;
-    mMat = RendererMaterial(go);
-    if (!mMat) canvasGroup = go->GetComponentInChildren<eng::CanvasGroup>(true);
-}
-float TweenAlphaCanvasGroup::alpha() {
-    if (!mCached) Cache();
-    if (canvasGroup) return canvasGroup->GetAlpha();
-    if (mSr) return mSr->color.a;
-    if (mMat) return mMat->color.a;
-    return 1.0f;
-}
-void TweenAlphaCanvasGroup::SetAlpha(float a) {
-    if (!mCached) Cache();
-    if (canvasGroup) {
-        canvasGroup->SetAlpha(a);
-    } else if (mSr) {
-        SetSpriteAlpha(*mSr, a);
-    } else if (mMat) {
-        eng::Color c = mMat->color;
-        c.a = a;
-        mMat->SetColor("_Color", c);
-    }
 }
 TweenAlphaCanvasGroup* TweenAlphaCanvasGroup::Begin(eng::SceneObject* go, float duration, float a) {
     return UITweener::BeginFromCurrent<TweenAlphaCanvasGroup>(go, duration, a);

@@ -19,13 +19,14 @@ class SpriteRenderer;
 
 namespace MGGUI {
 
-class TweenAlpha : public UITweener {
+// Opacity of a canvas renderer (TweenAlpha) or a canvas group (TweenAlphaCanvasGroup) on the driven
+// object, else of its sprite or its renderer's material, else of the first such component below it.
+template <typename C>
+class TweenAlphaOf : public UITweener {
 public:
     float from = 1.0f, to = 1.0f;
     float alpha();
     void SetAlpha(float a);
-    float value() { return alpha(); }
-    static TweenAlpha* Begin(eng::SceneObject* go, float duration, float alpha);
     void SetStartToCurrentValue() override { from = alpha(); }
     void SetEndToCurrentValue() override { to = alpha(); }
     void Cache() override;
@@ -33,28 +34,19 @@ public:
 protected:
     void OnUpdate(float factor, bool) override { SetAlpha(eng::Mathf::Lerp(from, to, factor)); }
     bool mCached = false;
-    eng::CanvasRenderer* canvasRenderer = nullptr;
+    C* mTarget = nullptr;
     // Fallback for 3D objects: the renderer's own material copy.
     std::shared_ptr<eng::Material> mMat;
     eng::Ref<eng::SpriteRenderer> mSr;
 };
-
-class TweenAlphaCanvasGroup : public UITweener {
+class TweenAlpha : public TweenAlphaOf<eng::CanvasRenderer> {
 public:
-    float from = 1.0f, to = 1.0f;
-    float alpha();
-    void SetAlpha(float a);
+    float value() { return alpha(); }
+    static TweenAlpha* Begin(eng::SceneObject* go, float duration, float alpha);
+};
+class TweenAlphaCanvasGroup : public TweenAlphaOf<eng::CanvasGroup> {
+public:
     static TweenAlphaCanvasGroup* Begin(eng::SceneObject* go, float duration, float alpha);
-    void SetStartToCurrentValue() override { from = alpha(); }
-    void SetEndToCurrentValue() override { to = alpha(); }
-    void Cache() override;
-
-protected:
-    void OnUpdate(float factor, bool) override { SetAlpha(eng::Mathf::Lerp(from, to, factor)); }
-    bool mCached = false;
-    eng::CanvasGroup* canvasGroup = nullptr;
-    std::shared_ptr<eng::Material> mMat;
-    eng::Ref<eng::SpriteRenderer> mSr;
 };
 
 // Colour of an image (TweenColorImage) or a text label (TweenColorText).
