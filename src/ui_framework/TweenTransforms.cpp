@@ -9,14 +9,14 @@ namespace {
 eng::Vector3 LerpUnclamped(const eng::Vector3& a, const eng::Vector3& b, float t) { return a * (1.0f - t) + b * t; }
 }  // namespace
 
-// Position ---------------------------------------------------------------------------------------
-
-void TweenPosition::Cache() {
+void TransformTweener::Cache() {
     UITweener::Cache();
     mCached = true;
     eng::SceneObject* go = DrivenObject();
     mTrans = go ? go->transform() : nullptr;
 }
+
+// Position ---------------------------------------------------------------------------------------
 
 eng::Vector3 TweenPosition::value() {
     if (!mCached) Cache();
@@ -53,13 +53,6 @@ TweenPosition* TweenPosition::Begin(eng::SceneObject* go, float duration, const 
 
 // Scale ------------------------------------------------------------------------------------------
 
-void TweenScale::Cache() {
-    UITweener::Cache();
-    mCached = true;
-    eng::SceneObject* go = DrivenObject();
-    mTrans = go ? go->transform() : nullptr;
-}
-
 eng::Vector3 TweenScale::value() {
     if (!mCached) Cache();
     return mTrans ? mTrans->localScale() : eng::Vector3(1.0f);
@@ -77,13 +70,6 @@ TweenScale* TweenScale::Begin(eng::SceneObject* go, float duration, const eng::V
 }
 
 // Rotation ---------------------------------------------------------------------------------------
-
-void TweenRotation::Cache() {
-    UITweener::Cache();
-    mCached = true;
-    eng::SceneObject* go = DrivenObject();
-    mTrans = go ? go->transform() : nullptr;
-}
 
 eng::Quaternion TweenRotation::rotation() {
     if (!mCached) Cache();

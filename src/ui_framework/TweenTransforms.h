@@ -6,7 +6,17 @@
 
 namespace MGGUI {
 
-class TweenPosition : public UITweener {
+// Base of the tweeners that drive the driven object's own transform, looked up once.
+class TransformTweener : public UITweener {
+public:
+    void Cache() override;
+
+protected:
+    eng::Transform* mTrans = nullptr;
+    bool mCached = false;
+};
+
+class TweenPosition : public TransformTweener {
 public:
     bool tweenX = true;
     bool tweenY = true;
@@ -21,15 +31,12 @@ public:
     void SetEndToCurrentValue() override { to = value(); }
     void SetCurrentValueToStart() { SetValue(from); }
     void SetCurrentValueToEnd() { SetValue(to); }
-    void Cache() override;
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    eng::Transform* mTrans = nullptr;
-    bool mCached = false;
 };
 
-class TweenScale : public UITweener {
+class TweenScale : public TransformTweener {
 public:
     eng::Vector3 from{1.0f};
     eng::Vector3 to{1.0f};
@@ -42,15 +49,12 @@ public:
     void SetEndToCurrentValue() override { to = value(); }
     void SetCurrentValueToStart() { SetValue(from); }
     void SetCurrentValueToEnd() { SetValue(to); }
-    void Cache() override;
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    eng::Transform* mTrans = nullptr;
-    bool mCached = false;
 };
 
-class TweenRotation : public UITweener {
+class TweenRotation : public TransformTweener {
 public:
     eng::Vector3 from{0.0f};
     eng::Vector3 to{0.0f};
@@ -63,12 +67,9 @@ public:
     void SetEndToCurrentValue() override;
     void SetCurrentValueToStart() { SetRotation(eng::Quat::Euler(from)); }
     void SetCurrentValueToEnd() { SetRotation(eng::Quat::Euler(to)); }
-    void Cache() override;
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    eng::Transform* mTrans = nullptr;
-    bool mCached = false;
 };
 
 class TweenTransform : public UITweener {
