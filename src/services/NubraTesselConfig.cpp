@@ -184,8 +184,10 @@ void NubraTesselImplementationBase::firePromotionAmountBought(const SdkText& tex
     auto amount = o->find("amountPurchased");
     auto max = o->find("maxAmountReached");
     auto isInt = [&](eng::Json::Tree::const_iterator it) {
-        return it != o->end() && it->is_number_integer() && it->get<long long>() >= INT32_MIN &&
-               it->get<long long>() <= INT32_MAX;
+        if (it == o->end() || !it->is_number_integer()) return false;
+        // Past the signed range the tree holds the number unsigned; read as signed it would wrap.
+        if (it->is_number_unsigned()) return it->get<unsigned long long>() <= INT32_MAX;
+        return it->get<long long>() >= INT32_MIN && it->get<long long>() <= INT32_MAX;
     };
     if (!isInt(id) || !isInt(amount) || max == o->end() || !max->is_boolean()) {
         eng::Log::Warn(kSource, "NubraSDK-Tessel PromotionAmountBought with missing fields dropped");

@@ -140,6 +140,8 @@ TEST_F(SdkConfig, PromotionAmountBoughtNeedsAllThreeFields) {
                  {R"({"promotionId":7,"amountPurchased":2})", false},
                  {R"({"promotionId":"7","amountPurchased":2,"maxAmountReached":true})", false},
                  {R"({"promotionId":7,"amountPurchased":2,"maxAmountReached":1})", false},
+                 {R"({"promotionId":4294967303,"amountPurchased":2,"maxAmountReached":true})", false},
+                 {R"({"promotionId":18446744073709551615,"amountPurchased":2,"maxAmountReached":true})", false},
                  {R"([7,2,true])", false}};
     for (const auto& c : cases) {
         std::optional<std::tuple<int, int, bool>> got;
