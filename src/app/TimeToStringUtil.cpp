@@ -34,41 +34,44 @@ float Sanitize(float t) {
     if (!(t >= 0.0f)) return 0.0f;
     return t > kMaxSeconds ? kMaxSeconds : t;
 }
+
+// The text of t from its cache; the first time, fill writes it into buffer from the whole seconds
+// and the sanitised time.
+template <typename F>
+const std::string& Cached(std::unordered_map<float, std::string>& cache, const std::string& buffer, float t,
+                          F&& fill) {
+    t = Sanitize(t);
+    auto it = cache.find(t);
+    if (it != cache.end()) return it->second;
+    fill(WholeSeconds(t), t);
+    return cache.emplace(t, buffer).first->second;
+}
 }  // namespace
 
 const std::string& TimeToStringUtil::SecondsToStringHHMMSS(float t) {
-    t = Sanitize(t);
     State& s = S();
-    auto it = s.cacheHHMMSS.find(t);
-    if (it != s.cacheHHMMSS.end()) return it->second;
-    long whole = WholeSeconds(t);
-    long minutes = whole / 60;
-    Place(s.hhmmss, 0, minutes / 60);
-    Place(s.hhmmss, 3, minutes % 60);
-    Place(s.hhmmss, 6, whole % 60);
-    return s.cacheHHMMSS.emplace(t, s.hhmmss).first->second;
+    return Cached(s.cacheHHMMSS, s.hhmmss, t, [&](long whole, float) {
+        long minutes = whole / 60;
+        Place(s.hhmmss, 0, minutes / 60);
+        Place(s.hhmmss, 3, minutes % 60);
+        Place(s.hhmmss, 6, whole % 60);
+    });
 }
 
 const std::string& TimeToStringUtil::SecondsToStringMMSS(float t) {
-    t = Sanitize(t);
     State& s = S();
-    auto it = s.cacheMMSS.find(t);
-    if (it != s.cacheMMSS.end()) return it->second;
-    long whole = WholeSeconds(t);
-    Place(s.mmss, 0, whole / 60);
-    Place(s.mmss, 3, whole % 60);
-    return s.cacheMMSS.emplace(t, s.mmss).first->second;
+    return Cached(s.cacheMMSS, s.mmss, t, [&](long whole, float) {
+        Place(s.mmss, 0, whole / 60);
+        Place(s.mmss, 3, whole % 60);
+    });
 }
 
 const std::string& TimeToStringUtil::SecondsToStringMMSSZZ(float t) {
-    t = Sanitize(t);
     State& s = S();
-    auto it = s.cacheMMSSZZ.find(t);
-    if (it != s.cacheMMSSZZ.end()) return it->second;
-    long whole = WholeSeconds(t);
-    long hundredths = static_cast<long>(std::trunc(t * 100.0f)) % 100;
-    Place(s.mmsszz, 0, whole / 60);
-    Place(s.mmsszz, 3, whole % 60);
-    Place(s.mmsszz, 6, hundredths);
-    return s.cacheMMSSZZ.emplace(t, s.mmsszz).first->second;
+    return Cached(s.cacheMMSSZZ, s.mmsszz, t, [&](long whole, float clean) {
+        long hundredths = static_cast<long>(std::trunc(clean * 100.0f)) % 100;
+        Place(s.mmsszz, 0, whole / 60);
+        Place(s.mmsszz, 3, whole % 60);
+        Place(s.mmsszz, 6, hundredths);
+    });
 }
