@@ -61,6 +61,9 @@ const Json* FindById(const Json& catalogue, const char* list, int id) {
 int IntOf(const Json& e, const char* key) {
     auto it = e.find(key);
     if (it == e.end() || !it->is_number_integer()) return 0;
+    // Past the signed range the number is held unsigned; read as signed it would wrap negative.
+    if (it->is_number_unsigned() && it->get<unsigned long long>() > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
     long long v = it->get<long long>();
     return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 
 #include "SdkDataFixture.h"
@@ -61,6 +62,13 @@ TEST_F(SdkPlayerData, ReadsTheDesktopWalletAndInventory) {
     EXPECT_EQ(h.GetCurrencyBalance(2), 0);
     EXPECT_EQ(h.GetItemAmount(102), 2);
     EXPECT_FALSE(h.InventoryHasItem(101));
+
+    // A hand-edited balance past any range is the largest balance, on both sides of the signed limit.
+    WriteData(platform::DesktopSdkGameData::kPlayerDataFile,
+              R"({"wallet": {"1": 18446744073709551615, "3": 4294967296}, "inventory": {}})");
+    EXPECT_TRUE(h.UpdatePlayerData());
+    EXPECT_EQ(h.GetCurrencyBalance(1), std::numeric_limits<int>::max());
+    EXPECT_EQ(h.GetCurrencyBalance(3), std::numeric_limits<int>::max());
 }
 
 TEST_F(SdkPlayerData, PartialOrOddAnswers) {
