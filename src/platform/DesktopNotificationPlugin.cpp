@@ -73,6 +73,28 @@ public:
     }
 };
 
+// One log line applied to the pending set: a schedule adds or replaces, a cancel removes.
+void ReadLine(const nlohmann::json& j, std::map<int, PendingNotification>& pending) {
+    std::string event = j.value("event", "");
+    int id = j.value("id", 0);
+    if (event == "cancel") {
+        pending.erase(id);
+    } else if (event == "schedule") {
+        PendingNotification n;
+        n.id = id;
+        n.title = j.value("title", "");
+        n.message = j.value("message", "");
+        n.priority = j.value("priority", 0);
+        n.icon = j.value("icon", "");
+        n.largeIcon = j.value("largeIcon", "");
+        n.background = j.value("background", "");
+        n.sound = j.value("sound", false);
+        n.delaySeconds = j.value("delaySeconds", 0);
+        n.fireAtUnixSeconds = j.value("fireAt", 0LL);
+        pending[id] = n;
+    }
+}
+
 }  // namespace
 
 void DesktopNotificationPlugin::Install() {
@@ -110,27 +132,14 @@ std::vector<std::string> DesktopNotificationPlugin::ReadLog() {
 
 std::vector<PendingNotification> DesktopNotificationPlugin::ListPending() {
     std::map<int, PendingNotification> pending;
-    std::vector<int> order;
     for (const std::string& line : ReadLog()) {
         auto j = nlohmann::json::parse(line, nullptr, false);
         if (j.is_discarded() || !j.is_object()) continue;
-        std::string event = j.value("event", "");
-        int id = j.value("id", 0);
-        if (event == "cancel") {
-            pending.erase(id);
-        } else if (event == "schedule") {
-            PendingNotification n;
-            n.id = id;
-            n.title = j.value("title", "");
-            n.message = j.value("message", "");
-            n.priority = j.value("priority", 0);
-            n.icon = j.value("icon", "");
-            n.largeIcon = j.value("largeIcon", "");
-            n.background = j.value("background", "");
-            n.sound = j.value("sound", false);
-            n.delaySeconds = j.value("delaySeconds", 0);
-            n.fireAtUnixSeconds = j.value("fireAt", 0LL);
-            pending[id] = n;
+        // value() throws on a field of the wrong type: such a line is skipped like one that does not parse.
+        try {
+            ReadLine(j, pending);
+        } catch (const nlohmann::json::exception&) {
+            eng::Log::Warn("LocalNotifications", "skipped a malformed line in " + LogPath());
         }
     }
     std::vector<PendingNotification> out;
