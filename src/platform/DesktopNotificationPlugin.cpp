@@ -33,7 +33,8 @@ void Append(const nlohmann::json& line) {
         eng::Log::Error("LocalNotifications", "Unable to write " + DesktopNotificationPlugin::LogPath());
         return;
     }
-    out << line.dump() << '\n';
+    // Titles and messages are game text: a broken UTF-8 byte is replaced, never a throw.
+    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 nlohmann::json Notification(const char* event, const std::vector<JavaValue>& a, bool scheduled) {

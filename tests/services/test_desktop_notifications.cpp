@@ -26,3 +26,17 @@ TEST_F(DesktopNotifications, LinesWithFieldsOfTheWrongTypeAreSkipped) {
     EXPECT_EQ(pending[1].title, "d");
     EXPECT_TRUE(log.Contains("skipped a malformed line"));
 }
+
+TEST_F(DesktopNotifications, TextThatIsNotUtf8IsStillWritten) {
+    platform::DesktopNotificationPlugin::Install();
+    platform::DesktopNotificationPlugin plugin;
+    plugin.CallStatic("start", {});
+    auto instance = plugin.GetStaticObject("instance");
+    ASSERT_TRUE(instance);
+    instance->Call("ScheduleNotification", {5, std::string("bad \xff title"), std::string("m"), 0, std::string(),
+                                            std::string(), std::string(), false, 30});
+    auto pending = platform::DesktopNotificationPlugin::ListPending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].id, 5);
+    EXPECT_EQ(pending[0].delaySeconds, 30);
+}
