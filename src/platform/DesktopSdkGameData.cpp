@@ -20,6 +20,11 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kSource = "DesktopSdkGameData";
 constexpr const char* kReceiver = "NubraSDK";
 
+// Addresses and types come from the caller: a broken UTF-8 byte in them is replaced, never a throw.
+std::string Dump(const Json& j, int indent = -1) {
+    return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string PathOf(const std::string& name) { return (std::filesystem::path(DataFolder()) / name).string(); }
 
 // The file's text, or the defaults written to it when it does not exist yet.
@@ -169,7 +174,7 @@ int IntArg(const std::vector<JavaValue>& args, size_t i) { return i < args.size(
 void PostError(const char* message, int code, const std::string& name, const std::string& text) {
     Json e{{"id", code}, {"name", name}, {"message", text}};
     eng::Log::Warnf(kSource, "{}: {}", name, text);
-    DesktopServicesSdk::Post(kReceiver, message, e.dump(), 0.0);
+    DesktopServicesSdk::Post(kReceiver, message, Dump(e), 0.0);
 }
 
 // Collects what one request changed and reports it as one "PlayerDataUpdated".
@@ -183,7 +188,7 @@ public:
     void Report(const std::optional<std::string>& reason) {
         SaveHoldings(h_);
         Json payload{{"reason", reason ? Json(*reason) : Json()}, {"items", items_}, {"currencies", currencies_}};
-        DesktopServicesSdk::Post(kReceiver, "PlayerDataUpdated", payload.dump(), 0.0);
+        DesktopServicesSdk::Post(kReceiver, "PlayerDataUpdated", Dump(payload), 0.0);
     }
 
 private:
@@ -357,14 +362,14 @@ JavaValue RequestImage(const std::vector<JavaValue>& args) {
     if (!source) {
         Json failed{{"imageContext", context},
                     {"errorCode", {{"id", 404}, {"name", "ImageNotFound"}, {"message", "no local image at " + url}}}};
-        DesktopServicesSdk::Post(kReceiver, "ImageLoadFailed", failed.dump(), 0.0);
+        DesktopServicesSdk::Post(kReceiver, "ImageLoadFailed", Dump(failed), 0.0);
         return {};
     }
     Json index = ImageIndex();
     index[url] = target;
-    eng::Files::WriteText(ImageIndexPath(), index.dump(2), eng::Files::Bom::Without);
+    eng::Files::WriteText(ImageIndexPath(), Dump(index, 2), eng::Files::Bom::Without);
     Json ok{{"localPath", target}, {"imageContext", context}};
-    DesktopServicesSdk::Post(kReceiver, "ImageLoadSuccess", ok.dump(), 0.0);
+    DesktopServicesSdk::Post(kReceiver, "ImageLoadSuccess", Dump(ok), 0.0);
     return {};
 }
 

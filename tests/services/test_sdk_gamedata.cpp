@@ -257,6 +257,21 @@ TEST_F(GameDataHelper, ImageThatIsNotLocalFailsWithAReport) {
     EXPECT_EQ(failedUrl, "https://cdn.example/b.png");
 }
 
+TEST_F(GameDataHelper, ImageAddressThatIsNotUtf8FailsWithAReport) {
+    int failures = 0;
+    int sub = Nubra::Instance().OnImageLoadFailed.Subscribe(
+        [&](const nubra::ImageContext&, const NubraErrorMessage&) { ++failures; });
+    WriteData(platform::DesktopSdkGameData::kGameDataFile,
+              "{\"bundles\": [{\"id\": 8, \"name\": \"b\", \"imageUrl\": \"/no/such/b\xff.png\"}]}");
+    NubraGameDataHelper h(Nubra::Instance());
+    ASSERT_EQ(h.Bundles.size(), 1u);
+    EXPECT_FALSE(h.Bundles.at(0).GetImagePath());
+    for (auto& m : platform::DesktopServicesSdk::TakeDue("NubraSDK", 1e9))
+        NubraTesselImplementationBase::DispatchMessage(m.method, m.text);
+    Nubra::Instance().OnImageLoadFailed.Unsubscribe(sub);
+    EXPECT_EQ(failures, 1);
+}
+
 TEST_F(GameDataHelper, FacadeRefreshesOnGameDataAndPromotionMessages) {
     Nubra* n = MakeNubra(false, false);
     n->Initialize();
