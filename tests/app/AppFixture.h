@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/data/PreferenceStore.h"
 #include "platform/DeviceFolders.h"
 
 class AppFixture : public ::testing::Test {
@@ -36,6 +37,7 @@ protected:
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         platform::SetDataFolder(dataDir.string());
+        eng::PreferenceStore::ResetShared();  // the shared store follows the new data folder
         engine = std::make_unique<eng::Engine>();
     }
     void TearDown() override {
@@ -48,6 +50,7 @@ protected:
         // A scene file's start-up holds the neon asset; the next test must not find it.
         UIExtensions::ResetStatics();
         eng::Resources::UnloadUnusedAssets();
+        eng::PreferenceStore::ResetShared();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }
