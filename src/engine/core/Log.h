@@ -1,5 +1,7 @@
 #pragma once
-// The engine's levelled log: every line names its source; sinks let tests capture it.
+// The engine's levelled log: every line names its source; sinks let tests capture it. Control
+// characters in a source or message ("\n", ESC, ...) are written escaped ("\\n", "\\x1B"), so text
+// from outside can never break a line or forge one.
 
 #include <functional>
 #include <string>
