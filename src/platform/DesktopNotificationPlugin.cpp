@@ -1,14 +1,12 @@
 #include "platform/DesktopNotificationPlugin.h"
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "platform/DeviceFolders.h"
+#include "engine/data/Files.h"
 
 namespace platform {
 namespace {
@@ -26,15 +24,10 @@ long long Now() {
 
 void Append(const nlohmann::json& line) {
     std::lock_guard<std::mutex> g(FileMutex());
-    std::error_code ec;
-    std::filesystem::create_directories(DataFolder(), ec);
-    std::ofstream out(DesktopNotificationPlugin::LogPath(), std::ios::app);
-    if (!out) {
-        eng::Log::Error("LocalNotifications", "Unable to write " + DesktopNotificationPlugin::LogPath());
-        return;
-    }
     // Titles and messages are game text: a broken UTF-8 byte is replaced, never a throw.
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    if (!eng::Files::AppendText(DesktopNotificationPlugin::LogPath(),
+                                line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n'))
+        eng::Log::Error("LocalNotifications", "Unable to write " + DesktopNotificationPlugin::LogPath());
 }
 
 nlohmann::json Notification(const char* event, const std::vector<JavaValue>& a, bool scheduled) {
@@ -102,7 +95,11 @@ void DesktopNotificationPlugin::Install() {
     JavaBridge::RegisterClass(kClassName, std::make_shared<DesktopNotificationPlugin>());
 }
 
-std::string DesktopNotificationPlugin::LogPath() { return DataFolder() + "/" + kFileName; }
+std::string DesktopNotificationPlugin::LogPath() {
+    std::string path;
+    eng::Files::DataPath(kFileName, path);
+    return path;
+}
 
 JavaValue DesktopNotificationPlugin::CallStatic(const std::string& method, const std::vector<JavaValue>&) {
     if (method == "start" && !failStart && !instance_) instance_ = std::make_shared<PluginInstance>();
@@ -124,10 +121,13 @@ void DesktopNotificationPlugin::Cancel(int id) {
 std::vector<std::string> DesktopNotificationPlugin::ReadLog() {
     std::lock_guard<std::mutex> g(FileMutex());
     std::vector<std::string> lines;
-    std::ifstream in(LogPath());
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) lines.push_back(line);
+    std::string text = eng::Files::ReadText(LogPath()).value_or("");
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
     return lines;
 }
 
