@@ -74,14 +74,12 @@ std::string Escaped(std::string_view text) {
 
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view rawSource, std::string_view rawMessage) {
+void Log::Write(LogLevel level, std::string_view source, std::string_view message) {
     LogState& s = State();
     std::vector<std::pair<int, Sink>> sinks;
-    std::string source = Escaped(rawSource);
-    std::string message = Escaped(rawMessage);
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        std::string line = fmt::format("[{}] {}: {}\n", LevelName(level), source, message);
+        std::string line = fmt::format("[{}] {}: {}\n", LevelName(level), Escaped(source), Escaped(message));
         if (s.consoleEnabled && static_cast<int>(level) <= static_cast<int>(s.consoleLevel)) {
             std::fputs(line.c_str(), stderr);
         }
@@ -92,7 +90,7 @@ void Log::Write(LogLevel level, std::string_view rawSource, std::string_view raw
         sinks = s.sinks;
     }
     if (!sinks.empty()) {
-        LogLine l{level, std::move(source), std::move(message)};
+        LogLine l{level, std::string(source), std::string(message)};
         for (auto& [id, sink] : sinks) sink(l);
     }
 }

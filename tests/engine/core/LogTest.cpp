@@ -1,5 +1,5 @@
-// Text from outside (a server's reply, a file) reaches the log only escaped: it cannot end the line it
-// is on, start a forged one or drive the terminal.
+// Text from outside (a server's reply, a file) reaches the written log only escaped: it cannot end
+// the line it is on, start a forged one or drive the terminal.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -55,7 +55,7 @@ TEST(Log, ControlCharactersAndLineBreaksAreEscaped) {
     ASSERT_EQ(captured.size(), n);
     for (std::size_t i = 0; i < n; ++i) {
         EXPECT_EQ(lines[i], "[warn] Test: " + cases[i].written) << i;
-        EXPECT_EQ(captured[i].message, cases[i].written) << i;
+        EXPECT_EQ(captured[i].message, cases[i].message) << i;  // the record itself is kept as given
     }
     EXPECT_EQ(lines[n], "[info] Bad\\nSource: x");
 }
