@@ -9,6 +9,7 @@
 #include "data/ParsedDataSheet.h"
 #include "data/RawDataSheet.h"
 #include "engine/core/Log.h"
+#include "engine/data/Text.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ int ReadStoredVersion(const std::optional<std::string>& text) {
     limits.maxDepth = 4;
     if (eng::Json::FromJson(*text, record, &err, limits)) return record.SavedVersion;
     return 0;
-}
-
-std::string Joined(const std::vector<std::string>& names) {
-    std::string out;
-    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
-    return out;
 }
 
 }  // namespace
@@ -178,7 +173,7 @@ eng::Routine DataManager::RestoreParsedDataSheetRoutine() {
     }
     // A copy that reads but lacks tables (a stored "{}") is no sheet to run on: the shipped one follows.
     if (auto missing = restored->MissingTables(); !missing.empty()) {
-        eng::Log::Error(kSource, "Unusable stored data sheet: it lacks the tables " + Joined(missing));
+        eng::Log::Error(kSource, "Unusable stored data sheet: it lacks the tables " + eng::Str::Join(missing, ", "));
         eng::Log::Warn(kSource, "Failed to parse json");
         co_return;
     }
@@ -340,7 +335,7 @@ eng::Routine DataManager::DownloadRoutine(std::string identifier) {
                 if (!sheet) {
                     eng::Log::Error(kSource, "Unable to build the data sheet: " + buildError);
                 } else if (auto missing = sheet->MissingTables(); !missing.empty()) {
-                    eng::Log::Error(kSource, "The downloaded data sheet lacks the tables " + Joined(missing));
+                    eng::Log::Error(kSource, "The downloaded data sheet lacks the tables " + eng::Str::Join(missing, ", "));
                 } else {
                     InstallDataSheet(std::move(sheet));
                     success = true;

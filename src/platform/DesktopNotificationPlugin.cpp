@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Files.h"
+#include "engine/data/Text.h"
 
 namespace platform {
 namespace {
@@ -120,15 +121,7 @@ void DesktopNotificationPlugin::Cancel(int id) {
 
 std::vector<std::string> DesktopNotificationPlugin::ReadLog() {
     std::lock_guard<std::mutex> g(FileMutex());
-    std::vector<std::string> lines;
-    std::string text = eng::Files::ReadText(LogPath()).value_or("");
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+    return eng::Str::Split(eng::Files::ReadText(LogPath()).value_or(""), '\n', eng::Str::SplitOptions::RemoveEmpty);
 }
 
 std::vector<PendingNotification> DesktopNotificationPlugin::ListPending() {

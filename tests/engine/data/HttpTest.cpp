@@ -133,9 +133,9 @@ TEST_F(HttpTest, StalledAndTricklingServersTimeOutUnderTheClientLimits) {
         const char* logged;
     };
     const Case cases[] = {
-        // The total limit: 1.5 s, the speed limit out of the way.
-        {"/silent", {1.5, 10, 0, 1}, "timed out"},
-        {"/headers-only", {1.5, 10, 0, 1}, "timed out"},
+        // The total limit: 1 s, the speed limit out of the way.
+        {"/silent", {1, 10, 0, 1}, "timed out"},
+        {"/headers-only", {1, 10, 0, 1}, "timed out"},
         // The speed limit: under 100 bytes/s for 1 s, the total far away.
         {"/silent", {60, 10, 100, 1}, "too slow"},
         {"/drip", {60, 10, 100, 1}, "too slow"},
