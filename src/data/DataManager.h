@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Singleton.h"
@@ -90,6 +91,11 @@ private:
     eng::Routine RestoreParsedDataSheetRoutine();
     eng::Routine VersionCheckRoutine();
     eng::Routine DownloadRoutine(std::string identifier);
+    // Puts a built sheet in force and stores it.
+    void InstallDataSheet(std::shared_ptr<ParsedDataSheet> sheet);
+    // Why a downloaded document of `variant` must not replace the sheet in force ("" when it may):
+    // no version record, or a version other than the one the server announced for that variant.
+    std::string VersionRefusal(const RawDataSheet& raw, const std::string& variant) const;
     static bool Debug();
     static bool HourPassedSinceCheck(const eng::DateTime& latest);
 
@@ -102,6 +108,9 @@ private:
     std::shared_ptr<DataHttpRequest> requestDataSheetVersion;
     std::function<void(bool)> onlineRequestDataSheetDownloadCallback;
     std::shared_ptr<DataHttpRequest> requestDataSheetDownload;
+    // The last version the server announced, and for which variant (none after a failed check).
+    std::optional<int> announcedVersion;
+    std::string announcedIdentifier;
     bool versionCheckPending = false;
     bool downloadPending = false;
 };

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -82,7 +83,31 @@ struct LoopbackServer::Impl {
         }
         out.status = resp.status;
         for (const auto& [k, v] : resp.headers) out.set_header(k, v);
-        if (r.method != "HEAD") out.set_content(resp.body, resp.contentType.c_str());
+        if (r.method == "HEAD") return;
+        if (resp.trickle) {
+            Trickle(resp, out);
+            return;
+        }
+        out.set_content(resp.body, resp.contentType.c_str());
+    }
+
+    void Trickle(const Response& resp, httplib::Response& out) {
+        auto body = std::make_shared<std::string>(resp.body);
+        size_t piece = resp.trickleBytes;
+        auto interval = resp.trickleInterval;
+        out.set_chunked_content_provider(resp.contentType, [this, body, piece, interval](size_t offset, httplib::DataSink& sink) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (stopCv.wait_for(lock, interval, [&] { return stopping; })) return false;
+            }
+            if (offset >= body->size()) {
+                sink.done();
+                return true;
+            }
+            size_t n = std::min(piece, body->size() - offset);
+            // A failed write means the client has hung up.
+            return n == 0 || sink.write(body->data() + offset, n);
+        });
     }
 };
 

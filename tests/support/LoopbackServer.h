@@ -39,6 +39,11 @@ public:
         std::map<std::string, std::string> headers;
         // The answer waits this long first (the wait ends early when the server stops).
         std::chrono::milliseconds delay{0};
+        // A slow server: after the headers the body goes out `trickleBytes` at a time with
+        // `trickleInterval` between pieces (0 bytes: headers only, then silence until the client gives up).
+        bool trickle = false;
+        size_t trickleBytes = 1;
+        std::chrono::milliseconds trickleInterval{100};
 
         static Response Json(std::string body, int status = 200);
         static Response Text(std::string body, int status = 200);
