@@ -38,13 +38,19 @@ void SetAside(const char* name) {
     auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::system_clock::now().time_since_epoch())
                      .count();
-    std::string aside = std::string(name) + "_unreadable_" + std::to_string(stamp) + ".txt";
-    if (IOUtil::RenameFile(std::string(name) + ".txt", aside, DataManager::playerDataLocalSubPath, false)) {
-        eng::Log::Errorf(kSource, "The unreadable player data was kept as {}/{}", DataManager::playerDataLocalSubPath,
-                         aside);
-    } else {
-        eng::Log::Error(kSource, "The unreadable player data could not be set aside");
+    std::string base = std::string(name) + "_unreadable_" + std::to_string(stamp);
+    // Never over an earlier one: two in the same millisecond get a number.
+    for (int n = 0; n < 100; ++n) {
+        std::string aside = n == 0 ? base + ".txt" : base + "_" + std::to_string(n) + ".txt";
+        if (IOUtil::FileExists(aside, std::string(DataManager::playerDataLocalSubPath) + "/")) continue;
+        if (IOUtil::RenameFile(std::string(name) + ".txt", aside, DataManager::playerDataLocalSubPath, false)) {
+            eng::Log::Errorf(kSource, "The unreadable player data was kept as {}/{}",
+                             DataManager::playerDataLocalSubPath, aside);
+            return;
+        }
+        break;
     }
+    eng::Log::Error(kSource, "The unreadable player data could not be set aside");
 }
 
 }  // namespace

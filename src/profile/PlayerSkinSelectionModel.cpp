@@ -1,5 +1,6 @@
 #include "profile/PlayerSkinSelectionModel.h"
 
+#include "app/IdentifierUtil.h"
 #include "data/DataCharacterModel.h"
 #include "data/DataRideModel.h"
 #include "data/ParsedDataSheet.h"
@@ -24,7 +25,8 @@ void PlayerSkinSelectionModel::SelectSkin(const std::string& identifier) {
             id = character->fixedRide;
             continue;
         }
-        const DataRide* ride = sheet->Rides ? sheet->Rides->GetRideByIdentifier(id) : nullptr;
+        const DataRide* ride =
+            sheet->Rides && !IdentifierUtil::IsCharacterId(id) ? sheet->Rides->GetRideByIdentifier(id) : nullptr;
         if (!ride || ride->fixedCharacter.empty() || !profile) return;
         model = &profile->CharacterSkinSelections;
         id = ride->fixedCharacter;

@@ -78,7 +78,9 @@ struct UnlockList {
     }
 
     bool Unlock(const std::string& identifier, const std::string& reason, const std::string& location) {
-        if (GetById(identifier)) return false;
+        // Owned means recorded here: an item that only a bought pack holds is recorded now, with its
+        // partner and its tracking (a pack's contents are granted after the pack is recorded).
+        if (FindIn(list, identifier)) return false;
         const DataSelectable* row = SheetRow(character, identifier);
         if (!row) return false;  // nothing to own: no record, no success
         UnlockInternal(identifier);

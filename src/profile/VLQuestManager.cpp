@@ -1,6 +1,7 @@
 #include "profile/VLQuestManager.h"
 
 #include <climits>
+#include <set>
 
 #include "app/AppServices.h"
 #include "app/EnumExtensions.h"
@@ -148,7 +149,11 @@ std::optional<VLQuest> VLQuestManager::GenerateQuest() {
             quantity += profile->LevelScores.GetLastUnlockedLevelBasedOnPlayerLevelAndScores();
         // Progress is the amount over the target: a target below 1 could never be reached sensibly.
         if (quantity < 1 || quantity > INT_MAX) {
-            eng::Log::Error(kSource, fmt::format("Quest {} has the target {}; it is not drawn", d.identifier, quantity));
+            // Once per definition and run: a renewal draws up to twenty times.
+            static std::set<std::string> reported;
+            if (reported.insert(d.identifier).second)
+                eng::Log::Error(kSource,
+                                fmt::format("Quest {} has the target {}; it is not drawn", d.identifier, quantity));
             continue;
         }
         candidates.push_back({&d, static_cast<int>(quantity)});
