@@ -144,8 +144,10 @@ void ProfileTest::SetUp() {
     ProfileLinks::Reset();
     NubraWalletUtil::ResetForTests();
     eng::Time::Reset();
-    dir = std::filesystem::temp_directory_path() /
-          ("slidepark-prof-" + std::to_string(::getpid()) + "-" +
+    // Memory-backed when the machine has it: the synchronisation tests write the profile hundreds of times.
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                           : std::filesystem::temp_directory_path();
+    dir = base / ("slidepark-prof-" + std::to_string(::getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

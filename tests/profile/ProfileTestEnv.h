@@ -28,7 +28,7 @@ namespace proftest {
 std::shared_ptr<ParsedDataSheet> SmallSheet();
 
 class ProfileTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 

@@ -116,6 +116,8 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
     // outlives the test) must not hold the server's stop for the keep-alive time.
     impl->server.set_keep_alive_max_count(1);
     impl->server.set_keep_alive_timeout(1);
+    // Headers and body go out as separate writes: without this each answer waits for a delayed ACK.
+    impl->server.set_tcp_nodelay(true);
     impl->port = impl->server.bind_to_any_port("127.0.0.1");
     if (impl->port <= 0) throw std::runtime_error("LoopbackServer: cannot bind 127.0.0.1");
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
