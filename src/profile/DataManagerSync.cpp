@@ -183,7 +183,10 @@ struct PlayerDataSyncState {
             co_return;
         }
         if (!queued || !write->ok) {
-            eng::Log::Error(kSource, "The player data could not be saved locally; it was not uploaded");
+            // Without the mark on disk an answer lost with a crash could count the changes twice.
+            eng::Log::Error(kSource,
+                            "The player data could not be saved locally (the tutorial runs or the write failed); "
+                            "it was not uploaded");
             co_return;
         }
         auto body = std::make_shared<PlayerDataUpdateRequest>();
