@@ -400,6 +400,7 @@ void DataManager::OnApplicationFocus(bool focused) {
 }
 
 void DataManager::OnDestroy() {
+    if (onDestroying) onDestroying(*this);
     if (requestDataSheetVersion) requestDataSheetVersion->Abort();
     if (requestDataSheetDownload) requestDataSheetDownload->Abort();
     Singleton<DataManager>::OnDestroy();

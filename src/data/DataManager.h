@@ -18,6 +18,7 @@ class RawDataSheet;
 class DataHttpRequest;
 
 class PlayerData;
+struct PlayerDataSyncState;
 
 // Owns the one data sheet and the one profile. The profile half is defined with the profile
 // (src/profile/DataManagerProfile.cpp), which sits above this library.
@@ -75,6 +76,17 @@ public:
     static std::shared_ptr<::PlayerData> ReadLocalPlayerDataFile();
     // Focus came back: a pending local load starts again with its callback.
     void RestartPendingPlayerDataLoad();
+    // Server half (defined with the profile): download the server's copy, merge, install, save and
+    // upload; "no_data" uploads the installed profile. The callback gets the installed profile, or null
+    // on failure. A call made while one runs waits for it, and those waiting are served together by one
+    // more run; every caller is answered exactly once.
+    eng::RoutineHandle DownloadPlayerData(std::function<void(std::shared_ptr<::PlayerData>)> callback);
+    // Uploads the installed profile; the callback gets whether the server stored it. Waits likewise.
+    eng::RoutineHandle UploadPlayerData(std::function<void(bool)> callback);
+    // Focus came back: a synchronisation cut short starts again from its request, for the same callers.
+    void RestartPendingPlayerDataSync();
+    // Installed by the profile library: called when the manager is destroyed.
+    static inline std::function<void(DataManager&)> onDestroying;
     // Installed by the game flow: a new profile was made, so the tutorial is to play.
     static inline std::function<void()> markTutorialShouldPlay;
     // Installed by the social layer: the reset logs out of every network.
@@ -99,6 +111,11 @@ private:
     static bool Debug();
     static bool HourPassedSinceCheck(const eng::DateTime& latest);
 
+    // Installs a profile (the local one or a merged one): free items, selections, the event.
+    eng::Routine InstallPlayerData(std::shared_ptr<::PlayerData> pData);
+    friend struct PlayerDataSyncState;
+
+    std::shared_ptr<PlayerDataSyncState> playerDataSync;
     std::function<void(bool)> loadLocalPlayerDataCallback;
     eng::RoutineHandle loadLocalPlayerDataRoutine;
     bool loadLocalPlayerDataPending = false;

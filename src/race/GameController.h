@@ -6,9 +6,11 @@
 #include <memory>
 
 #include "app/Singleton.h"
+#include "engine/core/Event.h"
 
 class ParsedDataSheet;
 class PlayerData;
+class VLQuestManager;
 
 enum class GameMode { Normal = 0, Bonus = 1, UserCreated = 2, DailyChallenge = 3 };
 
@@ -20,15 +22,34 @@ public:
 
     GameMode gameMode = GameMode::Normal;
 
-    // Saves locally (never while the tutorial runs or is pending); the callback, when given, is
-    // called exactly once with the result.
+    // The one daily-quest manager; none while no controller exists.
+    static VLQuestManager* QuestManager();
+
+    // The one entry for saving the profile: refused (false) while the tutorial runs or is pending;
+    // otherwise the quest state goes into the profile, the profile is written locally and, when that
+    // worked, `saveOnline` is set and the player is logged in, synchronised with the server (the
+    // answer: whether that delivered a profile). Else the answer is the write's result. The
+    // callback, when given, is called exactly once.
     static void SavePlayerData(bool saveOnline, std::function<void(bool)> callback);
+    // Renews the daily quests when a new quest day has begun.
+    void RenewDailyQuestsOnANewDay();
 
     // Registers the controller with the app shell's start-up and the profile's save entry.
     static void Install();
 
+    GameController();
+    ~GameController() override;
+
     void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnApplicationFocus(bool focused) override;
 
 private:
     void OnLocalDataSheetLoaded(bool success);
+    void OnLocalPlayerDataLoaded(bool success);
+    void OnPlayerDataGotUpdated();
+
+    std::unique_ptr<VLQuestManager> questManager;
+    eng::Event<>::Id playerDataUpdatedSubscription = 0;
 };

@@ -226,4 +226,67 @@ TEST_F(ProfileFixture, CrashBeforeTheRenameLeavesThePreviousProfileReadable) {
     EXPECT_EQ(DataManager::PlayerData()->selectedLevelIndex, 5);
 }
 
+
+// The three ways a profile file went wrong before: each must keep the player's progress.
+TEST_F(ProfileFixture, ADamagedFileIsKeptAsideAlsoWhenTheBackupIsUsed) {
+    ASSERT_TRUE(LoadProfile());
+    g_tutorialPending = false;
+    DataManager::PlayerData()->selectedLevelIndex = 3;
+    ASSERT_TRUE(SaveNow());
+    ASSERT_TRUE(SaveNow());  // the level-3 file is the backup too
+    WriteProfileFile("{\"damaged");
+    DataManager::SetPlayerData(nullptr);
+    ASSERT_TRUE(LoadProfile());
+    EXPECT_EQ(DataManager::PlayerData()->selectedLevelIndex, 3);
+    ASSERT_TRUE(SaveNow());
+    ASSERT_TRUE(SaveNow());
+    int kept = 0;
+    for (auto& e : fs::directory_iterator(dir / "Player"))
+        if (e.path().filename().string().rfind("PlayerData_unreadable_", 0) == 0 && ReadFile(e.path()) == "{\"damaged")
+            ++kept;
+    EXPECT_EQ(kept, 1);
+}
+
+TEST_F(ProfileFixture, ATextThatIsNoProfileObjectIsUnreadable) {
+    ASSERT_TRUE(LoadProfile());
+    g_tutorialPending = false;
+    DataManager::PlayerData()->selectedLevelIndex = 6;
+    ASSERT_TRUE(SaveNow());
+    ASSERT_TRUE(SaveNow());
+    for (const char* text : {"null", "42", "[1,2]", "\"text\"", "  null  "}) {
+        SCOPED_TRACE(text);
+        WriteProfileFile(text);
+        DataManager::SetPlayerData(nullptr);
+        ASSERT_TRUE(LoadProfile());
+        EXPECT_EQ(DataManager::PlayerData()->selectedLevelIndex, 6);  // the backup, not a blank profile
+        EXPECT_FALSE(g_tutorialPending);
+        // Saving must not copy the bad text over the good backup.
+        WriteProfileFile(text);
+        ASSERT_TRUE(SaveNow());
+        std::string backup = ReadFile(dir / "Player" / "PlayerData_backup.txt");
+        EXPECT_NE(backup.find("\"selectedLevelIndex\":6"), std::string::npos);
+    }
+}
+
+TEST_F(ProfileFixture, AMissingFileBesideAReadableBackupRestoresTheBackup) {
+    ASSERT_TRUE(LoadProfile());
+    g_tutorialPending = false;
+    DataManager::PlayerData()->selectedLevelIndex = 8;
+    ASSERT_TRUE(SaveNow());
+    ASSERT_TRUE(SaveNow());
+    fs::remove(ProfileFile());
+    DataManager::SetPlayerData(nullptr);
+    eng::LogCapture log;
+    ASSERT_TRUE(LoadProfile());
+    EXPECT_EQ(DataManager::PlayerData()->selectedLevelIndex, 8);
+    EXPECT_FALSE(g_tutorialPending);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "restored the player data from its backup"));
+    DataManager::PlayerData()->selectedLevelIndex = 9;
+    ASSERT_TRUE(SaveNow());
+    ASSERT_TRUE(SaveNow());
+    DataManager::SetPlayerData(nullptr);
+    ASSERT_TRUE(LoadProfile());
+    EXPECT_EQ(DataManager::PlayerData()->selectedLevelIndex, 9);
+}
+
 }  // namespace
