@@ -55,6 +55,7 @@ eng::RoutineHandle TrackManager::LoadASync(TrackLoadData track) {
 
 eng::Routine TrackManager::LoadAllTracksRoutine() {
     eng::Engine* engine = eng::Engine::Get();
+    allTracksLoaded_ = false;
     trackContainers.clear();
     for (size_t i = 0; i < tracks->size(); ++i) {
         eng::SceneObject* o = engine->CreateObjectInScene("Track Container", gameObject()->scene());
@@ -73,6 +74,7 @@ eng::Routine TrackManager::LoadAllTracksRoutine() {
     if (prototypeHolder_) engine->Destroy(prototypeHolder_.Get());
     prototypeHolder_.Reset();
     eng::Resources::UnloadUnusedAssets();
+    allTracksLoaded_ = true;
 }
 
 eng::Routine TrackManager::LoadSingleTrackRoutine(size_t index) {

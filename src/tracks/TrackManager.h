@@ -42,6 +42,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // True once LoadAllASync has built every track.
+    bool AllTracksLoaded() const { return allTracksLoaded_; }
 
     // Loading and assembly.
     eng::RoutineHandle LoadAllASync(std::shared_ptr<std::vector<TrackLoadData>> list);
@@ -98,4 +100,5 @@ private:
     void CacheStartLine(Piece& piece, eng::Vector3& pos, eng::Quaternion& rot, bool& found) const;
 
     eng::Ref<eng::SceneObject> prototypeHolder_;
+    bool allTracksLoaded_ = false;
 };
