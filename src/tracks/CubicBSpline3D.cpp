@@ -101,7 +101,7 @@ namespace {
 // Turns d in the xy plane onto the nearest multiple of 15 degrees, keeping its length.
 Vector3 SnapDirection(Vector3 d) {
     float k = std::atan2(d.y, d.x) * 57.29578f / 15.0f;
-    k = std::nearbyint(k);  // halves to the even neighbour
+    k = CubicBSpline3D::RoundSnapSteps(k);
     float angle = (k * 15.0f) * 0.017453292f;
     float m = eng::Vec::Magnitude(d);
     d.x = m * std::cos(angle);

@@ -3,6 +3,7 @@
 // their neighbours; the curve runs from node 1 (x = 0) to node n-2 (x = 1).
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "tracks/Curve3D.h"
@@ -31,6 +32,8 @@ public:
     static std::array<std::array<double, 4>, 3> Cubic6Diff(double t);
     // Keeps the ends in the plane z = 0 and snaps the end directions to multiples of AngleSnap.
     void Fix();
+    // The number of AngleSnap steps an end direction is turned to: halves go to the even neighbour.
+    static float RoundSnapSteps(float k) { return std::nearbyint(k); }
 
 private:
     // The blended node vectors for parameter x (positions or straightened ups).
