@@ -124,8 +124,8 @@ TEST_F(TrackFileTest, OutsideTextsAreBoundedAndValidated) {
 
 TEST_F(TrackFileTest, PieceSourcesMustBePlainNames) {
     for (const char* ok : {"Start", "CheckPoint_10m", "Loop"}) EXPECT_TRUE(Track::IsPlainPieceName(ok)) << ok;
-    for (const char* bad : {"", "../Start", "Old/Start", "a\\b", "..", std::string(200, 'a').c_str()})
-        EXPECT_FALSE(Track::IsPlainPieceName(bad)) << bad;
+    const std::string bad[] = {"", "../Start", "Old/Start", "a\\b", "..", std::string(200, 'a'), std::string("a\nb")};
+    for (const std::string& b : bad) EXPECT_FALSE(Track::IsPlainPieceName(b)) << b;
 }
 
 TEST_F(TrackFileTest, LocalTrackNamesLeaveOutSharedAndDownloadedLevels) {
