@@ -17,13 +17,13 @@ BACKGROUND_LAYER = 14
 
 WORLDS = {
     1: {"zenith": "#1F7CFF", "horizon": "#BDEBFF", "ground": "#1E8FE0", "sea": "#36B8FF", "sand": "#F6DC9E",
-        "grass": "#3CCB4C", "rock": "#C9A070", "leaf": "#2DB84A", "sun": "#FFF2A8", "fog": [0.74, 0.9, 1.0, 1],
+        "grass": "#3CCB4C", "rock": "#C9A070", "leaf": "#2DB84A", "sun": "#FFE45C", "fog": [0.74, 0.9, 1.0, 1],
         "light": "#FFF6E0", "ambient": [0.52, 0.56, 0.62, 1], "peak": None},
     2: {"zenith": "#3B6CFF", "horizon": "#FFD9A6", "ground": "#2A7FD8", "sea": "#2E9BFF", "sand": "#FFE0B0",
         "grass": "#5BD16B", "rock": "#E27AA8", "leaf": "#36C05A", "sun": "#FFB35C", "fog": [0.86, 0.86, 0.95, 1],
         "light": "#FFE6C8", "ambient": [0.56, 0.52, 0.6, 1], "peak": "#C0608F"},
     3: {"zenith": "#168CFF", "horizon": "#D2F7FF", "ground": "#1D8BD0", "sea": "#2FC0F0", "sand": "#EFD08C",
-        "grass": "#2FB646", "rock": "#8A6A50", "leaf": "#1FA33D", "sun": "#FFF7C0", "fog": [0.78, 0.93, 1.0, 1],
+        "grass": "#2FB646", "rock": "#8A6A50", "leaf": "#1FA33D", "sun": "#FFE870", "fog": [0.78, 0.93, 1.0, 1],
         "light": "#FFF8E8", "ambient": [0.5, 0.56, 0.58, 1], "peak": "#7A5238"},
 }
 
@@ -42,7 +42,7 @@ def write_assets():
     cc.write_json(BG + "/Meshes/PalmTrunk.mesh.json", cc.palm_trunk())
     cc.write_json(BG + "/Meshes/PalmLeaves.mesh.json", cc.palm_leaves())
     cc.write_json(BG + "/Meshes/Cloud.mesh.json", cc.sphere_mesh(10.0, 6, 12, 0.45, "Cloud"))
-    cc.write_json(BG + "/Meshes/Sun.mesh.json", cc.disc_mesh(60.0, 40, "Sun"))
+    cc.write_json(BG + "/Meshes/Sun.mesh.json", cc.disc_mesh(45.0, 40, "Sun"))
 
     def water(x, y, n=64):
         u, v = 2 * math.pi * x / n, 2 * math.pi * y / n
@@ -154,7 +154,7 @@ def background_scene(w, lowend):
                      "EditorBGProbes": cam + "/Editor Probes", "cameraComponent": cam}],
                  "children": [probes("Background Probes", c, 300, 2600, w), probes("Foreground Probes", c, 120, 650, w),
                               probes("Editor Probes", c, 400, 3000, w)]},
-                {"name": "Sun", "layer": "Background", "position": [400, 380, 2400], "components": [
+                {"name": "Sun", "layer": "Background", "position": [320, 260, 1300], "components": [
                     {"type": "MeshFilter", "sharedMesh": BG + "/Meshes/Sun.mesh.json"},
                     {"type": "MeshRenderer", "sharedMaterials": ["%s/Materials/World%d_Sun" % (BG, w)],
                      "castShadows": False}]},
