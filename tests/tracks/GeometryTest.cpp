@@ -139,6 +139,18 @@ TEST_F(GeometryTest, ARealRayOnABentColliderGivesTheFrameUnderIt) {
     EXPECT_NEAR(hit.textureCoord2.x, 1.0f, 1e-4f);  // ground
 }
 
+TEST_F(GeometryTest, AMirroredPieceStillFramesForwardAndOnItsCentrePlane) {
+    auto piece = tracktest::MakePiece(*engine, tracktest::Straight({0, 0, 0}, {10, 0, 0}), tracktest::StripSet(), {},
+                                      {10, 0, 0});
+    piece->transform()->SetLocalScale({-1, 1, 1});
+    piece->Rebuild();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(4, 3, 0.5f), Vector3(0, -1, 0), hit, 10.0f));
+    Matrix4x4 f = RaycastHitExtension::Frame(hit);
+    ExpectNear(MatrixExtension::Tangent(f), {1, 0, 0}, 1e-4f);
+    ExpectNear(MatrixExtension::Point(f), {4, 0, 0}, 1e-3f);
+}
+
 TEST_F(GeometryTest, CollidersVolumesAndRadii) {
     SceneObject* o = engine->CreateObject("Colliders");
     auto* sphere = o->AddComponent<SphereCollider>();
