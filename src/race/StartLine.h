@@ -1,0 +1,9 @@
+#pragma once
+// The checkpoint inside a start piece: its pose is the race's start pose.
+
+#include "race/CheckPoint.h"
+
+class StartLine : public CheckPoint {
+public:
+    CheckPointKind Kind() const override { return CheckPointKind::StartLine; }
+};
