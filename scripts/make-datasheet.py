@@ -15,7 +15,7 @@ import json
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SHEET_VERSION = 3
+SHEET_VERSION = 4
 SHEET_IDENTIFIER = "default"
 GAME_VERSION = "1.0.0"
 

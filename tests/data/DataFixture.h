@@ -81,6 +81,14 @@ protected:
         std::ifstream in(std::string(SP_SOURCE_DIR) + "/resources/IPSpecific/datasheet_initial.json");
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
+    // The version the shipped sheet carries (its version record).
+    static int ShippedVersion() {
+        std::ifstream in(std::string(SP_SOURCE_DIR) + "/resources/IPSpecific/raw_SavedDataSheetVersion.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto at = text.find("\"SavedVersion\"");
+        EXPECT_NE(at, std::string::npos);
+        return std::atoi(text.c_str() + text.find(':', at) + 1);
+    }
     // Answers the draws in order from a list (then 0), for probability-free tests of the walks.
     static void FixDraws(std::vector<int> draws) {
         auto queue = std::make_shared<std::vector<int>>(std::move(draws));

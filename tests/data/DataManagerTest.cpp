@@ -48,12 +48,12 @@ TEST_F(DataManagerTest, FirstRunParsesTheShippedSheetStoresItThenItsVersion) {
     ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
     auto sheet = DataManager::DataSheet();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->versionNumber, 3);
+    EXPECT_EQ(sheet->versionNumber, ShippedVersion());
     SettleWrites();
     ASSERT_TRUE(fs::exists(StoredCopy()));
     ASSERT_TRUE(fs::exists(StoredVersion()));
     EXPECT_LE(fs::last_write_time(StoredCopy()), fs::last_write_time(StoredVersion()));
-    EXPECT_EQ(Read(StoredVersion()), "3");
+    EXPECT_EQ(Read(StoredVersion()), std::to_string(ShippedVersion()));
     EXPECT_EQ(onlineChecks, 1);  // the first load always leads to an online check
 }
 
@@ -109,7 +109,7 @@ TEST_F(DataManagerTest, AnUnusableStoredCopyFallsBackToTheShippedSheet) {
         EXPECT_TRUE(log.Contains(eng::LogLevel::Error, c.error));
         EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Failed to parse json"));
         ASSERT_TRUE(DataManager::DataSheet());
-        EXPECT_EQ(DataManager::DataSheet()->versionNumber, 3);
+        EXPECT_EQ(DataManager::DataSheet()->versionNumber, ShippedVersion());
         EXPECT_EQ(DataManager::DataSheet()->Settings->GetInt("stunt_front360"), 150);
         SettleWrites();
     }
@@ -163,9 +163,10 @@ protected:
     }
     static std::string SheetOfVersion(int version) {
         std::string doc = ShippedSheetText();
-        size_t at = doc.find("\"versionnumber\": 3");
+        const std::string shipped = "\"versionnumber\": " + std::to_string(ShippedVersion());
+        size_t at = doc.find(shipped);
         EXPECT_NE(at, std::string::npos);
-        return doc.replace(at, std::string("\"versionnumber\": 3").size(), "\"versionnumber\": " + std::to_string(version));
+        return doc.replace(at, shipped.size(), "\"versionnumber\": " + std::to_string(version));
     }
     bool WaitForDownloads(size_t n) {
         return RunRealUntil(
@@ -192,7 +193,7 @@ TEST_F(DataManagerServerTest, ANewerOnlineSheetIsDownloadedAndPutInForce) {
 }
 
 TEST_F(DataManagerServerTest, TheSameVersionDownloadsNothing) {
-    ServeVersion(3);
+    ServeVersion(ShippedVersion());
     ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
     RunRealUntil([&] { return server.Requests("POST", "/datasheet/versionwithidentifier").size() == 1; }, 600);
     RunRealUntil([] { return false; }, 50);
@@ -271,7 +272,7 @@ TEST_F(DataManagerServerTest, AnIncompleteOrMislabelledDownloadIsRefused) {
     ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
     SettleWrites();
     auto before = DataManager::DataSheet();
-    ASSERT_EQ(before->versionNumber, 3);
+    ASSERT_EQ(before->versionNumber, ShippedVersion());
     const std::string storedBefore = Read(StoredCopy());
     auto without = [](std::initializer_list<const char*> tables, int version) {
         eng::Json::Tree doc;
