@@ -19,6 +19,7 @@ protected:
     }
     void TearDown() override {
         DataFixture::TearDown();
+        EXPECT_TRUE(eng::RemoteSettings::Updated().Empty()) << "the manager stops listening when it goes";
         eng::RemoteSettings::Clear();
     }
     // Runs one local load to its callback; the answer it gave.
