@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/data/RemoteSettings.h"
 #include "engine/render/AppLoop.h"
 #include "data/DataServices.h"
 #include "platform/DesktopSdkConsent.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::SetDataFolder(options.dataDir);
+    // The remote settings in force at start ("remote_settings.json" in the data folder, if any).
+    eng::RemoteSettings::Refresh();
 
     eng::EngineConfig config;
     config.headless = options.headless;

@@ -107,21 +107,10 @@ void GameController::Install() {
     AppServices& app = AppServices::Get();
     app.createGameController = [] { GameController::Init(); };
     app.gameControllerExists = [] { return GameController::Exists(); };
-    app.dataSheetLoaded = [] { return DataManager::DataSheet() != nullptr; };
-    app.playerDataLoaded = [] { return DataManager::PlayerData() != nullptr; };
     app.debugMessagesActive = [] { return GameController::debugMessagesActive; };
     app.gameMode = [] {
         return GameController::Exists() ? static_cast<AppGameMode>(GameController::Instance()->gameMode)
                                         : AppGameMode::Normal;
-    };
-    app.loginToken = []() -> std::optional<std::string> {
-        auto p = DataManager::PlayerData();
-        if (!p) return std::nullopt;
-        return p->LoginToken;
-    };
-    app.selectedWorldIndex = [] {
-        auto p = DataManager::PlayerData();
-        return p ? p->selectedWorldIndex : 1;
     };
     DataLinks& links = DataLinks::Get();
     links.tutorialActive = [] { return Tutorial::IsActive(); };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/mesh/Ray.h"
+#include "engine/core/Ray.h"
 #include "engine/ui/Sprite.h"
 #include "tracks/Fixture.h"
 #include "tracks/PieceData.h"

@@ -23,25 +23,20 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "platform/DeviceFolders.h"
+#include "support/TempDataFolder.h"
 
 class DataFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetStatics();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("slidepark-data-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        platform::SetDataFolder(dataDir.string());
+        dataFolder = std::make_unique<test::TempDataFolder>("slidepark-data");
+        dataDir = dataFolder->path();
         engine = std::make_unique<eng::Engine>();
     }
     void TearDown() override {
         engine.reset();
         ResetStatics();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        dataFolder.reset();
     }
     static void ResetStatics() {
         SingletonRegistry::ResetAll();
@@ -100,6 +95,7 @@ protected:
         });
     }
 
+    std::unique_ptr<test::TempDataFolder> dataFolder;
     std::filesystem::path dataDir;
     std::unique_ptr<eng::Engine> engine;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/Resources.h"
 #include "engine/data/Http.h"
 #include "engine/data/JsonTree.h"
+#include "engine/data/RemoteSettings.h"
 #include "support/LoopbackServer.h"
 
 namespace fs = std::filesystem;
@@ -17,6 +18,11 @@ protected:
     void SetUp() override {
         DataFixture::SetUp();
         DataLinks::Get().updateDataSheetIfOutOfDate = [this] { ++onlineChecks; };
+    }
+    void TearDown() override {
+        DataFixture::TearDown();
+        EXPECT_TRUE(eng::RemoteSettings::Updated().Empty()) << "the manager stops listening when it goes";
+        eng::RemoteSettings::Clear();
     }
     // Runs one local load to its callback; the answer it gave.
     std::optional<bool> LoadLocal() {
@@ -190,6 +196,27 @@ TEST_F(DataManagerServerTest, ANewerOnlineSheetIsDownloadedAndPutInForce) {
     EXPECT_EQ(downloads[0].body, R"({"LoginToken":"","AppVersion":"1.0.0","Identifier":"default"})");
     SettleWrites();
     EXPECT_EQ(Read(StoredVersion()), "7");
+}
+
+TEST_F(DataManagerServerTest, ANewVariantInTheRemoteSettingsStartsACheckAndItsDownload) {
+    ServeVersion(3);
+    ServeSheet(SheetOfVersion(3));
+    ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
+    ASSERT_TRUE(
+        RunRealUntil([&] { return server.Requests("POST", "/datasheet/versionwithidentifier").size() == 1; }, 600));
+    RunRealUntil([] { return false; }, 20);
+    EXPECT_TRUE(server.Requests("POST", "/datasheet/getspecificsheet").empty());
+
+    // The same version of another variant: the update event alone starts the check, then the download.
+    eng::RemoteSettings::Set("DatasheetIdentifier", "summer");
+    ASSERT_TRUE(WaitForDownloads(1));
+    auto versionAsked = server.Requests("POST", "/datasheet/versionwithidentifier");
+    ASSERT_EQ(versionAsked.size(), 2u);
+    EXPECT_EQ(versionAsked[1].body,
+              R"({"LoginToken":"","AppVersion":"1.0.0","LanguageId":"","DatasheetIdentifier":"summer"})");
+    EXPECT_EQ(server.Requests("POST", "/datasheet/getspecificsheet")[0].body,
+              R"({"LoginToken":"","AppVersion":"1.0.0","Identifier":"summer"})");
+    EXPECT_EQ(DataManager::Instance()->dataSheetIdentifier, "summer");
 }
 
 TEST_F(DataManagerServerTest, TheSameVersionDownloadsNothing) {

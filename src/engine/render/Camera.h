@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
-#include "engine/mesh/Ray.h"
+#include "engine/core/Ray.h"
 #include "engine/ui/UiTypes.h"
 
 namespace eng {

@@ -1,16 +1,21 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// A fresh folder under the system's temporary folder, uniquely named so that tests of parallel runs
+// never share one, and removed with everything in it at the end.
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+
+namespace test {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "sp-data-XXXXXX").string();
+    explicit TempDir(const std::string& prefix = "sp-test") {
+        std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         char* made = ::mkdtemp(tmpl.data());
         path_ = made ? made : tmpl;
+        if (!made) std::filesystem::create_directories(path_);
     }
     ~TempDir() {
         std::error_code ec;
@@ -25,3 +30,5 @@ public:
 private:
     std::string path_;
 };
+
+}  // namespace test
