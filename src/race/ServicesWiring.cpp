@@ -20,14 +20,6 @@
 
 namespace {
 
-// Rides on the game controller's object: the wallet queue's throttled log once per frame, for as
-// long as the game flow runs.
-class WalletQueueLog : public eng::Component {
-public:
-    WalletQueueLog() { SetFrameCallbacks(eng::kUpdate); }
-    void Update() override { NubraWalletUtil::LogQueues(); }
-};
-
 ::PlayerData* Profile() { return DataManager::PlayerData().get(); }
 
 const DataCharacter* SelectedCharacter() {
@@ -65,8 +57,7 @@ void InstallServicesWiring() {
         const DataCharacter* c = SelectedCharacter();
         return !c || c->sex == Sex::Male;
     };
-    // The level run, track manager and rider are not part of the game yet: until they are, no level
-    // run exists and positions read as absent.
+    // The level run and the rider's positions are registered by the race director (LevelManager).
 
     if (!::PlayerData::nubraUserIdProvider)
         ::PlayerData::nubraUserIdProvider = [] { return Nubra::Instance().GetNubraUserId().value_or(std::string()); };
@@ -75,10 +66,4 @@ void InstallServicesWiring() {
 
     AppServices& app = AppServices::Get();
     app.enableAnalytics = [] { platform::AppAnalyticsClient::SetAnalyticsCollectionEnabled(true); };
-    auto createGameController = app.createGameController;
-    app.createGameController = [createGameController] {
-        if (createGameController) createGameController();
-        if (GameController* gc = GameController::Instance())
-            if (!gc->gameObject()->GetComponent<WalletQueueLog>()) gc->gameObject()->AddComponent<WalletQueueLog>();
-    };
 }
