@@ -34,8 +34,10 @@ bool CampaignStartOption::Arm(const std::string& trackName) {
 
 void CampaignStartOption::Update() {
     if (started) return;
+    // The splash has finished only once its own scene is gone.
     if (!SplashScreenShower::IsDoneWithSplashScreens || LoadSceneLoader::IsLoading ||
-        !MGSceneManager::IsActiveScene("MainMenu") || !GameController::Exists())
+        MGSceneManager::HasSceneLoaded("LaunchScene") || !MGSceneManager::IsActiveScene("MainMenu") ||
+        !GameController::Exists())
         return;
     ::PlayerData* p = GameController::PlayerData();
     if (!p || !GameController::DataSheet()) return;
