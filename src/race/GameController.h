@@ -15,6 +15,7 @@
 #include "app/Singleton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "engine/data/DateTime.h"
 
 class ParsedDataSheet;
 class PlayerData;
@@ -107,6 +108,10 @@ public:
     static bool PlayerHasRacedEnoughToShowAds();
     static bool IsLowEndDevice();
     static void ResetRandomSeed();
+    // The seed of a clock reading: every part of the time counts, not only its milliseconds.
+    static int SeedFromClock(int64_t localTicks);
+    // Whether a claim-your-reward reminder `hours` after `utcNow` still falls on the same UTC date.
+    static bool ClaimReminderFallsToday(eng::DateTime utcNow, int hours);
     void UpdateDataSheetIfOutOfDate();
     void CheckIfUserHasNewGameVersion();
     void RateCurrentLevel(bool IsRatedUp);

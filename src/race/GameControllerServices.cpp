@@ -117,11 +117,14 @@ void GameController::OnRemoteSettingsUpdate() {
         hoursUntilDailyQuestClaimYourRewardNotificationTriggers);
 }
 
+int GameController::SeedFromClock(int64_t localTicks) {
+    auto ticks = static_cast<uint64_t>(localTicks);
+    return static_cast<int>(static_cast<uint32_t>(ticks ^ (ticks >> 32)));
+}
+
 void GameController::ResetRandomSeed() {
     if (!didCacheRandomSeed) {
-        // The whole local clock folded into the seed, so runs differ by more than their millisecond.
-        auto ticks = static_cast<uint64_t>(eng::DateTime::Now().Ticks());
-        cachedRandomSeed = static_cast<int>(static_cast<uint32_t>(ticks ^ (ticks >> 32)));
+        cachedRandomSeed = SeedFromClock(eng::DateTime::Now().Ticks());
         didCacheRandomSeed = true;
     }
     eng::Random::InitState(cachedRandomSeed);
@@ -220,14 +223,16 @@ void GameController::ScheduleDailyQuestsNotifications() {
     NotificationsHandler::CancelDailyQuestsNotifications();
     NotificationsHandler::ScheduleDailyQuestNewQuestsAvailableNotification();
     if (!questManager || !questManager->HasUnclaimedQuests()) return;
-    eng::DateTime now = eng::DateTime::UtcNow();
-    eng::DateTime reminder = now + eng::TimeSpan::FromHours(hoursUntilDailyQuestClaimYourRewardNotificationTriggers);
-    eng::DateTime tomorrow = now + eng::TimeSpan::FromDays(1);
-    // The reminder must still fall on today's UTC date; dates, not days of the year, so that the
-    // last day of a year works too.
-    if (reminder.Date() < tomorrow.Date())
+    if (ClaimReminderFallsToday(eng::DateTime::UtcNow(), hoursUntilDailyQuestClaimYourRewardNotificationTriggers))
         NotificationsHandler::ScheduleDailyQuestClaimYourRewardNotification(
             hoursUntilDailyQuestClaimYourRewardNotificationTriggers);
+}
+
+bool GameController::ClaimReminderFallsToday(eng::DateTime utcNow, int hours) {
+    // Dates, not days of the year, so that the last day of a year works too.
+    eng::DateTime reminder = utcNow + eng::TimeSpan::FromHours(hours);
+    eng::DateTime tomorrow = utcNow + eng::TimeSpan::FromDays(1);
+    return reminder.Date() < tomorrow.Date();
 }
 
 void GameController::RaiseSkinReloadEvent() {
