@@ -128,4 +128,5 @@ void GameController::Install() {
     };
     profile.questManager = [] { return GameController::QuestManager(); };
     InstallServicesWiring();
+    LevelManager::InstallTrackHooks();
 }
