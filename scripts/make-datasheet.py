@@ -380,7 +380,7 @@ def stat_upgrades():
             "balance1": round(0.5 + 0.5 * f, 3), "balance1Visual": float(step * 5),
             "boost1": round(1.0 + 1.5 * f, 3), "boost1Visual": float(step * 5),
             "boost2": round(1.5 + 2.5 * f, 3), "boost2Visual": round(1.5 + 2.5 * f, 1),
-            "special1": round(0.1 + 0.4 * f, 3), "special1Visual": float(step * 5),
+            "special1": round(5.0 + 5.0 * f, 3), "special1Visual": float(step * 5),
             "acceleration1": round(8.0 + 8.0 * f, 3), "acceleration1Visual": float(step * 5),
             "speed1": round(18.0 + 12.0 * f, 3), "speed1Visual": float(60 + step * 4),
             "strength1": round(1.0 + 4.0 * f, 3), "strength1Visual": float(step * 5),

@@ -13,6 +13,7 @@
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DeviceFolders.h"
 #include "profile/ProfileServices.h"
+#include "race/CampaignStartOption.h"
 #include "race/GameController.h"
 #include "services/NubraServices.h"
 
@@ -60,14 +61,18 @@ int main(int argc, char** argv) {
     GameController::Install();
     NubraServices::Install();
 
-    // Until the app shell takes over, start in the asked scene or the first of the build list.
+    // Start in the asked scene or the first of the build list. A campaign track's name ("Level_1_1")
+    // runs the normal start-up to the main menu and then starts that level from it.
     eng::SceneManager& scenes = engine.sceneManager();
-    std::string first = options.scene.empty() ? scenes.GetScenePathByBuildIndex(0) : options.scene;
+    bool campaignStart = !options.scene.empty() && CampaignStartOption::Parse(options.scene).has_value();
+    std::string first =
+        options.scene.empty() || campaignStart ? scenes.GetScenePathByBuildIndex(0) : options.scene;
     if (scenes.ResolveScenePath(first).empty()) {
         std::fprintf(stderr, "slidepark: no scene '%s'\n", first.c_str());
         return 2;
     }
     if (!scenes.LoadSceneNow(first, eng::LoadSceneMode::Single)) return 1;
+    if (campaignStart) CampaignStartOption::Arm(options.scene);
 
     eng::AppLoopOptions loop;
     loop.headless = options.headless;
