@@ -33,6 +33,7 @@
 #include "platform/DeviceFolders.h"
 #include "profile/PlayerData.h"
 #include "profile/ProfileLinks.h"
+#include "profile/ProfileServices.h"
 #include "race/GameController.h"
 #include "race/InputController.h"
 #include "race/Player.h"
@@ -61,6 +62,7 @@ protected:
         platform::SetDataFolder(dataDir.string());
         eng::PreferenceStore::ResetShared();
         engine = std::make_unique<eng::Engine>();
+        ProfileServices::Install();
         GameController::Install();
         GameController::Init();
         ASSERT_TRUE(RunRealUntil([] { return DataManager::PlayerData() && DataManager::DataSheet(); }));
