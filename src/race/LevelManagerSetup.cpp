@@ -98,13 +98,15 @@ bool LevelManager::DisplayReady() const {
 eng::Routine LevelManager::InitializeRoutine(std::vector<std::string> trackNames, bool isCustomLevel) {
     ExtensionMethods::RaycastHitExtension::ClearMeshCache();
     co_await eng::NextFrame{};
-    if (IsLevelEditor) {
-        while (!MGSceneManager::IsActiveScene("LevelEditor")) co_await eng::NextFrame{};
-    } else {
-        while (!MGSceneManager::IsActiveScene("GameTest") && !MGSceneManager::IsActiveScene("GameEndless") &&
-               !MGSceneManager::IsActiveScene("GameUserCreated"))
-            co_await eng::NextFrame{};
-    }
+    // The race scenes, or this director's own scene when a designer's scene (a track preview) holds it.
+    std::string own = gameObject()->scene() ? gameObject()->scene()->name() : "";
+    auto rightSceneActive = [this, own] {
+        if (!own.empty() && MGSceneManager::IsActiveScene(own)) return true;
+        if (IsLevelEditor) return MGSceneManager::IsActiveScene("LevelEditor");
+        return MGSceneManager::IsActiveScene("GameTest") || MGSceneManager::IsActiveScene("GameEndless") ||
+               MGSceneManager::IsActiveScene("GameUserCreated");
+    };
+    while (!rightSceneActive()) co_await eng::NextFrame{};
     while (!DataManager::PlayerData()) co_await eng::NextFrame{};
     GameMode mode = Mode();
     std::string gui = mode == GameMode::Normal          ? "IngameGUI_Normal"
@@ -210,7 +212,7 @@ void LevelManager::SpawnPlayerAndGhost() {
     }
     if (!Observing()) {
         if (!PlayerTemplate) {
-            eng::Log::Error(kSrc, "The race scene has no rider template");
+            eng::Log::Warn(kSrc, "The race scene has no rider template; no rider is spawned");
             return;
         }
         TrackManager* tracks = TrackManager::Exists() ? TrackManager::Instance() : nullptr;
