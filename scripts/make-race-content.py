@@ -463,7 +463,6 @@ def write_race_scene(scene, track_names, location):
             {"name": race, "components": [
                 {"type": "UpdatableManager"},
                 {"type": "RaceLayerMatrix", "ignoredPairs": [{"first": "Ride", "second": "Character"},
-                                                             {"first": "Character", "second": "Track"},
                                                              {"first": "Ghost", "second": "Ride"},
                                                              {"first": "Ghost", "second": "Character"}]},
                 {"type": "ScoreManager", "multiplierDuration": 2.0},

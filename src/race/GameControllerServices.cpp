@@ -49,11 +49,10 @@ SP_JSON_FIELDS_DERIVED(RateLevelRequest, BaseRequest, UCLKey, IsRatedUp)
 void GameController::Awake() {
     if (!questManager) questManager = std::make_unique<VLQuestManager>();
     eng::Time::SetTargetFrameRate(60);
+    if (DataManager* data = DataManager::Instance())
+        data->LoadLocalDataSheet([this](bool success) { OnLocalDataSheetLoaded(success); });
     FreeRideNotificationHandler::CancelScheduledNotifications();
     ResetRandomSeed();
-    DataManager* data = DataManager::Instance();
-    if (!data) return;
-    data->LoadLocalDataSheet([this](bool success) { OnLocalDataSheetLoaded(success); });
 }
 
 void GameController::Start() {

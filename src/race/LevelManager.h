@@ -152,7 +152,9 @@ private:
     eng::Routine WinRoutine();
     eng::Routine ResetRoutine(bool restartFromBeginning, bool checkPowerups);
     eng::Routine BetterRideRoutine(int index);
-    eng::Routine ReturnToMenuRoutine(std::string why);
+    eng::Routine ReturnToMenuRoutine();
+    void ReleaseSceneSwitch();
+    static constexpr float kGhostReadySeconds = 10.0f;
     void PlayCountdown();
     void RunEndlessFinish();
     void GiveEndlessModeRewards();

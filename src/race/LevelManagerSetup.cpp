@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/data/Application.h"
 #include "engine/input/Screen.h"
 #include "profile/PlayerData.h"
@@ -98,13 +99,15 @@ bool LevelManager::DisplayReady() const {
 eng::Routine LevelManager::InitializeRoutine(std::vector<std::string> trackNames, bool isCustomLevel) {
     ExtensionMethods::RaycastHitExtension::ClearMeshCache();
     co_await eng::NextFrame{};
-    if (IsLevelEditor) {
-        while (!MGSceneManager::IsActiveScene("LevelEditor")) co_await eng::NextFrame{};
-    } else {
-        while (!MGSceneManager::IsActiveScene("GameTest") && !MGSceneManager::IsActiveScene("GameEndless") &&
-               !MGSceneManager::IsActiveScene("GameUserCreated"))
-            co_await eng::NextFrame{};
-    }
+    // The race scenes, or this director's own scene when a designer's scene (a track preview) holds it.
+    std::string own = gameObject()->scene() ? gameObject()->scene()->name() : "";
+    auto rightSceneActive = [this, own] {
+        if (!own.empty() && MGSceneManager::IsActiveScene(own)) return true;
+        if (IsLevelEditor) return MGSceneManager::IsActiveScene("LevelEditor");
+        return MGSceneManager::IsActiveScene("GameTest") || MGSceneManager::IsActiveScene("GameEndless") ||
+               MGSceneManager::IsActiveScene("GameUserCreated");
+    };
+    while (!rightSceneActive()) co_await eng::NextFrame{};
     while (!DataManager::PlayerData()) co_await eng::NextFrame{};
     GameMode mode = Mode();
     std::string gui = mode == GameMode::Normal          ? "IngameGUI_Normal"
@@ -129,7 +132,9 @@ eng::Routine LevelManager::InitializeRoutine(std::vector<std::string> trackNames
     }
     TrackManager* manager = TrackManager::Exists() ? TrackManager::Instance() : nullptr;
     if (!manager) {
-        eng::Log::Error(kSrc, "the scene has no TrackManager to build its tracks");
+        eng::Log::Error(kSrc, "the scene has no TrackManager to build its tracks; returning to the menu");
+        ReleaseSceneSwitch();
+        StartRoutine(ReturnToMenuRoutine());
         co_return;
     }
     auto list = std::make_shared<std::vector<TrackLoadData>>();
@@ -156,10 +161,19 @@ eng::Routine LevelManager::InitializeRoutine(std::vector<std::string> trackNames
             }
             if (rider) eng::Log::Info(kSrc, "Rider spawned");
         }
-        if (IGhostPlayer* ghost = Ghost()) {
-            while (Ghost() && !Ghost()->IsFullyInitialized()) co_await eng::NextFrame{};
+        if (Ghost()) {
+            // A ghost that never gets ready is dropped rather than holding the race for ever.
+            const float giveUpAt = eng::Time::realtimeSinceStartup() + kGhostReadySeconds;
+            while (Ghost() && !Ghost()->IsFullyInitialized()) {
+                if (eng::Time::realtimeSinceStartup() > giveUpAt) {
+                    eng::Log::Error(kSrc, "The ghost did not get ready; racing without it");
+                    eng::Engine::Get()->Destroy(GhostPlayer->gameObject());
+                    GhostPlayer = nullptr;
+                    break;
+                }
+                co_await eng::NextFrame{};
+            }
             if (IGhostPlayer* g = Ghost()) g->PlayRecording();
-            (void)ghost;
         }
         if (!LoadSceneLoader::IsLoadingFromOtherScene) StartGame(false, false);
     }
@@ -172,14 +186,17 @@ eng::Routine LevelManager::InitializeRoutine(std::vector<std::string> trackNames
 void LevelManager::OnRiderAssemblyFailed() {
     eng::Log::Error(kSrc, "The rider could not be assembled, not even from the fallback character and ride; "
                           "returning to the menu");
-    // The switch that loaded this scene must end before the way back can start.
-    if (SceneInitializer* s = sceneInitializer.Get()) {
-        for (const auto& job : std::vector<std::string>(s->PendingJobs())) s->Complete(job);
-    }
-    StartRoutine(ReturnToMenuRoutine("rider assembly failed"));
+    ReleaseSceneSwitch();
+    StartRoutine(ReturnToMenuRoutine());
 }
 
-eng::Routine LevelManager::ReturnToMenuRoutine(std::string) {
+void LevelManager::ReleaseSceneSwitch() {
+    // The switch that loaded this scene must end before the way back can start.
+    if (SceneInitializer* s = sceneInitializer.Get())
+        for (const auto& job : std::vector<std::string>(s->PendingJobs())) s->Complete(job);
+}
+
+eng::Routine LevelManager::ReturnToMenuRoutine() {
     if (returningToMenu_) co_return;
     returningToMenu_ = true;
     while (LoadSceneLoader::IsLoading) co_await eng::NextFrame{};
@@ -210,7 +227,7 @@ void LevelManager::SpawnPlayerAndGhost() {
     }
     if (!Observing()) {
         if (!PlayerTemplate) {
-            eng::Log::Error(kSrc, "The race scene has no rider template");
+            eng::Log::Warn(kSrc, "The race scene has no rider template; no rider is spawned");
             return;
         }
         TrackManager* tracks = TrackManager::Exists() ? TrackManager::Instance() : nullptr;

@@ -5,6 +5,8 @@
 #include "RaceFixture.h"
 #include "app/MGSceneManager.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneFile.h"
 #include "race/Character.h"
 #include "race/GameHUDViewController.h"
 #include "race/LevelManager.h"
@@ -138,6 +140,101 @@ TEST_F(RaceScene, TheRiderSlidesToTheFinishAndWins) {
     EXPECT_GE(level->scoreManager->currentScoreData.checkpointsReached, 2);
     EXPECT_GT(Profile().Currencies.currencyData.goldAmount, 0);
     EXPECT_LT(Profile().LevelScores.GetLevelFastestTimeById(1), 120.0f);
+}
+
+TEST_F(RaceScene, ThePowerupKeyFiresOnlyWhatTheUseAreaWouldDuringItsCooldown) {
+    // The start-up gave one free super turbo; a second one to see the cooldown refuse it.
+    Profile().Powerups.AddPowerupCount("PU_SuperTurbo", 1, "test", "test", false, false);
+    Profile().Powerups.SelectPowerup("PU_SuperTurbo");
+    GameHUDViewController* hud = level->gameHUDViewController.Get();
+    ASSERT_TRUE(hud->IsPowerupUseAreaActive());
+    Tap(eng::KeyCode::Space);
+    EXPECT_EQ(Profile().Powerups.GetPowerupCount("PU_SuperTurbo"), 1);
+    EXPECT_TRUE(level->PhysicalPlayer->isSuperTurboEnabled);
+    EXPECT_FALSE(hud->IsPowerupUseAreaActive()) << "the 15 s cooldown runs";
+    engine->RunSeconds(4.0);  // the turbo is over, the cooldown is not
+    Tap(eng::KeyCode::Space);
+    EXPECT_EQ(Profile().Powerups.GetPowerupCount("PU_SuperTurbo"), 1) << "a key press in the cooldown uses nothing";
+    engine->RunSeconds(12.0);
+    EXPECT_TRUE(hud->IsPowerupUseAreaActive());
+    Tap(eng::KeyCode::Space);
+    EXPECT_EQ(Profile().Powerups.GetPowerupCount("PU_SuperTurbo"), 0);
+}
+
+// A rider whose pieces cannot be loaded at all, the fallbacks included.
+class BrokenRider : public RaceFixture {};
+
+TEST_F(BrokenRider, ARiderThatCannotBeAssembledReturnsToTheMenuAndReleasesTheScene) {
+    SetSetting("fallback_character_identifier", "CH_NoSuchCharacter");
+    Profile().CharacterSkinSelections.mainSelectedSkin.identifier = "CH_NoSuchCharacter";
+    MGSceneManager::Init();
+    eng::LogCapture log;
+    ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/GameEndless", eng::LoadSceneMode::Single));
+    LevelManager* level = LevelManager::Instance();
+    ASSERT_TRUE(RunRealUntil([&] { return log.Contains(eng::LogLevel::Error, "returning to the menu"); }, 60.0));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Neither the character nor the fallback character"));
+    EXPECT_TRUE(level->sceneInitializer->IsInitialized() || level->sceneInitializer->PendingJobs().empty());
+    ASSERT_TRUE(RunRealUntil([] { return MGSceneManager::IsActiveScene("MainMenu"); }, 60.0));
+}
+
+}  // namespace
+
+namespace {
+
+// A ghost rider for the tests: ready when told, counting what the director asks of it.
+class TestGhost : public eng::Component, public IGhostPlayer {
+public:
+    static inline bool ready = true;
+    int loads = 0, plays = 0;
+    bool loadedRecording = false;
+    bool IsFullyInitialized() const override { return ready; }
+    void LoadRecording(const std::optional<GhostBytes>& recording) override {
+        ++loads;
+        loadedRecording = recording.has_value();
+    }
+    void PlayRecording() override { ++plays; }
+    void ResetGhost() override {}
+    float FurthestDistance() const override { return 0.0f; }
+    eng::Camera* FollowingCamera() const override { return nullptr; }
+};
+
+ENG_REFLECT { eng::Reflect<TestGhost>("TestGhost"); }
+
+class Ghosts : public RaceFixture {
+protected:
+    LevelManager* LoadRace() {
+        MGSceneManager::Init();
+        if (!engine->sceneManager().LoadSceneNow("Scenes/GameEndless", eng::LoadSceneMode::Single)) return nullptr;
+        LevelManager* level = LevelManager::Instance();
+        level->GhostPlayerTemplate = eng::SceneFile::ParseTemplate(
+            nlohmann::json::parse(R"({"name": "Ghost", "components": [{"type": "TestGhost"}]})"), "test ghost");
+        return level;
+    }
+    void TearDown() override {
+        TestGhost::ready = true;
+        RaceFixture::TearDown();
+    }
+};
+
+TEST_F(Ghosts, ACampaignRaceSpawnsAGhostWithoutARecordingAndLetsItPlay) {
+    LevelManager* level = LoadRace();
+    ASSERT_TRUE(level);
+    ASSERT_TRUE(RunRealUntil([&] { return level->GameState == GameState::Playing; }, 60.0));
+    auto* ghost = dynamic_cast<TestGhost*>(level->Ghost());
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->loads, 1);
+    EXPECT_FALSE(ghost->loadedRecording) << "a campaign ghost finds the level's own recording";
+    EXPECT_EQ(ghost->plays, 1);
+}
+
+TEST_F(Ghosts, AGhostThatNeverGetsReadyIsDroppedAndTheRaceGoesOn) {
+    TestGhost::ready = false;
+    LevelManager* level = LoadRace();
+    ASSERT_TRUE(level);
+    eng::LogCapture log;
+    ASSERT_TRUE(RunRealUntil([&] { return level->GameState == GameState::Playing; }, 60.0));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "The ghost did not get ready"));
+    EXPECT_EQ(level->Ghost(), nullptr);
 }
 
 }  // namespace
