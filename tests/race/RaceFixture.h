@@ -39,6 +39,7 @@
 #include "race/Player.h"
 #include "race/RaceLinks.h"
 #include "race/Tutorial.h"
+#include "race/TutorialStep.h"
 #include "services/ServicesHooks.h"
 #include "tracks/TrackHooks.h"
 
@@ -90,10 +91,7 @@ protected:
         TrackHooks::Reset();
         DataManager::SetPlayerData(nullptr);
         DataManager::SetDataSheet(nullptr);
-        Tutorial::CurrentStep = -1;
-        Tutorial::ShouldPlay = false;
-        Tutorial::WillGetDeleted = false;
-        Tutorial::currentShowingStep.clear();
+        Tutorial::ResetStatics();
         GameController::SetIsPaused(false);
         GameController::debugMessagesActive = false;
         Player::PlayerReference.Reset();
@@ -119,6 +117,18 @@ protected:
         }
         return true;
     }
+
+    // A step overlay registered with the tutorial (made when missing), as the "Tutorial" scene's are.
+    TutorialStep* AddTutorialStep(const std::string& key) {
+        Tutorial::Init();
+        eng::SceneObject* o = engine->CreateObject(key);
+        o->SetActive(false);
+        auto* step = o->AddComponent<TutorialStep>();
+        step->identifier = key;
+        o->SetActive(true);
+        return step;
+    }
+    Tutorial& Guide() { return *Tutorial::Instance(); }
 
     PlayerData& Profile() { return *DataManager::PlayerData(); }
     GameController& Flow() { return *GameController::Instance(); }
