@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/AppLoop.h"
 #include "data/DataServices.h"
+#include "economy/EconomyServices.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DeviceFolders.h"
 #include "profile/ProfileServices.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     ProfileServices::Install();
     GameController::Install();
     NubraServices::Install();
+    EconomyServices::Install();
 
     // Until the app shell takes over, start in the asked scene or the first of the build list.
     eng::SceneManager& scenes = engine.sceneManager();

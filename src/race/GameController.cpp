@@ -5,6 +5,7 @@
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/data/RemoteSettings.h"
 #include "profile/PlayerData.h"
 #include "profile/ProfileLinks.h"
 #include "profile/VLQuestManager.h"
@@ -101,6 +102,12 @@ void GameController::SavePlayerData(bool saveOnline, std::function<void(bool)> c
         manager->DownloadPlayerData([done](std::shared_ptr<::PlayerData> delivered) { done(delivered != nullptr); });
     });
     if (!queued) done(false);
+}
+
+bool GameController::ShouldShowRewardAds() {
+    ::PlayerData* p = PlayerData();
+    bool paying = p && p->purchasedAnyIAP;
+    return (!paying || eng::RemoteSettings::GetBool("IAPPlayersAreAbleToSeeRewardAds")) && !Tutorial::IsActive();
 }
 
 void GameController::Install() {

@@ -7,8 +7,10 @@
 
 #include "app/Singleton.h"
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 
 class ParsedDataSheet;
+class RewardManager;
 class PlayerData;
 class VLQuestManager;
 
@@ -36,6 +38,15 @@ public:
 
     // Registers the controller with the app shell's start-up and the profile's save entry.
     static void Install();
+
+    // The current scene's reward engine: set by it when it wakes, cleared when it is destroyed.
+    static inline eng::Ref<RewardManager> rewardManager;
+    // Raised after a character or ride was granted, so the riders on show take their new skins.
+    static inline eng::Event<> onSkinShouldReload;
+    static void RaiseSkinReloadEvent() { onSkinShouldReload.Invoke(); }
+    // Rewarded videos may be offered: the player bought nothing, or the remote setting
+    // "IAPPlayersAreAbleToSeeRewardAds" lets paying players see them; never while the tutorial runs.
+    static bool ShouldShowRewardAds();
 
     GameController();
     ~GameController() override;

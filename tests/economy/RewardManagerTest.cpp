@@ -2,7 +2,7 @@
 // tracking, the save follows the source, and the caller is answered only after the save.
 
 #include "data/DataManager.h"
-#include "economy/RewardManager.h"
+#include "economy/rewards/RewardManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "profile/ProfileTestEnv.h"
