@@ -160,6 +160,8 @@ eng::Routine RewardViewController::ShowNextRewardRoutine() {
     if (coming.panelObject) coming.panelObject->SetActive(true);
     PlayAll(coming.inEffects);
     co_await eng::WaitRealSeconds{kChangeSeconds};
+    // Its out effects have run by now: the old panel leaves the stage.
+    if (&leaving != &coming && leaving.panelObject) leaving.panelObject->SetActive(false);
     isShowingRewardAnimation = false;
 }
 
