@@ -311,8 +311,6 @@ def frame(path, w, h):
     cv.shape(rrect(w / 2, h / 2 + 6, w / 2 - 4, h / 2 - 8, r), box, (0.02, 0.12, 0.3, 0.35))
     cv.shape(rrect(w / 2, h / 2, w / 2 - 4, h / 2 - 8, r), box, hexc("#FFFFFF"))
     cv.shape(rrect(w / 2, h / 2, w / 2 - 14, h / 2 - 18, r - 10), box, vertical(hexc("#45C3FA"), hexc("#1466C8"), 18, h - 18))
-    cv.shape(inter(rrect(w / 2, h * 0.2, w / 2 - 40, h * 0.12, 40), rrect(w / 2, h / 2, w / 2 - 14, h / 2 - 18, r - 10)),
-             box, (1, 1, 1, 0.12))
     # Bubbles rising in the water of the card.
     for k, (bx, by, br) in enumerate([(0.08, 0.78, 14), (0.12, 0.62, 8), (0.9, 0.7, 12), (0.86, 0.52, 7),
                                       (0.93, 0.86, 9), (0.06, 0.4, 6)]):
@@ -529,9 +527,9 @@ def popup():
     folder = os.path.join(ROOT, "CommonResources", "GUI", "Popup")
     frame(os.path.join(folder, "frame"), 800, 600)
     button(os.path.join(folder, "title"), 520, 110, "#FFC46B", "#FF7A1A", "#C2500A")
-    button(os.path.join(folder, "button_ok"), 260, 96, "#7EE86B", "#2FA63A", "#1E7A28")
-    button(os.path.join(folder, "button_video"), 250, 84, "#C690FF", "#7B3FE4", "#5423A8", play=True)
-    button(os.path.join(folder, "button_double"), 250, 84, "#FFC46B", "#FF7A1A", "#C2500A", play=True)
+    button(os.path.join(folder, "button_ok"), 240, 96, "#7EE86B", "#2FA63A", "#1E7A28")
+    button(os.path.join(folder, "button_video"), 230, 84, "#C690FF", "#7B3FE4", "#5423A8", play=True)
+    button(os.path.join(folder, "button_double"), 230, 84, "#FFC46B", "#FF7A1A", "#C2500A", play=True)
     glow(os.path.join(folder, "glow"))
 
 

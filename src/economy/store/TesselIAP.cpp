@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/PopupUtil.h"
+#include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/data/NumberParse.h"
@@ -132,7 +133,11 @@ void TesselIAP::ReInitialize() {
 }
 
 eng::Routine TesselIAP::InitializeRoutine() {
-    while (!GameController::DataSheet() || !GameController::PlayerData()) co_await eng::NextFrame{};
+    // Until the profile's load has finished: a delivery saved before the daily quests were read from
+    // the profile would write them over.
+    while (!GameController::DataSheet() || !GameController::PlayerData() ||
+           (DataManager::Exists() && DataManager::Instance()->IsLoadingLocalPlayerData()))
+        co_await eng::NextFrame{};
     if (Tutorial::IsActive() || Tutorial::ShouldPlay) co_return;
     if (!products) products = std::make_shared<IAPProductManager>();
     products->Initialize();
