@@ -89,12 +89,12 @@ std::optional<std::string> StoreTest::Buy(const std::string& productId) {
 
 bool StoreTest::Settle() {
     // The store's answers and the profile's write queue; a few frames more for the callbacks.
-    bool ok = Pump([] { return platform::DesktopStore::ScheduledCount() == 0; });
-    for (int i = 0; i < 30; ++i) {
-        engine->RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return ok && Pump([] { return platform::DesktopStore::ScheduledCount() == 0; });
+    bool ok = Pump([this] {
+        return platform::DesktopStore::Crashed() ||
+               (platform::DesktopStore::ScheduledCount() == 0 && !(Manager() && Manager()->HasDeliveriesInFlight()));
+    });
+    engine->RunFrames(2);
+    return ok;
 }
 
 void StoreTest::LeavePending(const std::string& productId, const std::string& transactionId) {

@@ -45,6 +45,8 @@ public:
     // A purchase's callback waits for its outcome.
     bool IsAwaitingPurchase() const { return static_cast<bool>(purchasingCallback); }
     bool IsRegistered(const std::string& productId) const;
+    // Deliveries granted whose local save has not answered yet.
+    bool HasDeliveriesInFlight() const { return !transactionsInFlight.empty(); }
     const std::shared_ptr<platform::StoreController>& StoreController() const { return storeController; }
 
     // Listener.
