@@ -8,6 +8,8 @@
 
 #include "EconomyTestEnv.h"
 #include "data/DataManager.h"
+#include "app/SplashScreenShower.h"
+#include "data/DataRideModel.h"
 #include "data/ParsedDataSheet.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -305,6 +307,23 @@ TEST_F(RewardTest, DuringTheTutorialTheEntryIsQueuedAtOnce) {
     for (const auto& l : log.Lines()) saveErrors += l.source == "RewardManager" && l.level == eng::LogLevel::Error;
     EXPECT_EQ(saveErrors, 1);  // the failed save outside the tutorial, only
     Tutorial::ShouldPlay = false;
+}
+
+// A free ride from a notification waits for the game to have started, then 2 s of real time.
+TEST_F(Grants, AFreeRideFromANotificationWaitsForTheStart) {
+    SplashScreenShower::DidStartFromSplashscreensScene = true;
+    SplashScreenShower::IsDoneWithSplashScreens = false;
+    manager->RewardPushNotification("RI_A");
+    engine->RunSeconds(5.0);
+    EXPECT_FALSE(Profile().RideUnlocks.HasUnlocked("RI_A"));
+    SplashScreenShower::IsDoneWithSplashScreens = true;
+    engine->RunSeconds(1.9);
+    EXPECT_FALSE(Profile().RideUnlocks.HasUnlocked("RI_A"));
+    engine->RunSeconds(0.2);
+    EXPECT_TRUE(Profile().RideUnlocks.HasUnlocked("RI_A"));
+    EXPECT_EQ(Profile().RideSkinSelections.GetSelectedIdentifier(), "RI_A");
+    SplashScreenShower::ResetStatics();
+    EXPECT_EQ(manager->GetNextAvailableFreeRideReward(), DataManager::DataSheet()->Rides->GetNextAvailableFreeRideReward());
 }
 
 TEST_F(RewardTest, TheEngineRegistersWithTheGameController) {
