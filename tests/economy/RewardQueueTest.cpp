@@ -3,6 +3,7 @@
 // callbacks that follow an entry's screens.
 
 #include "EconomyTestEnv.h"
+#include "data/DataDailyChallengeModels.h"
 #include "economy/rewards/ChestRewardViewController.h"
 #include "economy/rewards/FreeRewardViewController.h"
 #include "economy/rewards/MultipleRewardsViewController.h"
@@ -224,6 +225,24 @@ TEST_F(Queue, ALevelUpFollowsTheGrantThatCausedIt) {
     manager->Reward(RewardSource::Other, DataReward(0, 5, 100, 0, ""), "Menu", "", nullptr, 0);
     EXPECT_EQ(Play(), (std::vector<std::string>{"RewardPopup:5", "LevelUp"}));
     EXPECT_EQ(manager->levelUpViewController->rewardsToShow, (std::vector<SingleReward>{{"gold", "20"}}));
+}
+
+// A rise over several levels shows one level-up screen with every level's reward and the league
+// that opened on the way.
+TEST_F(Queue, ARiseOverSeveralLevelsShowsEveryLevelAndItsLeague) {
+    manager->levelUpViewController = Screen<LevelUpViewController>("LevelUp");
+    DataDailyChallengeLeagues silver;
+    silver.identifier = "DCL_Silver";
+    silver.league = "Silver";
+    silver.unlockedAtLevel = 3;
+    ProfileLinks::Sheet()->DailyChallengeLeagues =
+        std::make_shared<DataDailyChallengeLeaguesModel>(std::vector<DataDailyChallengeLeagues>{silver});
+    Profile().Experience.data.experience = 10;
+    manager->Reward(RewardSource::Other, DataReward(0, 0, 510, 0, ""), "Menu", "", nullptr, 0);  // 520: level 4
+    EXPECT_EQ(Play(), (std::vector<std::string>{"RewardPopup:510", "LevelUp"}));
+    EXPECT_EQ(manager->levelUpViewController->rewardsToShow,
+              (std::vector<SingleReward>{{"gold", "90"}, {"dailychallengeleague", "DCL_Silver"}}));
+    EXPECT_EQ(Profile().Currencies.currencyData.goldAmount, 20 + 30 + 40);
 }
 
 // A bundle's wheel is drawn, granted and shown after the bundle, at depth 1, in the same run.

@@ -70,14 +70,18 @@ std::vector<std::string> SplitPrizes(const std::string& text) {
 
 std::string SceneLocation() { return MGSceneManager::IsActiveScene("MainMenu") ? "Menu" : "Ingame"; }
 
-// Level rewards of several levels reached at once go out as one bundle: amounts summed, prizes joined.
+// Level rewards of several levels reached at once go out as one bundle: amounts summed, each prize
+// once (a league open at several of the levels is one league).
 void AddInto(DataReward& sum, const DataReward& part) {
     sum.diamondAmount = ClampSum(static_cast<long long>(sum.diamondAmount) + part.diamondAmount);
     sum.goldAmount = ClampSum(static_cast<long long>(sum.goldAmount) + part.goldAmount);
     sum.xpAmount = ClampSum(static_cast<long long>(sum.xpAmount) + part.xpAmount);
     sum.scoreAmount = ClampSum(static_cast<long long>(sum.scoreAmount) + part.scoreAmount);
-    if (!part.otherPrizes.empty())
-        sum.otherPrizes = sum.otherPrizes.empty() ? part.otherPrizes : sum.otherPrizes + ", " + part.otherPrizes;
+    std::vector<std::string> have = SplitPrizes(sum.otherPrizes);
+    for (const std::string& prize : SplitPrizes(part.otherPrizes))
+        if (std::find(have.begin(), have.end(), prize) == have.end()) have.push_back(prize);
+    sum.otherPrizes.clear();
+    for (const std::string& prize : have) sum.otherPrizes += (sum.otherPrizes.empty() ? "" : ", ") + prize;
 }
 
 }  // namespace
