@@ -9,6 +9,7 @@
 #include "data/ParsedDataSheet.h"
 #include "data/RawDataSheet.h"
 #include "engine/core/Log.h"
+#include "engine/data/RemoteSettings.h"
 #include "engine/data/Text.h"
 
 namespace {
@@ -358,6 +359,19 @@ void DataManager::ConsoleCommand_ForceDownloadDataSheet(std::string identifier) 
 
 void DataManager::OnRemoteSettingsUpdated() { DataLinks::Get().updateDataSheetIfOutOfDate(); }
 
+void DataManager::Start() {
+    if (remoteSettingsSubscription) return;
+    remoteSettingsSubscription = eng::RemoteSettings::Updated().Subscribe([this] {
+        // Requests and routines belong to the main thread; an update from elsewhere waits for the
+        // next check (the next local load or the app regaining focus).
+        if (!eng::RoutineScheduler::OnMainThread()) {
+            eng::Log::Warn(kSource, "Remote settings were updated off the main thread; the data sheet check waits");
+            return;
+        }
+        OnRemoteSettingsUpdated();
+    });
+}
+
 void DataManager::DefaultUpdateDataSheetIfOutOfDate() {
     DataManager* manager = Exists() ? Instance() : nullptr;
     if (!manager || !DataSheet()) return;
@@ -400,6 +414,8 @@ void DataManager::OnApplicationFocus(bool focused) {
 }
 
 void DataManager::OnDestroy() {
+    if (remoteSettingsSubscription) eng::RemoteSettings::Updated().Unsubscribe(remoteSettingsSubscription);
+    remoteSettingsSubscription = 0;
     if (onDestroying) onDestroying(*this);
     if (requestDataSheetVersion) requestDataSheetVersion->Abort();
     if (requestDataSheetDownload) requestDataSheetDownload->Abort();

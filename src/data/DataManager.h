@@ -3,6 +3,7 @@
 // keeps that copy and its version file, asks the server for the current variant's version and
 // downloads and installs a newer sheet.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,7 +49,8 @@ public:
     bool ParseDataSheet(const RawDataSheet& raw);
     void SaveParsedDataSheetLocally(std::function<void(bool)> callback);
     void ConsoleCommand_ForceDownloadDataSheet(std::string identifier);
-    // The remote-settings service reported new values: check the server's version again.
+    // The remote-settings service reported new values (the manager listens from its start to its
+    // end): check the server's version again, with no time limit, so a new variant is fetched.
     void OnRemoteSettingsUpdated();
 
     bool IsLoadingLocalDataSheet() const { return static_cast<bool>(loadLocalDataSheetCallback); }
@@ -96,6 +98,7 @@ public:
     // Installed by the profile library: called when focus comes back (see RestartPendingPlayerDataLoad).
     static inline std::function<void(DataManager&)> onFocusRegained;
 
+    void Start() override;
     void OnApplicationFocus(bool focused) override;
     void OnDestroy() override;
 
@@ -132,4 +135,5 @@ private:
     std::string announcedIdentifier;
     bool versionCheckPending = false;
     bool downloadPending = false;
+    uint64_t remoteSettingsSubscription = 0;
 };

@@ -26,25 +26,6 @@
 class RawDataSheet;
 
 // A model the document did not have is absent (null), in memory and in the stored copy.
-template <typename T>
-struct eng::JsonCodec<std::shared_ptr<T>> {
-    static constexpr bool kHandlesNull = true;
-    static void Write(JsonWriter& w, const std::shared_ptr<T>& v) {
-        if (v) json_detail::Write(w, *v);
-        else w.Null();
-    }
-    static bool Read(JsonReader& r, std::shared_ptr<T>& v) {
-        if (r.Peek() == JsonReader::Kind::Null) {
-            v.reset();
-            return r.ReadNull();
-        }
-        auto item = std::make_shared<T>();
-        if (!json_detail::Read(r, *item)) return false;
-        v = std::move(item);
-        return true;
-    }
-};
-
 class ParsedDataSheet {
 public:
     int32_t versionNumber = 0;

@@ -9,63 +9,46 @@
 #include "profile/PlayerData.h"
 #include "profile/ProfileLinks.h"
 #include "profile/VLQuestManager.h"
+#include "race/InputController.h"
+#include "race/LevelManager.h"
+#include "race/RaceLinks.h"
 #include "race/ServicesWiring.h"
 #include "race/Tutorial.h"
+
+namespace {
+constexpr const char* kSrc = "GameController";
+}
 
 std::shared_ptr<ParsedDataSheet> GameController::DataSheet() { return DataManager::DataSheet(); }
 
 ::PlayerData* GameController::PlayerData() { return DataManager::PlayerData().get(); }
 
-GameController::GameController() = default;
+GameController::GameController() { SetFrameCallbacks(eng::kUpdate); }
 GameController::~GameController() = default;
 
 VLQuestManager* GameController::QuestManager() {
     return Exists() ? Instance()->questManager.get() : nullptr;
 }
 
-void GameController::Awake() {
-    if (!questManager) questManager = std::make_unique<VLQuestManager>();
-    eng::Time::SetTargetFrameRate(60);
-    DataManager* data = DataManager::Instance();
-    if (!data) return;
-    data->LoadLocalDataSheet([this](bool success) { OnLocalDataSheetLoaded(success); });
+void GameController::UnregisterRewardManager(eng::Component* manager) {
+    if (rewardManager.Get() == manager) rewardManager.Reset();
 }
 
-void GameController::Start() {
-    playerDataUpdatedSubscription =
-        DataManager::OnUpdatedPlayerData().Subscribe([this] { OnPlayerDataGotUpdated(); }, this);
+void GameController::PauseGame() {
+    isPaused = true;
+    eng::Time::SetTimeScale(0.0f);
+    if (debugMessagesActive) eng::Log::Info(kSrc, "Pausing game...");
 }
 
-void GameController::OnDestroy() {
-    DataManager::OnUpdatedPlayerData().Unsubscribe(playerDataUpdatedSubscription);
-    Singleton<GameController>::OnDestroy();
+void GameController::ResumeGame() {
+    isPaused = false;
+    eng::Time::SetTimeScale(1.0f);
+    if (debugMessagesActive) eng::Log::Info(kSrc, "Resuming game...");
 }
 
-void GameController::OnApplicationFocus(bool) { RenewDailyQuestsOnANewDay(); }
-
-void GameController::OnLocalDataSheetLoaded(bool success) {
-    if (success && debugMessagesActive) eng::Log::Info("GameController", "local datasheet is loaded");
-    // The profile loads whatever the sheet's result; its install waits for a sheet.
-    if (DataManager* data = DataManager::Instance())
-        data->LoadLocalPlayerData([this](bool loaded) { OnLocalPlayerDataLoaded(loaded); });
-}
-
-void GameController::OnLocalPlayerDataLoaded(bool success) {
-    if (!success) {
-        eng::Log::Error("GameController", "unable to load local playerdata");
-        return;
-    }
-    if (debugMessagesActive) eng::Log::Info("GameController", "local playerdata is loaded");
-    RenewDailyQuestsOnANewDay();
-}
-
-void GameController::OnPlayerDataGotUpdated() {
-    if (!questManager) questManager = std::make_unique<VLQuestManager>();
-    if (auto p = DataManager::PlayerData()) questManager->Load(&p->QuestManagerSaveData);
-}
-
-void GameController::RenewDailyQuestsOnANewDay() {
-    if (questManager && questManager->IsNewQuestDay()) questManager->SetNewDayValuesAndRenewQuests(false);
+void GameController::ResetTimeScale() {
+    ResumeGame();
+    eng::Time::SetFixedDeltaTime(0.01f);
 }
 
 void GameController::SavePlayerData(bool saveOnline, std::function<void(bool)> callback) {
@@ -81,12 +64,13 @@ void GameController::SavePlayerData(bool saveOnline, std::function<void(bool)> c
         return;
     }
     std::shared_ptr<::PlayerData> profile = DataManager::PlayerData();
-    DataManager* data = DataManager::Instance();
+    DataManager* data = DataManager::Exists() ? DataManager::Instance() : nullptr;
     if (!data || !profile) {
-        eng::Log::Error("GameController", "no profile to save");
+        eng::Log::Error(kSrc, "no profile to save");
         done(false);
         return;
     }
+    if (profile->didPlayTutorial) RaceLinks::Get().setAchievementProgress("VL_TutorialComplete", 100.0, false);
     if (VLQuestManager* quests = QuestManager()) profile->QuestManagerSaveData = quests->Save();
     bool queued = data->SavePlayerDataLocally(true, [done, saveOnline](bool written) {
         if (!written) {
@@ -101,38 +85,32 @@ void GameController::SavePlayerData(bool saveOnline, std::function<void(bool)> c
         }
         manager->DownloadPlayerData([done](std::shared_ptr<::PlayerData> delivered) { done(delivered != nullptr); });
     });
+    // A refused or failed write that never reaches its callback still answers once.
     if (!queued) done(false);
-}
-
-bool GameController::ShouldShowRewardAds() {
-    ::PlayerData* p = PlayerData();
-    bool paying = p && p->purchasedAnyIAP;
-    return (!paying || eng::RemoteSettings::GetBool("IAPPlayersAreAbleToSeeRewardAds")) && !Tutorial::IsActive();
 }
 
 void GameController::Install() {
     AppServices& app = AppServices::Get();
     app.createGameController = [] { GameController::Init(); };
     app.gameControllerExists = [] { return GameController::Exists(); };
-    app.dataSheetLoaded = [] { return DataManager::DataSheet() != nullptr; };
-    app.playerDataLoaded = [] { return DataManager::PlayerData() != nullptr; };
     app.debugMessagesActive = [] { return GameController::debugMessagesActive; };
+    app.resetTimeScale = [] { GameController::ResetTimeScale(); };
     app.gameMode = [] {
-        return GameController::Exists() ? static_cast<AppGameMode>(GameController::Instance()->gameMode)
+        return GameController::Exists() ? static_cast<AppGameMode>(GameController::Instance()->GameMode)
                                         : AppGameMode::Normal;
     };
-    app.loginToken = []() -> std::optional<std::string> {
-        auto p = DataManager::PlayerData();
-        if (!p) return std::nullopt;
-        return p->LoginToken;
-    };
-    app.selectedWorldIndex = [] {
-        auto p = DataManager::PlayerData();
-        return p ? p->selectedWorldIndex : 1;
+    app.createInputController = [] { InputController::Init(); };
+    app.raceCameraSetCamera = [](eng::Camera* target, float fade, int curve) {
+        LevelManager::SetRaceCamera(target, fade, curve);
     };
     DataLinks& links = DataLinks::Get();
     links.tutorialActive = [] { return Tutorial::IsActive(); };
     links.tutorialShouldPlay = [] { return Tutorial::ShouldPlay; };
+    links.updateDataSheetIfOutOfDate = [] {
+        if (GameController::Exists()) GameController::Instance()->UpdateDataSheetIfOutOfDate();
+        else DataManager::DefaultUpdateDataSheetIfOutOfDate();
+    };
+    links.dailyChallengeLeague = [] { return RaceLinks::Get().dailyChallenge.League(); };
     DataManager::markTutorialShouldPlay = [] { Tutorial::ShouldPlay = true; };
     ProfileLinks& profile = ProfileLinks::Get();
     profile.savePlayerData = [](bool saveOnline, std::function<void(bool)> callback) {
@@ -140,4 +118,5 @@ void GameController::Install() {
     };
     profile.questManager = [] { return GameController::QuestManager(); };
     InstallServicesWiring();
+    LevelManager::InstallTrackHooks();
 }

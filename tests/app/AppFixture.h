@@ -21,7 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/PreferenceStore.h"
-#include "platform/DeviceFolders.h"
+#include "support/TempDataFolder.h"
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -31,12 +31,8 @@ protected:
         SplashScreenShower::ResetStatics();
         AppServices::Reset();
         eng::Time::Reset();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("slidepark-app-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        platform::SetDataFolder(dataDir.string());
+        dataFolder = std::make_unique<test::TempDataFolder>("slidepark-app");
+        dataDir = dataFolder->path();
         eng::PreferenceStore::ResetShared();  // the shared store follows the new data folder
         engine = std::make_unique<eng::Engine>();
     }
@@ -51,8 +47,7 @@ protected:
         UIExtensions::ResetStatics();
         eng::Resources::UnloadUnusedAssets();
         eng::PreferenceStore::ResetShared();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        dataFolder.reset();
     }
     // A scene made in code, loadable by name.
     void BuildScene(const std::string& name, SceneLoading::SceneBuilder builder = nullptr) {
@@ -73,6 +68,7 @@ protected:
         return engine->CreateObjectInScene(name, scene);
     }
 
+    std::unique_ptr<test::TempDataFolder> dataFolder;
     std::filesystem::path dataDir;
     std::unique_ptr<eng::Engine> engine;
     std::vector<std::string> builtScenes;

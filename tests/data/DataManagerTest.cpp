@@ -8,6 +8,7 @@
 #include "engine/core/Resources.h"
 #include "engine/data/Http.h"
 #include "engine/data/JsonTree.h"
+#include "engine/data/RemoteSettings.h"
 #include "support/LoopbackServer.h"
 
 namespace fs = std::filesystem;
@@ -17,6 +18,11 @@ protected:
     void SetUp() override {
         DataFixture::SetUp();
         DataLinks::Get().updateDataSheetIfOutOfDate = [this] { ++onlineChecks; };
+    }
+    void TearDown() override {
+        DataFixture::TearDown();
+        EXPECT_TRUE(eng::RemoteSettings::Updated().Empty()) << "the manager stops listening when it goes";
+        eng::RemoteSettings::Clear();
     }
     // Runs one local load to its callback; the answer it gave.
     std::optional<bool> LoadLocal() {
@@ -48,12 +54,12 @@ TEST_F(DataManagerTest, FirstRunParsesTheShippedSheetStoresItThenItsVersion) {
     ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
     auto sheet = DataManager::DataSheet();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->versionNumber, 3);
+    EXPECT_EQ(sheet->versionNumber, ShippedVersion());
     SettleWrites();
     ASSERT_TRUE(fs::exists(StoredCopy()));
     ASSERT_TRUE(fs::exists(StoredVersion()));
     EXPECT_LE(fs::last_write_time(StoredCopy()), fs::last_write_time(StoredVersion()));
-    EXPECT_EQ(Read(StoredVersion()), "3");
+    EXPECT_EQ(Read(StoredVersion()), std::to_string(ShippedVersion()));
     EXPECT_EQ(onlineChecks, 1);  // the first load always leads to an online check
 }
 
@@ -109,7 +115,7 @@ TEST_F(DataManagerTest, AnUnusableStoredCopyFallsBackToTheShippedSheet) {
         EXPECT_TRUE(log.Contains(eng::LogLevel::Error, c.error));
         EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Failed to parse json"));
         ASSERT_TRUE(DataManager::DataSheet());
-        EXPECT_EQ(DataManager::DataSheet()->versionNumber, 3);
+        EXPECT_EQ(DataManager::DataSheet()->versionNumber, ShippedVersion());
         EXPECT_EQ(DataManager::DataSheet()->Settings->GetInt("stunt_front360"), 150);
         SettleWrites();
     }
@@ -163,9 +169,10 @@ protected:
     }
     static std::string SheetOfVersion(int version) {
         std::string doc = ShippedSheetText();
-        size_t at = doc.find("\"versionnumber\": 3");
+        const std::string shipped = "\"versionnumber\": " + std::to_string(ShippedVersion());
+        size_t at = doc.find(shipped);
         EXPECT_NE(at, std::string::npos);
-        return doc.replace(at, std::string("\"versionnumber\": 3").size(), "\"versionnumber\": " + std::to_string(version));
+        return doc.replace(at, shipped.size(), "\"versionnumber\": " + std::to_string(version));
     }
     bool WaitForDownloads(size_t n) {
         return RunRealUntil(
@@ -191,8 +198,29 @@ TEST_F(DataManagerServerTest, ANewerOnlineSheetIsDownloadedAndPutInForce) {
     EXPECT_EQ(Read(StoredVersion()), "7");
 }
 
-TEST_F(DataManagerServerTest, TheSameVersionDownloadsNothing) {
+TEST_F(DataManagerServerTest, ANewVariantInTheRemoteSettingsStartsACheckAndItsDownload) {
     ServeVersion(3);
+    ServeSheet(SheetOfVersion(3));
+    ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
+    ASSERT_TRUE(
+        RunRealUntil([&] { return server.Requests("POST", "/datasheet/versionwithidentifier").size() == 1; }, 600));
+    RunRealUntil([] { return false; }, 20);
+    EXPECT_TRUE(server.Requests("POST", "/datasheet/getspecificsheet").empty());
+
+    // The same version of another variant: the update event alone starts the check, then the download.
+    eng::RemoteSettings::Set("DatasheetIdentifier", "summer");
+    ASSERT_TRUE(WaitForDownloads(1));
+    auto versionAsked = server.Requests("POST", "/datasheet/versionwithidentifier");
+    ASSERT_EQ(versionAsked.size(), 2u);
+    EXPECT_EQ(versionAsked[1].body,
+              R"({"LoginToken":"","AppVersion":"1.0.0","LanguageId":"","DatasheetIdentifier":"summer"})");
+    EXPECT_EQ(server.Requests("POST", "/datasheet/getspecificsheet")[0].body,
+              R"({"LoginToken":"","AppVersion":"1.0.0","Identifier":"summer"})");
+    EXPECT_EQ(DataManager::Instance()->dataSheetIdentifier, "summer");
+}
+
+TEST_F(DataManagerServerTest, TheSameVersionDownloadsNothing) {
+    ServeVersion(ShippedVersion());
     ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
     RunRealUntil([&] { return server.Requests("POST", "/datasheet/versionwithidentifier").size() == 1; }, 600);
     RunRealUntil([] { return false; }, 50);
@@ -271,7 +299,7 @@ TEST_F(DataManagerServerTest, AnIncompleteOrMislabelledDownloadIsRefused) {
     ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
     SettleWrites();
     auto before = DataManager::DataSheet();
-    ASSERT_EQ(before->versionNumber, 3);
+    ASSERT_EQ(before->versionNumber, ShippedVersion());
     const std::string storedBefore = Read(StoredCopy());
     auto without = [](std::initializer_list<const char*> tables, int version) {
         eng::Json::Tree doc;

@@ -70,7 +70,7 @@ void ResetStatics() {
     DataManager::OnUpdatedPlayerData().Clear();
     PlayerCurrencyModel::onUserCurrencyDataUpdated.Clear();
     PlayerExperienceModel::onUserLevelDataUpdated.Clear();
-    GameController::onSkinShouldReload.Clear();
+    if (GameController::Exists()) GameController::Instance()->onSkinShouldReload.Clear();
     Tutorial::CurrentStep = -1;
     Tutorial::ShouldPlay = false;
     TesselIAP::IsPurchasing = false;

@@ -102,7 +102,7 @@ void RewardTest::SetUp() {
 
 void RewardTest::TearDown() {
     stage.reset();
-    GameController::onSkinShouldReload.Clear();
+    if (GameController::Exists()) GameController::Instance()->onSkinShouldReload.Clear();
     eng::Application::SetInternetReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
     ProfileTest::TearDown();
 }

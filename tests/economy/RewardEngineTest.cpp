@@ -235,7 +235,7 @@ TEST_F(Grants, ByParameter) {
 
 TEST_F(Grants, AFreeRideIsUnlockedSelectedAndReloaded) {
     int reloads = 0;
-    GameController::onSkinShouldReload.Subscribe([&] { ++reloads; });
+    GameController::Instance()->onSkinShouldReload.Subscribe([&] { ++reloads; });
     manager->Reward(RewardSource::FreeReward, "Push Notification", "RI_A", "", nullptr, 0);
     EXPECT_TRUE(Profile().RideUnlocks.HasUnlocked("RI_A"));
     EXPECT_EQ(Profile().RideSkinSelections.GetSelectedIdentifier(), "RI_A");
@@ -244,7 +244,7 @@ TEST_F(Grants, AFreeRideIsUnlockedSelectedAndReloaded) {
     manager->Reward(RewardSource::FreeReward, "Push Notification", "RI_NOPE", "", nullptr, 0);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Unable to find ride with id: RI_NOPE"));
     EXPECT_EQ(reloads, 1);
-    GameController::onSkinShouldReload.Clear();
+    if (GameController::Exists()) GameController::Instance()->onSkinShouldReload.Clear();
 }
 
 // A rise of several levels at once earns each level's reward, not only the last one's.
@@ -289,7 +289,7 @@ TEST_F(Grants, GrantsWithoutAProfileOrAManagerAreLoggedNotLost) {
     engine->DestroyImmediate(manager->gameObject());
     ProfileLinks::Get().rewardBundle(RewardSource::Other, DataReward(0, 3, 0, 0, ""), "Menu");
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "No reward manager in this scene; the reward is not granted"));
-    EXPECT_EQ(GameController::rewardManager.Get(), nullptr);
+    EXPECT_EQ(GameController::Instance()->Rewards(), nullptr);
 }
 
 // During the tutorial the save refuses at once, so the entry is queued within the grant's own call.
@@ -327,7 +327,12 @@ TEST_F(Grants, AFreeRideFromANotificationWaitsForTheStart) {
 }
 
 TEST_F(RewardTest, TheEngineRegistersWithTheGameController) {
-    EXPECT_EQ(GameController::rewardManager.Get(), manager);
+    // The game flow controller is made at start-up, before any scene's reward engine wakes.
+    stage.reset();
+    GameController* gc = GameController::Instance();
+    stage = std::make_unique<econtest::RewardStage>(*engine);
+    manager = stage->manager;
+    EXPECT_EQ(gc->Rewards(), manager);
     EXPECT_EQ(manager->RewardNavigationController(), stage->root->GetComponent<MGGUI::MGNavigationController>());
 }
 

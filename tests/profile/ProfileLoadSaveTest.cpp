@@ -20,9 +20,9 @@
 #include "engine/core/Time.h"
 #include "engine/data/Files.h"
 #include "engine/data/JsonTree.h"
-#include "platform/DeviceFolders.h"
 #include "profile/PlayerData.h"
 #include "profile/ProfileServices.h"
+#include "support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -34,11 +34,8 @@ class ProfileFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetStatics();
-        dir = fs::temp_directory_path() / ("slidepark-profile-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        platform::SetDataFolder(dir.string());
+        dataFolder = std::make_unique<test::TempDataFolder>("slidepark-profile");
+        dir = dataFolder->path();
         engine = std::make_unique<eng::Engine>();
         ProfileServices::Install();
         DataLinks::Get().tutorialShouldPlay = [] { return g_tutorialPending; };
@@ -48,8 +45,7 @@ protected:
         engine.reset();
         ResetStatics();
         eng::Files::SetBeforeReplaceHook({});
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        dataFolder.reset();
     }
     static void ResetStatics() {
         SingletonRegistry::ResetAll();
@@ -95,6 +91,7 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    std::unique_ptr<test::TempDataFolder> dataFolder;
     fs::path dir;
     std::unique_ptr<eng::Engine> engine;
 };

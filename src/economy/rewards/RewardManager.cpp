@@ -90,13 +90,13 @@ void AddInto(DataReward& sum, const DataReward& part) {
 
 void RewardManager::Awake() {
     SetInstance(this);
-    GameController::rewardManager = this;
+    if (GameController::Exists()) GameController::Instance()->RegisterRewardManager(this);
     rewardNavigationController = GetComponent<MGGUI::MGNavigationController>();
     InstallHooks();
 }
 
 void RewardManager::OnDestroy() {
-    if (GameController::rewardManager.Get() == this) GameController::rewardManager.Reset();
+    if (GameController::Exists()) GameController::Instance()->UnregisterRewardManager(this);
     isDestroyed = true;
     FlushOwedGrants();
     SingleSceneSingleton<RewardManager>::OnDestroy();
@@ -323,7 +323,7 @@ void RewardManager::GivePlayerRewardsInternal(RewardSource source, const std::ve
                 profile->CharacterUnlocks.UnlockCharacter(prize, reason, location);
                 if (source == RewardSource::FreeReward) {
                     profile->CharacterSkinSelections.SelectSkin(prize);
-                    GameController::RaiseSkinReloadEvent();
+                    if (GameController::Exists()) GameController::Instance()->RaiseSkinReloadEvent();
                 }
             } else {
                 eng::Log::Warn(kSource, "Unable to find character with id: " + prize);
@@ -333,7 +333,7 @@ void RewardManager::GivePlayerRewardsInternal(RewardSource source, const std::ve
                 profile->RideUnlocks.UnlockRide(prize, reason, location);
                 if (source == RewardSource::FreeReward) {
                     profile->RideSkinSelections.SelectSkin(prize);
-                    GameController::RaiseSkinReloadEvent();
+                    if (GameController::Exists()) GameController::Instance()->RaiseSkinReloadEvent();
                 }
             } else {
                 eng::Log::Warn(kSource, "Unable to find ride with id: " + prize);

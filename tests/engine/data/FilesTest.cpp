@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/data/Files.h"
 #include "engine/data/PreferenceStore.h"
+#include "support/TempDir.h"
 
 namespace {
 using namespace eng;
@@ -33,7 +33,7 @@ protected:
         for (auto& e : std::filesystem::directory_iterator(folder)) (void)e, ++n;
         return n;
     }
-    TempDir dir_;
+    test::TempDir dir_;
     std::string saved_;
 };
 
