@@ -1,10 +1,37 @@
 #include "menus/MenusLinks.h"
 
+#include "app/AppServices.h"
+#include "menus/main/MainMenuViewController.h"
+#include "menus/main/PlayerStatsViewController.h"
 #include "menus/settings/SettingsViewController.h"
+#include "online/DailyChallengeController.h"
 #include "race/RaceLinks.h"
 
 void MenusLinks::Install() {
-    RaceLinks::Get().enableSettingsBackButton = [](MGGUI::MGViewController* screen, bool enable) {
+    RaceLinks& race = RaceLinks::Get();
+    race.enableSettingsBackButton = [](MGGUI::MGViewController* screen, bool enable) {
         if (auto* settings = dynamic_cast<SettingsViewController*>(screen)) settings->EnableBackButton(enable);
     };
+    // The game flow's load of the menu scene releases the top bar and the main menu's post-start work.
+    race.setMenuFlags = [](bool canPlayTransition, bool canShowDailyLogin, bool comingFromGame) {
+        RaceLinks::Get().menuFlags = RaceLinks::MenuFlags{canPlayTransition, canShowDailyLogin, comingFromGame};
+        PlayerStatsViewController::CanPlayTransition = canPlayTransition;
+        MainMenuViewController::CanShowDailyLogin = canShowDailyLogin;
+        MainMenuViewController::ComingFromGame = comingFromGame;
+    };
+    AppServices& app = AppServices::Get();
+    // The splash screen is done or skipped.
+    app.releaseMenuFlags = [] {
+        PlayerStatsViewController::CanPlayTransition = true;
+        MainMenuViewController::CanShowDailyLogin = true;
+    };
+    app.createDailyChallengeController = [] { DailyChallengeController::Init(); };
+}
+
+void MenusLinks::ResetStatics() {
+    PlayerStatsViewController::CurrentBackAction = nullptr;
+    PlayerStatsViewController::CanPlayTransition = false;
+    MainMenuViewController::CanShowDailyLogin = false;
+    MainMenuViewController::ComingFromGame = false;
+    DailyChallengeController::League = DailyChallengeLeague::Bronze;
 }

@@ -21,6 +21,18 @@ void IAPInstantBuyCurrencyPopupView::ShowBuyDiamondsPopup(int costOfProduct, std
     if (eng::SceneObject* p = panel.Get()) p->SetActive(true);
 }
 
+void IAPInstantBuyCurrencyPopupView::ShowBuyGoldPopup(int costOfProduct, bool, std::function<void(int)>,
+                                                      std::function<void()>, std::function<void()> onPopupClosed) {
+    cost = costOfProduct;
+    onClosed = std::move(onPopupClosed);
+    if (eng::Text* t = messageText.Get()) {
+        ::PlayerData* p = GameController::PlayerData();
+        int have = p ? p->Currencies.currencyData.goldAmount : 0;
+        t->SetText("You need " + std::to_string(costOfProduct) + " gold and have " + std::to_string(have) + ".");
+    }
+    if (eng::SceneObject* p = panel.Get()) p->SetActive(true);
+}
+
 void IAPInstantBuyCurrencyPopupView::Hide() {
     if (eng::SceneObject* p = panel.Get()) p->SetActive(false);
     auto callback = std::move(onClosed);

@@ -17,6 +17,9 @@ public:
 
     bool IsShowing() const;
     void ShowBuyDiamondsPopup(int costOfProduct, std::function<void()> onPopupClosed);
+    // The gold shortfall (least form): tells how much gold is needed; selling the gold comes later.
+    void ShowBuyGoldPopup(int costOfProduct, bool needsToShowAds, std::function<void(int)> onNotEnoughDiamonds,
+                          std::function<void()> onRewardAdCompleted, std::function<void()> onPopupClosed);
     // Hides the popup and runs its close callback.
     void Hide();
     int shownCost() const { return cost; }

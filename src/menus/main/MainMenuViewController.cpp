@@ -1,81 +1,564 @@
 #include "menus/main/MainMenuViewController.h"
 
-#include "app/LoadSceneLoader.h"
+#include "app/Constants.h"
 #include "app/MGSceneManager.h"
-#include "app/SplashScreenShower.h"
+#include "app/NotificationsHandler.h"
+#include "app/PopupUtil.h"
+#include "app/SceneInitializer.h"
+#include "app/WebRequest.h"
+#include "data/DataCatalogueModels.h"
+#include "data/DataReward.h"
+#include "data/DataSettingsModel.h"
+#include "data/ParsedDataSheet.h"
+#include "economy/rewards/RewardManager.h"
+#include "economy/store/TesselIAP.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/data/Application.h"
+#include "engine/ui/Text.h"
+#include "menus/main/PlayerStatsViewController.h"
 #include "menus/selection/SelectionViewController.h"
+#include "online/DailyChallengeController.h"
 #include "profile/PlayerData.h"
+#include "profile/VLQuestManager.h"
 #include "race/GameController.h"
 #include "race/RaceLinks.h"
 #include "race/Tutorial.h"
+#include "race/TutorialViewController.h"
+#include "services/CrashReporterEvents.h"
+#include "services/NubraAds.h"
+#include "services/VLEvents.h"
+#include "tracks/Parallax.h"
 #include "ui_framework/MGNavigationController.h"
 
 namespace {
+
 constexpr const char* kSrc = "MainMenuViewController";
+
+// Without a game server the game plays offline, as it does without a network.
+bool Online() {
+    return eng::Application::internetReachability() != eng::NetworkReachability::NotReachable &&
+           !WebRequestBase::server_url().empty();
 }
+
+// The first token's rows where the main menu shows itself.
+bool ShowsMainMenu(NavigateToType t) {
+    switch (t) {
+        case NavigateToType::Worldmap:
+        case NavigateToType::Select_Ride:
+        case NavigateToType::Select_Character:
+        case NavigateToType::Store:
+        case NavigateToType::LevelCreator_TopRated:
+        case NavigateToType::LevelCreator_New:
+        case NavigateToType::LevelCreator_Download:
+        case NavigateToType::LevelCreator_Create:
+            return false;
+        case NavigateToType::DailyChallenge:
+            return !Online();
+        default:
+            return true;
+    }
+}
+
+}  // namespace
 
 void MainMenuViewController::Start() {
     MGViewController::Start();
-    StartRoutine(RouteRoutine());
+    if (SceneInitializer* init = sceneInitializer.Get()) init->WaitForCompletion(kInitializerId);
+    StartRoutine(StartUpRoutine());
 }
 
-eng::Routine MainMenuViewController::RouteRoutine() {
-    while (!NavigationController() || NavigationController()->IsInTransition() || LoadSceneLoader::IsLoading ||
-           !SplashScreenShower::IsDoneWithSplashScreens || !GameController::PlayerData())
-        co_await eng::NextFrame{};
+eng::Routine MainMenuViewController::StartUpRoutine() {
+    while (!GameController::DataSheet() || !GameController::PlayerData()) co_await eng::NextFrame{};
+    while (!NavigationController()) co_await eng::NextFrame{};
+    while (menuRiderIsWaiting && menuRiderIsWaiting()) co_await eng::NextFrame{};
+    if (SelectionViewController* s = selectionViewController.Get()) s->ResetPreviewSkinToMainSelectedSkin();
+    if (auto sheet = GameController::DataSheet(); sheet && sheet->Settings)
+        shouldShowWatchAdForFreeDiamondsButton =
+            sheet->Settings->GetBool("show_watch_ad_for_free_diamonds_button_mainmenu_and_shop");
     MGGUI::MGNavigationController* nav = NavigationController();
-    if (Tutorial::ShouldPlay && !Tutorial::IsActive() && tutorialViewController) {
-        // Its step overlays come with the "Tutorial" scene, which loads beside the menu.
-        float until = eng::Time::realtimeSinceStartup() + kTutorialSceneWaitSeconds;
-        while (!MGSceneManager::HasSceneLoaded(Tutorial::SceneName) && eng::Time::realtimeSinceStartup() < until)
-            co_await eng::NextFrame{};
-        co_await eng::NextFrame{};
-        nav->PushViewController(tutorialViewController.Get(), true);
-        co_return;
+    if (nav && nav->TopViewController() == this && !nav->IsInTransition()) {
+        if (Tutorial::ShouldPlay && !Tutorial::IsActive()) {
+            // The first-run screen lives in the "Tutorial" scene, which loads beside the menu.
+            float until = eng::Time::realtimeSinceStartup() + kTutorialSceneWaitSeconds;
+            while (!tutorialCharacterSelectViewController && eng::Time::realtimeSinceStartup() < until) {
+                if (MGSceneManager::HasSceneLoaded(Tutorial::SceneName))
+                    if (eng::Engine* e = eng::Engine::Get())
+                        tutorialCharacterSelectViewController = e->FindObjectOfType<TutorialViewController>(true);
+                if (!tutorialCharacterSelectViewController) co_await eng::NextFrame{};
+            }
+            if (tutorialCharacterSelectViewController)
+                nav->PushViewController(tutorialCharacterSelectViewController.Get(), true);
+            else
+                eng::Log::Error(kSrc, "No first-run screen to push");
+            if (SceneInitializer* init = sceneInitializer.Get()) init->Complete(kInitializerId);
+            co_return;
+        }
+        bool queueing = nav->allowTransitionQueueing;
+        nav->allowTransitionQueueing = true;
+        NavigateToOtherViewControllers(false);
+        if (ComingFromGame) ShowPromoType();
+        nav->allowTransitionQueueing = queueing;
     }
+    if (SceneInitializer* init = sceneInitializer.Get()) init->Complete(kInitializerId);
+    while (!CanShowDailyLogin) co_await eng::NextFrame{};
+    UpdateUserValues();
+    if (!didCheckDailyLoginOnEnter) {
+        CheckDailyLogin();
+        didCheckDailyLoginOnEnter = true;
+    }
+    UpdateTextValues();
+    while (!TesselIAP::IsInitialized()) co_await eng::NextFrame{};
+    if (Tutorial::IsActive() || !Online()) co_return;
+    DailyChallengeController* dc = DailyChallengeController::Instance();
+    if (!dc) co_return;
+    eng::Ref<MainMenuViewController> self(this);
+    dc->HasValidGameversionForTrackpieces([self](bool valid, bool hasError) {
+        MainMenuViewController* menu = self.Get();
+        DailyChallengeController* d = DailyChallengeController::Instance();
+        if (!menu || !d) return;
+        if (valid) {
+            d->InitializeDailyChallengeMode(nullptr, nullptr);
+        } else if (hasError) {
+            menu->ShowErrorPopup();
+        } else {
+            d->StopGetScoreRoutine();
+            menu->ShowAppUpdatePopup();
+        }
+    });
+}
+
+void MainMenuViewController::ShowAppUpdatePopup() {
+    PopupUtil::Show("PopupAppUpdate", true, [] {
+        eng::Application::OpenURL("market://details?id=" + Constants::C_APPID_ANDROID());
+    }, [] {});
+}
+
+void MainMenuViewController::NavigateToOtherViewControllers(bool allowTransitionQueing) {
+    MGGUI::MGNavigationController* nav = NavigationController();
     ::PlayerData* p = GameController::PlayerData();
-    if (!p) co_return;
-    NavigateToType first = p->navigateToToken, second = p->navigateToTokenTwo;
+    if (!nav || !p) return;
+    bool queueing = nav->allowTransitionQueueing;
+    if (allowTransitionQueing) nav->allowTransitionQueueing = true;
+    NavigateToType first = p->navigateToToken;
+    SelectionViewController* selection = selectionViewController.Get();
+    switch (first) {
+        case NavigateToType::Select_Ride:
+        case NavigateToType::Select_Character:
+            if (selection) {
+                selection->SetSelection(LevelSelectionType::Normal, first == NavigateToType::Select_Ride
+                                                                        ? SelectionType::Ride
+                                                                        : SelectionType::Character);
+                nav->PushViewController(selection, true);
+            }
+            HideOfferBar();
+            break;
+        case NavigateToType::DailyChallenge:
+            if (Online()) {
+                HideOfferBar();
+                PushOrLog(dailyChallengeViewController.Get(), "daily-challenge screen");
+            }
+            break;
+        case NavigateToType::Worldmap:
+            PushOrLog(levelSelectionViewController.Get(), "level selection");
+            break;
+        case NavigateToType::Store: PushOrLog(storeViewController.Get(), "store"); break;
+        case NavigateToType::LevelCreator_TopRated:
+            PushOrLog(levelCreatorTopRatedViewController.Get(), "level creator's Top Rated screen");
+            break;
+        case NavigateToType::LevelCreator_New:
+            PushOrLog(levelCreatorNewViewController.Get(), "level creator's New screen");
+            break;
+        case NavigateToType::LevelCreator_Download:
+            PushOrLog(levelCreatorDownloadViewController.Get(), "level creator's Download screen");
+            break;
+        case NavigateToType::LevelCreator_Create:
+            PushOrLog(levelCreatorCreateViewController.Get(), "level creator's Create screen");
+            break;
+        default:
+            break;
+    }
+    // Only after the push returned: the level selection reads the token as it becomes active.
     p->navigateToToken = NavigateToType::None;
-    p->navigateToTokenTwo = NavigateToType::None;
-    if (first != NavigateToType::Worldmap && first != NavigateToType::Worldmap_From_Game) {
-        if (first != NavigateToType::None)
-            eng::Log::Info(kSrc, "The screen a race asked for comes with the menus; staying on the main menu");
-        co_return;
+    NavigateToType second = p->navigateToTokenTwo;
+    if (second == NavigateToType::Select_Ride || second == NavigateToType::Select_Character) {
+        if (p->TryOuts.IsComingBackFromTryoutSession) p->TryOuts.IsComingBackFromTryoutSession = false;
+        if (selection) {
+            selection->SetSelection(LevelSelectionType::Normal, SelectionType::Character);
+            nav->PushViewController(selection, true);
+        }
+        HideOfferBar();
+        p->navigateToTokenTwo = NavigateToType::None;
     }
-    if (levelSelectionViewController) nav->PushViewController(levelSelectionViewController.Get(), true);
-    if ((second == NavigateToType::Select_Ride || second == NavigateToType::Select_Character) && selectionViewController) {
-        selectionViewController->SetSelection(LevelSelectionType::Normal, second == NavigateToType::Select_Ride
-                                                                              ? SelectionType::Ride
-                                                                              : SelectionType::Character);
-        nav->PushViewController(selectionViewController.Get(), true);
+    if (allowTransitionQueing) nav->allowTransitionQueueing = queueing;
+    if (ShowsMainMenu(first)) {
+        StartTransitionIn(true);
+        Parallax::Active = true;
     }
+}
+
+void MainMenuViewController::PushOrLog(MGGUI::MGViewController* screen, const char* what) {
+    MGGUI::MGNavigationController* nav = NavigationController();
+    if (!screen || !nav) {
+        eng::Log::Info(kSrc, std::string("The ") + what + " is not in this game yet");
+        return;
+    }
+    nav->PushViewController(screen, true);
+}
+
+void MainMenuViewController::PopToRootAndNavigateToOtherViewControllers() {
+    if (MGGUI::MGNavigationController* nav = NavigationController()) nav->PopToRootViewController(false);
+    shouldNavigateToOtherViewcontrollers = true;
+}
+
+void MainMenuViewController::ShowPromoType() {
+    if (Tutorial::IsActive()) return;
+    eng::Log::Info(kSrc, "Promotions after a race come with the promo chooser");
+}
+
+void MainMenuViewController::ViewWillAppear(bool animated) {
+    MGViewController::ViewWillAppear(animated);
+    UpdateTextValues();
+    Parallax::Active = true;
+    if (PlayerStatsViewController* bar = playerStatsViewController.Get())
+        if (bar->IsShowingBackButton()) bar->HideBackButton();
+    UpdateUserValues();
+}
+
+void MainMenuViewController::ViewDidAppear(bool animated) {
+    MGViewController::ViewDidAppear(animated);
+    if (shouldNavigateToOtherViewcontrollers) {
+        NavigateToOtherViewControllers(true);
+        shouldNavigateToOtherViewcontrollers = false;
+        return;
+    }
+    CanShowDailyLogin = true;
+    SetIgnoreInput(false);
+    if (!didCheckDailyLoginOnEnter) {
+        CheckDailyLogin();
+        didCheckDailyLoginOnEnter = true;
+    }
+    VLEvents::SetCurrentScreen("Main Menu");
+}
+
+void MainMenuViewController::ViewWillDisappear(bool animated) {
+    if (PlayerStatsViewController* bar = playerStatsViewController.Get())
+        if (!bar->IsShowingBackButton() && !Tutorial::ShouldPlay) bar->ShowBackButton();
+    CanShowDailyLogin = false;
+    didCheckDailyLoginOnEnter = false;
+    Parallax::Active = false;
+    MGViewController::ViewWillDisappear(animated);
+}
+
+void MainMenuViewController::UpdateUserValues() {
+    if (VLQuestManager* quests = GameController::QuestManager())
+        if (eng::SceneObject* o = objectNewMissions.Get()) o->SetActive(!quests->HasSeenQuestsForToday);
+    if (objectToGooglePlay && objectToGameCenter)
+        if (eng::Transform* parent = objectToGooglePlay.Get()->transform()->parent())
+            parent->gameObject()->SetActive(false);
+    UpdateAdAvailability();
+}
+
+void MainMenuViewController::UpdateTextValues() {
+    eng::Text* label = textWatchToEarnRewardValue.Get();
+    auto sheet = GameController::DataSheet();
+    if (!label || !sheet || !sheet->Rewards) return;
+    const DataRewards* r = sheet->Rewards->GetById("advertisement_watchvideo");
+    if (!r || r->rewardData.diamondAmount == cachedWatchToEarnRewardValue) return;
+    cachedWatchToEarnRewardValue = r->rewardData.diamondAmount;
+    label->SetText(std::to_string(cachedWatchToEarnRewardValue));
+}
+
+void MainMenuViewController::UpdateAdAvailability() {
+    if (!shouldShowWatchAdForFreeDiamondsButton || !GameController::ShouldShowRewardAds() || isAdAvailable ||
+        !buttonWatchToEarn)
+        return;
+    eng::Ref<MainMenuViewController> self(this);
+    NubraAds::RequestAvailable(enumAdType::RewardVideo, [self](bool available) {
+        MainMenuViewController* menu = self.Get();
+        if (!menu) return;
+        menu->isAdAvailable = available;
+        if (eng::SceneObject* b = menu->buttonWatchToEarn.Get()) b->SetActive(available);
+    });
+}
+
+void MainMenuViewController::CheckDailyLogin() {
+    ::PlayerData* p = GameController::PlayerData();
+    MGGUI::MGNavigationController* nav = NavigationController();
+    if (Tutorial::IsActive() || !p || (nav && nav->IsInTransition())) return;
+    if (p->DailyLogins.IsANewLoginDay())
+        OnNewDay();
+    else
+        CheckForTeaseFacebookConnect();
+}
+
+void MainMenuViewController::OnNewDay() {
+    ::PlayerData* p = GameController::PlayerData();
+    if (!p) return;
+    p->HasSeenUserRateAppToday = false;
+    p->HasUsedForcedTryoutToday = false;
+    if (auto sheet = GameController::DataSheet(); sheet && sheet->CooldownTimes)
+        sheet->CooldownTimes->StartTimeLimitedOffers(true, true);
+    NotificationsHandler::ScheduleDailyBonusNotificationAfterSeconds(NotificationsHandler::GetReasonableSecondsForNextDay());
+    if (RewardManager* rewards = RewardManager::Instance())
+        rewards->Reward(RewardSource::DailyBonus, "Menu", "", "", nullptr, 0);
+    else
+        eng::Log::Error(kSrc, "No reward engine in the menu scene; the daily bonus is not granted");
+}
+
+void MainMenuViewController::CheckForTeaseFacebookConnect() {
+    // The social-connect reward popup comes with the social login; until then there is no tease.
+}
+
+void MainMenuViewController::ShowTeaseFacebookConnect() {}
+
+void MainMenuViewController::SetIgnoreInput(bool shouldIgnoreInput) {
+    if (eng::SceneObject* o = objectInputblockOverlay.Get())
+        if (o->activeSelf() != shouldIgnoreInput) o->SetActive(shouldIgnoreInput);
+    currentCooldownIgnoreInput = shouldIgnoreInput ? kInputBlockSeconds : 0.0f;
+    ignoreButtons = shouldIgnoreInput;
+}
+
+void MainMenuViewController::Update() {
+    if (!ignoreButtons) return;
+    if (currentCooldownIgnoreInput > 0.0f)
+        currentCooldownIgnoreInput -= eng::Time::unscaledDeltaTime();
+    else
+        SetIgnoreInput(false);
+}
+
+bool MainMenuViewController::Guard(const char* button) {
+    if (ignoreButtons) return false;
+    VLEvents::TrackClickedMainMenuButton(button);
+    return true;
+}
+
+void MainMenuViewController::OnCharacterSelectButtonClick() {
+    if (!Guard("Character Select")) return;
+    if (SelectionViewController* s = selectionViewController.Get()) {
+        s->SetSelection(LevelSelectionType::None, SelectionType::Character);
+        PushOrLog(s, "selection screen");
+    }
+    HideOfferBar();
+}
+
+void MainMenuViewController::OnRideSelectButtonClick() {
+    if (!Guard("Ride Select")) return;
+    if (SelectionViewController* s = selectionViewController.Get()) {
+        s->SetSelection(LevelSelectionType::None, SelectionType::Ride);
+        PushOrLog(s, "selection screen");
+    }
+    HideOfferBar();
+}
+
+// The way to the campaign: the world map's level selection, as the `Worldmap` token opens it.
+void MainMenuViewController::OnWorldmapButtonClick() {
+    if (!Guard("Worldmap")) return;
+    PushOrLog(levelSelectionViewController.Get(), "level selection");
+    HideOfferBar();
 }
 
 void MainMenuViewController::OnPlayButtonClick() {
-    MGGUI::MGNavigationController* nav = NavigationController();
-    if (!nav || nav->IsInTransition() || nav->TopViewController() != this || !levelSelectionViewController) return;
-    nav->PushViewController(levelSelectionViewController.Get(), true);
+    if (!Guard("Play")) return;
+    InitializeAndStartDailyChallenge();
+}
+
+void MainMenuViewController::OnDailyChallengeModeButtonClick() {
+    if (!dailyChallengeViewController) {
+        eng::Log::Info(kSrc, "The daily challenge screen is not in this game yet");
+        return;
+    }
+    if (!Guard("Daily Challenge")) return;
+    InitializeAndStartDailyChallenge();
+}
+
+void MainMenuViewController::OnDailyChallengeLeaderboardButtonClick() {
+    if (!dailyChallengeViewController) {
+        eng::Log::Info(kSrc, "The daily challenge screen is not in this game yet");
+        return;
+    }
+    if (!Guard("Daily Challenge Leaderboard")) return;
+    PushOrLog(dailyChallengeViewController.Get(), "daily-challenge screen");
+    HideOfferBar();
+}
+
+void MainMenuViewController::OnOpenLevelCreatorButtonClick() {
+    if (!Guard("Level Editor")) return;
+    PushOrLog(levelCreatorCreateViewController.Get(), "level creator");
+    HideOfferBar();
 }
 
 void MainMenuViewController::OnSettingsButtonClick() {
+    if (!Guard("Settings")) return;
+    if (settingsViewController) RaceLinks::Get().enableSettingsBackButton(settingsViewController.Get(), true);
+    PushOrLog(settingsViewController.Get(), "settings screen");
+    HideOfferBar();
+}
+
+void MainMenuViewController::OnMissionsButtonClick() {
+    if (!dailyquestViewController) {
+        eng::Log::Info(kSrc, "The daily quests screen is not in this game yet");
+        return;
+    }
+    if (!Guard("Missions")) return;
+    PushOrLog(dailyquestViewController.Get(), "daily quests screen");
+    HideOfferBar();
+}
+
+void MainMenuViewController::OnStoreButtonClick() {
+    if (!Guard("Store")) return;
+    PushOrLog(storeViewController.Get(), "store");
+    HideOfferBar();
+}
+
+void MainMenuViewController::InitializeAndStartDailyChallenge() {
+    if (!Online()) {
+        PopupUtil::Show("error_nointernet", true, nullptr);
+        return;
+    }
+    SetIgnoreInput(true);
+    PopupUtil::Show("multiplayer_loading_match_list", true, nullptr);
+    DailyChallengeController* dc = DailyChallengeController::Instance();
+    if (!dc) return;
+    eng::Ref<MainMenuViewController> self(this);
+    dc->HasValidGameversionForTrackpieces([self](bool valid, bool hasError) {
+        MainMenuViewController* menu = self.Get();
+        DailyChallengeController* d = DailyChallengeController::Instance();
+        if (!menu || !d) return;
+        if (valid) {
+            PopupUtil::Hide("multiplayer_loading_match_list", true, PopupActionType::Close);
+            d->InitializeDailyChallengeMode(
+                [self] {
+                    DailyChallengeController* d2 = DailyChallengeController::Instance();
+                    if (!d2) return;
+                    d2->StartMatchmakingSearch(
+                        [self] {
+                            if (MainMenuViewController* m = self.Get()) m->StartDailyChallengeRace();
+                        },
+                        [self] {
+                            if (MainMenuViewController* m = self.Get()) m->SetIgnoreInput(false);
+                        });
+                },
+                [self] {
+                    if (MainMenuViewController* m = self.Get()) m->ShowErrorPopup();
+                });
+        } else if (hasError) {
+            menu->ShowErrorPopup();
+        } else {
+            if (PopupUtil::IsShowingAnyPopup())
+                PopupUtil::Hide("multiplayer_loading_match_list", true, PopupActionType::Close);
+            menu->SetIgnoreInput(false);
+            d->StopGetScoreRoutine();
+            menu->ShowAppUpdatePopup();
+        }
+    });
+}
+
+void MainMenuViewController::StartDailyChallengeRace() {
+    SetIgnoreInput(false);
+    if (DailyChallengeController* d = DailyChallengeController::Instance())
+        d->InsertEndlessTrackForSelectedDailyChallengeRace();
+    HideOfferBar();
+    if (SelectionViewController* s = selectionViewController.Get()) {
+        s->SetSelection(LevelSelectionType::DailyChallenge, SelectionType::Ride);
+        PushOrLog(s, "selection screen");
+    }
+}
+
+void MainMenuViewController::ShowErrorPopup() {
+    SetIgnoreInput(false);
+    if (PopupUtil::IsShowingAnyPopup()) PopupUtil::Hide("multiplayer_loading_match_list", true, PopupActionType::Close);
+    PopupUtil::Show("error_generic", true, nullptr);
+}
+
+void MainMenuViewController::OnWatchVideoButtonClick() {
+    if (!Guard("Watch Video")) return;
+    SetIgnoreInput(true);
+    if (isAdAvailable) {
+        CrashReporterEvents::LogShowVideoAdEvent("Diamonds Button ( Main Menu Screen )");
+        VLEvents::TrackShowVideoAdEvent("Diamonds Button ( Main Menu Screen )");
+        eng::Ref<MainMenuViewController> self(this);
+        NubraAds::Show(enumAdType::RewardVideo, [self](bool success) {
+            if (MainMenuViewController* m = self.Get()) m->OnWatchedVideoAd(success);
+        });
+    }
+    if (eng::SceneObject* b = buttonWatchToEarn.Get()) b->SetActive(false);
+}
+
+void MainMenuViewController::OnWatchedVideoAd(bool success) {
+    if (success) {
+        if (RewardManager* rewards = RewardManager::Instance())
+            rewards->Reward(RewardSource::Video, "Menu", "ad_watchToEarn_MainMenu", "", nullptr, 0);
+        isAdAvailable = false;
+    }
+    SetIgnoreInput(false);
+    UpdateUserValues();
+}
+
+void MainMenuViewController::OnClickedGoToZindara() {
+    eng::Application::OpenURL(std::string("market://details?id=") + Constants::C_APPID_ZD_ANDROID);
+}
+
+void MainMenuViewController::Back() {
+    if (!ignoreButtons && !Tutorial::IsActive()) eng::Application::Quit();
+}
+
+void MainMenuViewController::OnApplicationFocus(bool focused) {
+    if (!focused) return;
+    SetIgnoreInput(false);
     MGGUI::MGNavigationController* nav = NavigationController();
-    if (!nav || nav->IsInTransition() || !settingsViewController) return;
-    RaceLinks::Get().enableSettingsBackButton(settingsViewController.Get(), true);
-    nav->PushViewController(settingsViewController.Get(), true);
+    if (!nav || !nav->IsInTransition()) CheckDailyLogin();
+    ::PlayerData* p = GameController::PlayerData();
+    if (shouldShowWatchAdForFreeDiamondsButton && !isAdAvailable && p && !p->purchasedAnyIAP)
+        StartRoutine(WaitThenUpdateAdAvailability());
+}
+
+eng::Routine MainMenuViewController::WaitThenUpdateAdAvailability() {
+    eng::WaitSeconds wait{0.5f};
+    co_await wait;
+    UpdateAdAvailability();
 }
 
 ENG_REFLECT {
     using M = MainMenuViewController;
     eng::Reflect<M>("MainMenuViewController")
         .Base<MGGUI::MGViewController>()
-        .Field("tutorialViewController", &M::tutorialViewController)
+        .Field("textWatchToEarnRewardValue", &M::textWatchToEarnRewardValue)
+        .Field("buttonWatchToEarn", &M::buttonWatchToEarn)
+        .Field("objectToGooglePlay", &M::objectToGooglePlay)
+        .Field("objectToGameCenter", &M::objectToGameCenter)
+        .Field("objectNewMissions", &M::objectNewMissions)
+        .Field("objectInputblockOverlay", &M::objectInputblockOverlay)
+        .Field("sceneInitializer", &M::sceneInitializer)
+        .Field("levelCreatorTopRatedViewController", &M::levelCreatorTopRatedViewController)
+        .Field("levelCreatorNewViewController", &M::levelCreatorNewViewController)
+        .Field("levelCreatorDownloadViewController", &M::levelCreatorDownloadViewController)
+        .Field("levelCreatorCreateViewController", &M::levelCreatorCreateViewController)
+        .Field("selectionViewController", &M::selectionViewController)
         .Field("levelSelectionViewController", &M::levelSelectionViewController)
         .Field("settingsViewController", &M::settingsViewController)
-        .Field("selectionViewController", &M::selectionViewController)
+        .Field("dailyquestViewController", &M::dailyquestViewController)
+        .Field("storeViewController", &M::storeViewController)
+        .Field("tutorialCharacterSelectViewController", &M::tutorialCharacterSelectViewController)
+        .Field("playerStatsViewController", &M::playerStatsViewController)
+        .Field("dailyChallengeViewController", &M::dailyChallengeViewController)
+        .Field("dailyChallengePromoViewcontroller", &M::dailyChallengePromoViewcontroller)
+        .Field("packPreviewViewController", &M::packPreviewViewController)
+        .Method("OnCharacterSelectButtonClick", &M::OnCharacterSelectButtonClick)
+        .Method("OnRideSelectButtonClick", &M::OnRideSelectButtonClick)
         .Method("OnPlayButtonClick", &M::OnPlayButtonClick)
-        .Method("OnSettingsButtonClick", &M::OnSettingsButtonClick);
+        .Method("OnWorldmapButtonClick", &M::OnWorldmapButtonClick)
+        .Method("OnDailyChallengeModeButtonClick", &M::OnDailyChallengeModeButtonClick)
+        .Method("OnDailyChallengeLeaderboardButtonClick", &M::OnDailyChallengeLeaderboardButtonClick)
+        .Method("OnOpenLevelCreatorButtonClick", &M::OnOpenLevelCreatorButtonClick)
+        .Method("OnSettingsButtonClick", &M::OnSettingsButtonClick)
+        .Method("OnMissionsButtonClick", &M::OnMissionsButtonClick)
+        .Method("OnStoreButtonClick", &M::OnStoreButtonClick)
+        .Method("OnWatchVideoButtonClick", &M::OnWatchVideoButtonClick)
+        .Method("OnSocialButtonClick", &M::OnSocialButtonClick)
+        .Method("OnClickedGoToZindara", &M::OnClickedGoToZindara)
+        .Method("Back", &M::Back);
 }

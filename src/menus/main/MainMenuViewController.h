@@ -1,22 +1,96 @@
 #pragma once
-// The main menu (least form, the menus grow it): a new player's first-run screen, the routing by the
-// navigation tokens a race left in the profile, and the way to the level selection and the settings.
+// The root screen of the menu scene: its start-up routine, the routing by the navigation tokens a
+// race left in the profile, the daily login, the guarded buttons and the start-up version check.
+
+#include <functional>
+#include <string>
 
 #include "ui_framework/MGViewController.h"
 
+namespace eng {
+class Text;
+}
 class SelectionViewController;
+class SceneInitializer;
+class PlayerStatsViewController;
 
 class MainMenuViewController : public MGGUI::MGViewController {
 public:
+    static constexpr float kInputBlockSeconds = 5.0f;
     static constexpr float kTutorialSceneWaitSeconds = 10.0f;
+    static constexpr const char* kInitializerId = "MainMenuViewController";
 
-    eng::Ref<MGGUI::MGViewController> tutorialViewController, levelSelectionViewController, settingsViewController;
+    static inline bool CanShowDailyLogin = false;
+    static inline bool ComingFromGame = false;
+    // Whether the rider shown in the menu is still being set up; registered by the menu rider.
+    static inline std::function<bool()> menuRiderIsWaiting;
+
+    eng::Ref<eng::Text> textWatchToEarnRewardValue;
+    eng::Ref<eng::SceneObject> buttonWatchToEarn, objectToGooglePlay, objectToGameCenter, objectNewMissions,
+        objectInputblockOverlay;
+    eng::Ref<SceneInitializer> sceneInitializer;
+    eng::Ref<MGGUI::MGViewController> levelCreatorTopRatedViewController, levelCreatorNewViewController,
+        levelCreatorDownloadViewController, levelCreatorCreateViewController;
     eng::Ref<SelectionViewController> selectionViewController;
+    eng::Ref<MGGUI::MGViewController> levelSelectionViewController, settingsViewController, dailyquestViewController,
+        storeViewController, tutorialCharacterSelectViewController, dailyChallengeViewController,
+        dailyChallengePromoViewcontroller, packPreviewViewController;
+    eng::Ref<PlayerStatsViewController> playerStatsViewController;
 
+    bool didCheckDailyLoginOnEnter = false;
+    bool ignoreButtons = false;
+    float currentCooldownIgnoreInput = 0.0f;
+    bool shouldShowWatchAdForFreeDiamondsButton = false;
+    bool isAdAvailable = false;
+    bool shouldNavigateToOtherViewcontrollers = false;
+    int cachedWatchToEarnRewardValue = -1;
+
+    MainMenuViewController() { SetFrameCallbacks(eng::kUpdate); }
+
+    void NavigateToOtherViewControllers(bool allowTransitionQueing);
+    void PopToRootAndNavigateToOtherViewControllers();
+    void ShowPromoType();
+    void CheckDailyLogin();
+    void OnNewDay();
+    void SetIgnoreInput(bool shouldIgnoreInput);
+    void UpdateUserValues();
+    void UpdateTextValues();
+    void UpdateAdAvailability();
+    void InitializeAndStartDailyChallenge();
+
+    void OnCharacterSelectButtonClick();
+    void OnRideSelectButtonClick();
     void OnPlayButtonClick();
+    void OnWorldmapButtonClick();
+    void OnDailyChallengeModeButtonClick();
+    void OnDailyChallengeLeaderboardButtonClick();
+    void OnOpenLevelCreatorButtonClick();
     void OnSettingsButtonClick();
+    void OnMissionsButtonClick();
+    void OnStoreButtonClick();
+    void OnWatchVideoButtonClick();
+    void OnWatchedVideoAd(bool success);
+    void OnSocialButtonClick() {}
+    void OnClickedGoToZindara();
+
+    void Back() override;
+    void ViewWillAppear(bool animated) override;
+    void ViewDidAppear(bool animated) override;
+    void ViewWillDisappear(bool animated) override;
     void Start() override;
+    void Update() override;
+    void OnApplicationFocus(bool focused) override;
 
 private:
-    eng::Routine RouteRoutine();
+    eng::Routine StartUpRoutine();
+    eng::Routine WaitThenUpdateAdAvailability();
+    void CheckForTeaseFacebookConnect();
+    void ShowTeaseFacebookConnect();
+    void StartDailyChallengeRace();
+    void ShowErrorPopup();
+    void ShowAppUpdatePopup();
+    void HideOfferBar() {}
+    // Pushes a screen that a later issue builds, or logs that it is not there yet.
+    void PushOrLog(MGGUI::MGViewController* screen, const char* what);
+    bool Guard(const char* button);
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The context and the kind of the selection screen.
+// The context and the kind of the selection screen, and the kind of an identifier.
 
 enum class LevelSelectionType {
     None = 0,
@@ -12,3 +12,4 @@ enum class LevelSelectionType {
     LevelEditorEdit = 7,
 };
 enum class SelectionType { None = 0, Character = 1, Ride = 2, IAPPack = 3 };
+enum class IdentifierType { Character = 0, Ride = 1 };

@@ -1,39 +1,117 @@
 #pragma once
-// The character and ride selection screen (least form, the menus grow it): a rider tab and a ride tab,
-// the boost view and the start button that turns the selection into a race start. Tutorial steps 8
-// to 13 pass through it.
+// The character and ride selection screen: a list of cells in the middle, the viewed item's stat
+// blocks on the left, and on the right the start face (start button and recommended markers) or the
+// buy face. Its context says what the start does; its kind what the list shows.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "menus/selection/SelectionTypes.h"
 #include "ui_framework/MGViewController.h"
 
-class SelectionCell;
+namespace eng {
+class Text;
+class Image;
+}  // namespace eng
+namespace MGGUI {
+class MGEffectsGroup;
+}
+class DataSelectable;
+class DataRide;
+class DataCharacter;
+struct PlayerSelectableUnlock;
+class SelectableTableViewHandler;
+class TabBarMenuHandler;
+class RecommendedStatBlocksController;
+class SelectionRecommendedDisplay;
+class SelectionStartController;
 
 class SelectionViewController : public MGGUI::MGViewController {
 public:
     static constexpr const char* kTutorialRide = "RI_SwimmingTube_Skin02";
 
-    eng::Ref<eng::SceneObject> characterPanel, ridePanel, characterTabMark, rideTabMark;
-    std::vector<eng::Ref<SelectionCell>> cells;
-    eng::Ref<MGGUI::MGViewController> boostView;
+    struct ButtonContainer {
+        eng::Ref<eng::SceneObject> objectContainer;
+        eng::Ref<eng::Text> textButtonDiamonds, textButtonGold;
+        void UpdateCosts(int diamondCost, int goldCost);
+    };
 
-    LevelSelectionType selectedLevelType = LevelSelectionType::Normal;
-    SelectionType type = SelectionType::Character;
-    bool didStart = false;
+    eng::Ref<SelectableTableViewHandler> tableView;
+    eng::Ref<MGGUI::MGViewController> storeViewController, packPreviewView;
+    eng::Ref<TabBarMenuHandler> tabBarMenuHandler;
+    eng::Ref<MGGUI::MGViewController> selectionBoostView;
+    std::vector<eng::Ref<MGGUI::MGEffectsGroup>> panelLeftInEffectGroups, panelLeftOutEffectGroups,
+        panelRightInEffectGroups, panelRightOutEffectGroups;
+    eng::Ref<eng::Text> textSelectedName, textSelectedLevelName;
+    eng::Ref<RecommendedStatBlocksController> recommendedStatBlocksController;
+    eng::Ref<eng::SceneObject> objectStartView, objectButtonsView;
+    eng::Ref<SelectionRecommendedDisplay> selectionCharacterDisplay, selectionRideDisplay;
+    eng::Ref<SelectionStartController> selectionStartController;
+    ButtonContainer buttonContainerGoldDiamondBuySkin, buttonContainerOnlyDiamondBuySkin;
+    eng::Ref<eng::Text> diamondButtonUnlockText, diamondButtonUnlockLevelText, textIAPBuySkin, textWatchVideoForReward;
+    eng::Ref<eng::SceneObject> objectTryOutVideoSkin, buttonContainerIAPBuySkin, objectWatchVideoForReward,
+        buttonContainerPackContent;
+    eng::Ref<eng::Text> textPackTitle, textAmountBannerValue, dailyChallengeAnteText;
+    eng::Ref<eng::Image> imageLinkedPack;
+    eng::Ref<eng::SceneObject> onSaleBadge, objectPurchasingOverlay;
+    std::vector<eng::Ref<eng::SceneObject>> controllerTableIcons;
 
-    void SetSelection(LevelSelectionType selectedLevelType, SelectionType type);
-    void OnCharacterTabClick();
-    void OnRideTabClick();
-    void OnCellSelected(const std::string& identifier);
+    bool isShowing = false;
+    bool isTransitioningToOtherTab = false;
+    bool isShowingPanelLeft = false, isShowingPanelRight = false;
+    bool shouldShowPanelLeft = false;
+    bool shouldIgnoreResettingOfSkinOnDisable = false;
+    bool ignoreButtonsTryOut = false;
+    std::string currentViewingSkinIdentifier, currentViewingCharacterSkinIdentifier, currentViewingRideSkinIdentifier;
+    std::string lastSelectedLockedName;
+    const DataSelectable* currentVisualData = nullptr;
+    PlayerSelectableUnlock* currentPlayerSelectableUnlock = nullptr;
+
+    ::SelectionType SelectionType() const { return selectionType_; }
+    void SetSelectionType(::SelectionType t) { selectionType_ = t; }
+    LevelSelectionType SelectedLevelType() const { return selectedLevelType_; }
+    void SetSelectedLevelType(LevelSelectionType t) { selectedLevelType_ = t; }
+
+    void SetSelection(LevelSelectionType selectedLevelType, ::SelectionType type);
+    void DidSelect(const DataSelectable* selectable, bool hasClickedCell);
+    std::string GetMainSelectedSkinIdentifier() const;
+    PlayerSelectableUnlock* GetUnlockSelectable(const std::string& identifier) const;
+    const DataSelectable* GetDataSelectable(const std::string& identifier) const;
+    void UpdateUserValues(bool forced);
+    void SaveSkinSelection(bool updateSelectedIcon);
+    void OnSelectSkinButtonClick();
+    void OnExternalBackButtonClick();
     void OnBoostButtonClick();
-    void OnStartButtonClick();
-    void RefreshCells();
+    void ResetPreviewSkinToMainSelectedSkin();
+    bool PlayerOwnsSelectable() const;
+    bool ShouldShowPanelRight() const;
+    // The recommended try-out offer; false when it cannot show (no popup yet, or the tutorial).
+    bool ShowTryOutRecommendedRide(const DataRide& ride, bool fromTryOutPopup);
+    bool ShowTryOutRecommendedCharacter(const DataCharacter& character, const std::string& selectedCharacter,
+                                        bool fromTryOutPopup);
+    void SwitchSelectionView();
 
     void Back() override;
     void ViewWillAppear(bool animated) override;
+    void ViewDidAppear(bool animated) override;
+    void ViewWillDisappear(bool animated) override;
+    void ViewDidDisappear(bool animated) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
-    void ShowTab(SelectionType tab);
+    void TabBarMenuHandler_onTabBarSelectionChanged(int index);
+    void PlayPanelEffects();
+    eng::Routine PanelRoutine();
+    void ShowBuyFace();
+
+    ::SelectionType selectionType_ = ::SelectionType::None;
+    LevelSelectionType selectedLevelType_ = LevelSelectionType::None;
+    std::function<void()> externalBackButtonAction;
+    eng::RoutineHandle playPanelsOutAndInRoutine;
+    eng::Event<int>::Id tabSubscription_ = 0;
+    bool tabSubscribed_ = false;
 };
