@@ -191,14 +191,14 @@ def make_sprites(data):
         hair = material_colour(cid + "_Hair", "#5B3A1E")
         shirt = material_colour(cid + "_Shirt", "#FF4F79")
         female = row.get("sex") == "female"
-        for size, folder in ((256, "Large"), (128, "Small")):
+        for size, folder in ((176, "Large"), (128, "Small")):
             art.character_portrait("IPSpecific/GUI/Characters/%s/%s.png" % (folder, cid), size, skin, hair, shirt, female,
                                    BACKDROPS[i % len(BACKDROPS)])
     for i, row in enumerate(data["Rides"]):
         rid = row["identifier"]
         a = material_colour(rid + "_A", "#FFCA28")
         b = material_colour(rid + "_B", "#E53935")
-        for size, folder in ((256, "Large"), (128, "Small")):
+        for size, folder in ((176, "Large"), (128, "Small")):
             art.ride_portrait("IPSpecific/GUI/Rides/%s/%s.png" % (folder, rid), size, RIDE_KIND.get(rid, "board"), a, b,
                               BACKDROPS[(i + 5) % len(BACKDROPS)])
 
@@ -278,8 +278,8 @@ def cell_template(kind):
         node("Sale", [rect((62, 90), (80, 34)), img(G + "btn_red", "#FFFFFF", True, imageType="Sliced")],
              [label("Text", "SALE", (0, 1), (80, 30), 18)], active=False),
         node("Amount", [rect((-62, 90), (80, 34)), img(G + "btn_teal", "#FFFFFF", True, imageType="Sliced")], active=False),
-        node("Lock", [rect((0, 0), (0, 0), (0, 0), (1, 1)), {"type": "CellLockIcons", "textUnlockLevel": "Level/Badge/Number",
-                                                                 "objectLevelContainer": "Level"}],
+        node("Lock", [rect((0, 0), (0, 0), (0, 0), (1, 1)), {"type": "CellLockIcons", "textUnlockLevel": "Lock/Level/Badge/Number",
+                                                                 "objectLevelContainer": "Lock/Level"}],
              [node("Level", [rect((0, -88), (150, 40)), img(G + "pill", "#FFFFFF", True, imageType="Sliced")],
                    [node("Badge", [rect((-40, 0), (36, 36)), img(G + "icon_lock")],
                          [label("Number", "", (70, 0), (80, 34), 22)]),
@@ -360,7 +360,7 @@ def main_menu_screen():
 
 def stat_rows(prefix):
     return [{"template": "Templates/Menus/StatRow", "name": "Stat%d" % i,
-             "overrides": {".": {"RectTransform": {"anchoredPosition": [0, 60 - (i - 1) * 92]}}}} for i in (1, 2, 3)]
+             "overrides": {".": {"RectTransform": {"anchoredPosition": [0, 70 - (i - 1) * 72]}}}} for i in (1, 2, 3)]
 
 
 def selection_screen():
@@ -383,7 +383,7 @@ def selection_screen():
                               {"type": "TabBarMenuHandler",
                                "selectionList": [{"selectedImage": sel + "/TabBar/%s/Dim" % n} for n in ("Riders", "Rides", "Packs")]}],
                    tabs)
-    lst = node("List", [rect((0, -40), (700, 250)), {"type": "RectMask2D"},
+    lst = node("List", [rect((0, 60), (1240, 240)), {"type": "RectMask2D"},
                         {"type": "ScrollRect", "content": sel + "/List/Content", "viewport": sel + "/List",
                          "horizontal": True, "vertical": False},
                         {"type": "VirtualList", "scrollDirection": "Horizontal", "spacing": 14, "paddingStart": 16,
@@ -393,14 +393,14 @@ def selection_screen():
                          "rideCellTemplate": "Templates/Menus/RideCell", "packCellTemplate": "Templates/Menus/PackCell",
                          "list": sel + "/List", "characterCellViewSize": 210, "rideCellViewSize": 210,
                          "packCellViewSize": 210}],
-               [node("Content", [rect((0, 0), (700, 250), (0, 0.5), pivot=(0, 0.5))])])
-    left = panel("LeftPanel", (250, -210), (470, 380), "panel", [
-        label("Name", "", (0, 150), (440, 50), 36, NAVY),
-        node("Stats", [rect((0, -30), (440, 290)),
+               [node("Content", [rect((0, 0), (1240, 240), (0, 0.5), pivot=(0, 0.5))])])
+    left = panel("LeftPanel", (315, 150), (610, 280), "panel", [
+        label("Name", "", (-60, 108), (440, 50), 34, NAVY),
+        node("Stats", [rect((0, -22), (600, 230)),
                        {"type": "RecommendedStatBlocksController", "statOneBlocks": sel + "/LeftPanel/Stats/Stat1",
                         "statTwoBlocks": sel + "/LeftPanel/Stats/Stat2", "statThreeBlocks": sel + "/LeftPanel/Stats/Stat3"}],
              stat_rows(sel)),
-        button("Upgrade", sel, "OnBoostButtonClick", (0, -170), (220, 60), "orange", "Upgrade", 26, "icon_plus"),
+        button("Upgrade", sel, "OnBoostButtonClick", (200, 108), (170, 54), "orange", "Upgrade", 24, "icon_plus"),
     ], amin=(0, 0))
     start_face = node("StartView", [rect((0, 0), (0, 0), (0, 0), (1, 1)),
                                      {"type": "SelectionStartController", "greenStartButton": sel + "/RightPanel/StartView/Green",
@@ -408,22 +408,22 @@ def selection_screen():
                                       "goldStartButton": sel + "/RightPanel/StartView/Gold",
                                       "anteAmountLabel": sel + "/RightPanel/StartView/Gold/Ante/Amount",
                                       "instantBuyCurrencyPopup": MENU + "ShortfallPopup"}], [
-        label("LevelName", "", (0, 150), (440, 48), 34, NAVY),
-        marker("CharacterMarker", (-100, 40), sel),
-        marker("RideMarker", (100, 40), sel),
-        button("Green", sel + "/RightPanel/StartView", "OnStartLevelButtonNormalClicked", (0, -110), (340, 100), "green",
+        label("LevelName", "", (0, 108), (560, 48), 32, NAVY),
+        marker("CharacterMarker", (-200, -20), sel),
+        marker("RideMarker", (-50, -20), sel),
+        button("Green", sel + "/RightPanel/StartView", "OnStartLevelButtonNormalClicked", (160, -20), (250, 100), "green",
                "START", 44, "icon_play"),
-        button("Red", sel + "/RightPanel/StartView", "OnStartLevelButtonVideoClicked", (0, -110), (340, 100), "red",
+        button("Red", sel + "/RightPanel/StartView", "OnStartLevelButtonVideoClicked", (160, -20), (250, 100), "red",
                "START", 44, "icon_play", active=False),
-        button("Gold", sel + "/RightPanel/StartView", "OnStartDailyChallengeWithGoldButtonClicked", (0, -110), (340, 100),
+        button("Gold", sel + "/RightPanel/StartView", "OnStartDailyChallengeWithGoldButtonClicked", (160, -20), (250, 100),
                "gold", "START", 44, "icon_play", active=False,
                children=[node("Ante", [rect((0, -66), (150, 40)), img(G + "pill", "#FFFFFF", True, imageType="Sliced")],
                               [node("Coin", [rect((-45, 0), (30, 30)), img(G + "icon_coin")]),
                                label("Amount", "0", (15, 0), (90, 36), 24)])]),
     ])
     buy_face = node("ButtonsView", [rect((0, 0), (0, 0), (0, 0), (1, 1))], [
-        label("Locked", "LOCKED", (0, 150), (440, 48), 34, "#C62828"),
-        node("Lock", [rect((0, 80), (80, 80)), img(G + "icon_lock")]),
+        label("Locked", "LOCKED", (40, 108), (440, 48), 32, "#C62828"),
+        node("Lock", [rect((-150, 108), (50, 50)), img(G + "icon_lock")]),
         node("GoldDiamond", [rect((0, -60), (440, 200))], [
             button("Gold", sel, "OnSelectSkinButtonClick", (-105, 0), (200, 80), "gold", "", 30, "icon_coin",
                    children=[label("Amount", "0", (24, 0), (130, 60), 30)]),
@@ -443,7 +443,7 @@ def selection_screen():
             label("Count", "", (150, -50), (80, 36), 24, NAVY)], active=False),
         label("UnlockLevel", "", (0, -160), (60, 30), 20, NAVY, active=False),
     ], active=False)
-    right = panel("RightPanel", (-250, -210), (470, 380), "panel", [start_face, buy_face], amin=(1, 0))
+    right = panel("RightPanel", (-315, 150), (610, 280), "panel", [start_face, buy_face], amin=(1, 0))
     comps = [{"type": "SelectionViewController", "tableView": sel + "/List", "tabBarMenuHandler": sel + "/TabBar",
               "selectionBoostView": MENU + "SelectionBoost", "textSelectedName": sel + "/LeftPanel/Name",
               "textSelectedLevelName": sel + "/RightPanel/StartView/LevelName",
@@ -473,12 +473,12 @@ def selection_screen():
 
 def marker(name, pos, sel):
     path = sel + "/RightPanel/StartView/" + name
-    return node(name, [rect(pos, (150, 150)), img(G + "cell", "#FFFFFF", True, imageType="Sliced"),
+    return node(name, [rect(pos, (130, 130)), img(G + "cell", "#FFFFFF", True, imageType="Sliced"),
                        {"type": "SelectionRecommendedDisplay", "selectedImage": path + "/Icon",
                         "objectThumbsUp": path + "/Up", "objectThumbsDown": path + "/Down"}], [
-        node("Icon", [rect((0, 4), (124, 124)), img(G + "icon_spinner", preserveAspect=True)], active=True),
-        node("Up", [rect((56, -56), (54, 54)), img(G + "icon_thumbs_up")], active=False),
-        node("Down", [rect((56, -56), (54, 54)), img(G + "icon_thumbs_down")], active=False)])
+        node("Icon", [rect((0, 2), (110, 110)), img(G + "icon_spinner", preserveAspect=True)], active=True),
+        node("Up", [rect((50, -50), (48, 48)), img(G + "icon_thumbs_up")], active=False),
+        node("Down", [rect((50, -50), (48, 48)), img(G + "icon_thumbs_down")], active=False)])
 
 
 def level_selection_screen(data):
@@ -515,7 +515,8 @@ def make_main_menu(data):
         node("MenuStageLoader", [{"type": "SceneLoader", "sceneInitializer": "SceneInitializer",
                                   "Scene": "CharacterRideInMenu", "LoadAsync": True, "LoadSceneMode": "Additive"}]),
         node("PlayerStatsEnabler", [{"type": "PlayerStatsEnablerFromGUI"}]),
-        node(MENU[:-1], [{"type": "Canvas", "sortingOrder": 10},
+        node("EventSystem", [{"type": "EventSystem"}]),
+        node(MENU[:-1], [{"type": "Canvas", "sortingOrder": 10}, {"type": "GraphicRaycaster"},
                          {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
                           "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}], [
             main_menu_screen(),

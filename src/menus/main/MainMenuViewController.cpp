@@ -197,6 +197,8 @@ void MainMenuViewController::NavigateToOtherViewControllers(bool allowTransition
     if (ShowsMainMenu(first)) {
         StartTransitionIn(true);
         Parallax::Active = true;
+        // The root screen is shown by its own transition, not by the navigation: this is its appearance.
+        VLEvents::SetCurrentScreen("Main Menu");
     }
 }
 

@@ -114,7 +114,9 @@ void SelectableTableViewCell::UpdateBackgroundImage(bool isPackCell) {
     MaterialOverrideType material = row->materialOverride;
     eng::Ref<eng::Image> target = mainImage;
     eng::Ref<eng::SceneObject> spinner = loadingspinnerObject;
-    ResourceLoader::Instance()->LoadSprite(
+    ResourceLoader* loader = ResourceLoader::Instance();
+    if (!loader) return;
+    loader->LoadSprite(
         path, [pending = pendingPath_, path, target, spinner, ride, rideWithOverride, material,
                self = eng::Ref<SelectableTableViewCell>(this)](const std::shared_ptr<eng::Sprite>& sprite) {
             eng::Image* img = target.Get();

@@ -54,6 +54,8 @@ void SelectableTableViewHandler::ReloadTable(std::function<void()> onTableReload
 }
 
 eng::Routine SelectableTableViewHandler::ReloadDelayed(std::function<void()> onTableReloaded) {
+    // Registered at activation; a list whose fields came after its activation registers here.
+    if (eng::VirtualList* l = list.Get(); l && l->dataSource() != this) l->SetDataSource(this);
     if (isShowingView) {
         if (MGGUI::MGEffectsGroup* e = transitionOutEffect.Get()) e->PlayForward();
         eng::WaitRealSeconds wait{0.2f};

@@ -52,7 +52,9 @@ void SelectionRecommendedDisplay::UpdateDisplay(SelectionType selectionType, Lev
     *pendingIcon_ = icon;
     if (icon.empty()) return;
     eng::Ref<eng::Image> target = selectedImage;
-    ResourceLoader::Instance()->LoadSprite(icon, [pending = pendingIcon_, target, icon](const std::shared_ptr<eng::Sprite>& sprite) {
+    ResourceLoader* loader = ResourceLoader::Instance();
+    if (!loader) return;
+    loader->LoadSprite(icon, [pending = pendingIcon_, target, icon](const std::shared_ptr<eng::Sprite>& sprite) {
         eng::Image* i = target.Get();
         // A later update asked for another icon meanwhile.
         if (!i || !sprite || *pending != icon) return;

@@ -1,0 +1,185 @@
+// The menus in the running game, headless: a returning player's road from the main menu through the
+// level selection and the ride selection to the race start, the daily bonus of a new day, and the
+// start-up version check against the loopback server.
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/MGSceneManager.h"
+#include "app/PopupController.h"
+#include "app/WebRequest.h"
+#include "economy/BootTestEnv.h"
+#include "economy/offers/RaceEconomyLinks.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/EventSystem.h"
+#include "menus/MenusLinks.h"
+#include "menus/main/MainMenuViewController.h"
+#include "menus/selection/SelectionViewController.h"
+#include "platform/DesktopNotificationPlugin.h"
+#include "profile/PlayerData.h"
+#include "race/GameController.h"
+#include "support/LoopbackServer.h"
+#include "support/UiTestUtil.h"
+#include "ui_framework/MGNavigationController.h"
+
+namespace {
+
+class MenuBoot : public econtest::GameBoot {
+protected:
+    void BootGame(bool window = false) {
+        Boot(window);
+        RaceEconomyLinks::Install();
+        MenusLinks::Install();
+    }
+    void TearDown() override {
+        WebRequestBase::server_url().clear();
+        econtest::GameBoot::TearDown();
+        MenusLinks::ResetStatics();
+    }
+    MGGUI::MGNavigationController* Nav() {
+        eng::SceneObject* o = engine->Find("MenuCanvas");
+        eng::Transform* t = o ? o->transform()->Find("MenuNavigation") : nullptr;
+        return t ? t->gameObject()->GetComponent<MGGUI::MGNavigationController>() : nullptr;
+    }
+    std::string Top() {
+        auto* nav = Nav();
+        auto* top = nav ? nav->TopViewController() : nullptr;
+        return top ? top->gameObject()->name() : "";
+    }
+    bool Settled() {
+        auto* nav = Nav();
+        return nav && !nav->IsInTransition() && nav->transitionQueue.empty();
+    }
+    bool MenuReady() {
+        return RunRealUntil([&] { return InMenu() && Top() == "MainMenu" && Settled(); }, 60);
+    }
+    // Taps a button once it is there, then waits for the navigation to settle on `screen`.
+    bool TapTo(const std::string& path, const std::string& screen) {
+        eng::Vector2 at;
+        if (!RunRealUntil([&] { return Settled() && test::ScreenCenterOf(path, at); }, 20)) {
+            ADD_FAILURE() << path << " is not on screen (top " << Top() << ")";
+            return false;
+        }
+        if (!test::TapObject(*engine, path)) return false;
+        bool ok = RunRealUntil([&] { return Top() == screen && Settled(); }, 20);
+        if (!ok) {
+            std::string hits;
+            if (auto* es = eng::EventSystem::current()) {
+                eng::PointerEventData d;
+                d.position = at;
+                std::vector<eng::RaycastResult> out;
+                es->RaycastAll(d, out);
+                for (auto& r : out) hits += (r.gameObject ? r.gameObject->name() : std::string("?")) + " ";
+            }
+            ADD_FAILURE() << "tapped " << path << " at " << at.x << "," << at.y << "; top is " << Top() << "; hits " << hits;
+        }
+        return ok;
+    }
+    std::string ActivePopup() {
+        auto* c = engine->FindObjectOfType<PopupController>();
+        const std::string* id = c ? c->ActiveIdentifier() : nullptr;
+        return id ? *id : "";
+    }
+    // Whether any line the analytics and tracking stand-ins wrote in the data folder names it.
+    bool ScreenReported(const std::string& screen) {
+        for (auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+            if (!e.is_regular_file() || e.path().extension() != ".jsonl") continue;
+            std::ifstream in(e.path());
+            std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (all.find("\"" + screen + "\"") != std::string::npos) return true;
+        }
+        return false;
+    }
+    std::vector<nlohmann::json> Notifications() {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(folder / platform::DesktopNotificationPlugin::kFileName);
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_discarded()) out.push_back(j);
+        }
+        return out;
+    }
+};
+
+TEST_F(MenuBoot, MenuRoadFromTheMainMenuToTheRaceStart) {
+    // Today's daily bonus was already given: no reward screens in the way.
+    WriteReturningPlayer([](PlayerData& p) { p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now()); });
+    BootGame();
+    ASSERT_TRUE(MenuReady());
+    ASSERT_TRUE(TapTo("MenuCanvas/MainMenu/WorldMapButton", "LevelSelection"));
+    ASSERT_TRUE(TapTo("MenuCanvas/LevelSelection/Map/Level1", "Selection"));
+    auto* selection = engine->Find("MenuCanvas/Selection")->GetComponent<SelectionViewController>();
+    EXPECT_EQ(selection->SelectedLevelType(), LevelSelectionType::Normal);
+    ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/Selection/TabBar/Rides"));
+    ASSERT_TRUE(RunRealUntil([&] { return selection->SelectionType() == SelectionType::Ride; }, 10));
+    RunRealUntil([] { return false; }, 1.0);  // the panels come in
+    // The recommended try-out offer cannot show yet, so the press starts the race.
+    ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/Selection/RightPanel/StartView/Green"));
+    ASSERT_TRUE(RunRealUntil([] { return MGSceneManager::HasSceneLoaded("GameEndless"); }, 60));
+    GameController* gc = GameController::Instance();
+    ASSERT_NE(gc, nullptr);
+    EXPECT_EQ(gc->GameMode, GameMode::Normal);
+    PlayerData* p = GameController::PlayerData();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->selectedLevelIndex, 1);
+    EXPECT_FALSE(p->CharacterSkinSelections.GetSelectedIdentifier().empty());
+    EXPECT_FALSE(p->RideSkinSelections.GetSelectedIdentifier().empty());
+    EXPECT_EQ(p->normalFreeStartCounter, 1);
+    EXPECT_TRUE(ScreenReported("VL_startedGameMode"));
+}
+
+TEST_F(MenuBoot, TheFirstStartOfADayGrantsTheDailyBonusOnce) {
+    WriteReturningPlayer([](PlayerData& p) { p.Currencies.currencyData.goldAmount = 10; });
+    BootGame();
+    ASSERT_TRUE(MenuReady());
+    ASSERT_TRUE(RunRealUntil([&] { auto s = SavedProfile(); return s && s->Currencies.currencyData.goldAmount > 10; }, 20));
+    int afterFirst = SavedProfile()->Currencies.currencyData.goldAmount;
+    EXPECT_GT(afterFirst, 10);
+    EXPECT_TRUE(ScreenReported("Main Menu"));
+    bool scheduled = false;
+    for (auto& n : Notifications()) scheduled |= n.dump().find("\"id\":20") != std::string::npos;
+    EXPECT_TRUE(scheduled);
+    // A second start that day grants nothing.
+    Stop();
+    BootGame();
+    ASSERT_TRUE(MenuReady());
+    RunRealUntil([] { return false; }, 2.0);
+    EXPECT_EQ(SavedProfile()->Currencies.currencyData.goldAmount, afterFirst);
+}
+
+struct VersionCase {
+    const char* name;
+    int status;
+    const char* body;
+    const char* popup;
+};
+
+class VersionCheck : public MenuBoot, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(VersionCheck, TheStartUpCheckOfTheTrackPieces) {
+    sptest::LoopbackServer server;
+    const VersionCase c = GetParam();
+    if (c.status)
+        server.On("GET", "/settings/trackpiecesgameversion", [c](const sptest::LoopbackServer::Request&) {
+            return sptest::LoopbackServer::Response::Json(c.body, c.status);
+        });
+    WriteReturningPlayer();
+    WebRequestBase::server_url() = c.status >= 0 ? server.Url() : "http://127.0.0.1:9";
+    BootGame();
+    ASSERT_TRUE(MenuReady());
+    RunRealUntil([&] { return !ActivePopup().empty(); }, c.popup[0] ? 15 : 3);
+    EXPECT_EQ(ActivePopup(), c.popup);
+    if (c.status > 0) {
+        EXPECT_FALSE(server.Requests("GET", "/settings/trackpiecesgameversion").empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, VersionCheck,
+    ::testing::Values(VersionCase{"Valid", 200, R"({"content":{"data":true}})", ""},
+                      VersionCase{"TooOld", 200, R"({"content":{"data":false}})", "PopupAppUpdate"},
+                      VersionCase{"NoAnswer", -1, "", "error_generic"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
