@@ -42,6 +42,14 @@ Engine::~Engine() {
 // Objects ---------------------------------------------------------------------------------
 
 SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
+    return NewObject(std::move(name), parent, parent ? parent->gameObject()->scene() : active_);
+}
+
+SceneObject* Engine::CreateObjectInScene(std::string name, Scene* scene) {
+    return NewObject(std::move(name), nullptr, scene ? scene : active_);
+}
+
+SceneObject* Engine::NewObject(std::string name, Transform* parent, Scene* scene) {
     auto owned = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
     SceneObject* o = owned.get();
     objects_.emplace(o, std::move(owned));
@@ -51,20 +59,14 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
     t->awoken_ = true;
     o->transform_ = t.get();
     o->components_.push_back(std::move(t));
-    Scene* scene = parent ? parent->gameObject()->scene() : active_;
     o->scene_ = scene;
     if (parent) {
         o->transform_->parent_ = parent;
         parent->children_.push_back(o->transform_);
+        o->transform_->hasChanged = false;  // a new object has not moved, whatever its parents did
     } else if (scene) {
         scene->AddRoot(o);
     }
-    return o;
-}
-
-SceneObject* Engine::CreateObjectInScene(std::string name, Scene* scene) {
-    SceneObject* o = CreateObject(std::move(name), nullptr);
-    if (scene && scene != o->scene()) MoveObjectToScene(o, scene);
     return o;
 }
 

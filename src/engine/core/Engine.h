@@ -151,6 +151,7 @@ public:
 private:
     template <typename T>
     static void Collect(SceneObject* o, bool includeInactive, std::vector<T*>& out, bool firstOnly);
+    SceneObject* NewObject(std::string name, Transform* parent, Scene* scene);
     void RunList(std::vector<Component*>& list, void (Component::*fn)());
     void RunPendingStarts();
     void ProcessDestroyQueue();

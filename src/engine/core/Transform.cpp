@@ -8,7 +8,8 @@
 
 namespace eng {
 namespace {
-unsigned g_stamp = 0;
+// Only ever grows, so the largest stamp along a chain of parents tells whether any of them moved.
+uint64_t g_stamp = 0;
 }
 
 Transform* Transform::root() const {
@@ -143,12 +144,24 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::MarkChanged() {
     stamp_ = ++g_stamp;
-    hasChanged = true;
     OnPoseChanged();
-    for (Transform* c : children_) c->MarkChanged();
+    InvalidateWorld();
 }
 
-unsigned Transform::changeStamp() const { return stamp_; }
+void Transform::InvalidateWorld() {
+    worldStale_ = true;
+    inverseStale_ = true;
+    // Always look at the children: a transform that replaced another starts stale above children
+    // whose caches are still good.
+    for (Transform* c : children_)
+        if (!c->worldStale_ || !c->inverseStale_) c->InvalidateWorld();
+}
+
+uint64_t Transform::changeStamp() const {
+    uint64_t s = stamp_;
+    for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
+    return s;
+}
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
@@ -163,29 +176,68 @@ void Transform::SetLocalScale(const Vector3& s) {
     MarkChanged();
 }
 
+void Transform::UpdateWorld() const {
+    if (!worldStale_) return;
+    glm::mat3 r = glm::mat3_cast(localRotation_);
+    r[0] *= localScale_.x;
+    r[1] *= localScale_.y;
+    r[2] *= localScale_.z;
+    if (parent_) {
+        parent_->UpdateWorld();
+        const Matrix4x4& pm = parent_->world_;
+        // Both are affine: the bottom rows stay (0, 0, 0, 1).
+        for (int i = 0; i < 3; ++i) world_[i] = pm[0] * r[i].x + pm[1] * r[i].y + pm[2] * r[i].z;
+        world_[3] = pm * Vector4(localPosition_, 1.0f);
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = Matrix4x4(Vector4(r[0], 0.0f), Vector4(r[1], 0.0f), Vector4(r[2], 0.0f), Vector4(localPosition_, 1.0f));
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
+}
+
+void Transform::UpdateInverse() const {
+    if (!inverseStale_) return;
+    // Undo this level (translation, rotation, then scale, with 0 for a zero scale) after the parent's.
+    Vector3 inv(localScale_.x != 0 ? 1.0f / localScale_.x : 0.0f, localScale_.y != 0 ? 1.0f / localScale_.y : 0.0f,
+                localScale_.z != 0 ? 1.0f / localScale_.z : 0.0f);
+    glm::mat3 r = glm::transpose(glm::mat3_cast(localRotation_));
+    glm::mat3 a(r[0] * inv, r[1] * inv, r[2] * inv);  // rows scaled: diag(inv) * R^-1
+    Matrix4x4 undo(Vector4(a[0], 0.0f), Vector4(a[1], 0.0f), Vector4(a[2], 0.0f), Vector4(-(a * localPosition_), 1.0f));
+    if (parent_) {
+        parent_->UpdateInverse();
+        inverse_ = undo * parent_->inverse_;
+    } else {
+        inverse_ = undo;
+    }
+    inverseStale_ = false;
+}
+
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 m = Mat::TRS(localPosition_, localRotation_, localScale_);
-    for (const Transform* p = parent_; p; p = p->parent_) m = Mat::TRS(p->localPosition_, p->localRotation_, p->localScale_) * m;
-    return m;
+    UpdateWorld();
+    return world_;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+    UpdateWorld();
+    return Vector3(world_[3]);
 }
 
 Quaternion Transform::rotation() const {
-    Quaternion r = localRotation_;
-    for (const Transform* p = parent_; p; p = p->parent_) r = p->localRotation_ * r;
-    return r;
+    if (!parent_) return localRotation_;
+    UpdateWorld();
+    return worldRotation_;
 }
 
 Vector3 Transform::lossyScale() const {
-    Vector3 s = localScale_;
-    for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
-    return s;
+    if (!parent_) return localScale_;
+    UpdateWorld();
+    return worldScale_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -205,27 +257,23 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    Vector3 r = localRotation_ * (p * localScale_) + localPosition_;
-    return parent_ ? parent_->TransformPoint(r) : r;
+    UpdateWorld();
+    return Vector3(world_ * Vector4(p, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Vector3 d = Quat::Inverse(localRotation_) * (local - localPosition_);
-    return Vector3(localScale_.x != 0 ? d.x / localScale_.x : 0, localScale_.y != 0 ? d.y / localScale_.y : 0,
-                   localScale_.z != 0 ? d.z / localScale_.z : 0);
+    UpdateInverse();
+    return Vector3(inverse_ * Vector4(p, 1.0f));
 }
 
 Vector3 Transform::TransformVector(const Vector3& v) const {
-    Vector3 r = localRotation_ * (v * localScale_);
-    return parent_ ? parent_->TransformVector(r) : r;
+    UpdateWorld();
+    return Vector3(world_ * Vector4(v, 0.0f));
 }
 
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-    Vector3 local = parent_ ? parent_->InverseTransformVector(v) : v;
-    Vector3 d = Quat::Inverse(localRotation_) * local;
-    return Vector3(localScale_.x != 0 ? d.x / localScale_.x : 0, localScale_.y != 0 ? d.y / localScale_.y : 0,
-                   localScale_.z != 0 ? d.z / localScale_.z : 0);
+    UpdateInverse();
+    return Vector3(inverse_ * Vector4(v, 0.0f));
 }
 
 void Transform::Translate(const Vector3& d, bool relativeToSelf) {

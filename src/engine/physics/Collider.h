@@ -2,6 +2,7 @@
 // Base of the physics shapes on an object. A collider on (or under) an object with a Rigidbody moves
 // with that body; otherwise it is static. A trigger reports overlaps and never pushes.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -86,8 +87,8 @@ private:
     bool placed_ = false;
     bool inCompound_ = false;  // a child of attached_'s compound, else object_
     int layer_ = -1;
-    unsigned poseStamp_ = 0;   // transform stamp the standalone pose was taken at
-    unsigned checkStamp_ = 0;  // transform stamp of the last placement check
+    uint64_t poseStamp_ = 0;   // transform stamp the standalone pose was taken at
+    uint64_t checkStamp_ = 0;  // transform stamp of the last placement check
     bool placedTrigger_ = false;
     Vector3 relPos_{0.0f};  // pose in the body's frame when a compound child
     Quaternion relRot_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -122,7 +122,7 @@ TEST_F(TransformTest, HasChangedIsRaisedForTheMovedTransformAndEveryDescendant) 
     EXPECT_TRUE(c->hasChanged);
     c->hasChanged = true;
     EXPECT_TRUE(c->hasChanged);
-    unsigned before = c->changeStamp();
+    uint64_t before = c->changeStamp();
     a->SetLocalPosition({3, 0, 0});
     EXPECT_NE(c->changeStamp(), before);
     EXPECT_TRUE(engine.CreateObject("e", c)->transform()->hasChanged == false);
