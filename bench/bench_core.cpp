@@ -138,6 +138,7 @@ void BM_LoadSceneFile(benchmark::State& state) {
                 break;
             }
             engine.UnloadSceneNow(s);
+            engine.RunFrames(1);  // as the game runs frames between loads: pending starts and lists settle
             state.ResumeTiming();
         }
     }
