@@ -150,11 +150,10 @@ void Transform::MarkChanged() {
 
 void Transform::InvalidateWorld() {
     worldStale_ = true;
-    inverseStale_ = true;
     // Always look at the children: a transform that replaced another starts stale above children
     // whose caches are still good.
     for (Transform* c : children_)
-        if (!c->worldStale_ || !c->inverseStale_) c->InvalidateWorld();
+        if (!c->worldStale_) c->InvalidateWorld();
 }
 
 uint64_t Transform::changeStamp() const {
@@ -184,40 +183,23 @@ void Transform::UpdateWorld() const {
     r[2] *= localScale_.z;
     if (parent_) {
         parent_->UpdateWorld();
-        const Matrix4x4& pm = parent_->world_;
-        // Both are affine: the bottom rows stay (0, 0, 0, 1).
+        const glm::mat4x3& pm = parent_->world_;
         for (int i = 0; i < 3; ++i) world_[i] = pm[0] * r[i].x + pm[1] * r[i].y + pm[2] * r[i].z;
         world_[3] = pm * Vector4(localPosition_, 1.0f);
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
-        world_ = Matrix4x4(Vector4(r[0], 0.0f), Vector4(r[1], 0.0f), Vector4(r[2], 0.0f), Vector4(localPosition_, 1.0f));
+        world_ = glm::mat4x3(r[0], r[1], r[2], localPosition_);
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
     worldStale_ = false;
 }
 
-void Transform::UpdateInverse() const {
-    if (!inverseStale_) return;
-    // Undo this level (translation, rotation, then scale, with 0 for a zero scale) after the parent's.
-    Vector3 inv(localScale_.x != 0 ? 1.0f / localScale_.x : 0.0f, localScale_.y != 0 ? 1.0f / localScale_.y : 0.0f,
-                localScale_.z != 0 ? 1.0f / localScale_.z : 0.0f);
-    glm::mat3 r = glm::transpose(glm::mat3_cast(localRotation_));
-    glm::mat3 a(r[0] * inv, r[1] * inv, r[2] * inv);  // rows scaled: diag(inv) * R^-1
-    Matrix4x4 undo(Vector4(a[0], 0.0f), Vector4(a[1], 0.0f), Vector4(a[2], 0.0f), Vector4(-(a * localPosition_), 1.0f));
-    if (parent_) {
-        parent_->UpdateInverse();
-        inverse_ = undo * parent_->inverse_;
-    } else {
-        inverse_ = undo;
-    }
-    inverseStale_ = false;
-}
-
 Matrix4x4 Transform::localToWorldMatrix() const {
     UpdateWorld();
-    return world_;
+    return Matrix4x4(Vector4(world_[0], 0.0f), Vector4(world_[1], 0.0f), Vector4(world_[2], 0.0f),
+                     Vector4(world_[3], 1.0f));
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -225,7 +207,7 @@ Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWor
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
     UpdateWorld();
-    return Vector3(world_[3]);
+    return world_[3];
 }
 
 Quaternion Transform::rotation() const {
@@ -258,22 +240,26 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
     UpdateWorld();
-    return Vector3(world_ * Vector4(p, 1.0f));
+    return world_ * Vector4(p, 1.0f);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    UpdateInverse();
-    return Vector3(inverse_ * Vector4(p, 1.0f));
+    Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Vector3 d = Quat::Inverse(localRotation_) * (local - localPosition_);
+    return Vector3(localScale_.x != 0 ? d.x / localScale_.x : 0, localScale_.y != 0 ? d.y / localScale_.y : 0,
+                   localScale_.z != 0 ? d.z / localScale_.z : 0);
 }
 
 Vector3 Transform::TransformVector(const Vector3& v) const {
     UpdateWorld();
-    return Vector3(world_ * Vector4(v, 0.0f));
+    return world_ * Vector4(v, 0.0f);
 }
 
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-    UpdateInverse();
-    return Vector3(inverse_ * Vector4(v, 0.0f));
+    Vector3 local = parent_ ? parent_->InverseTransformVector(v) : v;
+    Vector3 d = Quat::Inverse(localRotation_) * local;
+    return Vector3(localScale_.x != 0 ? d.x / localScale_.x : 0, localScale_.y != 0 ? d.y / localScale_.y : 0,
+                   localScale_.z != 0 ? d.z / localScale_.z : 0);
 }
 
 void Transform::Translate(const Vector3& d, bool relativeToSelf) {
