@@ -254,9 +254,12 @@ struct SceneBuilder::Impl {
     };
     struct Pending {
         Component* component;
-        const JsonData* fields;
+        const JsonData* fields;  // in the file's nodes, unless `owned` holds them
         Scope* scope;
         std::string where;
+        JsonData owned;
+        bool owns = false;
+        const JsonData& Fields() const { return owns ? owned : *fields; }
     };
 
     Engine& engine;
@@ -321,7 +324,7 @@ struct SceneBuilder::Impl {
             errors.push_back(where + ": '" + spec.type + "' could not be added");
             return;
         }
-        if (!spec.fields.empty()) pending.push_back({c, &spec.fields, scope, where + ": " + spec.type});
+        if (!spec.fields.empty()) pending.push_back({c, &spec.fields, scope, where + ": " + spec.type, {}, false});
     }
 
     SceneObject* NewObject(const std::string& name, Transform* parent, Scene* scene) {
@@ -421,7 +424,7 @@ struct SceneBuilder::Impl {
                     errors.push_back(at + ": the values of '" + key + "' must be an object");
                     continue;
                 }
-                pending.push_back({comp, &kv.value(), outer, at + ": " + key});
+                pending.push_back({comp, &kv.value(), outer, at + ": " + key, {}, false});
             }
             if (!props.name.empty()) target->SetName(props.name);
             ApplyObjectProps(target, props);
@@ -437,15 +440,27 @@ struct SceneBuilder::Impl {
             ctx.findObject = [scope](std::string_view path) { return Resolve(*scope, path); };
             const TypeInfo* type = Reflection::DynamicType(*p.component);
             void* self = type ? type->fromComponent(p.component) : nullptr;
-            for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+            const JsonData& fields = p.Fields();
+            for (auto it = fields.begin(); it != fields.end(); ++it) {
                 if (IsComment(it.key())) continue;
                 if (type)
                     Reflection::SetFieldJson(*type, self, it.key(), it.value(), ctx);
                 else
                     Reflection::SetFieldJson(*p.component, it.key(), it.value(), ctx);  // says it has no type
             }
+            p.owned = JsonData();  // freed while still in cache
         }
         pending.clear();
+    }
+
+    // The values that pending entries since `from` read in a file being consumed move into them.
+    void TakeFields(size_t from, const Scope* fileScope) {
+        for (size_t i = from; i < pending.size(); ++i) {
+            Pending& p = pending[i];
+            if (p.scope != fileScope || p.owns) continue;
+            p.owned = std::move(*const_cast<JsonData*>(p.fields));
+            p.owns = true;
+        }
     }
 };
 
@@ -453,16 +468,29 @@ SceneBuilder::SceneBuilder(Engine& engine) : impl_(std::make_unique<Impl>(engine
 SceneBuilder::~SceneBuilder() = default;
 
 std::vector<SceneObject*> SceneBuilder::BuildScene(const SceneFileData& file, Scene* scene) {
+    return Build(file, scene, false);
+}
+
+std::vector<SceneObject*> SceneBuilder::BuildScene(SceneFileData&& file, Scene* scene) { return Build(file, scene, true); }
+
+// With `consume`, `file` came as an rvalue: its nodes may be emptied.
+std::vector<SceneObject*> SceneBuilder::Build(const SceneFileData& file, Scene* scene, bool consume) {
     size_t firstError = errors_.size();
     for (const auto& e : file.parseErrors) errors_.push_back(e);
     std::vector<SceneObject*> roots;
     impl_->engine.BeginConstruction();
     Impl::Scope* scope = &impl_->scopes.emplace_back();
-    for (const auto& n : file.objects) {
+    for (const SceneNode& n : file.objects) {
         std::string where = file.path + ": " + (n.name.empty() ? LastSegment(n.templatePath) : n.name);
+        size_t firstPending = impl_->pending.size();
         if (SceneObject* o = impl_->Build(n, nullptr, scene, scope, where, 0)) {
             roots.push_back(o);
             scope->roots.push_back(o);
+        }
+        if (consume) {
+            // A large file is freed object by object while it is still in cache, not all at the end.
+            impl_->TakeFields(firstPending, scope);
+            const_cast<SceneNode&>(n) = SceneNode();
         }
     }
     impl_->ResolveFields();

@@ -101,6 +101,8 @@ public:
 
     // Roots of the scene file created in `scene`.
     std::vector<SceneObject*> BuildScene(const SceneFileData& file, Scene* scene);
+    // The same, using up the parsed file (its nodes are emptied as they are built).
+    std::vector<SceneObject*> BuildScene(SceneFileData&& file, Scene* scene);
     // A template's root under `parent` (null: the active scene's root).
     SceneObject* BuildTemplate(const TemplateAsset& t, Transform* parent, bool worldPositionStays);
 
@@ -109,6 +111,7 @@ public:
     int objectCount() const { return objectCount_; }
 
 private:
+    std::vector<SceneObject*> Build(const SceneFileData& file, Scene* scene, bool consume);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<std::string> errors_;
