@@ -1,6 +1,7 @@
 // Engine core under race load.
 // - BM_FrameOf1000MovingObjects: a headless frame in which every one of 1,000 transforms of a nested
-//   hierarchy (100 rigs of 10, five levels deep) moves and reads its world pose. Goal: under 50 us.
+//   hierarchy (100 rigs of 10, five levels deep) moves and reads its world position, then its world
+//   matrix as its renderer would to draw it. Goal: under 50 us.
 // - BM_LoadSceneFile/1000 and /10000: a scene file with components, object references by path and
 //   placed templates. Goals: 1,000 objects under 20 ms; 10,000 in at most 12 times the time of 1,000.
 #include <benchmark/benchmark.h>
@@ -21,10 +22,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Moves its transform every frame the way riders, rides and props do: roots travel and turn in
-// world space, limbs swing locally; each then reads its world position (cameras, effects, pickups).
+// world space, limbs swing locally; each then reads its world position (cameras, effects, pickups)
+// and, after the update, its world matrix (what drawing it takes).
 class BenchMover : public Component {
 public:
-    BenchMover() { SetFrameCallbacks(kUpdate); }
+    BenchMover() { SetFrameCallbacks(kUpdate | kLateUpdate); }
     void Start() override { step_ = Quat::AngleAxis(speed * (1.0f / 60.0f), axis); }
     void Update() override {
         Transform* t = transform();
@@ -37,6 +39,7 @@ public:
         Vector3 w = t->position();
         sink += w.x + w.y + w.z;
     }
+    void LateUpdate() override { sink += transform()->localToWorldMatrix()[3][1]; }
     float speed = 90.0f;
     Vector3 axis{0, 1, 0};
     std::string label;
