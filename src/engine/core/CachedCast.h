@@ -12,22 +12,33 @@
 
 namespace eng {
 
+namespace detail {
+struct CastEntry {
+    const std::type_info* type;
+    std::ptrdiff_t offset;  // from the component to its T part; PTRDIFF_MIN: not a T
+};
+// Open addressing on the type's address, one table per target type.
+inline constexpr size_t kCastSlots = 64;
 template <typename T>
-T* CachedCast(Component* c) {
-    if (!c) return nullptr;
-    struct Entry {
-        const std::type_info* type;
-        std::ptrdiff_t offset;  // from the component to its T part; PTRDIFF_MIN: not a T
-    };
-    // Open addressing on the type's address; should the table ever fill, plain dynamic_cast.
-    static constexpr size_t kSlots = 64;
-    static Entry table[kSlots];
-    const std::type_info* ti = &typeid(*c);
-    size_t h = static_cast<size_t>((reinterpret_cast<uintptr_t>(ti) * 0x9E3779B97F4A7C15ull) >> 58);
-    for (size_t i = 0; i < kSlots; ++i) {
-        Entry& e = table[(h + i) & (kSlots - 1)];
-        if (e.type == ti)
-            return e.offset == PTRDIFF_MIN ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+inline CastEntry g_castTable[kCastSlots];
+
+inline size_t CastSlot(const std::type_info* ti) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(ti) * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+template <typename T>
+T* Cast(Component* c, const CastEntry& e) {
+    return e.offset == PTRDIFF_MIN ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+}
+
+// The type was not in its first slot: probe on, and learn it when new (a full table falls back to
+// plain dynamic_cast).
+template <typename T>
+[[gnu::noinline]] T* CachedCastSlow(Component* c, const std::type_info* ti) {
+    size_t h = CastSlot(ti);
+    for (size_t i = 0; i < kCastSlots; ++i) {
+        CastEntry& e = g_castTable<T>[(h + i) & (kCastSlots - 1)];
+        if (e.type == ti) return Cast<T>(c, e);
         if (!e.type) {
             T* p = dynamic_cast<T*>(c);
             e.offset = p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(c) : PTRDIFF_MIN;
@@ -36,6 +47,37 @@ T* CachedCast(Component* c) {
         }
     }
     return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
+template <typename T>
+inline T* CachedCast(Component* c) {
+    if (!c) return nullptr;
+    const std::type_info* ti = &typeid(*c);
+    const detail::CastEntry& e = detail::g_castTable<T>[detail::CastSlot(ti)];
+    if (e.type == ti) return detail::Cast<T>(c, e);
+    return detail::CachedCastSlow<T>(c, ti);
+}
+
+// A number worked out once per dynamic type of component by `Compute` (say, which of several casts
+// succeed), then looked up, so a walk can pass over components that play no part in it.
+template <std::ptrdiff_t (*Compute)(Component*)>
+inline std::ptrdiff_t CachedPerType(Component* c) {
+    struct Tag {};
+    const std::type_info* ti = &typeid(*c);
+    detail::CastEntry& first = detail::g_castTable<Tag>[detail::CastSlot(ti)];
+    if (first.type == ti) return first.offset;
+    size_t h = detail::CastSlot(ti);
+    for (size_t i = 0; i < detail::kCastSlots; ++i) {
+        detail::CastEntry& e = detail::g_castTable<Tag>[(h + i) & (detail::kCastSlots - 1)];
+        if (e.type == ti) return e.offset;
+        if (!e.type) {
+            e.offset = Compute(c);
+            e.type = ti;
+            return e.offset;
+        }
+    }
+    return Compute(c);
 }
 
 }  // namespace eng
