@@ -1,8 +1,9 @@
 // Profile: a profile with 200 level scores and 50 unlocks.
 // - BM_ProfileSave / BM_ProfileLoad: its file text, made and read back in memory. Goal: each under 5 ms.
-// - BM_ProfileSaveToDisk: the text written by the game's file store to a file on disk, replaced
-//   atomically (temporary file, fsync, rename, fsync of the folder). Goal: under 20 ms. The folder
-//   is beside this program (SP_BENCH_DIR overrides it), on a real disk unless that is a RAM disk.
+// - BM_ProfileSaveToDisk: the text made and written by the game's file store to a file on disk,
+//   replaced atomically (temporary file, fsync, rename, fsync of the folder). Goal: under 16 ms, a
+//   frame at 60 fps, should a save ever wait on the main thread. The folder is beside this program
+//   (SP_BENCH_DIR overrides it), so on a real disk unless that is a RAM disk (the label says so).
 #include <benchmark/benchmark.h>
 
 #include <sys/vfs.h>
