@@ -351,6 +351,7 @@ void Engine::UnregisterFrameCallbacks(Component* c) {
         if (c->slots_[i] >= 0) {
             (*lists[i])[static_cast<size_t>(c->slots_[i])] = nullptr;
             c->slots_[i] = -1;
+            tombstones_[i] = true;
         }
     }
 }
@@ -386,6 +387,8 @@ void Engine::RunList(std::vector<Component*>& list, void (Component::*fn)()) {
         (c->*fn)();
     }
     // Compact the tombstones left by components that were disabled or destroyed.
+    if (!tombstones_[which]) return;
+    tombstones_[which] = false;
     size_t w = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         if (Component* c = list[i]) {

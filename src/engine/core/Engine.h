@@ -174,6 +174,8 @@ private:
     Scene* persistent_ = nullptr;
     int nextSceneHandle_ = 1;
     std::vector<Component*> updateList_, lateUpdateList_, fixedUpdateList_;
+    // Whether a list holds slots emptied since it was last compacted.
+    bool tombstones_[3] = {false, false, false};
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Object>> destroyQueue_;
     struct Delayed {

@@ -112,6 +112,7 @@ private:
     // stale has stale descendants too, so marking stops at a subtree that is already stale.
     void InvalidateWorld();
     void UpdateWorld() const;
+    void UpdateRotation() const;
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -120,9 +121,9 @@ private:
     Vector3 localScale_{1.0f};
     uint64_t stamp_ = 0;
     mutable bool worldStale_ = true;
+    mutable bool rotationStale_ = true;
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable Vector3 worldScale_{1.0f};
-    mutable glm::mat4x3 world_{1.0f};  // local to world; the bottom row is always (0, 0, 0, 1)
+    mutable Matrix4x4 world_{1.0f};  // local to world
 };
 
 }  // namespace eng
