@@ -33,6 +33,7 @@ Engine::~Engine() {
     routines_.reset();
     objects_.clear();
     systems_.clear();
+    systemsSnapshot_.reset();
     ownedSystems_.clear();
     scenes_.clear();
     unloadedScenes_.clear();
@@ -410,7 +411,7 @@ void Engine::Frame(double realDelta) {
     double frameTime = Time::time_ + scaled;
 
     RunPendingStarts();
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnFrameStart();
+    for (auto* s : *Systems()) s->OnFrameStart();
 
     // Fixed steps catch up with the frame's game time.
     double savedTime = Time::time_;
@@ -419,7 +420,7 @@ void Engine::Frame(double realDelta) {
         Time::inFixedStep_ = true;
         Time::time_ = Time::fixedTime_;
         RunList(fixedUpdateList_, &Component::FixedUpdate);
-        for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnFixedStep(Time::fixedDeltaTime_);
+        for (auto* s : *Systems()) s->OnFixedStep(Time::fixedDeltaTime_);
         routines_->RunAfterFixedStep();
         Time::inFixedStep_ = false;
         RunPendingStarts();
@@ -429,15 +430,15 @@ void Engine::Frame(double realDelta) {
     Time::deltaTime_ = scaled;
 
     RunPendingStarts();
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnBeforeUpdate();
+    for (auto* s : *Systems()) s->OnBeforeUpdate();
     RunList(updateList_, &Component::Update);
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnAfterUpdate();
+    for (auto* s : *Systems()) s->OnAfterUpdate();
     routines_->RunAfterUpdate(Time::frameCount_, Time::time_, Time::realtime_);
     RunList(lateUpdateList_, &Component::LateUpdate);
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnLateUpdate();
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnRender();
+    for (auto* s : *Systems()) s->OnLateUpdate();
+    for (auto* s : *Systems()) s->OnRender();
     routines_->RunEndOfFrame();
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnFrameEnd();
+    for (auto* s : *Systems()) s->OnFrameEnd();
     ProcessDestroyQueue();
 }
 
@@ -462,11 +463,20 @@ bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
 void Engine::AddSystem(EngineSystem* system) {
     if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
     systems_.push_back(system);
+    systemsSnapshot_.reset();
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
 }
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+    systemsSnapshot_.reset();
+}
+
+std::shared_ptr<const std::vector<EngineSystem*>> Engine::Systems() {
+    if (!systemsSnapshot_) systemsSnapshot_ = std::make_shared<const std::vector<EngineSystem*>>(systems_);
+    return systemsSnapshot_;
+}
 
 // Application -----------------------------------------------------------------------------
 

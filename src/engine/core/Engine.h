@@ -184,6 +184,10 @@ private:
     };
     std::vector<Delayed> delayedDestroys_;
     std::vector<EngineSystem*> systems_;
+    // The list each phase walks: a system added or removed in a phase changes the next phase's
+    // list, not the one being walked. Made again only after a change.
+    std::shared_ptr<const std::vector<EngineSystem*>> systemsSnapshot_;
+    std::shared_ptr<const std::vector<EngineSystem*>> Systems();
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     int constructionDepth_ = 0;
     std::vector<Ref<SceneObject>> deferredAwake_;
