@@ -303,13 +303,19 @@ Component* Reflection::AddComponent(SceneObject& o, std::string_view typeName) {
 // Fields -------------------------------------------------------------------------------------
 
 const FieldInfo* Reflection::FindField(const TypeInfo& t, std::string_view field, void** selfInOut) {
+    // The type's own fields first: that is where a scene's fields mostly are, and needs no list.
+    for (const auto& f : t.fields)
+        if (f.name == field) return &f;
+    // Then the bases, nearest first.
     std::vector<std::pair<const TypeInfo*, void*>> todo{{&t, selfInOut ? *selfInOut : nullptr}};
     for (size_t i = 0; i < todo.size() && i < 64; ++i) {
         auto [info, p] = todo[i];
-        for (const auto& f : info->fields) {
-            if (f.name == field) {
-                if (selfInOut) *selfInOut = p;
-                return &f;
+        if (i > 0) {
+            for (const auto& f : info->fields) {
+                if (f.name == field) {
+                    if (selfInOut) *selfInOut = p;
+                    return &f;
+                }
             }
         }
         for (const auto& b : info->bases)
