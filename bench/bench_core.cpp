@@ -6,6 +6,7 @@
 //   placed templates. Goals: 1,000 objects under 20 ms; 10,000 in at most 12 times the time of 1,000.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -130,11 +131,15 @@ void BM_LoadSceneFile(benchmark::State& state) {
     std::ofstream(dir / "Scenes" / "Bench.scene.json") << SceneFileText(objects);
     std::ofstream(dir / "Templates" / "BenchBadge.template.json") << kBadgeTemplate;
     Resources::SetRoot(dir.string());
+    static double perLoadOf1000 = 0.0;  // seconds, from the run of 1,000 (registered first)
+    double loading = 0.0;
     {
         Engine engine;
         SceneManager& sm = engine.sceneManager();
         for (auto _ : state) {
+            auto t0 = std::chrono::steady_clock::now();
             Scene* s = sm.LoadSceneNow("Scenes/Bench", LoadSceneMode::Additive);
+            loading += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             state.PauseTiming();
             if (!s || sm.lastObjectCount() != objects || !sm.lastErrors().empty()) {
                 state.SkipWithError("the bench scene did not load whole and clean");
@@ -148,6 +153,10 @@ void BM_LoadSceneFile(benchmark::State& state) {
     Resources::SetRoot(oldRoot);
     fs::remove_all(dir);
     state.counters["objects"] = objects;
+    double perLoad = state.iterations() > 0 ? loading / static_cast<double>(state.iterations()) : 0.0;
+    if (objects == 1000) perLoadOf1000 = perLoad;
+    // The goal for 10,000: at most 12 times the load of 1,000.
+    if (objects == 10000 && perLoadOf1000 > 0.0) state.counters["times_1000"] = perLoad / perLoadOf1000;
 }
 BENCHMARK(BM_LoadSceneFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
