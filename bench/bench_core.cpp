@@ -155,8 +155,9 @@ void BM_LoadSceneFile(benchmark::State& state) {
     state.counters["objects"] = objects;
     double perLoad = state.iterations() > 0 ? loading / static_cast<double>(state.iterations()) : 0.0;
     if (objects == 1000) perLoadOf1000 = perLoad;
-    // The goal for 10,000: at most 12 times the load of 1,000.
-    if (objects == 10000 && perLoadOf1000 > 0.0) state.counters["times_1000"] = perLoad / perLoadOf1000;
+    // The goal for 10,000: at most 12 times the load of 1,000 (every run has the counter: reporters
+    // want the same ones in each).
+    state.counters["times_1000"] = perLoadOf1000 > 0.0 ? perLoad / perLoadOf1000 : 0.0;
 }
 BENCHMARK(BM_LoadSceneFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
