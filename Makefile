@@ -29,17 +29,17 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
-# The game's libraries come from the normal (g++) build; each target is compiled and linked by clang
-# with libFuzzer, then fuzzed for a short while.
-FUZZ_LIBS = $$(pkg-config --libs sdl2 SDL2_ttf SDL2_image SDL2_mixer epoxy bullet) -lfmt -lrttr_core -lcurl -lpthread
-fuzz: build
-	@mkdir -p $(BUILD)/fuzz
-	@for f in fuzz/fuzz_*.cpp; do \
-	  n=$$(basename $$f .cpp); echo "== $$n"; \
-	  clang++ -std=c++20 -O1 -g -fsanitize=fuzzer -Isrc $$(pkg-config --cflags sdl2) $$f \
-	    -Wl,--start-group $(BUILD)/src/lib*.a -Wl,--end-group $(FUZZ_LIBS) -o $(BUILD)/fuzz/$$n || exit 1; \
-	  $(BUILD)/fuzz/$$n -max_total_time=20 -rss_limit_mb=2048 || exit 1; \
-	done
+# Fuzzing: a clang build of its own (build-fuzz) where the libraries are compiled with the fuzzer's
+# coverage and the address and undefined-behaviour sanitizers; then every fuzz/fuzz_*.cpp target runs
+# FUZZ_SECONDS (20 s each by default; FUZZ_SECONDS=600 for a long campaign), FUZZ_PARALLEL at a time.
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_SECONDS ?= 20
+FUZZ_PARALLEL ?= 1
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DSP_FUZZ=ON $(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	@./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-fuzz

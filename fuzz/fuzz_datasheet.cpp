@@ -7,7 +7,6 @@
 
 #include "data/ParsedDataSheet.h"
 #include "data/RawDataSheet.h"
-#include "FuzzQuiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

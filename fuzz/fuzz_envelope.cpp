@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/WebRequest.h"
-#include "FuzzQuiet.h"
 
 namespace {
 struct Entry {

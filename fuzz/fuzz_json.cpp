@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "FuzzQuiet.h"
 #include "engine/data/JsonRecord.h"
 
 namespace {

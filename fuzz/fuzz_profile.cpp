@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "FuzzQuiet.h"
 #include "engine/data/JsonRecord.h"
 #include "profile/PlayerData.h"
 

@@ -15,7 +15,7 @@ import json
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SHEET_VERSION = 3
+SHEET_VERSION = 4
 SHEET_IDENTIFIER = "default"
 GAME_VERSION = "1.0.0"
 
@@ -111,22 +111,23 @@ FREE_RIDES = ["RI_Tube", "RI_Mattress", "RI_Bathtub", "RI_Kayak", "RI_Banana", "
 
 
 def levels():
+    # The world map links its worlds at levels 20/21 and 40/41: twenty levels a world.
     rows = []
     level_id = 1
     for world in (1, 2, 3):
-        for n in range(1, 11):
-            step = (world - 1) * 10 + n  # 1..30, difficulty rises across the worlds
-            three = 28 + step * 2  # seconds for three stars
-            rec = min(20, 1 + step // 2)
+        for n in range(1, 21):
+            step = (world - 1) * 20 + n  # 1..60, difficulty rises across the worlds
+            three = 25 + step  # seconds for three stars; the track files are laid out for it
+            rec = min(20, 1 + step // 3)
             rows.append({
                 "id": level_id, "worldId": world,
                 "star1ScoreRequired": three + 30, "star2ScoreRequired": three + 14, "star3ScoreRequired": three,
                 "rideAcceleration": rec, "rideStrength": max(1, rec - 1), "rideSpeed": rec,
                 "characterBalance": rec, "characterBoost": max(1, rec - 1), "characterSpecial": max(1, rec - 2),
-                "recommendedRide": FREE_RIDES[min(len(FREE_RIDES) - 1, (step - 1) // 4)],
-                "recommendedCharacter": (FREE_FEMALE if n % 2 else FREE_MALE)[min(3, (step - 1) // 8)],
-                "recommendedMale": FREE_MALE[min(3, (step - 1) // 8)],
-                "recommendedFemale": FREE_FEMALE[min(3, (step - 1) // 8)],
+                "recommendedRide": FREE_RIDES[min(len(FREE_RIDES) - 1, (step - 1) // 8)],
+                "recommendedCharacter": (FREE_FEMALE if n % 2 else FREE_MALE)[min(3, (step - 1) // 16)],
+                "recommendedMale": FREE_MALE[min(3, (step - 1) // 16)],
+                "recommendedFemale": FREE_FEMALE[min(3, (step - 1) // 16)],
             })
             level_id += 1
     return rows
@@ -136,7 +137,7 @@ def levels():
 TRACK_PIECES = [
     ("Start", False, 1), ("Finish", False, 1), ("Straight", True, 40), ("StraightLong", True, 20),
     ("CurveLeft", True, 20), ("CurveRight", True, 20), ("SlopeDown", True, 20), ("SlopeUp", True, 15),
-    ("RampJump", True, 8), ("Halfpipe", True, 10), ("Tunnel", True, 8), ("Checkpoint", True, 5),
+    ("RampJump", True, 8), ("Halfpipe", True, 10), ("Tunnel", True, 8), ("CheckPoint", True, 5),
     ("SplashPool", True, 3), ("Loop", False, 0),
 ]
 
@@ -379,7 +380,7 @@ def stat_upgrades():
             "balance1": round(0.5 + 0.5 * f, 3), "balance1Visual": float(step * 5),
             "boost1": round(1.0 + 1.5 * f, 3), "boost1Visual": float(step * 5),
             "boost2": round(1.5 + 2.5 * f, 3), "boost2Visual": round(1.5 + 2.5 * f, 1),
-            "special1": round(0.1 + 0.4 * f, 3), "special1Visual": float(step * 5),
+            "special1": round(5.0 + 5.0 * f, 3), "special1Visual": float(step * 5),
             "acceleration1": round(8.0 + 8.0 * f, 3), "acceleration1Visual": float(step * 5),
             "speed1": round(18.0 + 12.0 * f, 3), "speed1Visual": float(60 + step * 4),
             "strength1": round(1.0 + 4.0 * f, 3), "strength1Visual": float(step * 5),

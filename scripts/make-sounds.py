@@ -91,8 +91,20 @@ def main():
     bass = [131, 0, 131, 0, 147, 0, 147, 0, 131, 0, 131, 0, 98, 0, 98, 0]
     beat = 0.1875
     write("music_MainTheme", mix(seq(theme, beat, music_rate), [0.5 * s for s in seq(bass, beat, music_rate)]), music_rate)
-    world = [392, 494, 587, 494, 440, 523, 659, 523, 392, 494, 587, 784, 740, 587, 494, 440]
-    write("music_World", seq(world, beat, music_rate), music_rate)
+    # One race loop per world ("music_World" + the world number in two digits): a sunny major tune
+    # over a bass line for the first world, the same shape brighter and quicker for the later ones.
+    worlds = [
+        ([392, 494, 587, 494, 440, 523, 659, 523, 392, 494, 587, 784, 740, 587, 494, 440],
+         [98, 0, 98, 0, 110, 0, 110, 0, 98, 0, 98, 0, 147, 0, 147, 0], beat),
+        ([440, 554, 659, 554, 494, 587, 740, 587, 440, 554, 659, 880, 831, 659, 554, 494],
+         [110, 0, 110, 0, 123, 0, 123, 0, 110, 0, 147, 0, 165, 0, 165, 0], beat * 0.92),
+        ([523, 659, 784, 659, 587, 698, 880, 698, 523, 659, 784, 1047, 988, 784, 659, 587],
+         [131, 0, 131, 0, 147, 0, 175, 0, 131, 0, 131, 0, 196, 0, 196, 0], beat * 0.85),
+    ]
+    for number, (tune, line, world_beat) in enumerate(worlds, start=1):
+        melody = seq(tune, world_beat, music_rate) * 2
+        bassline = [0.5 * s for s in seq(line, world_beat, music_rate)] * 2
+        write("music_World%02d" % number, mix(melody, bassline), music_rate)
     write("music_LevelComplete", seq([523, 659, 784, 1047, 784, 1047, 1319, 0], 0.2, music_rate), music_rate)
     write("music_LevelFailed", seq([440, 415, 392, 370, 349, 0], 0.25, music_rate), music_rate)
 

@@ -7,11 +7,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/data/RemoteSettings.h"
 #include "engine/render/AppLoop.h"
 #include "data/DataServices.h"
+#include "economy/EconomyServices.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DeviceFolders.h"
 #include "profile/ProfileServices.h"
+#include "race/CampaignStartOption.h"
 #include "race/GameController.h"
 #include "services/NubraServices.h"
 
@@ -44,6 +47,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::SetDataFolder(options.dataDir);
+    // The remote settings in force at start ("remote_settings.json" in the data folder, if any).
+    eng::RemoteSettings::Refresh();
 
     eng::EngineConfig config;
     config.headless = options.headless;
@@ -56,15 +61,20 @@ int main(int argc, char** argv) {
     ProfileServices::Install();
     GameController::Install();
     NubraServices::Install();
+    EconomyServices::Install();
 
-    // Until the app shell takes over, start in the asked scene or the first of the build list.
+    // Start in the asked scene or the first of the build list. A campaign track's name ("Level_1_1")
+    // runs the normal start-up to the main menu and then starts that level from it.
     eng::SceneManager& scenes = engine.sceneManager();
-    std::string first = options.scene.empty() ? scenes.GetScenePathByBuildIndex(0) : options.scene;
+    bool campaignStart = !options.scene.empty() && CampaignStartOption::Parse(options.scene).has_value();
+    std::string first =
+        options.scene.empty() || campaignStart ? scenes.GetScenePathByBuildIndex(0) : options.scene;
     if (scenes.ResolveScenePath(first).empty()) {
         std::fprintf(stderr, "slidepark: no scene '%s'\n", first.c_str());
         return 2;
     }
     if (!scenes.LoadSceneNow(first, eng::LoadSceneMode::Single)) return 1;
+    if (campaignStart) CampaignStartOption::Arm(options.scene);
 
     eng::AppLoopOptions loop;
     loop.headless = options.headless;

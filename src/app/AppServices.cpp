@@ -57,6 +57,8 @@ void FillStandIns(AppServices& s) {
         return std::string();
     };
     s.selectedWorldIndex = [] { return 1; };
+    s.selectedLevelIndex = [] { return 0; };
+    s.selectedCharacterIsMale = [] { return true; };
     s.settingsGetInt = [](std::string_view key) {
         eng::Log::Error("DataSettingsModel",
                         fmt::format("Unable to retrieve setting key '{}' , make sure the key is not empty!", key));

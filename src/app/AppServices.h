@@ -47,9 +47,15 @@ struct AppServices {
     std::function<void()> resetTimeScale;        // stand-in: time scale 1, fixed step 0.01
     std::function<bool()> gameControllerExists;
     std::function<AppGameMode()> gameMode;
+
+    // Profile (GameController.PlayerData), registered by the profile. Facts that the services and the
+    // data sheet both read live here, below both, so that each has one source.
     // The profile's login token; nullopt while no profile exists.
     std::function<std::optional<std::string>()> loginToken;
     std::function<int()> selectedWorldIndex;  // stand-in: 1
+    std::function<int()> selectedLevelIndex;  // stand-in: 0, as a new profile has it
+    // The main selected character is male, or is not a character of the data sheet; stand-in: true.
+    std::function<bool()> selectedCharacterIsMale;
     // DataSettingsModel.GetInt of the sheet's settings; stand-in: int minimum (a missing key).
     std::function<int(std::string_view key)> settingsGetInt;
 

@@ -22,6 +22,15 @@ void MGSceneManager::Awake() {
     engine->sceneLoaded.Subscribe([this](eng::Scene* s, LoadSceneMode m) { OnSceneLoaded(s, m); }, this);
     engine->sceneUnloaded.Subscribe([this](eng::Scene* s) { OnSceneUnloaded(s->name()); }, this);
     engine->activeSceneChanged.Subscribe([this](eng::Scene* a, eng::Scene* b) { OnActiveSceneChanged(a, b); }, this);
+    // Made after the first scene loaded (a scene started on its own): it knows what is loaded already.
+    for (eng::Scene* s : engine->scenes())
+        if (std::find(activeSceneNames.begin(), activeSceneNames.end(), s->name()) == activeSceneNames.end())
+            activeSceneNames.push_back(s->name());
+    if (eng::Scene* active = engine->activeScene()) {
+        activeSceneHandle = active->handle();
+        activeSceneName = active->name();
+        activeSceneIndex = active->buildIndex();
+    }
 }
 
 void MGSceneManager::OnDestroy() {

@@ -8,8 +8,13 @@
 #include "app/GameClock.h"
 #include "app/LocalNotifications.h"
 #include "engine/data/Format.h"
+#include "engine/data/PreferenceStore.h"
 
 namespace {
+// Bounds the stored count of challenge ids: a damaged preference file must not start millions of
+// cancellations.
+constexpr int kMaxStoredChallengeIds = 10000;
+
 std::string Tr(const std::string& key) { return AppServices::Get().getTranslation(key, false); }
 
 void Schedule(int id, const std::string& titleKey, const std::string& messageKey, int seconds) {
@@ -76,11 +81,16 @@ void NotificationsHandler::ScheduleChallengeNotificationsInSeconds(const std::ve
     std::string title = Tr("daily_challenge_title");
     LocalNotifications* ln = LocalNotifications::Instance();
     if (!ln) return;
-    for (size_t i = 0; i < seconds.size(); ++i) {
-        int id = C_CHALLENGE_ENDING_NOTIFICATION_ID + static_cast<int>(i);
+    // Every id an earlier, longer schedule used is cancelled too.
+    eng::PreferenceStore& prefs = eng::PreferenceStore::Shared();
+    int earlier = std::clamp(prefs.GetInt(kChallengeIdsUsedKey, 0), 0, kMaxStoredChallengeIds);
+    int now = static_cast<int>(std::min<size_t>(seconds.size(), INT_MAX - C_CHALLENGE_ENDING_NOTIFICATION_ID));
+    for (int i = 0; i < std::max(now, earlier); ++i) {
+        int id = C_CHALLENGE_ENDING_NOTIFICATION_ID + i;
         ln->CancelScheduledNotification(id);
-        ln->ScheduleNotification(id, title, message, seconds[i]);
+        if (i < now) ln->ScheduleNotification(id, title, message, seconds[static_cast<size_t>(i)]);
     }
+    if (now != earlier) prefs.SetInt(kChallengeIdsUsedKey, now);
 }
 
 std::vector<int> NotificationsHandler::GetSecondsUntilChallengeEndings(int amountOfChallenges,

@@ -10,6 +10,9 @@ public:
     static constexpr int C_NEWQUESTS_NOTIFICATION_ID = 21;
     static constexpr int C_CLAIMQUESTREWARD_NOTIFICATION_ID = 22;
     static constexpr int C_CHALLENGE_ENDING_NOTIFICATION_ID = 230;
+    // Preference: how many challenge-ending ids the last schedule used. The device keeps pending
+    // notifications over a restart, so a shorter schedule later must still cancel them all.
+    static constexpr const char* kChallengeIdsUsedKey = "ChallengeNotificationsScheduled";
 
     static int GetReasonableSecondsForNextDay();
     static void ScheduleDailyBonusNotificationAfterSeconds(int seconds);

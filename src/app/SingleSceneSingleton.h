@@ -1,5 +1,7 @@
 #pragma once
 // Per-scene service: the object registers itself when it wakes and is forgotten when destroyed.
+// Only the registered object's destruction clears the registration: a stray second copy going
+// away must not leave the scene without its service.
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -22,7 +24,9 @@ protected:
     // Subclasses call SetInstance(this) here.
     void Awake() override = 0;
     // Subclasses that override call this last.
-    void OnDestroy() override { instance_.Reset(); }
+    void OnDestroy() override {
+        if (instance_.Get() == this) instance_.Reset();
+    }
     void SetInstance(T* owner) { instance_ = owner; }
 
 private:

@@ -1,11 +1,10 @@
 #include "app/TimeToStringUtil.h"
 
+#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
 namespace {
-const char numbers[] = "0123456789";
-
 struct State {
     std::string hhmmss = "00:00:00";
     std::string mmss = "00:00";
@@ -17,12 +16,13 @@ State& S() {
     return s;
 }
 
-// Only the first two characters of the number's "D2" text are placed (100 shows as "10").
-void Place(std::string& buffer, size_t at, long value) {
-    std::string text = std::to_string(value);
-    if (text.size() < 2) text.insert(0, 2 - text.size(), '0');
-    buffer[at] = numbers[text[0] - '0'];
-    buffer[at + 1] = numbers[text[1] - '0'];
+// The number's "D2" text: at least two digits, and every digit of a larger number (100 minutes
+// are "100", not "10").
+void Put(std::string& buffer, long value) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    if (end - digits < 2) buffer += '0';
+    buffer.append(digits, end);
 }
 
 long WholeSeconds(float t) { return static_cast<long>(std::trunc(t)); }
@@ -52,17 +52,22 @@ const std::string& TimeToStringUtil::SecondsToStringHHMMSS(float t) {
     State& s = S();
     return Cached(s.cacheHHMMSS, s.hhmmss, t, [&](long whole, float) {
         long minutes = whole / 60;
-        Place(s.hhmmss, 0, minutes / 60);
-        Place(s.hhmmss, 3, minutes % 60);
-        Place(s.hhmmss, 6, whole % 60);
+        s.hhmmss.clear();
+        Put(s.hhmmss, minutes / 60);
+        s.hhmmss += ':';
+        Put(s.hhmmss, minutes % 60);
+        s.hhmmss += ':';
+        Put(s.hhmmss, whole % 60);
     });
 }
 
 const std::string& TimeToStringUtil::SecondsToStringMMSS(float t) {
     State& s = S();
     return Cached(s.cacheMMSS, s.mmss, t, [&](long whole, float) {
-        Place(s.mmss, 0, whole / 60);
-        Place(s.mmss, 3, whole % 60);
+        s.mmss.clear();
+        Put(s.mmss, whole / 60);
+        s.mmss += ':';
+        Put(s.mmss, whole % 60);
     });
 }
 
@@ -70,8 +75,11 @@ const std::string& TimeToStringUtil::SecondsToStringMMSSZZ(float t) {
     State& s = S();
     return Cached(s.cacheMMSSZZ, s.mmsszz, t, [&](long whole, float clean) {
         long hundredths = static_cast<long>(std::trunc(clean * 100.0f)) % 100;
-        Place(s.mmsszz, 0, whole / 60);
-        Place(s.mmsszz, 3, whole % 60);
-        Place(s.mmsszz, 6, hundredths);
+        s.mmsszz.clear();
+        Put(s.mmsszz, whole / 60);
+        s.mmsszz += ':';
+        Put(s.mmsszz, whole % 60);
+        s.mmsszz += '.';
+        Put(s.mmsszz, hundredths);
     });
 }

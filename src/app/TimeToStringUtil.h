@@ -1,5 +1,6 @@
 #pragma once
-// Timer texts ("00:00:00", "00:00", "00:00.00") cached per input value; main thread only.
+// Timer texts ("00:00:00", "00:00", "00:00.00"; a larger leading number keeps all its digits)
+// cached per input value; main thread only.
 
 #include <string>
 

@@ -99,7 +99,7 @@ bool DataCharacterModel::HasEnough(int rideValue, int recommendedValue) {
 
 std::optional<std::string> DataCharacterModel::GetNextLockedCharacterIdentifierForChest() const {
     DataLinks& links = DataLinks::Get();
-    Sex gender = links.selectedGender();
+    Sex gender = DataLinks::SelectedGender();
     for (size_t i : table_.Available(characters)) {
         const DataCharacter& c = characters[i];
         if (c.excludeReward || !c.iap.empty() || c.cellPackIndex != -1 || c.sex != gender) continue;

@@ -151,7 +151,7 @@ DataDailyChallengeReward* DataDailyChallengeRewardModel::FindRow(int rank, Daily
 
 DataReward* DataDailyChallengeRewardModel::GetRewardObjectBasedOnGender(DataDailyChallengeReward& dcReward) const {
     dcReward.RewardObject.otherPrizes =
-        DataLinks::Get().selectedGender() == Sex::Male ? dcReward.maleRewards : dcReward.femaleRewards;
+        DataLinks::SelectedGender() == Sex::Male ? dcReward.maleRewards : dcReward.femaleRewards;
     return &dcReward.RewardObject;
 }
 

@@ -1,30 +1,6 @@
 #include "data/DataHttp.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
-#include <thread>
-
-namespace {
-
-size_t OnData(char* ptr, size_t size, size_t nmemb, void* user) {
-    auto* out = static_cast<std::string*>(user);
-    size_t n = size * nmemb;
-    if (out->size() + n > DataHttpRequest::kMaxReplyBytes) return 0;  // refuse oversized replies
-    out->append(ptr, n);
-    return n;
-}
-
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-}  // namespace
+#include "engine/data/Http.h"
 
 std::shared_ptr<DataHttpRequest> DataHttpRequest::Post(const std::string& baseUrl, const std::string& subUrlPath,
                                                        std::string jsonBody) {
@@ -37,37 +13,32 @@ std::shared_ptr<DataHttpRequest> DataHttpRequest::Post(const std::string& baseUr
     std::string url = baseUrl;
     if (url.back() != '/') url += '/';
     url += subUrlPath;
-    GlobalInit();
-    std::thread(Run, req, std::move(url), std::move(jsonBody)).detach();
+    eng::HttpRequestSpec spec(eng::HttpMethod::Post, std::move(url), {{"Content-Type", "application/json"}},
+                              std::move(jsonBody));
+    spec.maxResponseBytes = kMaxReplyBytes;
+    req->request_ = eng::HttpClient::Shared().Send(std::move(spec));
     return req;
 }
 
-void DataHttpRequest::Run(std::shared_ptr<DataHttpRequest> self, std::string url, std::string body) {
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        self->error_ = "could not start the request";
-        self->done_ = true;
+bool DataHttpRequest::IsDone() {
+    if (done_) return true;
+    if (!request_->IsDone()) eng::HttpClient::Shared().Poll();
+    if (request_->IsDone()) Take();
+    return done_;
+}
+
+void DataHttpRequest::Abort() {
+    if (done_) return;
+    request_->Abort();
+    Take();
+}
+
+void DataHttpRequest::Take() {
+    done_ = true;
+    if (request_->transportError() != eng::HttpTransport::None) {
+        error_ = request_->error();
         return;
     }
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &self->body_);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &self->abort_);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
-    CURLcode rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK) {
-        self->error_ = curl_easy_strerror(rc);
-    } else {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &self->status_);
-    }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    self->done_ = true;
+    status_ = request_->status();
+    body_ = request_->body();
 }

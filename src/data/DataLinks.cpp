@@ -1,49 +1,25 @@
 #include "data/DataLinks.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 
+#include "app/AppServices.h"
 #include "data/DataManager.h"
 #include "engine/core/AppOptions.h"
+#include "engine/data/Application.h"
 #include "engine/data/DateTime.h"
+#include "engine/data/RemoteSettings.h"
 
 namespace {
-
-std::string LanguageFromEnvironment() {
-    const char* lang = std::getenv("LANG");
-    std::string code = lang ? lang : "";
-    auto starts = [&](const char* p) { return code.rfind(p, 0) == 0; };
-    if (starts("en")) return "English";
-    if (starts("de")) return "German";
-    if (starts("nl")) return "Dutch";
-    if (starts("fr")) return "French";
-    if (starts("es")) return "Spanish";
-    if (starts("pt")) return "Portuguese";
-    if (starts("it")) return "Italian";
-    if (starts("sv")) return "Swedish";
-    if (starts("pl")) return "Polish";
-    if (starts("ru")) return "Russian";
-    if (starts("id")) return "Indonesian";
-    if (starts("ja")) return "Japanese";
-    if (starts("ko")) return "Korean";
-    if (starts("zh_TW")) return "ChineseTraditional";
-    if (starts("zh")) return "ChineseSimplified";
-    if (starts("tr")) return "Turkish";
-    return "Unknown";
-}
 
 void Fill(DataLinks& l) {
     l.hasUnlockedCharacter = [](const std::string&) { return false; };
     l.hasUnlockedRide = [](const std::string&) { return false; };
     l.characterStatLevel = [](const std::string&, int) { return 0; };
     l.rideStatLevel = [](const std::string&, int) { return 0; };
-    l.selectedGender = [] { return Sex::Male; };
     l.mainSelectedCharacter = [] { return std::string(); };
     l.mainSelectedRide = [] { return std::string(); };
     l.levelFastestTime = [](int) { return std::numeric_limits<float>::max(); };
     l.worldmapLevelUnlocked = [](int) { return false; };
-    l.selectedLevelIndex = [] { return 1; };
     l.lastUnlockedLevel = [] { return 1; };
     l.isOnCooldown = [](const std::string&) { return false; };
     l.cooldownSecondsLeft = [](const std::string&) { return 0.0; };
@@ -58,11 +34,17 @@ void Fill(DataLinks& l) {
     l.tutorialShouldPlay = [] { return false; };
     l.dailyChallengeLeague = [] { return DailyChallengeLeague::Bronze; };
     l.updateDataSheetIfOutOfDate = [] { DataManager::DefaultUpdateDataSheetIfOutOfDate(); };
-    l.appVersion = [] { return std::string("1.0.0"); };
+    l.appVersion = [] { return eng::Application::version(); };
     l.serverUrl = [] { return eng::AppOptions::Current().serverUrl; };
-    l.internetReachable = [] { return !DataLinks::Get().serverUrl().empty(); };
-    l.remoteSetting = [](std::string_view) { return std::optional<std::string>(); };
-    l.systemLanguage = [] { return LanguageFromEnvironment(); };
+    l.internetReachable = [] {
+        return eng::Application::internetReachability() != eng::NetworkReachability::NotReachable &&
+               !DataLinks::Get().serverUrl().empty();
+    };
+    l.remoteSetting = [](std::string_view key) -> std::optional<std::string> {
+        if (!eng::RemoteSettings::HasKey(key)) return std::nullopt;
+        return eng::RemoteSettings::GetString(key);
+    };
+    l.systemLanguage = [] { return std::string(eng::Application::LanguageName(eng::Application::systemLanguage())); };
     l.localDate = [] {
         eng::DateTime now = eng::DateTime::Now();
         return DataLinks::LocalDate{now.Year(), now.Month(), now.Day()};
@@ -81,3 +63,13 @@ DataLinks& DataLinks::Get() {
 }
 
 void DataLinks::Reset() { Fill(Get()); }
+
+int DataLinks::SelectedLevelIndex() {
+    const auto& hook = AppServices::Get().selectedLevelIndex;
+    return hook ? hook() : 0;
+}
+
+Sex DataLinks::SelectedGender() {
+    const auto& hook = AppServices::Get().selectedCharacterIsMale;
+    return !hook || hook() ? Sex::Male : Sex::Female;
+}

@@ -9,6 +9,8 @@
 #include "data/ParsedDataSheet.h"
 #include "data/RawDataSheet.h"
 #include "engine/core/Log.h"
+#include "engine/data/RemoteSettings.h"
+#include "engine/data/Text.h"
 
 namespace {
 
@@ -170,6 +172,12 @@ eng::Routine DataManager::RestoreParsedDataSheetRoutine() {
         eng::Log::Warn(kSource, "Failed to parse json");
         co_return;
     }
+    // A copy that reads but lacks tables (a stored "{}") is no sheet to run on: the shipped one follows.
+    if (auto missing = restored->MissingTables(); !missing.empty()) {
+        eng::Log::Error(kSource, "Unusable stored data sheet: it lacks the tables " + eng::Str::Join(missing, ", "));
+        eng::Log::Warn(kSource, "Failed to parse json");
+        co_return;
+    }
     SetDataSheet(std::move(restored));
 }
 
@@ -182,11 +190,23 @@ bool DataManager::ParseDataSheet(const RawDataSheet& raw) {
         eng::Log::Error(kSource, "Unable to build the data sheet: " + error);
         return false;
     }
+    InstallDataSheet(std::move(sheet));
+    return true;
+}
+
+void DataManager::InstallDataSheet(std::shared_ptr<ParsedDataSheet> sheet) {
     SetDataSheet(std::move(sheet));
     SaveParsedDataSheetLocally([](bool ok) {
         if (!ok) eng::Log::Error(kSource, "Error parsing data sheet!");
     });
-    return true;
+}
+
+std::string DataManager::VersionRefusal(const RawDataSheet& raw, const std::string& variant) const {
+    if (!raw.SheetVersion || raw.SheetVersion->empty()) return "The downloaded data sheet has no version record";
+    if (announcedVersion && announcedIdentifier == variant && raw.SheetVersionValue() != *announcedVersion)
+        return "The downloaded data sheet has version " + std::to_string(raw.SheetVersionValue()) +
+               ", the server announced " + std::to_string(*announcedVersion);
+    return {};
 }
 
 void DataManager::SaveParsedDataSheetLocally(std::function<void(bool)> callback) {
@@ -232,6 +252,7 @@ eng::Routine DataManager::VersionCheckRoutine() {
     if (!links.internetReachable()) {
         eng::Log::Warn(kSource, "Unable to get online datasheet version, the user is not connected!");
         onlineDataSheetVersion = -1;
+        announcedVersion.reset();
     } else {
         if (auto remote = links.remoteSetting("DatasheetIdentifier"); remote && !remote->empty())
             dataSheetIdentifier = *remote;
@@ -250,10 +271,13 @@ eng::Routine DataManager::VersionCheckRoutine() {
                                                         error);
         if (content) {
             onlineDataSheetVersion = content->data;
+            announcedVersion = content->data;
+            announcedIdentifier = dataSheetIdentifier;
         } else {
             eng::Log::Error(kSource, "An error occurred getting the online datasheet version!" +
                                          (error.empty() ? std::string() : " " + error));
             onlineDataSheetVersion = -1;
+            announcedVersion.reset();
         }
         latestDataSheetVersionCheck = eng::DateTime::UtcNow();
         requestDataSheetVersion.reset();
@@ -297,13 +321,27 @@ eng::Routine DataManager::DownloadRoutine(std::string identifier) {
             if (Debug()) eng::Log::Info(kSource, "Downloaded online data sheet, parsing...");
             co_await eng::NextFrame{};
             // Outside data: read with the document's size and depth limits; the sheet in force stays
-            // unless the whole new sheet builds.
+            // unless the whole new sheet builds and is the complete sheet the server announced.
             RawDataSheet raw;
             std::string readError;
             bool read = RawDataSheet::FromJson(content->data, raw, &readError);
             co_await eng::NextFrame{};
-            if (!read) eng::Log::Error(kSource, "Unable to load raw data sheet from json! " + readError);
-            else success = ParseDataSheet(raw);
+            if (!read) {
+                eng::Log::Error(kSource, "Unable to load raw data sheet from json! " + readError);
+            } else if (std::string refusal = VersionRefusal(raw, variant); !refusal.empty()) {
+                eng::Log::Error(kSource, refusal);
+            } else {
+                std::string buildError;
+                auto sheet = ParsedDataSheet::FromRaw(raw, &buildError);
+                if (!sheet) {
+                    eng::Log::Error(kSource, "Unable to build the data sheet: " + buildError);
+                } else if (auto missing = sheet->MissingTables(); !missing.empty()) {
+                    eng::Log::Error(kSource, "The downloaded data sheet lacks the tables " + eng::Str::Join(missing, ", "));
+                } else {
+                    InstallDataSheet(std::move(sheet));
+                    success = true;
+                }
+            }
         }
     }
     downloadPending = false;
@@ -320,6 +358,19 @@ void DataManager::ConsoleCommand_ForceDownloadDataSheet(std::string identifier) 
 }
 
 void DataManager::OnRemoteSettingsUpdated() { DataLinks::Get().updateDataSheetIfOutOfDate(); }
+
+void DataManager::Start() {
+    if (remoteSettingsSubscription) return;
+    remoteSettingsSubscription = eng::RemoteSettings::Updated().Subscribe([this] {
+        // Requests and routines belong to the main thread; an update from elsewhere waits for the
+        // next check (the next local load or the app regaining focus).
+        if (!eng::RoutineScheduler::OnMainThread()) {
+            eng::Log::Warn(kSource, "Remote settings were updated off the main thread; the data sheet check waits");
+            return;
+        }
+        OnRemoteSettingsUpdated();
+    });
+}
 
 void DataManager::DefaultUpdateDataSheetIfOutOfDate() {
     DataManager* manager = Exists() ? Instance() : nullptr;
@@ -363,6 +414,9 @@ void DataManager::OnApplicationFocus(bool focused) {
 }
 
 void DataManager::OnDestroy() {
+    if (remoteSettingsSubscription) eng::RemoteSettings::Updated().Unsubscribe(remoteSettingsSubscription);
+    remoteSettingsSubscription = 0;
+    if (onDestroying) onDestroying(*this);
     if (requestDataSheetVersion) requestDataSheetVersion->Abort();
     if (requestDataSheetDownload) requestDataSheetDownload->Abort();
     Singleton<DataManager>::OnDestroy();

@@ -279,7 +279,7 @@ int DataRewardsModel::GetStarsRewarded(AppGameMode levelType, float value) const
     auto sheet = DataManager::DataSheet();
     if (levelType == AppGameMode::Normal) {
         if (!sheet || !sheet->Levels) return 0;
-        auto req = sheet->Levels->GetStarScoreRequirements(DataLinks::Get().selectedLevelIndex());
+        auto req = sheet->Levels->GetStarScoreRequirements(DataLinks::SelectedLevelIndex());
         thresholds[0] = req.star1, thresholds[1] = req.star2, thresholds[2] = req.star3;
     } else if (levelType == AppGameMode::UserCreated) {
         if (!sheet || !sheet->Settings) return 0;

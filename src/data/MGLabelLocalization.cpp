@@ -1,21 +1,12 @@
 #include "data/MGLabelLocalization.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "data/DataLinks.h"
 #include "data/MGLocalization.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/Text.h"
 #include "engine/ui/Text.h"
 
-
-namespace {
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-}  // namespace
 
 void MGLabelLocalization::Start() {
     MGLocalization* localization = MGLocalization::Instance();
@@ -43,7 +34,8 @@ void MGLabelLocalization::UpdateText() {
 
 std::string MGLabelLocalization::TranslatedText(const std::string& translationKey) const {
     std::string t = MGLocalization::GetTranslation(translationKey);
-    return forceUppercase ? Upper(t) : t;
+    // The whole text, umlauts and accents included, not only its ASCII letters.
+    return forceUppercase ? eng::Str::ToUpper(t) : t;
 }
 
 void MGLabelLocalization::SetText(eng::Text* label, const std::string& translationKey) {

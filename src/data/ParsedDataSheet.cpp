@@ -116,6 +116,36 @@ std::shared_ptr<ParsedDataSheet> ParsedDataSheet::FromRaw(const RawDataSheet& ra
     return sheet;
 }
 
+std::vector<std::string> ParsedDataSheet::MissingTables() const {
+    const std::pair<bool, const char*> tables[] = {
+        {Levels != nullptr, "Levels"},
+        {Characters != nullptr, "Characters"},
+        {Rides != nullptr, "Rides"},
+        {TrackPieces != nullptr, "TrackPieces"},
+        {Rewards != nullptr, "Rewards"},
+        {Destructables != nullptr, "Destructables"},
+        {Settings != nullptr, "Settings"},
+        {CooldownTimes != nullptr, "CooldownTimes"},
+        {Achievements != nullptr, "Achievements"},
+        {PrizeWheel != nullptr, "PrizeWheel"},
+        {UserLevels != nullptr, "UserLevels"},
+        {Powerups != nullptr, "Powerups"},
+        {StoreItems != nullptr, "StoreItems"},
+        {IAPPacks != nullptr, "Packs"},
+        {StatUpgrades != nullptr, "StatUpgrades"},
+        {MonthlyLoginData != nullptr, "MonthlyLogin"},
+        {DailyQuestGrandPrize != nullptr, "DailyQuestGrandPrize"},
+        {DailyChallengeRewards != nullptr, "DailyChallengeRewards"},
+        {DailyChallengeLeagues != nullptr, "DailyChallengeLeagues"},
+        {QuestModel != nullptr, "DailyQuests"},
+        {SpecialOfferModel != nullptr, "SpecialOfferItems"},
+    };
+    std::vector<std::string> missing;
+    for (const auto& [present, name] : tables)
+        if (!present) missing.emplace_back(name);
+    return missing;
+}
+
 std::string ParsedDataSheet::ToStoredJson() const { return eng::Json::ToJson(*this); }
 
 std::shared_ptr<ParsedDataSheet> ParsedDataSheet::FromStoredJson(std::string_view text, std::string* error) {

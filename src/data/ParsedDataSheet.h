@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/DataCatalogueModels.h"
 #include "data/DataCharacterModel.h"
@@ -25,25 +26,6 @@
 class RawDataSheet;
 
 // A model the document did not have is absent (null), in memory and in the stored copy.
-template <typename T>
-struct eng::JsonCodec<std::shared_ptr<T>> {
-    static constexpr bool kHandlesNull = true;
-    static void Write(JsonWriter& w, const std::shared_ptr<T>& v) {
-        if (v) json_detail::Write(w, *v);
-        else w.Null();
-    }
-    static bool Read(JsonReader& r, std::shared_ptr<T>& v) {
-        if (r.Peek() == JsonReader::Kind::Null) {
-            v.reset();
-            return r.ReadNull();
-        }
-        auto item = std::make_shared<T>();
-        if (!json_detail::Read(r, *item)) return false;
-        v = std::move(item);
-        return true;
-    }
-};
-
 class ParsedDataSheet {
 public:
     int32_t versionNumber = 0;
@@ -76,6 +58,10 @@ public:
     // Builds every table of the document; all or nothing: none (with the reason) when a table breaks
     // a rule.
     static std::shared_ptr<ParsedDataSheet> FromRaw(const RawDataSheet& raw, std::string* error);
+    // The tables the game needs but this sheet has no model for, by their document names ("Levels",
+    // "Packs", ...; "MonthlyLogin" for the login calendars), in declaration order. Only a sheet
+    // without any is one the game can run on.
+    std::vector<std::string> MissingTables() const;
     // The stored copy: writing, and reading it back (bounded like any file from outside).
     std::string ToStoredJson() const;
     static std::shared_ptr<ParsedDataSheet> FromStoredJson(std::string_view text, std::string* error);

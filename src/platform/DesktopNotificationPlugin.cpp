@@ -1,14 +1,13 @@
 #include "platform/DesktopNotificationPlugin.h"
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "platform/DeviceFolders.h"
+#include "engine/data/Files.h"
+#include "engine/data/Text.h"
 
 namespace platform {
 namespace {
@@ -26,15 +25,10 @@ long long Now() {
 
 void Append(const nlohmann::json& line) {
     std::lock_guard<std::mutex> g(FileMutex());
-    std::error_code ec;
-    std::filesystem::create_directories(DataFolder(), ec);
-    std::ofstream out(DesktopNotificationPlugin::LogPath(), std::ios::app);
-    if (!out) {
-        eng::Log::Error("LocalNotifications", "Unable to write " + DesktopNotificationPlugin::LogPath());
-        return;
-    }
     // Titles and messages are game text: a broken UTF-8 byte is replaced, never a throw.
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    if (!eng::Files::AppendText(DesktopNotificationPlugin::LogPath(),
+                                line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n'))
+        eng::Log::Error("LocalNotifications", "Unable to write " + DesktopNotificationPlugin::LogPath());
 }
 
 nlohmann::json Notification(const char* event, const std::vector<JavaValue>& a, bool scheduled) {
@@ -102,7 +96,11 @@ void DesktopNotificationPlugin::Install() {
     JavaBridge::RegisterClass(kClassName, std::make_shared<DesktopNotificationPlugin>());
 }
 
-std::string DesktopNotificationPlugin::LogPath() { return DataFolder() + "/" + kFileName; }
+std::string DesktopNotificationPlugin::LogPath() {
+    std::string path;
+    eng::Files::DataPath(kFileName, path);
+    return path;
+}
 
 JavaValue DesktopNotificationPlugin::CallStatic(const std::string& method, const std::vector<JavaValue>&) {
     if (method == "start" && !failStart && !instance_) instance_ = std::make_shared<PluginInstance>();
@@ -123,12 +121,7 @@ void DesktopNotificationPlugin::Cancel(int id) {
 
 std::vector<std::string> DesktopNotificationPlugin::ReadLog() {
     std::lock_guard<std::mutex> g(FileMutex());
-    std::vector<std::string> lines;
-    std::ifstream in(LogPath());
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) lines.push_back(line);
-    return lines;
+    return eng::Str::Split(eng::Files::ReadText(LogPath()).value_or(""), '\n', eng::Str::SplitOptions::RemoveEmpty);
 }
 
 std::vector<PendingNotification> DesktopNotificationPlugin::ListPending() {

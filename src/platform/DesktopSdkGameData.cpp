@@ -11,7 +11,6 @@
 #include "engine/data/Files.h"
 #include "engine/data/Random.h"
 #include "platform/DesktopServicesSdk.h"
-#include "platform/DeviceFolders.h"
 
 namespace platform {
 namespace {
@@ -25,7 +24,12 @@ std::string Dump(const Json& j, int indent = -1) {
     return j.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string PathOf(const std::string& name) { return (std::filesystem::path(DataFolder()) / name).string(); }
+// The stand-in's own names, through the data-folder check like every file the game keeps.
+std::string PathOf(const std::string& name) {
+    std::string path;
+    eng::Files::DataPath(name, path);
+    return path;
+}
 
 // The file's text, or the defaults written to it when it does not exist yet.
 std::string ReadOrSeed(const char* file, const std::string& defaults) {

@@ -1,15 +1,14 @@
 #include "platform/DesktopServicesSdk.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <deque>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "platform/DeviceFolders.h"
+#include "engine/data/Files.h"
 
 namespace platform {
 namespace {
@@ -22,9 +21,23 @@ std::vector<SdkMessage>& Queue() {
     static std::vector<SdkMessage> q;
     return q;
 }
-std::vector<std::string>& CallLog() {
-    static std::vector<std::string> c;
+std::deque<std::string>& CallLog() {
+    static std::deque<std::string> c;
     return c;
+}
+
+// Bounded however long the game runs: the oldest calls go, a huge argument is cut (on a UTF-8 boundary).
+void Record(std::string call) {
+    if (call.size() > DesktopServicesSdk::kCallRecordChars) {
+        size_t cut = DesktopServicesSdk::kCallRecordChars - 3;
+        while (cut > 0 && (static_cast<unsigned char>(call[cut]) & 0xC0) == 0x80) --cut;
+        call.resize(cut);
+        call += "...";
+    }
+    std::lock_guard<std::mutex> l(Lock());
+    auto& log = CallLog();
+    log.push_back(std::move(call));
+    while (log.size() > DesktopServicesSdk::kCallRecordLimit) log.pop_front();
 }
 
 std::map<std::string, DesktopServicesSdk::Handler>& Handlers() {
@@ -32,7 +45,6 @@ std::map<std::string, DesktopServicesSdk::Handler>& Handlers() {
     return h;
 }
 
-std::string DataPath(const char* name) { return (std::filesystem::path(DataFolder()) / name).string(); }
 
 std::string Describe(const JavaValue& v) {
     if (std::holds_alternative<std::monostate>(v)) return "null";
@@ -43,15 +55,26 @@ std::string Describe(const JavaValue& v) {
     return std::get<std::string>(v);
 }
 
-void AppendLine(const char* file, const nlohmann::ordered_json& line) {
-    std::error_code ec;
-    std::filesystem::create_directories(DataFolder(), ec);
-    std::ofstream out(DataPath(file), std::ios::app | std::ios::binary);
-    if (!out) {
-        eng::Log::Warnf("DesktopServicesSdk", "cannot append to {}", file);
-        return;
-    }
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+void AppendLine(const std::string& file, const nlohmann::ordered_json& line) {
+    std::string path;
+    if (!eng::Files::DataPath(file, path)) return;  // refused and logged
+    eng::Files::AppendText(path, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
+}
+
+// The stored privacy value: -1 (never decided) when there is none, and when the file cannot be read
+// as one of the values -1 to 3, which is logged: a lost choice must be asked again, not guessed.
+std::string ReadPrivacyValue() {
+    std::string path;
+    if (!eng::Files::DataPath(DesktopServicesSdk::kPrivacyFile, path)) return "-1";
+    bool present = eng::Files::Exists(path);
+    auto text = eng::Files::ReadText(path);
+    if (!present && !text) return "-1";
+    std::string value = text.value_or("");
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ')) value.pop_back();
+    if (value == "-1" || value == "0" || value == "1" || value == "2" || value == "3") return value;
+    eng::Log::Warnf("DesktopServicesSdk", "the privacy file {} is unreadable; the privacy choice counts as undecided",
+                    DesktopServicesSdk::kPrivacyFile);
+    return "-1";
 }
 
 class Activity : public JavaObject {
@@ -63,10 +86,7 @@ public:
             for (size_t i = 0; i < args.size(); ++i) record += (i ? "," : "") + Describe(args[i]);
             record += ')';
         }
-        {
-            std::lock_guard<std::mutex> l(Lock());
-            CallLog().push_back(record);
-        }
+        Record(std::move(record));
         DesktopServicesSdk::Handler handler;
         {
             std::lock_guard<std::mutex> l(Lock());
@@ -109,17 +129,12 @@ public:
             DesktopServicesSdk::Post("NubraSDK", "AdFinished", finished.dump(), s.adLengthSeconds);
             return {};
         }
-        if (method == "getPrivValue") {
-            std::ifstream in(DataPath(DesktopServicesSdk::kPrivacyFile));
-            std::string text;
-            if (in && std::getline(in, text) && !text.empty()) return text;
-            return std::string("-1");
-        }
+        if (method == "getPrivValue") return ReadPrivacyValue();
         if (method == "savePrivValue") {
-            std::error_code ec;
-            std::filesystem::create_directories(DataFolder(), ec);
-            std::ofstream out(DataPath(DesktopServicesSdk::kPrivacyFile), std::ios::trunc);
-            out << AsInt(args.empty() ? JavaValue{} : args[0], -1) << '\n';
+            std::string path;
+            int value = AsInt(args.empty() ? JavaValue{} : args[0], -1);
+            if (eng::Files::DataPath(DesktopServicesSdk::kPrivacyFile, path))
+                eng::Files::WriteText(path, std::to_string(value) + "\n", eng::Files::Bom::Without);
             return {};
         }
         if (method == "checkPrivacyPolicy") {
@@ -202,10 +217,13 @@ void DesktopServicesSdk::AppendJsonLine(const std::string& file, const std::stri
         eng::Log::Warnf("DesktopServicesSdk", "dropped an unreadable line for {}", file);
         return;
     }
-    AppendLine(file.c_str(), parsed);
+    AppendLine(file, parsed);
 }
 
-const std::vector<std::string>& DesktopServicesSdk::Calls() { return CallLog(); }
+std::vector<std::string> DesktopServicesSdk::Calls() {
+    std::lock_guard<std::mutex> l(Lock());
+    return {CallLog().begin(), CallLog().end()};
+}
 void DesktopServicesSdk::ClearCalls() {
     std::lock_guard<std::mutex> l(Lock());
     CallLog().clear();

@@ -52,8 +52,11 @@ public:
     // Appends one JSON object as a line to a file in the data folder (tracking, analytics, crash logs).
     static void AppendJsonLine(const std::string& file, const std::string& jsonObject);
 
-    // Every native call made, "method" or "method(arg,arg)", for tests and the debug console.
-    static const std::vector<std::string>& Calls();
+    // The newest native calls made, "method" or "method(arg,arg)", for tests and the debug console:
+    // at most kCallRecordLimit of them, each cut to kCallRecordChars characters.
+    static constexpr size_t kCallRecordLimit = 4096;
+    static constexpr size_t kCallRecordChars = 2048;
+    static std::vector<std::string> Calls();
     static void ClearCalls();
 };
 

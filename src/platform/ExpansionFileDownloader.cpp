@@ -1,11 +1,8 @@
 #include "platform/ExpansionFileDownloader.h"
 
-#include <filesystem>
-#include <fstream>
-
+#include "engine/core/Log.h"
+#include "engine/data/Files.h"
 #include "platform/DeviceFolders.h"
-
-namespace fs = std::filesystem;
 
 namespace platform {
 namespace {
@@ -13,6 +10,16 @@ std::shared_ptr<ExpansionFileDownloader>& Current() {
     static std::shared_ptr<ExpansionFileDownloader> d = std::make_shared<DesktopExpansionFileDownloader>();
     return d;
 }
+
+// The folder as a checked path inside the data folder: the stand-in writes and deletes nowhere else.
+bool InsideDataFolder(const std::string& folder, std::string& checked) {
+    std::string root = DataFolder();
+    if (folder.size() > root.size() + 1 && folder.compare(0, root.size(), root) == 0 && folder[root.size()] == '/')
+        return eng::Files::DataPath(folder.substr(root.size() + 1), checked);
+    eng::Log::Errorf("ExpansionFiles", "refused the folder \"{}\": it is outside the data folder", folder);
+    return false;
+}
+
 }  // namespace
 
 ExpansionFileDownloader& ExpansionFileDownloader::Get() { return *Current(); }
@@ -25,13 +32,12 @@ std::optional<std::string> DesktopExpansionFileDownloader::GetExpansionFilePath(
     return DataFolder() + "/obb";
 }
 
-void DesktopExpansionFileDownloader::EnsureFile(const std::string& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    std::string path = folder + "/" + kMainFileName;
-    if (fs::exists(path, ec)) return;
-    std::ofstream out(path, std::ios::binary);
-    out << "slidepark expansion v1\n";
+bool DesktopExpansionFileDownloader::EnsureFile(const std::string& folder) {
+    std::string checked;
+    if (!InsideDataFolder(folder, checked)) return false;
+    std::string path = checked + "/" + kMainFileName;
+    if (eng::Files::FileExists(path)) return true;
+    return eng::Files::WriteText(path, "slidepark expansion v1\n", eng::Files::Bom::Without);
 }
 
 std::optional<std::string> DesktopExpansionFileDownloader::GetMainOBBPath(const std::string& folder) {
@@ -43,7 +49,7 @@ std::optional<std::string> DesktopExpansionFileDownloader::GetMainOBBPath(const 
         if (emptyPathWhenMissing) return std::string();
         return std::nullopt;
     }
-    EnsureFile(folder);
+    if (!EnsureFile(folder)) return std::nullopt;
     return folder + "/" + kMainFileName;
 }
 
@@ -55,13 +61,10 @@ void DesktopExpansionFileDownloader::FetchOBB() {
 
 void DesktopExpansionFileDownloader::DeleteOldObbFiles(const std::string& folder) {
     ++deleteCalls;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return;
-    for (const auto& e : fs::directory_iterator(folder, ec)) {
-        std::string name = e.path().filename().string();
-        if (name != kMainFileName && name.size() > 4 && name.compare(name.size() - 4, 4, ".obb") == 0)
-            fs::remove(e.path(), ec);
-    }
+    std::string checked;
+    if (!InsideDataFolder(folder, checked)) return;
+    for (const std::string& path : eng::Files::List(checked, "*.obb"))
+        if (eng::Files::FileName(path) != kMainFileName) eng::Files::Delete(path);
 }
 
 }  // namespace platform

@@ -43,7 +43,8 @@ public:
     int deleteCalls = 0;
 
 private:
-    void EnsureFile(const std::string& folder);
+    // Writes the main file when it is missing; false (logged) for a folder outside the data folder.
+    bool EnsureFile(const std::string& folder);
     bool fetching_ = false;
     int looksSinceFetch_ = 0;
 };

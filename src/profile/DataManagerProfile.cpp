@@ -12,26 +12,45 @@
 #include "engine/core/Log.h"
 #include "engine/data/JsonRecord.h"
 #include "profile/PlayerData.h"
+#include "profile/PlayerDataJson.h"
 #include "data/DataLinks.h"
 #include "services/NubraWalletUtil.h"
 
 namespace {
 
 constexpr const char* kBackupFileName = "PlayerData_backup";
-// Profiles are small; anything far larger is not one of ours.
-constexpr size_t kMaxProfileBytes = 8u << 20;
+constexpr const char* kSource = "DataManager";
 
 std::shared_ptr<PlayerData>& Installed() {
     static std::shared_ptr<PlayerData> profile;
     return profile;
 }
 
-std::shared_ptr<PlayerData> ParseProfile(const std::string& text, std::string* error) {
-    eng::JsonLimits limits;
-    limits.maxBytes = kMaxProfileBytes;
-    auto p = std::make_shared<PlayerData>();
-    if (!eng::Json::FromJson(text, *p, error, limits)) return nullptr;
-    return p;
+std::shared_ptr<PlayerData> ReadProfileFile(const char* name, bool* present, std::string* error) {
+    auto text = IOUtil::LoadText(name, DataManager::playerDataLocalSubPath);
+    *present = text.has_value();
+    if (!text) return nullptr;
+    return ParsePlayerDataText(*text, error);
+}
+
+// An unreadable file is kept for a person to look at, under a name no save writes to.
+void SetAside(const char* name) {
+    auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+    std::string base = std::string(name) + "_unreadable_" + std::to_string(stamp);
+    // Never over an earlier one: two in the same millisecond get a number.
+    for (int n = 0; n < 100; ++n) {
+        std::string aside = n == 0 ? base + ".txt" : base + "_" + std::to_string(n) + ".txt";
+        if (IOUtil::FileExists(aside, std::string(DataManager::playerDataLocalSubPath) + "/")) continue;
+        if (IOUtil::RenameFile(std::string(name) + ".txt", aside, DataManager::playerDataLocalSubPath, false)) {
+            eng::Log::Errorf(kSource, "The unreadable player data was kept as {}/{}",
+                             DataManager::playerDataLocalSubPath, aside);
+            return;
+        }
+        break;
+    }
+    eng::Log::Error(kSource, "The unreadable player data could not be set aside");
 }
 
 }  // namespace
@@ -46,34 +65,24 @@ eng::Event<>& DataManager::OnUpdatedPlayerData() {
 }
 
 std::shared_ptr<PlayerData> DataManager::ReadLocalPlayerDataFile() {
-    auto text = IOUtil::LoadText(playerDataLocalFileName, playerDataLocalSubPath);
-    if (!text) return nullptr;  // no profile yet
-    std::string error;
-    if (!text->empty()) {
-        if (auto p = ParseProfile(*text, &error)) return p;
-    } else {
-        error = "the file is empty";
+    bool mainPresent = false, backupPresent = false;
+    std::string error, backupError;
+    if (auto p = ReadProfileFile(playerDataLocalFileName, &mainPresent, &error)) return p;
+    auto backup = ReadProfileFile(kBackupFileName, &backupPresent, &backupError);
+    if (!mainPresent) {
+        if (!backup) return nullptr;  // no profile yet
+        eng::Log::Warn(kSource, "The player data file is missing; restored the player data from its backup");
+        return backup;
     }
-    eng::Log::Errorf("DataManager", "The local player data could not be read ({}); trying the backup", error);
-    if (auto backup = IOUtil::LoadText(kBackupFileName, playerDataLocalSubPath); backup && !backup->empty()) {
-        std::string backupError;
-        if (auto p = ParseProfile(*backup, &backupError)) {
-            eng::Log::Warn("DataManager", "Restored the player data from its backup");
-            return p;
-        }
-        eng::Log::Errorf("DataManager", "The player data backup could not be read either ({})", backupError);
+    eng::Log::Errorf(kSource, "The local player data could not be read ({}); trying the backup", error);
+    // Set aside before anything is saved: the next save must not write over it.
+    SetAside(playerDataLocalFileName);
+    if (backup) {
+        eng::Log::Warn(kSource, "Restored the player data from its backup");
+        return backup;
     }
-    // Keep the unreadable file for a person to look at; a new profile starts beside it.
-    auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
-    std::string aside = std::string(playerDataLocalFileName) + "_unreadable_" + std::to_string(stamp) + ".txt";
-    if (IOUtil::RenameFile(std::string(playerDataLocalFileName) + ".txt", aside, playerDataLocalSubPath, false)) {
-        eng::Log::Errorf("DataManager", "The unreadable player data was kept as {}/{}; starting a new profile",
-                         playerDataLocalSubPath, aside);
-    } else {
-        eng::Log::Error("DataManager", "The unreadable player data could not be set aside; starting a new profile");
-    }
+    if (backupPresent) eng::Log::Errorf(kSource, "The player data backup could not be read either ({})", backupError);
+    eng::Log::Error(kSource, "Starting a new profile");
     return nullptr;
 }
 
@@ -90,6 +99,15 @@ eng::RoutineHandle DataManager::LoadLocalPlayerData(std::function<void(bool)> ca
 }
 
 eng::Routine DataManager::LoadPlayerDataRoutine(std::shared_ptr<::PlayerData> pData) {
+    auto install = InstallPlayerData(std::move(pData));
+    co_await std::move(install);
+    auto callback = std::move(loadLocalPlayerDataCallback);
+    loadLocalPlayerDataCallback = nullptr;
+    loadLocalPlayerDataPending = false;
+    if (callback) callback(true);
+}
+
+eng::Routine DataManager::InstallPlayerData(std::shared_ptr<::PlayerData> pData) {
     if (!pData) {
         pData = std::make_shared<::PlayerData>();
         if (markTutorialShouldPlay) markTutorialShouldPlay();
@@ -114,10 +132,6 @@ eng::Routine DataManager::LoadPlayerDataRoutine(std::shared_ptr<::PlayerData> pD
     }
     co_await eng::NextFrame{};
     OnUpdatedPlayerData().Invoke();
-    auto callback = std::move(loadLocalPlayerDataCallback);
-    loadLocalPlayerDataCallback = nullptr;
-    loadLocalPlayerDataPending = false;
-    if (callback) callback(true);
 }
 
 bool DataManager::SavePlayerDataLocally(bool saveAsync, std::function<void(bool)> asyncCallback) {
@@ -130,8 +144,9 @@ bool DataManager::SavePlayerDataLocally(bool saveAsync, std::function<void(bool)
     }
     std::string text = eng::Json::ToJson(*profile);
     // The file on disk is the last good save: it becomes the backup before it is replaced.
+    std::string ignored;
     if (auto previous = IOUtil::LoadText(playerDataLocalFileName, playerDataLocalSubPath);
-        previous && !previous->empty() && ParseProfile(*previous, nullptr)) {
+        previous && ParsePlayerDataText(*previous, &ignored)) {
         IOUtil::SaveText(*previous, kBackupFileName, playerDataLocalSubPath);
     }
     if (!saveAsync) return IOUtil::SaveText(text, playerDataLocalFileName, playerDataLocalSubPath);

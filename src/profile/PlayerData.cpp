@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Application.h"
+#include "profile/ProfileLinks.h"
 
 PlayerData::PlayerData() { PlayerDataGameVersion = eng::Application::version(); }
 
@@ -21,9 +22,5 @@ std::string PlayerData::DeviceId() {
 
 void PlayerData::SetLoginToken(const std::string& newToken) {
     LoginToken = newToken;
-    if (savePlayerDataHook) {
-        savePlayerDataHook(false);
-    } else {
-        eng::Log::Warn("PlayerData", "login token set before the save entry was installed; not saved");
-    }
+    ProfileLinks::SavePlayerData(false, nullptr);
 }

@@ -7,13 +7,18 @@
 
 #include "engine/data/JsonRecord.h"
 #include "profile/NavigateToType.h"
+#include "profile/PlayerAchievementModel.h"
 #include "profile/PlayerCooldownTimesModel.h"
 #include "profile/PlayerCurrencyModel.h"
+#include "profile/PlayerDailyLoginModel.h"
 #include "profile/PlayerExperienceModel.h"
 #include "profile/PlayerLevelScoreModel.h"
+#include "profile/PlayerPackDataModel.h"
 #include "profile/PlayerPowerupModel.h"
+#include "profile/PlayerSkinSelectionModel.h"
 #include "profile/PlayerTryOutModel.h"
 #include "profile/PlayerUnlockModels.h"
+#include "profile/PlayerWorldmapUnlocksModel.h"
 #include "profile/QuestSaveData.h"
 
 enum class PlayerControlType { Buttons = 0, Tilt = 1 };
@@ -69,6 +74,10 @@ public:
     bool HasUsedFreeTurboThisGameversion = false;
     std::vector<std::string> lastBoughtOffersPerGameVersion;
     bool didShareAnyLevel = false;
+    // Store transactions whose goods this profile holds, oldest first and at most
+    // kMaxSettledPurchaseTransactions: a purchase the store delivers again is confirmed, not granted again.
+    std::vector<std::string> settledPurchaseTransactions;
+    static constexpr size_t kMaxSettledPurchaseTransactions = 256;
 
     // Not stored: the user level chosen for the next race and the menu routing tokens.
     std::string selectedLocalTrackName;
@@ -85,11 +94,12 @@ public:
     // Stores the server's login token and saves locally (never online).
     void SetLoginToken(const std::string& newToken);
 
+    // The device's profile (primary) merged with the server's copy (secondary), model by model.
+    static PlayerData Merge(const PlayerData& primary, const PlayerData& secondary);
+
     // Where the SDK ids come from; the services layer installs these at start-up.
     static inline std::string (*nubraUserIdProvider)() = nullptr;
     static inline std::string (*deviceIdProvider)() = nullptr;
-    // The one save entry (the game flow controller's); installed by it at start-up.
-    static inline void (*savePlayerDataHook)(bool saveOnline) = nullptr;
 
 private:
     std::string cachedNubraUserId;
@@ -105,4 +115,4 @@ SP_JSON_FIELDS(PlayerData, PlayerDataGameVersion, LoginToken, activeControlType,
                PreviewPackToShowIndex, HasSeenUserRateAppToday, DidUserRateApp, DidUserHasSeenKelpieApp,
                DidUserSeeZindaraApp, NumberOfTimesStartedAnyRace, NumberOfTimesStartedDailyChallenge,
                NumberOfTimesStartedNormalRace, HasUsedForcedTryoutToday, HasUsedFreeTurboThisGameversion,
-               lastBoughtOffersPerGameVersion, didShareAnyLevel)
+               lastBoughtOffersPerGameVersion, didShareAnyLevel, settledPurchaseTransactions)

@@ -1,7 +1,7 @@
 #pragma once
-// Try-outs of characters and rides, and the packs the player bought.
+// Characters and rides raced once without owning them: the day's attempts (counted per local
+// calendar day) and the selection to restore when a try-out ends.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +15,8 @@ SP_JSON_FIELDS(PlayerTryOutData, identifier)
 
 class PlayerTryOutModel {
 public:
+    static constexpr const char* kAttemptsCooldown = "daily_tryout_attempts";
+
     std::vector<PlayerTryOutData> data;
     // Null until a try-out sets them.
     std::optional<std::string> BeforeTryingOutIdentifier;
@@ -23,18 +25,19 @@ public:
     // Not stored: the try-out that ended last.
     std::string LatestTryingOutIdentifier;
     int TryoutsRemainingToday = 0;
+
+    const PlayerTryOutData* GetById(const std::string& identifier) const;
+    bool DidTryOutId(const std::string& identifier) const { return GetById(identifier) != nullptr; }
+    // Uses an attempt and remembers the selection to restore; neither selects nor saves.
+    bool TryOutIdentifier(const std::string& currentSelectedIdentifier, const std::string& identifier);
+    bool IncrementTryOutAmount();
+    // Renews the attempts on a new local day; the first try-out of a new day is always allowed.
+    bool IsTryOutAvailable();
+    void ResetTryOutAttempts();
+    void FinishCurrentTryOut();
+
+    // The tried identifiers of both sides; the day's state and a running try-out are the device's.
+    static PlayerTryOutModel Merge(const PlayerTryOutModel& primary, const PlayerTryOutModel& secondary);
 };
 SP_JSON_FIELDS(PlayerTryOutModel, data, BeforeTryingOutIdentifier, CurrentTryingOutIdentifier,
                IsComingBackFromTryoutSession, TryoutsRemainingToday)
-
-struct PlayerPackData {
-    int identifier = 0;
-    int64_t timestamp = 0;
-};
-SP_JSON_FIELDS(PlayerPackData, identifier, timestamp)
-
-class PlayerPackDataModel {
-public:
-    std::vector<PlayerPackData> playerBoughtPacks;
-};
-SP_JSON_FIELDS(PlayerPackDataModel, playerBoughtPacks)

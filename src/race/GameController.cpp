@@ -5,45 +5,87 @@
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/data/RemoteSettings.h"
 #include "profile/PlayerData.h"
+#include "profile/ProfileLinks.h"
+#include "profile/VLQuestManager.h"
+#include "race/InputController.h"
+#include "race/LevelManager.h"
+#include "race/RaceLinks.h"
 #include "race/ServicesWiring.h"
 #include "race/Tutorial.h"
+
+namespace {
+constexpr const char* kSrc = "GameController";
+}
 
 std::shared_ptr<ParsedDataSheet> GameController::DataSheet() { return DataManager::DataSheet(); }
 
 ::PlayerData* GameController::PlayerData() { return DataManager::PlayerData().get(); }
 
-void GameController::Awake() {
-    eng::Time::SetTargetFrameRate(60);
-    DataManager* data = DataManager::Instance();
-    if (!data) return;
-    data->LoadLocalDataSheet([this](bool success) { OnLocalDataSheetLoaded(success); });
+GameController::GameController() { SetFrameCallbacks(eng::kUpdate); }
+GameController::~GameController() = default;
+
+VLQuestManager* GameController::QuestManager() {
+    return Exists() ? Instance()->questManager.get() : nullptr;
 }
 
-void GameController::OnLocalDataSheetLoaded(bool success) {
-    if (success && debugMessagesActive) eng::Log::Info("GameController", "local datasheet is loaded");
-    // The profile loads whatever the sheet's result; its install waits for a sheet.
-    if (DataManager* data = DataManager::Instance()) data->LoadLocalPlayerData(nullptr);
+void GameController::UnregisterRewardManager(eng::Component* manager) {
+    if (rewardManager.Get() == manager) rewardManager.Reset();
+}
+
+void GameController::PauseGame() {
+    isPaused = true;
+    eng::Time::SetTimeScale(0.0f);
+    if (debugMessagesActive) eng::Log::Info(kSrc, "Pausing game...");
+}
+
+void GameController::ResumeGame() {
+    isPaused = false;
+    eng::Time::SetTimeScale(1.0f);
+    if (debugMessagesActive) eng::Log::Info(kSrc, "Resuming game...");
+}
+
+void GameController::ResetTimeScale() {
+    ResumeGame();
+    eng::Time::SetFixedDeltaTime(0.01f);
 }
 
 void GameController::SavePlayerData(bool saveOnline, std::function<void(bool)> callback) {
-    auto done = [callback](bool ok) {
-        if (callback) callback(ok);
+    // Shared by the steps below: whichever answers first answers, and only once.
+    auto answer = std::make_shared<std::function<void(bool)>>(std::move(callback));
+    auto done = [answer](bool ok) {
+        auto cb = std::move(*answer);
+        *answer = nullptr;
+        if (cb) cb(ok);
     };
     if (Tutorial::IsActive() || Tutorial::ShouldPlay) {
         done(false);
         return;
     }
-    DataManager* data = DataManager::Instance();
-    if (!data || !DataManager::PlayerData()) {
-        eng::Log::Error("GameController", "no profile to save");
+    std::shared_ptr<::PlayerData> profile = DataManager::PlayerData();
+    DataManager* data = DataManager::Exists() ? DataManager::Instance() : nullptr;
+    if (!data || !profile) {
+        eng::Log::Error(kSrc, "no profile to save");
         done(false);
         return;
     }
-    bool queued = data->SavePlayerDataLocally(true, [done](bool written) {
-        // Online synchronisation joins here once the server half of the profile exists.
-        done(written);
+    if (profile->didPlayTutorial) RaceLinks::Get().setAchievementProgress("VL_TutorialComplete", 100.0, false);
+    if (VLQuestManager* quests = QuestManager()) profile->QuestManagerSaveData = quests->Save();
+    bool queued = data->SavePlayerDataLocally(true, [done, saveOnline](bool written) {
+        if (!written) {
+            done(false);
+            return;
+        }
+        std::shared_ptr<::PlayerData> saved = DataManager::PlayerData();
+        DataManager* manager = DataManager::Exists() ? DataManager::Instance() : nullptr;
+        if (!saveOnline || !saved || saved->LoginToken.empty() || !manager) {
+            done(true);
+            return;
+        }
+        manager->DownloadPlayerData([done](std::shared_ptr<::PlayerData> delivered) { done(delivered != nullptr); });
     });
+    // A refused or failed write that never reaches its callback still answers once.
     if (!queued) done(false);
 }
 
@@ -51,26 +93,30 @@ void GameController::Install() {
     AppServices& app = AppServices::Get();
     app.createGameController = [] { GameController::Init(); };
     app.gameControllerExists = [] { return GameController::Exists(); };
-    app.dataSheetLoaded = [] { return DataManager::DataSheet() != nullptr; };
-    app.playerDataLoaded = [] { return DataManager::PlayerData() != nullptr; };
     app.debugMessagesActive = [] { return GameController::debugMessagesActive; };
+    app.resetTimeScale = [] { GameController::ResetTimeScale(); };
     app.gameMode = [] {
-        return GameController::Exists() ? static_cast<AppGameMode>(GameController::Instance()->gameMode)
+        return GameController::Exists() ? static_cast<AppGameMode>(GameController::Instance()->GameMode)
                                         : AppGameMode::Normal;
     };
-    app.loginToken = []() -> std::optional<std::string> {
-        auto p = DataManager::PlayerData();
-        if (!p) return std::nullopt;
-        return p->LoginToken;
-    };
-    app.selectedWorldIndex = [] {
-        auto p = DataManager::PlayerData();
-        return p ? p->selectedWorldIndex : 1;
+    app.createInputController = [] { InputController::Init(); };
+    app.raceCameraSetCamera = [](eng::Camera* target, float fade, int curve) {
+        LevelManager::SetRaceCamera(target, fade, curve);
     };
     DataLinks& links = DataLinks::Get();
     links.tutorialActive = [] { return Tutorial::IsActive(); };
     links.tutorialShouldPlay = [] { return Tutorial::ShouldPlay; };
+    links.updateDataSheetIfOutOfDate = [] {
+        if (GameController::Exists()) GameController::Instance()->UpdateDataSheetIfOutOfDate();
+        else DataManager::DefaultUpdateDataSheetIfOutOfDate();
+    };
+    links.dailyChallengeLeague = [] { return RaceLinks::Get().dailyChallenge.League(); };
     DataManager::markTutorialShouldPlay = [] { Tutorial::ShouldPlay = true; };
-    ::PlayerData::savePlayerDataHook = [](bool saveOnline) { GameController::SavePlayerData(saveOnline, nullptr); };
+    ProfileLinks& profile = ProfileLinks::Get();
+    profile.savePlayerData = [](bool saveOnline, std::function<void(bool)> callback) {
+        GameController::SavePlayerData(saveOnline, std::move(callback));
+    };
+    profile.questManager = [] { return GameController::QuestManager(); };
     InstallServicesWiring();
+    LevelManager::InstallTrackHooks();
 }

@@ -1,84 +1,13 @@
 #include "race/ServicesWiring.h"
 
-// Fills the services layer's hooks (tracking, analytics, wallet log) from the profile, the data sheet
-// and the game flow, which that layer may not include. Called from GameController::Install().
-
-#include <string>
+// Fills the services layer's hooks that the race owns (analytics; the level run and the rider's
+// positions are registered by the race director, LevelManager), which that layer may not include.
+// The profile's facts are registered by the profile (ProfileServices). Called from GameController::Install().
 
 #include "app/AppServices.h"
-#include "data/DataCharacterModel.h"
-#include "data/DataManager.h"
-#include "data/DataRideModel.h"
-#include "data/ParsedDataSheet.h"
-#include "engine/core/Component.h"
 #include "platform/DesktopAnalytics.h"
-#include "profile/PlayerData.h"
-#include "race/GameController.h"
-#include "services/Nubra.h"
-#include "services/NubraWalletUtil.h"
-#include "services/ServicesHooks.h"
-
-namespace {
-
-// Rides on the game controller's object: the wallet queue's throttled log once per frame, for as
-// long as the game flow runs.
-class WalletQueueLog : public eng::Component {
-public:
-    WalletQueueLog() { SetFrameCallbacks(eng::kUpdate); }
-    void Update() override { NubraWalletUtil::LogQueues(); }
-};
-
-::PlayerData* Profile() { return DataManager::PlayerData().get(); }
-
-const DataCharacter* SelectedCharacter() {
-    auto sheet = DataManager::DataSheet();
-    ::PlayerData* p = Profile();
-    if (!sheet || !sheet->Characters || !p) return nullptr;
-    return sheet->Characters->GetCharacterByIdentifier(p->CharacterSkinSelections.GetSelectedIdentifier());
-}
-
-const DataRide* SelectedRide() {
-    auto sheet = DataManager::DataSheet();
-    ::PlayerData* p = Profile();
-    if (!sheet || !sheet->Rides || !p) return nullptr;
-    return sheet->Rides->GetRideByIdentifier(p->RideSkinSelections.GetSelectedIdentifier());
-}
-
-}  // namespace
 
 void InstallServicesWiring() {
-    ServicesHooks& h = ServicesHooks::Get();
-    h.selectedLevelIndex = [] { return Profile() ? Profile()->selectedLevelIndex : 0; };
-    h.selectedLocalTrackName = [] { return Profile() ? Profile()->selectedLocalTrackName : std::string(); };
-    h.selectedLocalTrackCreatorId = [] { return Profile() ? Profile()->selectedLocalTrackCreatorId : std::string(); };
-    h.selectedLocalTrackRating = [] { return Profile() ? Profile()->selectedLocalTrackRating : 0; };
-    h.nubraUserId = [] { return Profile() ? Profile()->NubraUserId() : std::string(); };
-    h.selectedCharacterName = [] {
-        const DataCharacter* c = SelectedCharacter();
-        return c ? c->name : std::string();
-    };
-    h.selectedRideName = [] {
-        const DataRide* r = SelectedRide();
-        return r ? r->name : std::string();
-    };
-    h.selectedCharacterIsMale = [] {
-        const DataCharacter* c = SelectedCharacter();
-        return !c || c->sex == Sex::Male;
-    };
-    // The level run, track manager and rider are not part of the game yet: until they are, no level
-    // run exists and positions read as absent.
-
-    if (!::PlayerData::nubraUserIdProvider)
-        ::PlayerData::nubraUserIdProvider = [] { return Nubra::Instance().GetNubraUserId().value_or(std::string()); };
-    if (!::PlayerData::deviceIdProvider)
-        ::PlayerData::deviceIdProvider = [] { return Nubra::Instance().GetDeviceId().value_or(std::string()); };
-
     AppServices& app = AppServices::Get();
     app.enableAnalytics = [] { platform::AppAnalyticsClient::SetAnalyticsCollectionEnabled(true); };
-    auto createGameController = app.createGameController;
-    app.createGameController = [createGameController] {
-        if (createGameController) createGameController();
-        if (GameController* gc = GameController::Instance())
-            if (!gc->gameObject()->GetComponent<WalletQueueLog>()) gc->gameObject()->AddComponent<WalletQueueLog>();
-    };
 }

@@ -1,4 +1,4 @@
 #pragma once
-// Fills the services layer's hooks from the profile, data sheet and game flow; called once at start-up.
+// Fills the services layer's hooks that the race owns; called once at start-up.
 
 void InstallServicesWiring();

@@ -69,7 +69,7 @@ eng::Json::Tree JsonHelper::DictToJSONObject(const SdkPayload& dict) {
     eng::Json::Tree out = eng::Json::Tree::object();
     for (const auto& [key, value] : dict.entries()) {
         std::visit(
-            [&, &key = key](const auto& v) {
+            [&, &key = key, &value = value](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<V, std::monostate>) {
                     out[key] = "";

@@ -44,7 +44,7 @@ std::string NubraEvents::GetEventLevelName(AppGameMode levelType) {
         case AppGameMode::DailyChallenge: return "DailyChallenge";
         default: break;
     }
-    return fmt::format("Level{0}", ServicesHooks::Read(ServicesHooks::Get().selectedLevelIndex, 0));
+    return fmt::format("Level{0}", ServicesHooks::Read(AppServices::Get().selectedLevelIndex, 0));
 }
 
 std::string NubraEvents::GetTutorialMilestoneParam(int tutorialState) {

@@ -10,8 +10,13 @@
 
 void NubraPrivacyPolicy::CheckPrivacyPolicyTessel() {
     if (eng::PreferenceStore::Shared().GetInt(kPreferenceKey, 0) != 0) {
-        NubraTesselImplementationBase::firePrivacyPolicyStatus(true);
-        return;
+        // Accepting stores the choice before the acceptance, so an undecided value here means the
+        // choice was lost (an unreadable file): nothing may run on a guess, the player is asked again.
+        if (Nubra::Instance().GetPrivValue() != -1) {
+            NubraTesselImplementationBase::firePrivacyPolicyStatus(true);
+            return;
+        }
+        eng::Log::Warn("NubraSDK", "The privacy policy was accepted but the privacy choice cannot be read; asking again");
     }
     if (PrivacyPolicyHelper* h = PrivacyPolicyHelper::Open()) {
         h->ShowMainScreen(PrivacyPolicyHelper::kStartScreen);

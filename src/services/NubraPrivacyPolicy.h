@@ -16,7 +16,8 @@ public:
     static bool AllowsPersonalisedContent(int privValue) { return privValue >= 0 && (privValue & kContentBit) != 0; }
 
     // Start-up: an earlier answer lets the SDK start at once (the status is raised before this
-    // returns); otherwise the start screen opens and the answer comes from it.
+    // returns); otherwise, and when the stored choice is lost, the start screen opens and the answer
+    // comes from it.
     static void CheckPrivacyPolicyTessel();
     // True while the start screen waits for the player.
     static bool StartScreenPending();

@@ -1,6 +1,6 @@
 #pragma once
-// JSON field lists of the SDK records (the keys are the field names) and the codecs of their two
-// unusual field kinds: shared lists and maps keyed by int.
+// JSON field lists of the SDK records (the keys are the field names) and the codec of their one
+// unusual field kind: maps keyed by int (shared lists use the engine's shared-value codec).
 
 #include <map>
 #include <memory>
@@ -72,29 +72,6 @@ SP_JSON_FIELDS(TrackingItem, name, amount, delta, type, uniqueItemId, uniqueItem
 }  // namespace nubra
 
 namespace eng {
-
-// A shared list (the gacha content of an item): null when absent.
-template <typename T>
-struct JsonCodec<std::shared_ptr<T>> {
-    static constexpr bool kHandlesNull = true;
-    static void Write(JsonWriter& w, const std::shared_ptr<T>& v) {
-        if (v) {
-            json_detail::Write(w, *v);
-        } else {
-            w.Null();
-        }
-    }
-    static bool Read(JsonReader& r, std::shared_ptr<T>& v) {
-        if (r.Peek() == JsonReader::Kind::Null) {
-            v.reset();
-            return r.ReadNull();
-        }
-        auto item = std::make_shared<T>();
-        if (!json_detail::Read(r, *item)) return false;
-        v = std::move(item);
-        return true;
-    }
-};
 
 // Maps keyed by int, as objects whose keys are decimal texts.
 template <typename T>

@@ -1,7 +1,8 @@
 #pragma once
 // What the tracking, analytics and wallet code reads of the profile, the data sheet, the race and the
-// economy, as hooks those higher libraries fill in at start-up (race/ServicesWiring.cpp). An unset
-// hook answers the neutral value noted beside it, so the services work before the game is wired.
+// economy, as hooks those higher libraries fill in at start-up (profile/ProfileServices.cpp,
+// race/ServicesWiring.cpp). An unset hook answers the neutral value noted beside it, so the services
+// work before the game is wired.
 
 #include <algorithm>
 #include <functional>
@@ -41,8 +42,9 @@ enum class ChestType { Unknown = 0, Time = 1, Race = 2, Bronze = 3, Silver = 4, 
 enum class PopupEventType { None = 0, InstantBuyPopup = 1, PreviewPopup = 2 };
 
 struct ServicesHooks {
-    // Profile (GameController.PlayerData); each answers its neutral value while no profile is loaded.
-    std::function<int()> selectedLevelIndex;                        // 0
+    // Profile (GameController.PlayerData), registered by the profile; each answers its neutral value
+    // while no profile is loaded. The selected level and the selected character's sex are read from
+    // AppServices, which the data sheet reads too.
     std::function<std::string()> selectedLocalTrackName;            // ""
     std::function<std::string()> selectedLocalTrackCreatorId;       // ""
     std::function<int()> selectedLocalTrackRating;                  // 0
@@ -50,8 +52,6 @@ struct ServicesHooks {
     // Data-sheet names of the main selected character and ride; "" when the row is not found.
     std::function<std::string()> selectedCharacterName;             // ""
     std::function<std::string()> selectedRideName;                  // ""
-    // The selected character's sex is male, or the character is not in the sheet.
-    std::function<bool()> selectedCharacterIsMale;                  // true
 
     // Race: whether a level run exists, and the x positions the progress of a failed race uses
     // (nullopt when the scene has no track manager, or no level run with a rider).

@@ -58,7 +58,7 @@ std::string VLEvents::GetEventLevelName(AppGameMode levelType) {
         case AppGameMode::DailyChallenge: return "Daily Challenge";
         default: break;
     }
-    return "Level " + std::to_string(ServicesHooks::Read(ServicesHooks::Get().selectedLevelIndex, 0));
+    return "Level " + std::to_string(ServicesHooks::Read(AppServices::Get().selectedLevelIndex, 0));
 }
 
 VLEvents::RaceProgress VLEvents::FailedRaceProgress() {
@@ -70,7 +70,7 @@ VLEvents::RaceProgress VLEvents::FailedRaceProgress() {
 int VLEvents::ScoreToInt(float score) { return BoundedInt(std::trunc(static_cast<double>(score))); }
 
 std::string VLEvents::SelectedGender() {
-    return ServicesHooks::Read(ServicesHooks::Get().selectedCharacterIsMale, true) ? C_MALE : C_FEMALE;
+    return ServicesHooks::Read(AppServices::Get().selectedCharacterIsMale, true) ? C_MALE : C_FEMALE;
 }
 
 std::string VLEvents::ModeName(AppGameMode gameMode) { return CrashReporterEvents::GameModeName(gameMode); }

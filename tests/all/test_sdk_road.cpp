@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -30,7 +31,6 @@
 #include "platform/DesktopCrashReporter.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DesktopServicesSdk.h"
-#include "platform/DeviceFolders.h"
 #include "profile/ProfileServices.h"
 #include "race/GameController.h"
 #include "services/CrashReporterEvents.h"
@@ -40,6 +40,7 @@
 #include "services/NubraServices.h"
 #include "services/PrivacyPolicyHelper.h"
 #include "services/VLEvents.h"
+#include "support/TempDataFolder.h"
 #include "support/UiTestUtil.h"
 
 namespace {
@@ -47,17 +48,12 @@ namespace {
 class SdkRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("sp_sdk_road_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        platform::SetDataFolder(folder.string());
+        dataFolder = std::make_unique<test::TempDataFolder>("sp-sdk-road");
+        folder = dataFolder->path();
     }
     void TearDown() override {
         Stop();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
+        dataFolder.reset();
     }
 
     // One run of the game: fresh engine and static state over the same data folder.
@@ -140,6 +136,7 @@ protected:
         return n;
     }
 
+    std::unique_ptr<test::TempDataFolder> dataFolder;
     std::filesystem::path folder;
     std::unique_ptr<eng::Engine> engine;
 };

@@ -20,7 +20,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "platform/DeviceFolders.h"
+#include "engine/data/PreferenceStore.h"
+#include "support/TempDataFolder.h"
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -30,12 +31,9 @@ protected:
         SplashScreenShower::ResetStatics();
         AppServices::Reset();
         eng::Time::Reset();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("slidepark-app-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        platform::SetDataFolder(dataDir.string());
+        dataFolder = std::make_unique<test::TempDataFolder>("slidepark-app");
+        dataDir = dataFolder->path();
+        eng::PreferenceStore::ResetShared();  // the shared store follows the new data folder
         engine = std::make_unique<eng::Engine>();
     }
     void TearDown() override {
@@ -48,8 +46,8 @@ protected:
         // A scene file's start-up holds the neon asset; the next test must not find it.
         UIExtensions::ResetStatics();
         eng::Resources::UnloadUnusedAssets();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        eng::PreferenceStore::ResetShared();
+        dataFolder.reset();
     }
     // A scene made in code, loadable by name.
     void BuildScene(const std::string& name, SceneLoading::SceneBuilder builder = nullptr) {
@@ -70,6 +68,7 @@ protected:
         return engine->CreateObjectInScene(name, scene);
     }
 
+    std::unique_ptr<test::TempDataFolder> dataFolder;
     std::filesystem::path dataDir;
     std::unique_ptr<eng::Engine> engine;
     std::vector<std::string> builtScenes;

@@ -129,7 +129,9 @@ TEST(TimeToStringUtilTest, Table) {
         {65.25f, "00:01:05", "01:05", "01:05.25"},
         {-3.0f, "00:00:00", "00:00", "00:00.00"},
         {0.0f, "00:00:00", "00:00", "00:00.00"},
-        {6000.0f, "01:40:00", "10:00", "10:00.00"},  // 100 minutes show their first two digits
+        {6000.0f, "01:40:00", "100:00", "100:00.00"},  // 100 minutes keep every digit
+        {360000.0f, "100:00:00", "6000:00", "6000:00.00"},
+        {5999.99f, "01:39:59", "99:59", "99:59.99"},
         {4500.5f, "01:15:00", "75:00", "75:00.50"},
         // Outside data: NaN counts as 0, and overlarge times are capped, never negative digits.
         {std::numeric_limits<float>::quiet_NaN(), "00:00:00", "00:00", "00:00.00"},
@@ -140,18 +142,22 @@ TEST(TimeToStringUtilTest, Table) {
         EXPECT_EQ(TimeToStringUtil::SecondsToStringMMSS(c.seconds), c.mmss) << c.seconds;
         EXPECT_EQ(TimeToStringUtil::SecondsToStringMMSSZZ(c.seconds), c.mmsszz) << c.seconds;
     }
-    // Overlarge times are capped: the texts keep their form with digits only.
+    // Overlarge times are capped: the texts keep their form, the leading number with all its digits.
     for (float big : {std::numeric_limits<float>::infinity(), 1e30f}) {
-        auto form = [](const std::string& s, const char* pattern) {
-            if (s.size() != std::strlen(pattern)) return false;
-            for (size_t i = 0; i < s.size(); ++i)
-                if (pattern[i] == '9' ? !std::isdigit(static_cast<unsigned char>(s[i])) : s[i] != pattern[i]) return false;
+        auto form = [](const std::string& s, const char* tail) {
+            size_t lead = 0;
+            while (lead < s.size() && std::isdigit(static_cast<unsigned char>(s[lead]))) ++lead;
+            std::string rest = s.substr(lead);
+            if (lead < 2 || rest.size() != std::strlen(tail)) return false;
+            for (size_t i = 0; i < rest.size(); ++i)
+                if (tail[i] == '9' ? !std::isdigit(static_cast<unsigned char>(rest[i])) : rest[i] != tail[i]) return false;
             return true;
         };
-        EXPECT_TRUE(form(TimeToStringUtil::SecondsToStringHHMMSS(big), "99:99:99")) << big;
-        EXPECT_TRUE(form(TimeToStringUtil::SecondsToStringMMSS(big), "99:99")) << big;
-        EXPECT_TRUE(form(TimeToStringUtil::SecondsToStringMMSSZZ(big), "99:99.99")) << big;
+        EXPECT_TRUE(form(TimeToStringUtil::SecondsToStringHHMMSS(big), ":99:99")) << big;
+        EXPECT_TRUE(form(TimeToStringUtil::SecondsToStringMMSS(big), ":99")) << big;
+        EXPECT_TRUE(form(TimeToStringUtil::SecondsToStringMMSSZZ(big), ":99.99")) << big;
     }
+    EXPECT_EQ(TimeToStringUtil::SecondsToStringMMSS(6000.0f), "100:00");  // from the cache
     // Cached texts stay right after other values overwrote the shared buffers.
     EXPECT_EQ(TimeToStringUtil::SecondsToStringMMSSZZ(65.25f), "01:05.25");
 }

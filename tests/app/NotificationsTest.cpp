@@ -6,6 +6,7 @@
 #include "app/NotificationsHandler.h"
 #include "AppFixture.h"
 #include "engine/data/DateTime.h"
+#include "engine/data/PreferenceStore.h"
 #include "engine/data/WallClock.h"
 #include "platform/DesktopNotificationPlugin.h"
 
@@ -66,6 +67,29 @@ TEST_F(NotificationsTest, ChallengeEndingsOnAUtcDevice) {
     EXPECT_EQ(pending[0].largeIcon, "ic_stat_notify_color");
     EXPECT_EQ(pending[0].background, "custom_notification_bg_1000x100");
     EXPECT_TRUE(pending[0].sound);
+}
+
+TEST_F(NotificationsTest, AShorterChallengeScheduleCancelsEveryIdOfTheLongerOneBefore) {
+    auto ids = [] {
+        std::vector<int> out;
+        for (const auto& p : platform::DesktopNotificationPlugin::ListPending()) out.push_back(p.id);
+        return out;
+    };
+    NotificationsHandler::ScheduleChallengeNotificationsInSeconds({600, 87000, 173400});
+    EXPECT_EQ(ids(), (std::vector<int>{230, 231, 232}));
+    NotificationsHandler::ScheduleChallengeNotificationsInSeconds({700});
+    EXPECT_EQ(ids(), (std::vector<int>{230}));
+    // The device keeps its notifications over a restart, and the game remembers how many it used.
+    NotificationsHandler::ScheduleChallengeNotificationsInSeconds({600, 87000, 173400});
+    eng::PreferenceStore::ResetShared();
+    NotificationsHandler::ScheduleChallengeNotificationsInSeconds({800, 87200});
+    EXPECT_EQ(ids(), (std::vector<int>{230, 231}));
+    // A count of 0 leaves no reminder of the earlier schedule behind.
+    AppServices::Get().settingsGetInt = [](std::string_view key) {
+        return key == "amount_of_challenges_to_schedule" ? 0 : 10;
+    };
+    NotificationsHandler::ScheduleChallengeNotifications();
+    EXPECT_TRUE(ids().empty());
 }
 
 TEST_F(NotificationsTest, AMissingMinutesSettingSchedulesNothingInThePast) {

@@ -61,7 +61,7 @@ TEST_F(SingletonTest, PlacedObjectIsAdoptedNotMovedToThePersistentArea) {
     EXPECT_FALSE(placed->gameObject()->scene()->isPersistent());
 }
 
-TEST_F(SingletonTest, SingleSceneSingletonRegistersOnWakeAndWarnsWhenUnset) {
+TEST_F(SingletonTest, SingleSceneSingletonRegistersOnWakeForgetsOnlyItsOwnObjectAndWarnsWhenUnset) {
     eng::LogCapture log;
     EXPECT_EQ(PerScene::Instance(), nullptr);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "SingleSceneSingleton::Instance is not set!"));
@@ -71,8 +71,11 @@ TEST_F(SingletonTest, SingleSceneSingletonRegistersOnWakeAndWarnsWhenUnset) {
     EXPECT_EQ(PerScene::Instance(), first);
     PerScene* second = engine->CreateObject("second")->AddComponent<PerScene>();
     EXPECT_EQ(PerScene::Instance(), second);
-    // Destroying the first clears the registration even though the second was registered.
+    // Destroying an object that is not the registered one leaves the registration alone.
     engine->DestroyImmediate(first->gameObject());
+    EXPECT_TRUE(PerScene::Exists());
+    EXPECT_EQ(PerScene::Instance(), second);
+    engine->DestroyImmediate(second->gameObject());
     EXPECT_FALSE(PerScene::Exists());
     log.Clear();
     EXPECT_EQ(PerScene::Instance(), nullptr);

@@ -83,7 +83,7 @@ TEST_F(DataDocumentTest, TheStoredCopyAnswersLikeTheSheetItCameFrom) {
     EXPECT_EQ(restored->ToStoredJson(), text);
     EXPECT_EQ(restored->versionNumber, sheet->versionNumber);
     // The caches start empty and fill on use.
-    EXPECT_EQ(restored->Levels->GetLevelById(12)->worldId, 2);
+    EXPECT_EQ(restored->Levels->GetLevelById(22)->worldId, 2);
     EXPECT_EQ(restored->Settings->GetInt("stunt_front360"), sheet->Settings->GetInt("stunt_front360"));
     EXPECT_EQ(restored->Characters->GetCharacterByIdentifier("CH_Mia")->sex, Sex::Female);
     EXPECT_EQ(restored->QuestModel->data[0].quantity, sheet->QuestModel->data[0].quantity);

@@ -23,25 +23,20 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "platform/DeviceFolders.h"
+#include "support/TempDataFolder.h"
 
 class DataFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetStatics();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("slidepark-data-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        platform::SetDataFolder(dataDir.string());
+        dataFolder = std::make_unique<test::TempDataFolder>("slidepark-data");
+        dataDir = dataFolder->path();
         engine = std::make_unique<eng::Engine>();
     }
     void TearDown() override {
         engine.reset();
         ResetStatics();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        dataFolder.reset();
     }
     static void ResetStatics() {
         SingletonRegistry::ResetAll();
@@ -81,6 +76,14 @@ protected:
         std::ifstream in(std::string(SP_SOURCE_DIR) + "/resources/IPSpecific/datasheet_initial.json");
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
+    // The version the shipped sheet carries (its version record).
+    static int ShippedVersion() {
+        std::ifstream in(std::string(SP_SOURCE_DIR) + "/resources/IPSpecific/raw_SavedDataSheetVersion.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto at = text.find("\"SavedVersion\"");
+        EXPECT_NE(at, std::string::npos);
+        return std::atoi(text.c_str() + text.find(':', at) + 1);
+    }
     // Answers the draws in order from a list (then 0), for probability-free tests of the walks.
     static void FixDraws(std::vector<int> draws) {
         auto queue = std::make_shared<std::vector<int>>(std::move(draws));
@@ -92,6 +95,7 @@ protected:
         });
     }
 
+    std::unique_ptr<test::TempDataFolder> dataFolder;
     std::filesystem::path dataDir;
     std::unique_ptr<eng::Engine> engine;
 };

@@ -6,6 +6,9 @@
 #include "app/IOUtil.h"
 #include "data/DataServerRecords.h"
 #include "engine/core/Resources.h"
+#include "engine/data/Http.h"
+#include "engine/data/JsonTree.h"
+#include "engine/data/RemoteSettings.h"
 #include "support/LoopbackServer.h"
 
 namespace fs = std::filesystem;
@@ -15,6 +18,11 @@ protected:
     void SetUp() override {
         DataFixture::SetUp();
         DataLinks::Get().updateDataSheetIfOutOfDate = [this] { ++onlineChecks; };
+    }
+    void TearDown() override {
+        DataFixture::TearDown();
+        EXPECT_TRUE(eng::RemoteSettings::Updated().Empty()) << "the manager stops listening when it goes";
+        eng::RemoteSettings::Clear();
     }
     // Runs one local load to its callback; the answer it gave.
     std::optional<bool> LoadLocal() {
@@ -46,12 +54,12 @@ TEST_F(DataManagerTest, FirstRunParsesTheShippedSheetStoresItThenItsVersion) {
     ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
     auto sheet = DataManager::DataSheet();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->versionNumber, 3);
+    EXPECT_EQ(sheet->versionNumber, ShippedVersion());
     SettleWrites();
     ASSERT_TRUE(fs::exists(StoredCopy()));
     ASSERT_TRUE(fs::exists(StoredVersion()));
     EXPECT_LE(fs::last_write_time(StoredCopy()), fs::last_write_time(StoredVersion()));
-    EXPECT_EQ(Read(StoredVersion()), "3");
+    EXPECT_EQ(Read(StoredVersion()), std::to_string(ShippedVersion()));
     EXPECT_EQ(onlineChecks, 1);  // the first load always leads to an online check
 }
 
@@ -87,13 +95,30 @@ TEST_F(DataManagerTest, ANewerShippedSheetOrAnUnreadableVersionReplacesTheStored
 }
 
 TEST_F(DataManagerTest, AnUnusableStoredCopyFallsBackToTheShippedSheet) {
-    Write(StoredCopy(), "{\"versionNumber\":");
-    Write(StoredVersion(), "50");
-    eng::LogCapture log;
-    ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Exception parsing local datasheet json. "));
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Failed to parse json"));
-    EXPECT_EQ(DataManager::DataSheet()->versionNumber, 3);
+    struct Case {
+        const char* stored;
+        const char* error;
+    } cases[] = {
+        {"{\"versionNumber\":", "Exception parsing local datasheet json. "},
+        // Readable, but no sheet the game can run on: not an empty sheet in force.
+        {"{}", "Unusable stored data sheet"},
+        {R"({"versionNumber":50,"Settings":{"data":[{"key":"stunt_front360","value":"1"}]}})",
+         "Unusable stored data sheet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Write(StoredCopy(), c.stored);
+        Write(StoredVersion(), "50");
+        DataManager::SetDataSheet(nullptr);
+        eng::LogCapture log;
+        ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, c.error));
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Failed to parse json"));
+        ASSERT_TRUE(DataManager::DataSheet());
+        EXPECT_EQ(DataManager::DataSheet()->versionNumber, ShippedVersion());
+        EXPECT_EQ(DataManager::DataSheet()->Settings->GetInt("stunt_front360"), 150);
+        SettleWrites();
+    }
 }
 
 TEST_F(DataManagerTest, NoSheetAnywhereIsAFailureNotASuccess) {
@@ -128,6 +153,10 @@ protected:
         DataLinks::Get().serverUrl = [this] { return server.Url(); };
         DataLinks::Get().updateDataSheetIfOutOfDate = [] { DataManager::DefaultUpdateDataSheetIfOutOfDate(); };
     }
+    void TearDown() override {
+        eng::HttpClient::Shared().SetLimits({});
+        DataManagerTest::TearDown();
+    }
     void ServeVersion(int version) {
         server.Reply("POST", "/datasheet/versionwithidentifier",
                      sptest::LoopbackServer::Response::Json(
@@ -140,9 +169,10 @@ protected:
     }
     static std::string SheetOfVersion(int version) {
         std::string doc = ShippedSheetText();
-        size_t at = doc.find("\"versionnumber\": 3");
+        const std::string shipped = "\"versionnumber\": " + std::to_string(ShippedVersion());
+        size_t at = doc.find(shipped);
         EXPECT_NE(at, std::string::npos);
-        return doc.replace(at, std::string("\"versionnumber\": 3").size(), "\"versionnumber\": " + std::to_string(version));
+        return doc.replace(at, shipped.size(), "\"versionnumber\": " + std::to_string(version));
     }
     bool WaitForDownloads(size_t n) {
         return RunRealUntil(
@@ -168,8 +198,29 @@ TEST_F(DataManagerServerTest, ANewerOnlineSheetIsDownloadedAndPutInForce) {
     EXPECT_EQ(Read(StoredVersion()), "7");
 }
 
-TEST_F(DataManagerServerTest, TheSameVersionDownloadsNothing) {
+TEST_F(DataManagerServerTest, ANewVariantInTheRemoteSettingsStartsACheckAndItsDownload) {
     ServeVersion(3);
+    ServeSheet(SheetOfVersion(3));
+    ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
+    ASSERT_TRUE(
+        RunRealUntil([&] { return server.Requests("POST", "/datasheet/versionwithidentifier").size() == 1; }, 600));
+    RunRealUntil([] { return false; }, 20);
+    EXPECT_TRUE(server.Requests("POST", "/datasheet/getspecificsheet").empty());
+
+    // The same version of another variant: the update event alone starts the check, then the download.
+    eng::RemoteSettings::Set("DatasheetIdentifier", "summer");
+    ASSERT_TRUE(WaitForDownloads(1));
+    auto versionAsked = server.Requests("POST", "/datasheet/versionwithidentifier");
+    ASSERT_EQ(versionAsked.size(), 2u);
+    EXPECT_EQ(versionAsked[1].body,
+              R"({"LoginToken":"","AppVersion":"1.0.0","LanguageId":"","DatasheetIdentifier":"summer"})");
+    EXPECT_EQ(server.Requests("POST", "/datasheet/getspecificsheet")[0].body,
+              R"({"LoginToken":"","AppVersion":"1.0.0","Identifier":"summer"})");
+    EXPECT_EQ(DataManager::Instance()->dataSheetIdentifier, "summer");
+}
+
+TEST_F(DataManagerServerTest, TheSameVersionDownloadsNothing) {
+    ServeVersion(ShippedVersion());
     ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
     RunRealUntil([&] { return server.Requests("POST", "/datasheet/versionwithidentifier").size() == 1; }, 600);
     RunRealUntil([] { return false; }, 50);
@@ -210,4 +261,93 @@ TEST_F(DataManagerServerTest, OfflineChecksAnswerMinusOneAndKeepTheCheckTime) {
     manager->RequestOnlineDataSheetDownload([&](bool ok) { downloaded = ok; }, "");
     RunRealUntil([&] { return downloaded.has_value(); }, 60);
     EXPECT_EQ(downloaded, std::optional<bool>(false));
+}
+
+TEST_F(DataManagerServerTest, ASlowServerIsGivenUpOnWithALoggedError) {
+    // Short limits so the test is quick: 2 s in all, and under 100 bytes/s for 1 s is too slow.
+    eng::HttpClient::Shared().SetLimits({2, 10, 100, 1});
+    sptest::LoopbackServer::Response drip = sptest::LoopbackServer::Response::Json(
+        R"({"result":true,"message":"","content":{"data":7}})");
+    drip.trickle = true;
+    drip.trickleInterval = std::chrono::milliseconds(300);
+    server.Reply("POST", "/datasheet/versionwithidentifier", drip);
+    sptest::LoopbackServer::Response silent = sptest::LoopbackServer::Response::Json("{}");
+    silent.delay = std::chrono::milliseconds(30000);
+    server.Reply("POST", "/datasheet/getspecificsheet", silent);
+    DataManager* manager = DataManager::Instance();
+
+    std::optional<int> version;
+    eng::LogCapture log;
+    auto start = std::chrono::steady_clock::now();
+    manager->RequestOnlineDataSheetVersion([&](int v, std::string) { version = v; });
+    ASSERT_TRUE(RunRealUntil([&] { return version.has_value(); }, 3000));
+    EXPECT_EQ(version, std::optional<int>(-1));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error,
+                             "An error occurred getting the online datasheet version! The request timed out"));
+
+    std::optional<bool> downloaded;
+    manager->RequestOnlineDataSheetDownload([&](bool ok) { downloaded = ok; }, "");
+    ASSERT_TRUE(RunRealUntil([&] { return downloaded.has_value(); }, 3000));
+    EXPECT_EQ(downloaded, std::optional<bool>(false));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "An error occurred getting the online datasheet! The request timed out"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+}
+
+// What the server sends is checked before it replaces anything: the sheet in force and its stored copy stay.
+TEST_F(DataManagerServerTest, AnIncompleteOrMislabelledDownloadIsRefused) {
+    DataLinks::Get().updateDataSheetIfOutOfDate = [] {};
+    ASSERT_EQ(LoadLocal(), std::optional<bool>(true));
+    SettleWrites();
+    auto before = DataManager::DataSheet();
+    ASSERT_EQ(before->versionNumber, ShippedVersion());
+    const std::string storedBefore = Read(StoredCopy());
+    auto without = [](std::initializer_list<const char*> tables, int version) {
+        eng::Json::Tree doc;
+        EXPECT_TRUE(eng::Json::Parse(SheetOfVersion(version), doc));
+        for (const char* t : tables) doc.erase(t);
+        return eng::Json::Dump(doc);
+    };
+    auto withEmpty = [](const char* table, int version) {
+        eng::Json::Tree doc;
+        EXPECT_TRUE(eng::Json::Parse(SheetOfVersion(version), doc));
+        doc[table] = eng::Json::Tree::array();
+        return eng::Json::Dump(doc);
+    };
+    struct Case {
+        const char* name;
+        std::string document;
+        const char* error;
+    } cases[] = {
+        {"no version record", without({"SheetVersion"}, 7), "has no version record"},
+        {"empty version record", withEmpty("SheetVersion", 7), "has no version record"},
+        {"another version", SheetOfVersion(6), "has version 6, the server announced 7"},
+        {"no levels", without({"Levels"}, 7), "lacks the tables Levels"},
+        {"no settings, no packs", without({"Packs", "Settings"}, 7), "lacks the tables Settings, Packs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServeVersion(7);
+        ServeSheet(c.document);
+        DataManager* manager = DataManager::Instance();
+        std::optional<int> version;
+        manager->RequestOnlineDataSheetVersion([&](int v, std::string) { version = v; });
+        ASSERT_TRUE(RunRealUntil([&] { return version.has_value(); }, 600));
+        ASSERT_EQ(version, std::optional<int>(7));
+        std::optional<bool> success;
+        eng::LogCapture log;
+        manager->RequestOnlineDataSheetDownload([&](bool ok) { success = ok; }, "");
+        ASSERT_TRUE(RunRealUntil([&] { return success.has_value(); }, 600));
+        EXPECT_FALSE(*success);
+        EXPECT_TRUE(DataManager::DataSheet() == before);
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, c.error));
+        SettleWrites();
+        EXPECT_TRUE(Read(StoredCopy()) == storedBefore);
+    }
+    // The same document with the announced version and every table goes in.
+    ServeSheet(SheetOfVersion(7));
+    std::optional<bool> success;
+    DataManager::Instance()->RequestOnlineDataSheetDownload([&](bool ok) { success = ok; }, "");
+    ASSERT_TRUE(RunRealUntil([&] { return success.has_value(); }, 600));
+    EXPECT_TRUE(*success);
+    EXPECT_EQ(DataManager::DataSheet()->versionNumber, 7);
 }

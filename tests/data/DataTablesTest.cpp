@@ -159,7 +159,7 @@ TEST_F(DataTablesTest, StarRewardsOfARace) {
                    {"identifier":"ugc_level_star1_reward","goldAmount":5}]})");
     const auto& rewards = *sheet->Rewards;
     int selected = 1;
-    DataLinks::Get().selectedLevelIndex = [&] { return selected; };
+    AppServices::Get().selectedLevelIndex = [&] { return selected; };
     EXPECT_EQ(rewards.GetStarsRewarded(AppGameMode::Normal, 40.0f), 2);
     EXPECT_EQ(rewards.GetStarsRewarded(AppGameMode::Normal, 30.0f), 3);
     selected = 2;
@@ -386,7 +386,7 @@ TEST_F(DataTablesTest, PayoutByRankAndGender) {
     EXPECT_EQ(m.GetRewardByRankAndLeague(42, DailyChallengeLeague::Silver)->diamondAmount, 7);
     EXPECT_EQ(m.GetRewardByRankAndLeague(1, DailyChallengeLeague::Expert), nullptr);
     Sex sex = Sex::Male;
-    DataLinks::Get().selectedGender = [&] { return sex; };
+    AppServices::Get().selectedCharacterIsMale = [&] { return sex == Sex::Male; };
     DataReward* first = m.GetRewardByRankAndLeague(1, DailyChallengeLeague::Gold);
     EXPECT_EQ(first->otherPrizes, "CH_M");
     sex = Sex::Female;

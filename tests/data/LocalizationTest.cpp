@@ -139,7 +139,7 @@ TEST_F(LocalizationTest, LabelsTranslateAndFollowALanguageLoad) {
     bool loaded = false;
     l->StartRoutine(l->LoadLocalization("de-DE", [&](bool ok) { loaded = ok; }));
     RunRealUntil([&] { return loaded; }, 300);
-    EXPECT_EQ(text->text(), "TäGLICHE AUFGABEN");  // ASCII upper-casing leaves the umlaut
+    EXPECT_EQ(text->text(), "TÄGLICHE AUFGABEN");  // the whole text, not its ASCII letters only
 
     eng::SceneObject* version = engine->CreateObject("Version");
     auto* versionText = version->AddComponent<eng::Text>();

@@ -20,9 +20,9 @@
 #include "engine/core/Time.h"
 #include "engine/data/Files.h"
 #include "engine/data/JsonTree.h"
-#include "platform/DeviceFolders.h"
 #include "profile/PlayerData.h"
 #include "profile/ProfileServices.h"
+#include "support/TempDataFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -34,11 +34,8 @@ class ProfileFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetStatics();
-        dir = fs::temp_directory_path() / ("slidepark-profile-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        platform::SetDataFolder(dir.string());
+        dataFolder = std::make_unique<test::TempDataFolder>("slidepark-profile");
+        dir = dataFolder->path();
         engine = std::make_unique<eng::Engine>();
         ProfileServices::Install();
         DataLinks::Get().tutorialShouldPlay = [] { return g_tutorialPending; };
@@ -48,8 +45,7 @@ protected:
         engine.reset();
         ResetStatics();
         eng::Files::SetBeforeReplaceHook({});
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        dataFolder.reset();
     }
     static void ResetStatics() {
         SingletonRegistry::ResetAll();
@@ -95,6 +91,7 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    std::unique_ptr<test::TempDataFolder> dataFolder;
     fs::path dir;
     std::unique_ptr<eng::Engine> engine;
 };
@@ -145,7 +142,7 @@ TEST_F(ProfileFixture, SavedProfileReloadsAndKeepsOwnedItemsAndSelections) {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     eng::Json::Tree tree;
     ASSERT_TRUE(eng::Json::Parse(text, tree, nullptr));
-    EXPECT_EQ(tree.size(), 46u);
+    EXPECT_EQ(tree.size(), 47u);
 }
 
 TEST_F(ProfileFixture, SecondLoadWhileOneRunsIsRefused) {
@@ -224,6 +221,69 @@ TEST_F(ProfileFixture, CrashBeforeTheRenameLeavesThePreviousProfileReadable) {
     DataManager::SetPlayerData(nullptr);
     ASSERT_TRUE(LoadProfile());
     EXPECT_EQ(DataManager::PlayerData()->selectedLevelIndex, 5);
+}
+
+
+// The three ways a profile file went wrong before: each must keep the player's progress.
+TEST_F(ProfileFixture, ADamagedFileIsKeptAsideAlsoWhenTheBackupIsUsed) {
+    ASSERT_TRUE(LoadProfile());
+    g_tutorialPending = false;
+    DataManager::PlayerData()->selectedLevelIndex = 3;
+    ASSERT_TRUE(SaveNow());
+    ASSERT_TRUE(SaveNow());  // the level-3 file is the backup too
+    WriteProfileFile("{\"damaged");
+    DataManager::SetPlayerData(nullptr);
+    ASSERT_TRUE(LoadProfile());
+    EXPECT_EQ(DataManager::PlayerData()->selectedLevelIndex, 3);
+    ASSERT_TRUE(SaveNow());
+    ASSERT_TRUE(SaveNow());
+    int kept = 0;
+    for (auto& e : fs::directory_iterator(dir / "Player"))
+        if (e.path().filename().string().rfind("PlayerData_unreadable_", 0) == 0 && ReadFile(e.path()) == "{\"damaged")
+            ++kept;
+    EXPECT_EQ(kept, 1);
+}
+
+TEST_F(ProfileFixture, ATextThatIsNoProfileObjectIsUnreadable) {
+    ASSERT_TRUE(LoadProfile());
+    g_tutorialPending = false;
+    DataManager::PlayerData()->selectedLevelIndex = 6;
+    ASSERT_TRUE(SaveNow());
+    ASSERT_TRUE(SaveNow());
+    for (const char* text : {"null", "42", "[1,2]", "\"text\"", "  null  "}) {
+        SCOPED_TRACE(text);
+        WriteProfileFile(text);
+        DataManager::SetPlayerData(nullptr);
+        ASSERT_TRUE(LoadProfile());
+        EXPECT_EQ(DataManager::PlayerData()->selectedLevelIndex, 6);  // the backup, not a blank profile
+        EXPECT_FALSE(g_tutorialPending);
+        // Saving must not copy the bad text over the good backup.
+        WriteProfileFile(text);
+        ASSERT_TRUE(SaveNow());
+        std::string backup = ReadFile(dir / "Player" / "PlayerData_backup.txt");
+        EXPECT_NE(backup.find("\"selectedLevelIndex\":6"), std::string::npos);
+    }
+}
+
+TEST_F(ProfileFixture, AMissingFileBesideAReadableBackupRestoresTheBackup) {
+    ASSERT_TRUE(LoadProfile());
+    g_tutorialPending = false;
+    DataManager::PlayerData()->selectedLevelIndex = 8;
+    ASSERT_TRUE(SaveNow());
+    ASSERT_TRUE(SaveNow());
+    fs::remove(ProfileFile());
+    DataManager::SetPlayerData(nullptr);
+    eng::LogCapture log;
+    ASSERT_TRUE(LoadProfile());
+    EXPECT_EQ(DataManager::PlayerData()->selectedLevelIndex, 8);
+    EXPECT_FALSE(g_tutorialPending);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "restored the player data from its backup"));
+    DataManager::PlayerData()->selectedLevelIndex = 9;
+    ASSERT_TRUE(SaveNow());
+    ASSERT_TRUE(SaveNow());
+    DataManager::SetPlayerData(nullptr);
+    ASSERT_TRUE(LoadProfile());
+    EXPECT_EQ(DataManager::PlayerData()->selectedLevelIndex, 9);
 }
 
 }  // namespace

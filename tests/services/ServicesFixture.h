@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,18 +17,15 @@
 #include "engine/core/Time.h"
 #include "engine/data/PreferenceStore.h"
 #include "platform/DesktopServicesSdk.h"
-#include "platform/DeviceFolders.h"
 #include "services/Nubra.h"
 #include "services/NubraPrivacyPolicy.h"
+#include "support/TempDataFolder.h"
 
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("sp_services_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        platform::SetDataFolder(folder_.string());
+        dataFolder_ = std::make_unique<test::TempDataFolder>("sp-services");
+        folder_ = dataFolder_->path();
         AppServices::Reset();
         SingletonRegistry::ResetAll();
         eng::PreferenceStore::ResetShared();
@@ -39,7 +37,7 @@ protected:
     }
     void TearDown() override {
         ClearSdkEvents();
-        std::filesystem::remove_all(folder_);
+        dataFolder_.reset();
     }
     static void ClearSdkEvents() {
         auto& s = Nubra::Instance();
@@ -79,5 +77,6 @@ protected:
     }
 
     eng::Engine engine;
+    std::unique_ptr<test::TempDataFolder> dataFolder_;
     std::filesystem::path folder_;
 };

@@ -27,7 +27,7 @@ protected:
         for (const auto& l : TrackingLines()) out.push_back(l["event"].get<std::string>() + " " + l["payload"].dump());
         return out;
     }
-    static void Profile(int levelIndex) { ServicesHooks::Get().selectedLevelIndex = [levelIndex] { return levelIndex; }; }
+    static void Profile(int levelIndex) { AppServices::Get().selectedLevelIndex = [levelIndex] { return levelIndex; }; }
     static void Mode(AppGameMode mode) { AppServices::Get().gameMode = [mode] { return mode; }; }
     static void SharedLevel(std::string name, std::string creator, int rating) {
         auto& h = ServicesHooks::Get();

@@ -1,5 +1,8 @@
 // The game's consent screens driven by taps: start screen accept, decline and settings, a stored
 // decision, the settings and ads screens opened later, texts per language and the links.
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,6 +15,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/DesktopSdkConsent.h"
+#include "services/NubraHelper.h"
 #include "services/NubraServices.h"
 #include "services/PrivacyPolicyHelper.h"
 #include "support/UiTestUtil.h"
@@ -97,7 +101,10 @@ TEST_F(ConsentTest, StartScreenAcceptDeclineAndStoredDecision) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        if (c.storedBefore) eng::PreferenceStore::Shared().SetInt(NubraPrivacyPolicy::kPreferenceKey, 1);
+        if (c.storedBefore) {
+            eng::PreferenceStore::Shared().SetInt(NubraPrivacyPolicy::kPreferenceKey, 1);
+            Nubra::Instance().SavePrivValue(1);
+        }
         Nubra* n = MakeNubra(true, true);
         n->Initialize();
         if (c.storedBefore) {
@@ -126,6 +133,48 @@ TEST_F(ConsentTest, StartScreenAcceptDeclineAndStoredDecision) {
             // Only an acceptance is reported as an accepted policy.
             EXPECT_EQ(events[0].dump(), Payload(accepted, accepted, "StartScreen", accepted));
         }
+        ClearSdkEvents();
+        engine.DestroyImmediate(n->gameObject());
+        if (auto* root = engine.Find(kRoot)) engine.DestroyImmediate(root);
+    }
+}
+
+// An acceptance whose privacy value cannot be read any more is no decision: the start screen asks
+// again, and nothing starts (nor counts as consented) before the answer.
+TEST_F(ConsentTest, AnUnreadablePrivacyFileIsUndecidedAndTheStartScreenAsksAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> damage;
+        const char* logged;
+    } cases[] = {
+        {"garbage", [](const auto& f) { std::ofstream(f) << "personalised please\n"; }, "unreadable"},
+        {"out of range", [](const auto& f) { std::ofstream(f) << "7\n"; }, "unreadable"},
+        {"binary", [](const auto& f) { std::ofstream(f, std::ios::binary) << std::string("\0\xff\x03", 3); }, "unreadable"},
+        {"gone", [](const auto&) {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        eng::PreferenceStore::Shared().SetInt(NubraPrivacyPolicy::kPreferenceKey, 1);
+        c.damage(folder_ / platform::DesktopServicesSdk::kPrivacyFile);
+        eng::LogCapture log;
+        Nubra* n = MakeNubra(true, true);
+        n->Initialize();
+        engine.RunFrames(1);
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, c.logged));
+        }
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "asking again"));
+        EXPECT_EQ(Stored(), -1);
+        EXPECT_FALSE(status);
+        EXPECT_TRUE(NubraPrivacyPolicy::StartScreenPending());
+        EXPECT_TRUE(Active("MainScreen"));
+        EXPECT_EQ(InitCalls(), 0);
+        EXPECT_FALSE(NubraHelper::UserHasGivenPersonalizedAdsConsent());
+        Tap("MainScreen/DeclineButton");
+        EXPECT_EQ(status, true);
+        EXPECT_EQ(Stored(), 0);
+        EXPECT_EQ(InitCalls(), 1);
         ClearSdkEvents();
         engine.DestroyImmediate(n->gameObject());
         if (auto* root = engine.Find(kRoot)) engine.DestroyImmediate(root);

@@ -50,9 +50,8 @@ protected:
         return out;
     }
     static void Profile(int levelIndex, std::string userId = "") {
-        auto& h = ServicesHooks::Get();
-        h.selectedLevelIndex = [levelIndex] { return levelIndex; };
-        h.nubraUserId = [userId] { return userId; };
+        AppServices::Get().selectedLevelIndex = [levelIndex] { return levelIndex; };
+        ServicesHooks::Get().nubraUserId = [userId] { return userId; };
     }
     static void Mode(AppGameMode mode) {
         AppServices::Get().gameMode = [mode] { return mode; };
@@ -184,9 +183,9 @@ TEST_F(VLEventsTest, NamesOfModesChestsAndPopups) {
 }
 
 TEST_F(VLEventsTest, PurchasesCarryTheSelectedGender) {
-    ServicesHooks::Get().selectedCharacterIsMale = [] { return false; };
+    AppServices::Get().selectedCharacterIsMale = [] { return false; };
     VLEvents::TrackIAPPurchase("gems_1", "Main Menu", "Store");
-    ServicesHooks::Get().selectedCharacterIsMale = nullptr;  // no character in the sheet: male
+    AppServices::Get().selectedCharacterIsMale = nullptr;  // no character in the sheet: male
     VLEvents::TrackIAPRestoredWithSelectedGender("vip", "", eng::DateTime(2019, 6, 3, 14, 5, 9, 123, eng::DateTimeKind::Utc));
     EXPECT_EQ(Summary(), (std::vector<std::string>{
         R"(client VL_iapPurchase {"iap":"gems_1","selectedCharacterGender":"female","OriginLocation":"Main Menu","Location":"Store","nubra_user_id":"None"})",

@@ -5,12 +5,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 namespace sptest {
 
@@ -19,6 +22,21 @@ namespace {
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return s;
+}
+
+// %XX sequences back to bytes (the client escapes the token in the body too).
+std::string PercentDecode(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -82,7 +100,31 @@ struct LoopbackServer::Impl {
         }
         out.status = resp.status;
         for (const auto& [k, v] : resp.headers) out.set_header(k, v);
-        if (r.method != "HEAD") out.set_content(resp.body, resp.contentType.c_str());
+        if (r.method == "HEAD") return;
+        if (resp.trickle) {
+            Trickle(resp, out);
+            return;
+        }
+        out.set_content(resp.body, resp.contentType.c_str());
+    }
+
+    void Trickle(const Response& resp, httplib::Response& out) {
+        auto body = std::make_shared<std::string>(resp.body);
+        size_t piece = resp.trickleBytes;
+        auto interval = resp.trickleInterval;
+        out.set_chunked_content_provider(resp.contentType, [this, body, piece, interval](size_t offset, httplib::DataSink& sink) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (stopCv.wait_for(lock, interval, [&] { return stopping; })) return false;
+            }
+            if (offset >= body->size()) {
+                sink.done();
+                return true;
+            }
+            size_t n = std::min(piece, body->size() - offset);
+            // A failed write means the client has hung up.
+            return n == 0 || sink.write(body->data() + offset, n);
+        });
     }
 };
 
@@ -99,6 +141,8 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
     // outlives the test) must not hold the server's stop for the keep-alive time.
     impl->server.set_keep_alive_max_count(1);
     impl->server.set_keep_alive_timeout(1);
+    // Headers and body go out as separate writes: without this each answer waits for a delayed ACK.
+    impl->server.set_tcp_nodelay(true);
     impl->port = impl->server.bind_to_any_port("127.0.0.1");
     if (impl->port <= 0) throw std::runtime_error("LoopbackServer: cannot bind 127.0.0.1");
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
@@ -175,6 +219,101 @@ int LoopbackServer::UnusedPort() {
     }
     ::close(fd);
     return port;
+}
+
+}  // namespace sptest
+
+namespace sptest {
+
+struct LoopbackServer::PlayerDataStore::State {
+    mutable std::mutex mutex;
+    std::map<std::string, std::string> copies;
+    Upload upload = Upload::Store;
+    Download download = Download::Serve;
+    int uploads = 0;
+    int downloads = 0;
+};
+
+std::optional<std::string> LoopbackServer::PlayerDataStore::Copy(const std::string& token) const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    auto it = state_->copies.find(token);
+    if (it == state_->copies.end()) return std::nullopt;
+    return it->second;
+}
+
+void LoopbackServer::PlayerDataStore::SetCopy(const std::string& token, std::string json) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->copies[token] = std::move(json);
+}
+
+void LoopbackServer::PlayerDataStore::Edit(const std::string& token,
+                                           const std::function<void(std::string& json)>& change) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    auto it = state_->copies.find(token);
+    if (it != state_->copies.end()) change(it->second);
+}
+
+void LoopbackServer::PlayerDataStore::NextUpload(Upload mode) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->upload = mode;
+}
+
+void LoopbackServer::PlayerDataStore::NextDownload(Download mode) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->download = mode;
+}
+
+int LoopbackServer::PlayerDataStore::Uploads() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->uploads;
+}
+
+int LoopbackServer::PlayerDataStore::Downloads() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->downloads;
+}
+
+LoopbackServer::PlayerDataStore& LoopbackServer::ServePlayerData() {
+    if (playerData_) return *playerData_;
+    playerData_ = std::make_unique<PlayerDataStore>();
+    playerData_->state_ = std::make_shared<PlayerDataStore::State>();
+    std::shared_ptr<PlayerDataStore::State> st = playerData_->state_;
+    auto envelope = [](const nlohmann::json& content) {
+        return Response::Json(nlohmann::json{{"result", "ok"}, {"content", content}}.dump());
+    };
+    auto error = [](const std::string& code) {
+        return Response::Json(nlohmann::json{{"result", "error"}, {"error", code}}.dump());
+    };
+    On("GET", "/playerdata", [st, envelope, error](const Request& r) {
+        std::lock_guard<std::mutex> lock(st->mutex);
+        st->downloads += 1;
+        PlayerDataStore::Download mode = st->download;
+        st->download = PlayerDataStore::Download::Serve;
+        if (mode == PlayerDataStore::Download::Error) return error("server_error");
+        auto it = st->copies.find(r.Param("LoginToken"));
+        if (it == st->copies.end() || it->second.empty()) return error("no_data");
+        if (mode == PlayerDataStore::Download::Garbage) return envelope(nlohmann::json{{"data", "{\"Currencies\": ["}});
+        return envelope(nlohmann::json{{"data", it->second}});
+    });
+    On("POST", "/playerdata/", [st, envelope, error](const Request& r) {
+        nlohmann::json body = nlohmann::json::parse(r.body, nullptr, false);
+        if (!body.is_object() || !body.contains("LoginToken") || !body.contains("json") ||
+            !body["LoginToken"].is_string() || !body["json"].is_string())
+            return error("bad_request");
+        std::string token = PercentDecode(body["LoginToken"].get<std::string>());
+        std::lock_guard<std::mutex> lock(st->mutex);
+        st->uploads += 1;
+        PlayerDataStore::Upload mode = st->upload;
+        st->upload = PlayerDataStore::Upload::Store;
+        if (mode == PlayerDataStore::Upload::Fail) return error("server_error");
+        if (mode == PlayerDataStore::Upload::Refuse) return envelope(nlohmann::json{{"data", false}});
+        std::string json = body["json"].get<std::string>();
+        if (json.empty()) st->copies.erase(token);
+        else st->copies[token] = std::move(json);
+        if (mode == PlayerDataStore::Upload::StoreLoseAnswer) return Response::Text("<html>gateway timeout", 504);
+        return envelope(nlohmann::json{{"data", true}});
+    });
+    return *playerData_;
 }
 
 }  // namespace sptest

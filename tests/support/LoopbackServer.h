@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
         std::map<std::string, std::string> headers;
         // The answer waits this long first (the wait ends early when the server stops).
         std::chrono::milliseconds delay{0};
+        // A slow server: after the headers the body goes out `trickleBytes` at a time with
+        // `trickleInterval` between pieces (0 bytes: headers only, then silence until the client gives up).
+        bool trickle = false;
+        size_t trickleBytes = 1;
+        std::chrono::milliseconds trickleInterval{100};
 
         static Response Json(std::string body, int status = 200);
         static Response Text(std::string body, int status = 200);
@@ -71,9 +77,41 @@ public:
     // A port where nothing listens (for refused-connection tests).
     static int UnusedPort();
 
+    // The game server's profile store: one copy per login token behind GET "/playerdata" (the token
+    // in the query; "no_data" without a copy) and POST "/playerdata/" ({"LoginToken", "json"}; an empty
+    // json forgets the copy). Tests read and edit the copies and make the next answers fail.
+    class PlayerDataStore {
+    public:
+        enum class Upload {
+            Store,            // stored, answered true
+            Refuse,           // not stored, answered false
+            Fail,             // not stored, answered with an error
+            StoreLoseAnswer,  // stored, but the answer is unreadable
+        };
+        enum class Download { Serve, Garbage, Error };
+
+        std::optional<std::string> Copy(const std::string& token) const;
+        void SetCopy(const std::string& token, std::string json);
+        // Changes the stored copy in place (another device's grant); nothing without a copy.
+        void Edit(const std::string& token, const std::function<void(std::string& json)>& change);
+        // The answers of the next requests; each resets to Store / Serve after one use.
+        void NextUpload(Upload mode);
+        void NextDownload(Download mode);
+        int Uploads() const;
+        int Downloads() const;
+
+    private:
+        friend class LoopbackServer;
+        struct State;
+        std::shared_ptr<State> state_;
+    };
+    // Registers the two paths (once) and answers the store.
+    PlayerDataStore& ServePlayerData();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<PlayerDataStore> playerData_;
 };
 
 }  // namespace sptest

@@ -64,6 +64,9 @@ public:
     virtual void OnCollisionExit(const Collision& c) {}
     // Called when the transform's parent changed (UI layout listens).
     virtual void OnTransformParentChanged() {}
+    // Called as the component joins its object, before Awake: a component that needs another
+    // kind of transform (a UI rectangle) swaps it in here, so no file or caller has to list it.
+    virtual void OnAttached() {}
 
     unsigned frameCallbacks() const { return callbacks_; }
     // Name of the registered type (reflection), empty when unregistered.

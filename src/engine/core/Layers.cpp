@@ -24,6 +24,8 @@ struct LayerNames {
         names[11] = "Character";
         names[12] = "Ride";
         names[13] = "Ghost";
+        // Scenery drawn by a camera of its own behind the race.
+        names[14] = "Background";
     }
 };
 

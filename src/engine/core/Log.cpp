@@ -30,6 +30,48 @@ const char* LevelName(LogLevel level) {
     return "?";
 }
 
+// Length of a control character at text[i] in UTF-8 (C0, DEL, C1, the two Unicode line separators),
+// 0 when there is none.
+size_t ControlAt(std::string_view text, size_t i) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = b(i);
+    if (c < 0x20 || c == 0x7F) return 1;
+    if (c == 0xC2 && i + 1 < text.size() && b(i + 1) >= 0x80 && b(i + 1) <= 0x9F) return 2;
+    if (c == 0xE2 && i + 2 < text.size() && b(i + 1) == 0x80 && (b(i + 2) == 0xA8 || b(i + 2) == 0xA9)) return 3;
+    return 0;
+}
+
+// Messages carry outside text (server replies, file contents): escaped, a line break or a terminal
+// control in it cannot end the line, forge another one or drive the console.
+std::string Escaped(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && ControlAt(text, i) == 0) ++i;
+    if (i == text.size()) return std::string(text);
+    std::string out(text.substr(0, i));
+    while (i < text.size()) {
+        size_t n = ControlAt(text, i);
+        if (n == 0) {
+            out += text[i++];
+            continue;
+        }
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (n == 1) {
+            switch (c) {
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                default: out += fmt::format("\\x{:02X}", c);
+            }
+        } else if (n == 2) {
+            out += fmt::format("\\u{:04X}", static_cast<unsigned char>(text[i + 1]));
+        } else {
+            out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+        }
+        i += n;
+    }
+    return out;
+}
+
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view source, std::string_view message) {
@@ -37,7 +79,7 @@ void Log::Write(LogLevel level, std::string_view source, std::string_view messag
     std::vector<std::pair<int, Sink>> sinks;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        std::string line = fmt::format("[{}] {}: {}\n", LevelName(level), source, message);
+        std::string line = fmt::format("[{}] {}: {}\n", LevelName(level), Escaped(source), Escaped(message));
         if (s.consoleEnabled && static_cast<int>(level) <= static_cast<int>(s.consoleLevel)) {
             std::fputs(line.c_str(), stderr);
         }

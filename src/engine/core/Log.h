@@ -1,5 +1,8 @@
 #pragma once
-// The engine's levelled log: every line names its source; sinks let tests capture it.
+// The engine's levelled log: every line names its source; sinks let tests capture it. In the lines
+// written to the console and the log file, control characters of a source or message ("\n", ESC, ...)
+// are escaped ("\\n", "\\x1B"), so text from outside can never break a line or forge one. Sinks get
+// the record as given (level, source, message apart).
 
 #include <functional>
 #include <string>

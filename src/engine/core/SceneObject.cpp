@@ -73,6 +73,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    raw->OnAttached();
     Engine* engine = Engine::Get();
     if (awakeDeferred_ || (engine && engine->constructing())) {
         if (!awakeDeferred_ && engine) engine->DeferAwake(this);

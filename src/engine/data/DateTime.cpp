@@ -43,6 +43,14 @@ TimeSpan TimeSpan::FromMinutes(double m) { return TimeSpan(ScaledTicks(m, TicksP
 TimeSpan TimeSpan::FromSeconds(double s) { return TimeSpan(ScaledTicks(s, TicksPerSecond)); }
 TimeSpan TimeSpan::FromMilliseconds(double ms) { return TimeSpan(ScaledTicks(ms, TicksPerMillisecond)); }
 
+double TimeSpan::TotalMilliseconds() const {
+    // The whole milliseconds of the longest spans either way.
+    constexpr double kMax = static_cast<double>(INT64_MAX / TicksPerMillisecond);
+    constexpr double kMin = static_cast<double>(INT64_MIN / TicksPerMillisecond);
+    double ms = static_cast<double>(ticks_) * (1.0 / TicksPerMillisecond);
+    return ms > kMax ? kMax : ms < kMin ? kMin : ms;
+}
+
 std::string TimeSpan::ToString() const {
     uint64_t t = ticks_ < 0 ? static_cast<uint64_t>(0) - static_cast<uint64_t>(ticks_) : static_cast<uint64_t>(ticks_);
     uint64_t days = t / TicksPerDay;

@@ -38,11 +38,13 @@ public:
     int Minutes() const { return static_cast<int>((ticks_ / TicksPerMinute) % 60); }
     int Seconds() const { return static_cast<int>((ticks_ / TicksPerSecond) % 60); }
     int Milliseconds() const { return static_cast<int>((ticks_ / TicksPerMillisecond) % 1000); }
-    double TotalDays() const { return static_cast<double>(ticks_) / TicksPerDay; }
-    double TotalHours() const { return static_cast<double>(ticks_) / TicksPerHour; }
-    double TotalMinutes() const { return static_cast<double>(ticks_) / TicksPerMinute; }
-    double TotalSeconds() const { return static_cast<double>(ticks_) / TicksPerSecond; }
-    double TotalMilliseconds() const { return static_cast<double>(ticks_) / TicksPerMillisecond; }
+    // Ticks times the unit's reciprocal, as the platform computes them (a division can differ in
+    // the last bit); milliseconds stay within what a span holds.
+    double TotalDays() const { return static_cast<double>(ticks_) * (1.0 / TicksPerDay); }
+    double TotalHours() const { return static_cast<double>(ticks_) * (1.0 / TicksPerHour); }
+    double TotalMinutes() const { return static_cast<double>(ticks_) * (1.0 / TicksPerMinute); }
+    double TotalSeconds() const { return static_cast<double>(ticks_) * (1.0 / TicksPerSecond); }
+    double TotalMilliseconds() const;
 
     // "[-][d.]hh:mm:ss[.fffffff]"
     std::string ToString() const;

@@ -1,6 +1,9 @@
 // Text forms of DateTime: custom patterns written and read, invariant culture.
 #include <fmt/format.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/data/DateTime.h"
 #include "engine/data/WallClock.h"
 
@@ -158,12 +161,23 @@ bool DateTime::TryParseExact(std::string_view s, std::string_view format, DateTi
     bool hasOffset = false, isUtc = false;
     int64_t offset = 0;
     size_t i = 0;
-    for (const Token& t : Tokenize(format)) {
+    const std::vector<Token> tokens = Tokenize(format);
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
         int n = t.count;
         int64_t v = 0;
         switch (t.letter) {
             case 0:
-                if (s.substr(i, t.literal.size()) != t.literal) return false;
+                if (s.substr(i, t.literal.size()) != t.literal) {
+                    // "ss.FFF" writes a whole second without the point: read it back that way.
+                    std::string_view lit = t.literal;
+                    bool pointBeforeF = lit.back() == '.' && k + 1 < tokens.size() && tokens[k + 1].letter == 'F';
+                    lit.remove_suffix(1);
+                    if (!pointBeforeF || s.substr(i, lit.size()) != lit) return false;
+                    i += lit.size();
+                    ++k;  // no fraction
+                    break;
+                }
                 i += t.literal.size();
                 break;
             case 'y':

@@ -256,6 +256,39 @@ bool WriteBytes(const std::string& path, const void* data, size_t size) {
     return AtomicWrite(path, nullptr, 0, data, size);
 }
 
+bool AppendText(const std::string& path, std::string_view text) {
+    std::string folder = ParentFolder(path);
+    if (!folder.empty() && !CreateDirectories(folder)) {
+        Log::Errorf("Files", "cannot append to \"{}\": the folder cannot be created", path);
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Errorf("Files", "cannot append to \"{}\": {}", path, Errno());
+        return false;
+    }
+    struct stat st {};
+    bool created = ::fstat(fd, &st) == 0 && st.st_size == 0;
+    std::string line;
+    if (!created && !text.empty()) {
+        char last = '\n';
+        if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') line = "\n";
+    }
+    line.append(text);
+    bool ok = WriteAll(fd, line.data(), line.size()) && ::fsync(fd) == 0;
+    std::string why = ok ? "" : Errno();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = Errno();
+    }
+    if (!ok) {
+        Log::Errorf("Files", "cannot append to \"{}\": {}", path, why);
+        return false;
+    }
+    if (created) SyncFolder(folder);
+    return true;
+}
+
 bool Exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(path, ec);

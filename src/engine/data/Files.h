@@ -39,6 +39,11 @@ inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
     return WriteBytes(path, bytes.data(), bytes.size());
 }
 
+// Logs of lines (JSON lines): `text` is added at the end in one write, so lines of two writers never
+// mix, and synced. A last line an earlier crash cut short is ended first, so it costs only itself.
+// Missing folders are created; false and a logged error on failure.
+bool AppendText(const std::string& path, std::string_view text);
+
 // --- Folders and names ---
 bool Exists(const std::string& path);
 bool FileExists(const std::string& path);

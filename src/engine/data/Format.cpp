@@ -58,7 +58,16 @@ void ReadScientific(std::string_view s, Decimal& d) {
     TrimZeros(d);
 }
 
-// `significant` digits of a binary floating value, correctly rounded from its exact value.
+// Keeps `keep` leading digits, rounding half away from zero (the platform's rule for number texts).
+void RoundDigits(Decimal& d, int keep);
+
+// Whether the digits from `keep` on read "5" and nothing more: a tie, or too close to one to tell.
+bool AtTie(const Decimal& d, int keep) {
+    return keep >= 0 && static_cast<int>(d.digits.size()) == keep + 1 && d.digits.back() == '5';
+}
+
+// `significant` digits of a binary floating value, rounded from its exact value with a tie going
+// away from zero, as the platform writes them (printf would round a tie to even).
 Decimal FromFloating(double v, int significant) {
     Decimal d;
     if (std::isnan(v)) {
@@ -71,9 +80,17 @@ Decimal FromFloating(double v, int significant) {
         return d;
     }
     if (v == 0) return d;
-    char buf[64];
-    int n = std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(v));
+    // Twenty digits past the cut decide it, unless they read as a tie; then the exact expansion
+    // (at most 767 significant digits for a double) does.
+    char buf[832];
+    int n = std::snprintf(buf, sizeof buf, "%.*e", significant - 1 + 20, std::fabs(v));
     ReadScientific(std::string_view(buf, static_cast<size_t>(n)), d);
+    if (AtTie(d, significant)) {
+        d.digits.clear();
+        n = std::snprintf(buf, sizeof buf, "%.*e", 800, std::fabs(v));
+        ReadScientific(std::string_view(buf, static_cast<size_t>(n)), d);
+    }
+    RoundDigits(d, significant);
     return d;
 }
 
@@ -89,7 +106,6 @@ Decimal FromShortest(const FormatArg& a) {
     return d;
 }
 
-// Keeps `keep` leading digits, rounding half away from zero (the platform's rule for number texts).
 void RoundDigits(Decimal& d, int keep) {
     if (keep < 0) {
         d.digits.clear();
@@ -248,8 +264,9 @@ std::string FormatValue(const FormatArg& a, std::string_view format) {
                 if (precision <= 0) return Signed(probe, FixedText(probe, 0, false));
                 return Signed(probe, GeneralText(probe, precision, letter == 'g' ? 'e' : 'E'));
             }
+            // More digits than 7 (float) or 15 (double) start from 9 or 17, then round again.
             int digits = precision <= 0 ? (isFloat ? 7 : 15) : precision;
-            Decimal d = ToDecimal(a, std::min(std::max(digits, 7), 9), std::min(std::max(digits, 15), 17));
+            Decimal d = ToDecimal(a, digits > 7 ? 9 : 7, digits > 15 ? 17 : 15);
             return Signed(d, GeneralText(d, digits, letter == 'g' ? 'e' : 'E'));
         }
         case 'R': {
@@ -265,8 +282,11 @@ std::string FormatValue(const FormatArg& a, std::string_view format) {
             return Signed(d, FixedText(d, precision < 0 ? 2 : precision, true)) + " %";
         }
         case 'E': {
-            std::string m = ScientificText(probe, precision < 0 ? 6 : precision, false, letter, 3);
-            return (probe.negative && !IsZero(probe) ? "-" : "") + m;
+            // As G: more decimals than the 7 or 15 digits hold start from 9 or 17 digits.
+            int decimals = precision < 0 ? 6 : precision;
+            Decimal d = isInt ? probe : ToDecimal(a, decimals > 6 ? 9 : 7, decimals > 14 ? 17 : 15);
+            std::string m = ScientificText(d, decimals, false, letter, 3);
+            return (d.negative && !IsZero(d) ? "-" : "") + m;
         }
         case 'D':
             if (isInt) {

@@ -8,7 +8,8 @@
 //
 // Number formats: D[n] (integers), F[n], N[n], P[n] (" %" suffix), E[n], G[n], R, X[n]/x[n] (integers),
 // and simple custom patterns ("0", "00.0", "#,##0", "0.##", "0%"). A float is first taken to 7
-// significant digits and a double to 15, then rounded half away from zero to the format's decimals.
+// significant digits and a double to 15 (9 and 17 for E and G asking for more), a tie going away
+// from zero, then rounded half away from zero again to the format's decimals.
 // A bad pattern is logged and returned as it stands; a missing argument leaves its "{n}" in place.
 
 #include <concepts>

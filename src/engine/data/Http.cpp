@@ -81,6 +81,28 @@ void HttpRequest::Finish(HttpTransport t, std::string error) {
     error_ = std::move(error);
 }
 
+// The address without query, fragment or user info: those may hold a login token.
+std::string HttpRequest::ShownUrl() const {
+    std::string url = spec_.url.substr(0, spec_.url.find_first_of("?#"));
+    size_t scheme = url.find("://");
+    size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    size_t at = url.find('@', hostStart);
+    if (at != std::string::npos && at < url.find('/', hostStart)) url.erase(hostStart, at + 1 - hostStart);
+    return url;
+}
+
+void HttpRequest::LogTimeout() const {
+    // libcurl's own text tells the two limits apart.
+    bool tooSlow = std::string_view(errorBuffer_).find("too slow") != std::string_view::npos;
+    if (tooSlow) {
+        Log::Warnf("Http", "{} {} given up: too slow, under {} bytes/s for {} s", Http::MethodName(spec_.method),
+                   ShownUrl(), lowSpeed_.first, lowSpeed_.second);
+    } else {
+        Log::Warnf("Http", "{} {} given up: timed out after {} s", Http::MethodName(spec_.method), ShownUrl(),
+                   static_cast<double>(totalMs_) / 1000.0);
+    }
+}
+
 void HttpRequest::Abort() {
     if (done_) return;
     if (owner_) owner_->Detach(*this);
@@ -128,7 +150,17 @@ std::shared_ptr<HttpRequest> HttpClient::Send(HttpRequestSpec spec) {
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, r.get());
     curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
-    if (s.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(s.timeoutSeconds) * 1000L);
+    // Every request ends: its own timeout or the client's total, and a transfer slower than the
+    // client's low-speed limit is given up (a server that stalls or trickles its answer).
+    r->totalMs_ = s.timeoutSeconds > 0 ? static_cast<long>(s.timeoutSeconds) * 1000L
+                                        : static_cast<long>(limits_.totalSeconds * 1000.0);
+    if (r->totalMs_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, r->totalMs_);
+    if (limits_.connectSeconds > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits_.connectSeconds));
+    if (limits_.lowSpeedBytesPerSecond > 0 && limits_.lowSpeedSeconds > 0) {
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytesPerSecond);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.lowSpeedSeconds));
+        r->lowSpeed_ = {limits_.lowSpeedBytesPerSecond, limits_.lowSpeedSeconds};
+    }
     auto setBody = [&] {
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(s.body.size()));
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, s.body.data());
@@ -225,7 +257,10 @@ void HttpClient::Poll() {
             case CURLE_COULDNT_RESOLVE_HOST:
             case CURLE_COULDNT_RESOLVE_PROXY: r->Finish(HttpTransport::NoNetwork, "Cannot resolve destination host"); break;
             case CURLE_COULDNT_CONNECT: r->Finish(HttpTransport::Refused, "Cannot connect to destination host"); break;
-            case CURLE_OPERATION_TIMEDOUT: r->Finish(HttpTransport::Timeout, "The request timed out"); break;
+            case CURLE_OPERATION_TIMEDOUT:
+                r->LogTimeout();
+                r->Finish(HttpTransport::Timeout, "The request timed out");
+                break;
             default:
                 if (code == CURLE_WRITE_ERROR && r->tooLarge_) {
                     r->Finish(HttpTransport::TooLarge, "The answer is larger than allowed");

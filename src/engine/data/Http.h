@@ -1,7 +1,8 @@
 #pragma once
 // HTTP requests on libcurl's multi interface: nothing blocks; HttpClient::Poll (once per frame)
 // moves every request on and finishes those that are done. Transport failures (no network,
-// refused, timeout, aborted) are reported apart from the HTTP status.
+// refused, timeout, aborted) are reported apart from the HTTP status. No request hangs for ever: the
+// client's limits end one without a timeout of its own, and one whose answer stalls or trickles.
 //
 //   auto req = HttpClient::Shared().Send({HttpMethod::Post, url, {{"Content-Type", "application/json"}}, body, 10});
 //   ... each frame: HttpClient::Shared().Poll(); if (req->IsDone()) { req->transportError(), req->status() ... }
@@ -44,7 +45,7 @@ struct HttpRequestSpec {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;        // sent for POST, PUT and (when not empty) DELETE; binary-safe
-    int timeoutSeconds = 0;  // 0: no timeout
+    int timeoutSeconds = 0;  // 0: the client's total limit
     std::function<void(HttpRequest&)> onDone;  // called from Poll when done (not after Abort)
     size_t maxResponseBytes = 64u * 1024u * 1024u;
 };
@@ -84,6 +85,8 @@ private:
     friend class HttpClient;
     HttpRequest() = default;
     void Finish(HttpTransport t, std::string error);
+    void LogTimeout() const;
+    std::string ShownUrl() const;
 
     HttpRequestSpec spec_;
     void* easy_ = nullptr;     // CURL*
@@ -98,10 +101,20 @@ private:
     std::string body_;
     std::map<std::string, std::string> responseHeaders_;
     char errorBuffer_[256] = {};
+    long totalMs_ = 0;                       // the time limit it was sent with (0: none)
+    std::pair<long, int> lowSpeed_{0, 0};    // bytes/s and seconds (0: none)
 };
 
 class HttpClient {
 public:
+    // What keeps a request from hanging on for ever (a server that stalls or trickles its answer).
+    struct Limits {
+        double totalSeconds = 30;           // a request without its own timeout ends after this
+        int connectSeconds = 20;
+        long lowSpeedBytesPerSecond = 100;  // slower than this for lowSpeedSeconds ends it (0: off)
+        int lowSpeedSeconds = 20;
+    };
+
     HttpClient();
     ~HttpClient();  // aborts what is still running
     HttpClient(const HttpClient&) = delete;
@@ -120,12 +133,16 @@ public:
     bool Wait(const HttpRequest& request, double seconds);
     bool WaitAll(double seconds);
     size_t InFlight() const { return active_.size(); }
+    // For requests sent from now on; tests use short ones.
+    void SetLimits(const Limits& limits) { limits_ = limits; }
+    const Limits& limits() const { return limits_; }
 
 private:
     friend class HttpRequest;
     void Detach(HttpRequest& r);
 
     void* multi_ = nullptr;  // CURLM*
+    Limits limits_;
     std::vector<std::shared_ptr<HttpRequest>> active_;
 };
 

@@ -16,7 +16,7 @@
 // (the defaults), unknown keys are ignored, null keeps the value, a wrong type fails with a path in
 // the message. On failure `out` is left unchanged. Without an error pointer the failure is logged.
 // Supported fields: bool, integers, enums, float, double, std::string, records, std::vector<T>,
-// std::map<std::string, T>, std::optional<T>, Json::Tree, glm vectors and quaternions ({"x","y",...}).
+// std::map<std::string, T>, std::optional<T>, std::shared_ptr<T> (null when empty), Json::Tree, glm vectors and quaternions ({"x","y",...}).
 // Other types: specialise eng::JsonCodec<T> with static Write(JsonWriter&, const T&) and
 // Read(JsonReader&, T&). Inside a class body (e.g. for nested types) use SP_JSON_MEMBER_FIELDS.
 
@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@
 #include <utility>
 #include <vector>
 
+// glm fixes its configuration at its first include: the engine's vectors are value-initialised
+// (engine/core/Math.h), and every file must see them alike, whichever header comes first.
+#ifndef GLM_FORCE_CTOR_INIT
+#define GLM_FORCE_CTOR_INIT
+#endif
 #include <glm/fwd.hpp>
 
 #include "engine/data/JsonMacros.h"
@@ -289,6 +295,29 @@ struct JsonCodec<std::optional<T>> {
         }
         T item{};
         if (!json_detail::Read(r, item)) return false;
+        v = std::move(item);
+        return true;
+    }
+};
+
+// A shared value (an optional table, a shared list): null when empty, a fresh object when read.
+template <typename T>
+struct JsonCodec<std::shared_ptr<T>> {
+    static constexpr bool kHandlesNull = true;
+    static void Write(JsonWriter& w, const std::shared_ptr<T>& v) {
+        if (v) {
+            json_detail::Write(w, *v);
+        } else {
+            w.Null();
+        }
+    }
+    static bool Read(JsonReader& r, std::shared_ptr<T>& v) {
+        if (r.Peek() == JsonReader::Kind::Null) {
+            v.reset();
+            return r.ReadNull();
+        }
+        auto item = std::make_shared<T>();
+        if (!json_detail::Read(r, *item)) return false;
         v = std::move(item);
         return true;
     }

@@ -33,11 +33,13 @@ float Round(float value) { return static_cast<float>(Even(static_cast<double>(va
 double Round(double value, int digits) {
     if (digits <= 0) return Even(value);
     if (digits > 15) digits = 15;
-    if (!std::isfinite(value)) return value;
-    double power = std::pow(10.0, digits);
-    double scaled = value * power;
-    if (std::fabs(scaled) >= 1e16) return value;  // already exact at that many decimals
-    return Even(scaled) / power;
+    // The platform scales, rounds and scales back whenever |value| < 1e16, even where the scaled
+    // value is already whole: the division back may then move the last bit, and callers see that.
+    static constexpr double kPower10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (!(std::fabs(value) < 1e16)) return value;
+    double power = kPower10[digits];
+    return Even(value * power) / power;
 }
 
 double RoundAwayFromZero(double value) { return std::round(value); }

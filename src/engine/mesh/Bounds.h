@@ -2,7 +2,7 @@
 // An axis-aligned box given by centre and extents (half sizes): mesh, renderer and collider bounds.
 
 #include "engine/core/Math.h"
-#include "engine/mesh/Ray.h"
+#include "engine/core/Ray.h"
 
 namespace eng {
 

@@ -1,5 +1,7 @@
 #include "engine/mesh/Material.h"
 
+#include <cmath>
+
 namespace eng {
 
 std::shared_ptr<Material> Material::Clone() const {
@@ -11,6 +13,7 @@ std::shared_ptr<Material> Material::Clone() const {
     m->vectors_ = vectors_;
     m->textures_ = textures_;
     m->textureST_ = textureST_;
+    m->textureScroll_ = textureScroll_;
     return m;
 }
 
@@ -73,6 +76,25 @@ void Material::SetTextureScale(const std::string& p, const Vector2& s) {
     it->second.x = s.x;
     it->second.y = s.y;
     ++version_;
+}
+
+Vector2 Material::GetTextureScroll(const std::string& p) const {
+    auto it = textureScroll_.find(p);
+    return it == textureScroll_.end() ? Vector2(0.0f) : it->second;
+}
+
+void Material::SetTextureScroll(const std::string& p, const Vector2& perSecond) {
+    textureScroll_[p] = perSecond;
+    ++version_;
+}
+
+Vector2 Material::DrawnTextureOffset(const std::string& p, double time) const {
+    Vector2 off = GetTextureOffset(p);
+    auto it = textureScroll_.find(p);
+    if (it == textureScroll_.end()) return off;
+    double u = static_cast<double>(off.x) + static_cast<double>(it->second.x) * time;
+    double v = static_cast<double>(off.y) + static_cast<double>(it->second.y) * time;
+    return Vector2(static_cast<float>(u - std::floor(u)), static_cast<float>(v - std::floor(v)));
 }
 
 }  // namespace eng

@@ -46,6 +46,13 @@ public:
     void SetTextureOffset(const std::string& prop, const Vector2& offset);
     Vector2 GetTextureScale(const std::string& prop) const;
     void SetTextureScale(const std::string& prop, const Vector2& scale);
+    // A texture that flows (water): its offset moves by this many texture widths per second of game
+    // time, on top of the set offset.
+    Vector2 GetTextureScroll(const std::string& prop) const;
+    void SetTextureScroll(const std::string& prop, const Vector2& perSecond);
+    // The offset drawn at `time`: the set offset plus the scroll, kept in [0, 1) so that a long
+    // session never runs out of float precision.
+    Vector2 DrawnTextureOffset(const std::string& prop, double time) const;
 
     const std::map<std::string, float>& floats() const { return floats_; }
     const std::map<std::string, Vector4>& vectors() const { return vectors_; }
@@ -58,6 +65,7 @@ private:
     std::map<std::string, Vector4> vectors_;  // colours too
     std::map<std::string, std::string> textures_;
     std::map<std::string, Vector4> textureST_;  // xy scale, zw offset
+    std::map<std::string, Vector2> textureScroll_;
     uint64_t version_ = 1;
 };
 

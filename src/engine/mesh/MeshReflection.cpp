@@ -18,6 +18,7 @@ ENG_REFLECT {
     });
     eng::Reflect<MeshFilter>("MeshFilter").Property("sharedMesh", &MeshFilter::sharedMesh, &MeshFilter::SetSharedMesh);
     eng::Reflect<Renderer>("Renderer")
+        .Property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials)
         .Field("castShadows", &Renderer::castShadows)
         .Field("receiveShadows", &Renderer::receiveShadows)
         .Field("sortingOrder", &Renderer::sortingOrder);

@@ -84,7 +84,8 @@ btCollisionShape* Collider::EnsureShape() {
     if (!FiniteVec(scale) || scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
         error = "the object's scale is zero or not finite";
     else
-        shape_ = BuildShape(glm::abs(scale), error);
+        // Triangle meshes keep the sign, so a mirrored object's collider is mirrored too.
+        shape_ = BuildShape(IsConcave() ? scale : glm::abs(scale), error);
     shapeDirty_ = false;
     builtScale_ = scale;
     if (!shape_) {

@@ -9,7 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/mesh/Bounds.h"
-#include "engine/mesh/Ray.h"
+#include "engine/core/Ray.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RaycastHit.h"
 

@@ -76,11 +76,20 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vector3& scale,
         hull->optimizeConvexHull();
         return hull;
     }
+    // Bullet's scaled triangle meshes cannot mirror: a negative scale is baked into the shape's vertices.
+    bool mirrors = scale.x < 0.0f || scale.y < 0.0f || scale.z < 0.0f;
+    scaledPositions_.clear();
+    if (mirrors) {
+        scaledPositions_.reserve(positions_.size());
+        for (size_t i = 0; i < positions_.size(); i += 3)
+            scaledPositions_.insert(scaledPositions_.end(),
+                                    {positions_[i] * scale.x, positions_[i + 1] * scale.y, positions_[i + 2] * scale.z});
+    }
     array_ = std::make_unique<btTriangleIndexVertexArray>(
         static_cast<int>(indices_.size() / 3), indices_.data(), static_cast<int>(3 * sizeof(int)), m.vertexCount(),
-        positions_.data(), static_cast<int>(3 * sizeof(float)));
+        mirrors ? scaledPositions_.data() : positions_.data(), static_cast<int>(3 * sizeof(float)));
     auto bvh = std::make_unique<btBvhTriangleMeshShape>(array_.get(), true, true);
-    if (scale == Vector3(1.0f)) return bvh;
+    if (scale == Vector3(1.0f) || mirrors) return bvh;
     bvh_ = std::move(bvh);
     return std::make_unique<btScaledBvhTriangleMeshShape>(bvh_.get(), ToBt(scale));
 }

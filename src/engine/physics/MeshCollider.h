@@ -40,6 +40,7 @@ private:
     uint64_t builtVersion_ = 0;
     const Mesh* builtMesh_ = nullptr;
     std::vector<float> positions_;  // xyz per vertex, mesh-local
+    std::vector<float> scaledPositions_;  // the shape's own copy when a mirroring scale is baked in
     std::vector<int> indices_;
     std::vector<Vector2> uv_, uv2_;
     std::unique_ptr<btTriangleIndexVertexArray> array_;

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/mesh/Ray.h"
+#include "engine/core/Ray.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"

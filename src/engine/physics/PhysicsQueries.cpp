@@ -154,9 +154,12 @@ void Fill(const Candidate& c, const Vector3& point, float distance, RaycastHit& 
             Vector3 local = mc->transform()->InverseTransformPoint(point);
             Vector3 b = Barycentric(local, v[0], v[1], v[2]);
             hit.triangleIndex = c.tri;
-            hit.barycentricCoordinate = b;
             hit.textureCoord = uv[0] * b.x + uv[1] * b.y + uv[2] * b.z;
             hit.textureCoord2 = uv2[0] * b.x + uv2[1] * b.y + uv2[2] * b.z;
+            // A mirrored collider's triangles wind the other way, as the platform turns them: its
+            // weights come in the order (v0, v2, v1).
+            Vector3 s = mc->transform()->lossyScale();
+            hit.barycentricCoordinate = s.x * s.y * s.z < 0.0f ? Vector3(b.x, b.z, b.y) : b;
         }
     }
 }

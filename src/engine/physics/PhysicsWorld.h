@@ -10,7 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
-#include "engine/mesh/Ray.h"
+#include "engine/core/Ray.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RaycastHit.h"
 

@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <map>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/FramePacer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
@@ -69,7 +71,8 @@ int RunWindowed(Engine& engine, const AppLoopOptions& o) {
     }
     rs->SetScreenSize(window.width(), window.height());
 
-    using Clock = std::chrono::steady_clock;
+    using Clock = FramePacer::Clock;
+    FramePacer pacer;
     auto last = Clock::now();
     long frames = 0;
     double seconds = 0.0;
@@ -105,6 +108,9 @@ int RunWindowed(Engine& engine, const AppLoopOptions& o) {
             if (!WriteFramebufferPng(o.screenshotPath, window.width(), window.height())) code = 1;
         }
         window.SwapBuffers();
+        // A swap that waits for the display paces the loop by itself; under Xvfb or without
+        // vertical sync it returns at once, so wait for the next frame's turn here.
+        std::this_thread::sleep_until(pacer.NextFrameAt(Clock::now(), Time::targetFrameRate()));
     }
     if (!o.screenshotPath.empty() && closed && frames > 0) {
         // The back buffer is undefined after a swap: draw the scene once more to capture it.

@@ -1,5 +1,6 @@
 #pragma once
-// The application's main loop: headless on the virtual clock, or a window with OpenGL and real time.
+// The application's main loop: headless on the virtual clock, or a window with OpenGL and real time
+// held to the target frame rate (60 unless the game sets one).
 
 #include <functional>
 #include <string>

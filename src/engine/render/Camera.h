@@ -7,12 +7,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
-#include "engine/mesh/Ray.h"
+#include "engine/core/Ray.h"
 #include "engine/ui/UiTypes.h"
 
 namespace eng {
 
 class RenderTexture;
+class Texture2D;
 
 // Numbers as the platform gives them.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
@@ -83,6 +84,10 @@ public:
     const std::shared_ptr<RenderTexture>& targetTexture() const { return targetTexture_; }
     void SetTargetTexture(std::shared_ptr<RenderTexture> t) { targetTexture_ = std::move(t); }
 
+    // A texture drawn over the whole target right after the clear, behind everything the camera draws.
+    const std::shared_ptr<Texture2D>& backdrop() const { return backdrop_; }
+    void SetBackdrop(std::shared_ptr<Texture2D> t) { backdrop_ = std::move(t); }
+
     // Just before and just after this camera draws.
     Event<Camera*> onPreRender;
     Event<Camera*> onPostRender;
@@ -119,6 +124,7 @@ private:
     Color backgroundColor_{0.19f, 0.30f, 0.47f, 1.0f};
     int cullingMask_ = -1;
     std::shared_ptr<RenderTexture> targetTexture_;
+    std::shared_ptr<Texture2D> backdrop_;
 };
 
 }  // namespace eng

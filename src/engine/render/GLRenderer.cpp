@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/mesh/Material.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/render/Camera.h"
@@ -304,7 +305,7 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
     else if (Shader::HasGlobalColor("_TintColor")) color *= Shader::GetGlobalColor("_TintColor");
     color.a *= mat->GetFloat("_GhostFade", 1.0f);
     glUniform4fv(mesh_.Uniform("uColor"), 1, glm::value_ptr(color));
-    Vector2 sc = mat->GetTextureScale("_MainTex"), off = mat->GetTextureOffset("_MainTex");
+    Vector2 sc = mat->GetTextureScale("_MainTex"), off = mat->DrawnTextureOffset("_MainTex", Time::timeAsDouble());
     glUniform4f(mesh_.Uniform("uMainST"), sc.x, sc.y, off.x, off.y);
     glUniform1i(mesh_.Uniform("uLit"), IsUnlit(mat->shader) ? 0 : 1);
     glUniform1i(mesh_.Uniform("uShadowOn"), shadowActive_ && item.receiveShadows ? 1 : 0);
@@ -339,6 +340,17 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
         }
         case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClearFlags::Nothing: break;
+    }
+    if (camera.backdrop()) {
+        // Drawn in the camera's pixel rect without depth, so everything after covers it.
+        Vector2 size = camera.targetSize();
+        ScreenTextureDraw d;
+        d.width = size.x;
+        d.height = size.y;
+        d.texture = camera.backdrop();
+        DrawScreenTextures(static_cast<int>(size.x), static_cast<int>(size.y), {d});
+        BindTarget(camera);
+        sky = false;
     }
 
     Matrix4x4 view = camera.worldToCameraMatrix();

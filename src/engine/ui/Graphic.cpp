@@ -19,6 +19,10 @@ void Graphic::SetColor(const Color& c) {
 
 RectTransform* Graphic::rectTransform() const { return uicast::As<RectTransform>(transform()); }
 
+void Graphic::OnAttached() {
+    if (!rectTransform()) gameObject()->ReplaceTransform<RectTransform>();
+}
+
 CanvasRenderer* Graphic::canvasRenderer() {
     if (!renderer_ && gameObject()) {
         renderer_ = GetComponent<CanvasRenderer>();

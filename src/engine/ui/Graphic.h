@@ -56,6 +56,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnTransformParentChanged() override { SetVerticesDirty(); }
+    // A graphic draws over its rectangle: on a plain object it brings a RectTransform along.
+    void OnAttached() override;
 
     // Internal: written by the canvas update.
     void SetDrawState(Canvas* canvas, int depth, float inheritedAlpha, const UiClipRect& clip, bool blocksRaycasts);

@@ -3,7 +3,7 @@
 // plane of a rectangle. The render library supplies the ray (cameras live above the UI toolkit).
 
 #include "engine/core/Math.h"
-#include "engine/mesh/Ray.h"
+#include "engine/core/Ray.h"
 
 namespace eng {
 

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/data/Files.h"
 #include "engine/data/PreferenceStore.h"
+#include "support/TempDir.h"
 
 namespace {
 using namespace eng;
@@ -33,7 +33,7 @@ protected:
         for (auto& e : std::filesystem::directory_iterator(folder)) (void)e, ++n;
         return n;
     }
-    TempDir dir_;
+    test::TempDir dir_;
     std::string saved_;
 };
 
@@ -74,6 +74,21 @@ TEST_F(FilesTest, CrashBetweenWriteAndRenameKeepsTheOldFile) {
     ASSERT_TRUE(Files::WriteText(p, "{\"gold\":3}"));
     EXPECT_EQ(Files::ReadText(p), "{\"gold\":3}");
     EXPECT_EQ(Files::List(dir_ / "Player", "*.txt").size(), 1u);
+}
+
+// Logs of lines: each append lands whole after what is there; a line an earlier crash cut short
+// is ended first, so it never swallows the next one.
+TEST_F(FilesTest, AppendedLinesStartOnALineOfTheirOwn) {
+    std::string path = Files::DataFolder() + "/logs/events.jsonl";
+    ASSERT_TRUE(Files::AppendText(path, "one\n"));  // the folder is made on the way
+    ASSERT_TRUE(Files::AppendText(path, "two\n"));
+    EXPECT_EQ(RawFile(path), "one\ntwo\n");
+    std::ofstream(path, std::ios::app | std::ios::binary) << "thr";
+    ASSERT_TRUE(Files::AppendText(path, "four\n"));
+    EXPECT_EQ(RawFile(path), "one\ntwo\nthr\nfour\n");
+    LogCapture log;
+    EXPECT_FALSE(Files::AppendText(Files::DataFolder() + "/logs", "x\n"));  // a folder is no file
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 }
 
 TEST_F(FilesTest, StaleTempOfAnEarlierRunIsCleanedUp) {

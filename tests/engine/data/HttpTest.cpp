@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/data/Application.h"
 #include "engine/data/DataServicesSystem.h"
 #include "engine/data/Files.h"
@@ -108,6 +109,61 @@ TEST_F(HttpTest, TransportErrorsTable) {
         EXPECT_FALSE(r->error().empty()) << c.url;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.url;
     }
+}
+
+// A request without its own time-out still ends: a server that never answers, or one that trickles
+// its answer, is given up on under the client's limits, with a log line that says so.
+TEST_F(HttpTest, StalledAndTricklingServersTimeOutUnderTheClientLimits) {
+    LoopbackServer::Response silent = LoopbackServer::Response::Text("late");
+    silent.delay = std::chrono::milliseconds(20000);
+    server.Reply("GET", "/silent", silent);
+    LoopbackServer::Response headersOnly = LoopbackServer::Response::Text("late");
+    headersOnly.trickle = true;
+    headersOnly.trickleBytes = 0;
+    server.Reply("GET", "/headers-only", headersOnly);
+    LoopbackServer::Response drip = LoopbackServer::Response::Text(std::string(4000, 'x'));
+    drip.trickle = true;
+    drip.trickleBytes = 1;
+    drip.trickleInterval = std::chrono::milliseconds(200);
+    server.Reply("GET", "/drip", drip);
+
+    struct Case {
+        const char* path;
+        HttpClient::Limits limits;
+        const char* logged;
+    };
+    const Case cases[] = {
+        // The total limit: 1 s, the speed limit out of the way.
+        {"/silent", {1, 10, 0, 1}, "timed out"},
+        {"/headers-only", {1, 10, 0, 1}, "timed out"},
+        // The speed limit: under 100 bytes/s for 1 s, the total far away.
+        {"/silent", {60, 10, 100, 1}, "too slow"},
+        {"/drip", {60, 10, 100, 1}, "too slow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        client.SetLimits(c.limits);
+        eng::LogCapture log;
+        auto start = std::chrono::steady_clock::now();
+        auto r = client.Send({HttpMethod::Get, server.Url(c.path) + "?LoginToken=secret"});
+        ASSERT_TRUE(client.Wait(*r, 10));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+        EXPECT_EQ(r->transportError(), HttpTransport::Timeout) << r->error();
+        EXPECT_EQ(r->error(), "The request timed out");
+        EXPECT_EQ(r->status(), 0);
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
+        const std::string& line = log.Lines()[0].message;
+        EXPECT_NE(line.find(std::string("GET ") + server.Url(c.path) + " "), std::string::npos) << line;
+        EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;  // the query may hold a login token
+    }
+    // A request's own time-out is its total limit.
+    client.SetLimits({60, 10, 0, 1});
+    auto start = std::chrono::steady_clock::now();
+    auto r = client.Send({HttpMethod::Get, server.Url("/silent"), {}, {}, 1});
+    ASSERT_TRUE(client.Wait(*r, 10));
+    EXPECT_EQ(r->transportError(), HttpTransport::Timeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST_F(HttpTest, AbortStopsARequestInFlight) {

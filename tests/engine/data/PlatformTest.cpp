@@ -1,28 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/data/Application.h"
 #include "engine/data/Files.h"
 #include "engine/data/RemoteSettings.h"
+#include "support/TempDataFolder.h"
 
 namespace {
 using namespace eng;
 
 class RemoteSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = Files::DataFolder();
-        Files::SetDataFolder(dir_.path());
-        id_ = RemoteSettings::Updated().Subscribe([this] { ++updates_; });
-    }
+    void SetUp() override { id_ = RemoteSettings::Updated().Subscribe([this] { ++updates_; }); }
     void TearDown() override {
         RemoteSettings::Updated().Unsubscribe(id_);
         RemoteSettings::Clear();
-        Files::SetDataFolder(saved_);
     }
-    TempDir dir_;
-    std::string saved_;
+    test::TempDataFolder dir_;
     Event<>::Id id_ = 0;
     int updates_ = 0;
 };

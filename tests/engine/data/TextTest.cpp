@@ -93,6 +93,31 @@ TEST(Format, GeneralFloatFormatTable) {
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+// Where the platform's digits differ from a correctly rounded printf: a tie at the last of the
+// 7 (float) or 15 (double) digits goes away from zero, and E and G asking for more digits than
+// that start from 9 (float) or 17 (double) digits, then round again.
+TEST(Format, PlatformDigitRulesTable) {
+    struct Case {
+        std::string got;
+        const char* want;
+    };
+    const Case cases[] = {
+        {Str::ToString(1234566.5f), "1234567"},
+        {Str::ToString(-1234566.5f), "-1234567"},
+        {Str::Format("{0:F0}", 1234566.5f), "1234567"},
+        {Str::ToString(1000000000000005.0), "1.00000000000001E+15"},
+        {Str::Format("{0:E8}", 0.1f), "1.00000001E-001"},
+        {Str::Format("{0:E6}", 0.1f), "1.000000E-001"},
+        {Str::ToString(422.10699462890625f, "G8"), "422.107"},
+        {Str::ToString(422.10699462890625f, "G7"), "422.107"},
+        {Str::ToString(0.25092835796554125, "G16"), "0.2509283579655413"},
+        {Str::ToString(0.25092835796554125, "E15"), "2.509283579655413E-001"},
+        {Str::ToString(0.25092835796554125, "E14"), "2.50928357965541E-001"},
+        {Str::ToString(0.1, "G17"), "0.10000000000000001"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
 TEST(Format, BadPatternsAreLoggedNotThrown) {
     LogCapture log;
     EXPECT_EQ(Str::Format("{0", 1), "{0");
@@ -184,6 +209,11 @@ TEST(Rounding, HalfToEvenTable) {
     EXPECT_EQ(Num::Round(0.375, 2), 0.38);
     EXPECT_EQ(Num::Round(2.355, 2), 2.36);  // 2.355 is stored just above, so it rounds up
     EXPECT_EQ(Num::Round(0.125, 2), 0.12);
+    // Scaled and rounded while |x| < 1e16, as the platform does, even where the scaled value is
+    // already whole: the division back can move the last bit.
+    EXPECT_EQ(Num::Round(75648.89, 15), 75648.88999999998);
+    EXPECT_EQ(Num::Round(45667.124418, 15), 45667.12441800001);
+    EXPECT_EQ(Num::Round(1e16 + 2, 3), 1e16 + 2);
     EXPECT_EQ(Num::RoundAwayFromZero(2.5), 3);
     EXPECT_EQ(Num::RoundToInt(std::nan("")), 0);
     EXPECT_EQ(Num::TruncateToInt(-2.9), -2);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "engine/data/DateTime.h"
 #include "engine/data/TimeZone.h"
@@ -66,6 +67,18 @@ TEST(DateTime, ArithmeticAndSpans) {
     EXPECT_EQ(TimeSpan::FromHours(2).Ticks(), 2 * kH);
 }
 
+// Totals multiply by the reciprocal of the unit, as the platform does; the last bit shows it.
+TEST(DateTime, SpanTotalsMultiplyByTheReciprocal) {
+    EXPECT_EQ(TimeSpan(3).TotalMilliseconds(), 0.00030000000000000003);
+    EXPECT_EQ(TimeSpan(13).TotalSeconds(), 1.2999999999999998e-06);
+    EXPECT_EQ(TimeSpan(9).TotalMinutes(), 1.5000000000000002e-08);
+    EXPECT_EQ(TimeSpan(9).TotalHours(), 2.4999999999999996e-10);
+    EXPECT_EQ(TimeSpan(27).TotalDays(), 3.1249999999999995e-11);
+    // Milliseconds stay within what a span can hold.
+    EXPECT_EQ(TimeSpan(std::numeric_limits<int64_t>::max()).TotalMilliseconds(), 922337203685477.0);
+    EXPECT_EQ(TimeSpan(std::numeric_limits<int64_t>::min()).TotalMilliseconds(), -922337203685477.0);
+}
+
 TEST(DateTime, FormatsAndParsing) {
     ManualClock clock(Utc(2019, 6, 3, 12, 5, 9), TimeZone::FixedOffset(120));
     DateTime local = DateTime(637951000000000000, DateTimeKind::Utc).ToLocalTime();
@@ -88,6 +101,16 @@ TEST(DateTime, FormatsAndParsing) {
     ASSERT_TRUE(DateTime::TryParse("2019-06-03T12:05:09.123Z", back));
     EXPECT_EQ(back.Kind(), DateTimeKind::Utc);
     EXPECT_EQ(back.Ticks(), stamp.ToUniversalTime().Ticks() - 4567);
+    // A whole-second time written with "ss.FFFFFFF" has no point and no fraction: it reads back.
+    DateTime whole = Utc(2023, 1, 5, 10, 0, 0);
+    EXPECT_EQ(whole.ToString("yyyy-MM-ddTHH:mm:ss.FFFFFFFK"), "2023-01-05T10:00:00Z");
+    ASSERT_TRUE(DateTime::TryParseExact("2023-01-05T10:00:00Z", "yyyy-MM-ddTHH:mm:ss.FFFFFFFK", back));
+    EXPECT_EQ(back.Ticks(), whole.Ticks());
+    EXPECT_EQ(back.Kind(), DateTimeKind::Utc);
+    ASSERT_TRUE(DateTime::TryParseExact("2023-01-05T10:00:00.25Z", "yyyy-MM-ddTHH:mm:ss.FFFFFFFK", back));
+    EXPECT_EQ(back.Ticks(), whole.Ticks() + TimeSpan::TicksPerSecond / 4);
+    EXPECT_FALSE(DateTime::TryParseExact("2023-01-05T10:00:00.Z", "yyyy-MM-ddTHH:mm:ss.fffK", back));
+    EXPECT_FALSE(DateTime::TryParseExact("2023-01-05T10:00:00Z", "yyyy-MM-ddTHH:mm:ss.fffK", back));
     ASSERT_TRUE(DateTime::TryParse("2019-06-03", back));
     EXPECT_EQ(back, DateTime(2019, 6, 3));
     for (const char* bad : {"", "2019-02-29", "2019-13-01", "2019-06-03T25:00:00", "2019-06-03T12:00:00+99:00",

@@ -39,6 +39,19 @@ TEST_F(PhysicsTest, RaycastOnTwoTriangleMeshAnswersTriangleBarycentricsAndUvs) {
     }
 }
 
+TEST_F(PhysicsTest, AMirroredMeshReportsItsWeightsInTheTurnedWindingOrder) {
+    SceneObject* quad = MeshObject("quad", Quad(), {5, 0, 0});
+    quad->transform()->SetLocalScale({-2, 1, 2});
+    RaycastHit hit;
+    // Mesh-local (0.75, 0.25) lies at world x = 5 - 1.5.
+    ASSERT_TRUE(Physics::Raycast({3.5f, 3, 0.5f}, Vec::Down(), hit));
+    ASSERT_EQ(hit.triangleIndex, 0);
+    EXPECT_NEAR(hit.barycentricCoordinate.x, 0.25f, 1e-4f);
+    EXPECT_NEAR(hit.barycentricCoordinate.y, 0.5f, 1e-4f);
+    EXPECT_NEAR(hit.barycentricCoordinate.z, 0.25f, 1e-4f);
+    EXPECT_NEAR(hit.textureCoord.x, 0.75f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, RaycastIsUnlimitedMaskedAndIgnoresTriggers) {
     SceneObject* floor = Box("floor", {0, 0, 0}, {10, 1, 10});
     floor->SetLayer(LayerMask::NameToLayer("Track"));

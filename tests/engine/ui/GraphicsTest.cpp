@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Text.h"
@@ -267,6 +268,50 @@ TEST_F(Graphics, TextureBilinearSampleAndBadImageBytes) {
     uint64_t v = t.version();
     EXPECT_FALSE(t.LoadImage(junk, sizeof(junk)));
     EXPECT_EQ(t.version(), v) << "a failed load keeps the content";
+}
+
+// A graphic needs a rectangle: added to a plain object it brings its RectTransform along, keeping
+// the object's place in the tree and its position.
+TEST_F(Graphics, AGraphicOnAPlainObjectGetsARectTransform) {
+    SceneObject* o = engine.CreateObject("Plain", canvasObj->transform());
+    o->transform()->SetLocalPosition({5.0f, 6.0f, 0.0f});
+    SceneObject* child = engine.CreateObject("Child", o->transform());
+    auto* img = o->AddComponent<Image>();
+    ASSERT_NE(img->rectTransform(), nullptr);
+    EXPECT_EQ(img->rectTransform(), o->transform());
+    EXPECT_EQ(o->transform()->parent(), canvasObj->transform());
+    EXPECT_EQ(child->transform()->parent(), o->transform());
+    EXPECT_EQ(Vector2(o->transform()->localPosition()), Vector2(5.0f, 6.0f));
+    EXPECT_EQ(img->rectTransform()->rect().size(), Vector2(100.0f, 100.0f));
+    EXPECT_EQ(Build().vertices.size(), 4u);
+}
+
+// A hand-written scene lists a RectTransform only where it lays the object out; a UI object
+// without one still draws (at the default size), and one listed after the graphic still applies.
+TEST_F(Graphics, SceneFileUiObjectsDrawWhetherOrNotTheyListARectTransform) {
+    canvasObj->SetActive(false);
+    auto json = JsonData::parse(R"({ "objects": [ { "name": "Screen", "layer": "UI",
+        "components": [ { "type": "Canvas" }, { "type": "CanvasScaler" } ],
+        "children": [
+          { "name": "Fill", "components": [ { "type": "Image", "color": "#1E90FF" },
+              { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] } ] },
+          { "name": "Label", "components": [ { "type": "Text", "text": "Hello", "fontSize": 30 } ] }
+        ] } ] })");
+    auto file = SceneFile::ParseScene(json, "Scenes/UiWithoutRects");
+    SceneBuilder builder(engine);
+    builder.BuildScene(*file, engine.activeScene());
+    EXPECT_TRUE(builder.errors().empty());
+    engine.RunFrames(1);
+    auto* fill = engine.Find("Screen/Fill")->GetComponent<Image>();
+    auto* label = engine.Find("Screen/Label")->GetComponent<Text>();
+    ASSERT_NE(fill->rectTransform(), nullptr);
+    ASSERT_NE(label->rectTransform(), nullptr);
+    EXPECT_EQ(fill->rectTransform()->rect().size(), Vector2(800.0f, 600.0f));
+    EXPECT_EQ(label->rectTransform()->rect().size(), Vector2(100.0f, 100.0f));
+    EXPECT_GT(MeshArea(label->mesh()), 0.0f) << "the label's glyphs";
+    UiSystem::Ensure().UpdateCanvases(true);
+    const UiDrawList& dl = engine.Find("Screen")->GetComponent<Canvas>()->drawList();
+    EXPECT_GT(dl.vertices.size(), 4u);
 }
 
 }  // namespace

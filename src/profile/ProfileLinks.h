@@ -1,0 +1,39 @@
+#pragma once
+// What the profile asks of the game flow and the economy above it (the one save entry, the daily-quest
+// manager, the scene's reward manager), as hooks those subsystems fill in at start-up. Until one
+// registers, each hook answers as a game without that subsystem would; Reset() brings them back.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "services/ServicesHooks.h"
+
+class DataReward;
+class ParsedDataSheet;
+class PlayerData;
+class VLQuestManager;
+
+struct ProfileLinks {
+    // GameController.SavePlayerData(saveOnline, callback); the callback, when given, is answered once.
+    // Stand-in: nothing is saved and the callback gets false at once.
+    std::function<void(bool saveOnline, std::function<void(bool)> callback)> savePlayerData;
+    // GameController.QuestManager; stand-in: none (quest progress goes nowhere).
+    std::function<VLQuestManager*()> questManager;
+    // The current scene's reward manager: whether there is one, the level-up grant of the current
+    // player level, and the grant of one bundle. Stand-ins: none, and nothing is granted.
+    std::function<bool()> rewardManagerExists;
+    std::function<void(const std::string& location)> rewardLevelUp;
+    std::function<void(RewardSource source, const DataReward& data, const std::string& location)> rewardBundle;
+
+    static ProfileLinks& Get();
+    static void Reset();
+
+    // The shared reads every profile model uses: GameController.DataSheet, .PlayerData, .QuestManager.
+    static std::shared_ptr<ParsedDataSheet> Sheet();
+    static PlayerData* Profile();
+    static VLQuestManager* QuestManager();
+    // GameController.SavePlayerData through the hook.
+    static void SavePlayerData(bool saveOnline, std::function<void(bool)> callback);
+    static bool DebugMessagesActive();
+};

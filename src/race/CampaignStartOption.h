@@ -1,0 +1,27 @@
+#pragma once
+// The command line's campaign start: once the normal start-up has reached the main menu, the level
+// named like a campaign track ("Level_1_1") is selected and started as the selection screen's start
+// button does (world and level selected, normal mode, start from the menu).
+
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+
+class CampaignStartOption : public eng::Component {
+public:
+    // World and level of a campaign track name that exists; none for any other name.
+    struct Level {
+        int world = 0, level = 0;
+    };
+    static std::optional<Level> Parse(const std::string& trackName);
+    // Makes the persistent object that waits for the menu; false for a name that is no campaign track.
+    static bool Arm(const std::string& trackName);
+
+    CampaignStartOption() { SetFrameCallbacks(eng::kUpdate); }
+    Level level;
+    void Update() override;
+
+private:
+    bool started = false;
+};

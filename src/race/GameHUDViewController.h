@@ -1,0 +1,116 @@
+#pragma once
+// The in-race display: the root screen of the in-race interface scene's navigation controller. It
+// shows the running score, the race time (counting down in the daily challenge), the distance, the
+// gold, the combo's pending score and the start countdown; carries the on-screen control buttons and
+// the powerup button with its cooldown; and is the one door through which the race director opens
+// every other race screen. The race screens themselves come later: an unset screen is not pushed.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "ui_framework/MGEffectsGroup.h"
+#include "ui_framework/MGViewController.h"
+
+class ImageNumberTimer;
+namespace eng {
+class Text;
+class Image;
+class Sprite;
+}  // namespace eng
+
+class GameHUDViewController : public MGGUI::MGViewController {
+public:
+    using Effects = std::vector<eng::Ref<MGGUI::MGEffectsGroup>>;
+    using Screen = eng::Ref<MGGUI::MGViewController>;
+
+    // Screens it opens.
+    Screen pauseViewController, gameOverViewController, resultsNormalViewController, resultsOtherViewController,
+        ingameDailyChallengeViewController, levelEditorViewController, powerupViewController,
+        testCompleteViewController, rewatchDailyChallengeViewcontroller, dailyQuestViewcontroller;
+    // Powerup button.
+    eng::Ref<eng::SceneObject> powerupButton, buyTurboPowerupCollider, useTurboPowerupCollider;
+    eng::Ref<eng::Image> imageIconDiamondPowerup, imagePowerupCooldown, imagePowerupButton, imagePowerupIcon;
+    eng::Color notEnoughDiamondsColor{0.5f, 0.5f, 0.5f, 1.0f}, notEnoughDiamondsIconColor{0.5f, 0.5f, 0.5f, 1.0f};
+    eng::Ref<eng::Text> textPowerupCounter;
+    // Race displays.
+    eng::Ref<eng::Text> textGameTime;
+    eng::Ref<ImageNumberTimer> imageGameTime;
+    eng::Ref<eng::Text> textGameDistance, textGameScore, textGoldAmount, textObstacleBonus,
+        textObstacleBonusMultiplier, textDelayedScore;
+    Effects countdownEffects, checkpointEffects, lastSecondsCountdownEffects;
+    std::shared_ptr<eng::Sprite> iconGoldMediumNormal, iconGoldMediumDoubled;
+    eng::Ref<eng::Image> imageIconGoldObstacles, imageIconGoldTopLeft;
+    eng::Ref<eng::SceneObject> rotateLeftButton, rotateRightButton;
+
+    // Run-time state.
+    std::function<void()> onStartCountdownFinished;
+    eng::RoutineHandle startCountdownRoutine, powerupCooldownRoutine;
+    int currentBetterIndex = -1;
+    int lastFurthestDistanceRounded = -1;
+    int cachedGoldAmount = -1;
+    int64_t previousDelayedScore = 0;
+    int64_t cachedGameScore = -1;
+    float lastTimeInSeconds = -1.0f;
+    bool shouldPlayStartCountDown = false;
+    bool didClickBetterUI = false;
+    bool willDisappear = false;
+
+    GameHUDViewController() { SetFrameCallbacks(eng::kUpdate); }
+
+    // Called by the race director and the score.
+    void PlayStartCountdown(std::function<void()> onFinished);
+    void PlayLastSecondsCountdown();
+    void UpdatePowerupVisuals();
+    void SetPowerupAdAvailable(bool adAvailable) { powerupAdAvailable = adAvailable; }
+    void OnPowerupUsed(const std::string& powerupIdentifier);
+    void Reset(int64_t score);
+    void OnGoldEarned(int64_t totalGoldAmount, bool isFromCombo);
+    void OnPlayerStunt(const std::string& stuntText, int multiplier);
+    void OnObstacleDestroyed(const std::string& bonusText, int multiplier);
+    void OnCheckpointReached();
+    void SetCoinDoublerActive(bool enabled);
+    void ShowBetterUI(int indexToShow);
+    void HideBetterUI();
+    void ShowRotateButtons();
+    bool IsShowingBlockingView() const;
+    void ShowGameResults(bool reachedNewHighscore, bool isPlayerDead);
+    void ShowGameOver(int reason);
+    void ShowTestComplete();
+    void ShowPause();
+    void ShowLevelEditor();
+    void ShowDailyChallengeStartScreen(std::function<void()> onClickedStartButton);
+    void ShowPowerups(std::function<void()> onPowerupSelected);
+    // Whether the powerup's use area takes a press now (shown, owned, racing, no cooldown); the
+    // keys are gated the same way.
+    bool IsPowerupUseAreaActive() const;
+    bool IsStartCountdownRunning() const { return static_cast<bool>(startCountdownRoutine); }
+
+    // Button handlers.
+    void OnButtonMenuPress(bool isDown);
+    void OnButtonPowerupPress(bool isDown);
+    void OnButtonPowerupPressTutorial(bool isDown);
+    void OnButtonMoveLeft(bool isDown);
+    void OnButtonMoveRight(bool isDown);
+    void OnButtonRotateLeft(bool isDown);
+    void OnButtonRotateRight(bool isDown);
+    void InterruptStartCountdown();
+
+    void Back() override;
+    void ViewWillAppear(bool animated) override;
+    void ViewDidAppear(bool animated) override;
+    void ViewWillDisappear(bool animated) override;
+    void Start() override;
+    void Update() override;
+
+private:
+    eng::Routine StartUpRoutine();
+    eng::Routine StartCountdownRoutine();
+    void UpdateVisuals();
+    bool PowerupButtonHidden() const;
+    // The screen when set; otherwise a log line that the race screen is not part of the game yet.
+    bool Push(const Screen& screen, const char* what);
+    bool powerupAdAvailable = false;
+};

@@ -1,0 +1,46 @@
+#include "race/Ride.h"
+
+#include "data/DataStatUpgradeModel.h"
+#include "data/ParsedDataSheet.h"
+#include "engine/core/Reflection.h"
+#include "engine/data/Rounding.h"
+#include "engine/render/Camera.h"
+#include "profile/PlayerData.h"
+#include "race/GameController.h"
+
+const std::map<RideColliderType, RideColliderSettings>& RideColliderSettings::ColliderSetting_Presets() {
+    static const std::map<RideColliderType, RideColliderSettings> presets = {
+        {RideColliderType::NORMAL, {0.5f, 0.2f, 0.2f, 1.4f}},
+        {RideColliderType::LARGE, {1.0f, 0.2f, 0.2f, 2.8f}},
+        {RideColliderType::XLARGE, {1.5f, 0.2f, 0.2f, 4.2f}},
+    };
+    return presets;
+}
+
+void Ride::UpdateStats() {
+    ::PlayerData* p = GameController::PlayerData();
+    auto sheet = GameController::DataSheet();
+    if (!p || !sheet || !sheet->StatUpgrades) return;
+    const std::string& id = p->RideSkinSelections.GetSelectedIdentifier();
+    const DataStatUpgrade::StatEffect* effects[3] = {};
+    for (int n = 1; n <= 3; ++n) {
+        const DataStatUpgrade* row = sheet->StatUpgrades->GetStatUpgradeForLevel(p->RideUnlocks.RetrieveStatLevelForRide(id, n));
+        if (!row) return;
+        effects[n - 1] = row->GetStatEffect(false, n);
+    }
+    if (!effects[0] || !effects[1] || !effects[2]) return;
+    Acceleration = eng::Num::RoundToInt(effects[0]->value1);
+    Speed = eng::Num::RoundToInt(effects[1]->value1);
+    Strength = eng::Num::RoundToInt(effects[2]->value1);
+}
+
+ENG_REFLECT {
+    eng::Reflection::Enum<RideColliderType>("RideColliderType", rttr::value("Default", RideColliderType::Default),
+                                            rttr::value("NORMAL", RideColliderType::NORMAL),
+                                            rttr::value("LARGE", RideColliderType::LARGE),
+                                            rttr::value("XLARGE", RideColliderType::XLARGE));
+    eng::Reflect<Ride>("Ride")
+        .Field("FollowingCamera", &Ride::FollowingCamera)
+        .Field("IsBouncing", &Ride::IsBouncing)
+        .Field("colliderType", &Ride::colliderType);
+}

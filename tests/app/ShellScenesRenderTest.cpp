@@ -1,0 +1,135 @@
+// The shell's scenes as a player sees them: drawn by OpenGL in a window under Xvfb. Skips without one.
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/MGSceneManager.h"
+#include "AppFixture.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/AppLoop.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/render/XvfbDisplay.h"
+#include "engine/ui/Texture2D.h"
+
+namespace {
+
+// What a frame shows, from pixels sampled on a grid.
+struct FrameLook {
+    float litShare = 0.0f;  // of samples brighter than near-black
+    int near(const eng::Color& c, float tolerance) const {
+        int n = 0;
+        for (const eng::Color& p : samples)
+            if (std::abs(p.r - c.r) < tolerance && std::abs(p.g - c.g) < tolerance && std::abs(p.b - c.b) < tolerance) ++n;
+        return n;
+    }
+    std::vector<eng::Color> samples;
+};
+
+FrameLook Look(const std::string& png) {
+    FrameLook look;
+    auto img = eng::Texture2D::LoadFile(png);
+    if (!img) return look;
+    int lit = 0;
+    for (int y = 2; y < img->height(); y += 6)
+        for (int x = 2; x < img->width(); x += 6) {
+            eng::Color c = img->GetPixel(x, y);
+            look.samples.push_back(c);
+            if (c.r + c.g + c.b > 0.15f) ++lit;
+        }
+    look.litShare = look.samples.empty() ? 0.0f : float(lit) / float(look.samples.size());
+    return look;
+}
+
+std::string ScreenshotPath(const std::string& name) {
+    std::filesystem::path dir = std::filesystem::path(SP_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+}  // namespace
+
+class ShellScenesRenderTest : public AppFixture {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        display = new eng::testing::XvfbDisplay();
+    }
+    static void TearDownTestSuite() {
+        delete display;
+        display = nullptr;
+    }
+    void SetUp() override {
+        if (!display->ok()) GTEST_SKIP() << "SKIPPED: " << display->why() << "; the shell's frames are not looked at";
+        AppFixture::SetUp();
+        engine.reset();
+        engine = std::make_unique<eng::Engine>(eng::EngineConfig{false});
+    }
+    void TearDown() override {
+        if (rs) rs->ReleaseGraphics();
+        window.Close();
+        if (display->ok()) AppFixture::TearDown();
+    }
+    bool OpenWindow() {
+        if (!window.Open("slidepark test", 1280, 720, false)) return false;
+        rs = engine->AddOwnedSystem<eng::RenderSystem>();
+        if (!rs->UseOpenGL()) return false;
+        rs->SetScreenSize(window.width(), window.height());
+        return true;
+    }
+    bool Capture(const std::string& png) {
+        bool written = false;
+        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+        engine->RunFrames(1);
+        return written;
+    }
+
+    static inline eng::testing::XvfbDisplay* display = nullptr;
+    eng::Window window;
+    eng::RenderSystem* rs = nullptr;
+};
+
+// From the first scene: the splash (water and title), then the menu (sky and title), neither black.
+TEST_F(ShellScenesRenderTest, TheSplashAndTheMenuAreSeen) {
+    if (!OpenWindow()) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
+    ASSERT_NE(engine->sceneManager().LoadSceneNow("Boot", LoadSceneMode::Single), nullptr);
+    ASSERT_TRUE(RunRealUntil([] { return MGSceneManager::Exists() && MGSceneManager::HasSceneLoaded("LaunchScene"); }));
+    engine->RunFrames(5);
+    std::string splash = ScreenshotPath("splash.png");
+    ASSERT_TRUE(Capture(splash));
+    FrameLook s = Look(splash);
+    EXPECT_GT(s.litShare, 0.95f) << "the splash is black; see " << splash;
+    EXPECT_GT(s.near(eng::Color(1.0f, 1.0f, 1.0f, 1.0f), 0.1f), 20) << "no white title on the splash; see " << splash;
+
+    ASSERT_TRUE(RunRealUntil([] {
+        return MGSceneManager::IsActiveScene("MainMenu") && !MGSceneManager::HasSceneLoaded("LaunchScene");
+    }));
+    engine->RunFrames(5);
+    std::string menu = ScreenshotPath("menu.png");
+    ASSERT_TRUE(Capture(menu));
+    FrameLook m = Look(menu);
+    EXPECT_GT(m.litShare, 0.95f) << "the menu is black; see " << menu;
+    EXPECT_GT(m.near(eng::Color(0x0A / 255.0f, 0x3D / 255.0f, 0x62 / 255.0f, 1.0f), 0.08f), 20)
+        << "no title on the menu; see " << menu;
+}
+
+// The executable's loop in a window: held to 60 frames a second when nothing set a rate, and its
+// screenshot of the last frame shows the splash.
+TEST_F(ShellScenesRenderTest, AWindowedRunKeepsToTheTargetFrameRate) {
+    ASSERT_NE(engine->sceneManager().LoadSceneNow("LaunchScene", LoadSceneMode::Single), nullptr);
+    eng::AppLoopOptions o;
+    o.headless = false;
+    o.frames = 30;
+    o.screenshotPath = ScreenshotPath("splash-loop.png");
+    auto start = std::chrono::steady_clock::now();
+    int code = eng::RunAppLoop(*engine, o);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (code != 0 && !std::filesystem::exists(o.screenshotPath)) GTEST_SKIP() << "SKIPPED: no window could open";
+    EXPECT_EQ(code, 0);
+    // 29 frame periods at least; a loop that does not wait draws these in a small part of that.
+    EXPECT_GE(seconds, 29.0 / 60.0 - 0.02);
+    EXPECT_GT(Look(o.screenshotPath).litShare, 0.95f) << "see " << o.screenshotPath;
+}
