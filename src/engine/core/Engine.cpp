@@ -410,8 +410,13 @@ void Engine::Frame(double realDelta) {
     float scaled = unscaled * Time::timeScale_;
     double frameTime = Time::time_ + scaled;
 
+    // The list is held for the whole phase: a system added or removed meanwhile makes a new one.
+    auto eachSystem = [this](auto&& call) {
+        const auto list = Systems();
+        for (auto* s : *list) call(s);
+    };
     RunPendingStarts();
-    for (auto* s : *Systems()) s->OnFrameStart();
+    eachSystem([&](EngineSystem* s) { s->OnFrameStart(); });
 
     // Fixed steps catch up with the frame's game time.
     double savedTime = Time::time_;
@@ -420,7 +425,7 @@ void Engine::Frame(double realDelta) {
         Time::inFixedStep_ = true;
         Time::time_ = Time::fixedTime_;
         RunList(fixedUpdateList_, &Component::FixedUpdate);
-        for (auto* s : *Systems()) s->OnFixedStep(Time::fixedDeltaTime_);
+        eachSystem([&](EngineSystem* s) { s->OnFixedStep(Time::fixedDeltaTime_); });
         routines_->RunAfterFixedStep();
         Time::inFixedStep_ = false;
         RunPendingStarts();
@@ -430,15 +435,15 @@ void Engine::Frame(double realDelta) {
     Time::deltaTime_ = scaled;
 
     RunPendingStarts();
-    for (auto* s : *Systems()) s->OnBeforeUpdate();
+    eachSystem([&](EngineSystem* s) { s->OnBeforeUpdate(); });
     RunList(updateList_, &Component::Update);
-    for (auto* s : *Systems()) s->OnAfterUpdate();
+    eachSystem([&](EngineSystem* s) { s->OnAfterUpdate(); });
     routines_->RunAfterUpdate(Time::frameCount_, Time::time_, Time::realtime_);
     RunList(lateUpdateList_, &Component::LateUpdate);
-    for (auto* s : *Systems()) s->OnLateUpdate();
-    for (auto* s : *Systems()) s->OnRender();
+    eachSystem([&](EngineSystem* s) { s->OnLateUpdate(); });
+    eachSystem([&](EngineSystem* s) { s->OnRender(); });
     routines_->RunEndOfFrame();
-    for (auto* s : *Systems()) s->OnFrameEnd();
+    eachSystem([&](EngineSystem* s) { s->OnFrameEnd(); });
     ProcessDestroyQueue();
 }
 

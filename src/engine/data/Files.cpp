@@ -275,7 +275,7 @@ bool AppendText(const std::string& path, std::string_view text) {
         if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') line = "\n";
     }
     line.append(text);
-    bool ok = WriteAll(fd, line.data(), line.size()) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, nullptr, 0, line.data(), line.size()) && ::fsync(fd) == 0;
     std::string why = ok ? "" : Errno();
     if (::close(fd) != 0 && ok) {
         ok = false;
