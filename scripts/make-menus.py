@@ -18,9 +18,25 @@ NAVY = "#0A3D62"
 G = "GUI/Menus/"
 
 
+# Types of the engine and the lower layers; the menus' own and the race's are marked optional, so
+# programs that link only the lower layers load the menu scene without them.
+LOWER = {"RectTransform", "Image", "RawImage", "Text", "Button", "CanvasGroup", "Canvas", "CanvasScaler",
+         "GraphicRaycaster", "EventSystem", "RectMask2D", "ScrollRect", "VirtualList", "MGButtonAction",
+         "MGNavigationController", "MGViewController", "MGEffectsGroup", "SceneInitializer", "SceneLoader", "Camera"}
+
+
+def mark_optional(n):
+    for c in n.get("components", []):
+        if c.get("type") not in LOWER:
+            c["optional"] = True
+    for child in n.get("children", []):
+        mark_optional(child)
+
+
 def write(rel, obj):
     for o in obj.get("objects", [obj]):
         sprite_nodes(o)
+        mark_optional(o)
     path = os.path.join(ROOT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -337,6 +353,7 @@ def main_menu_screen():
     row = [button(n, mm, m, (-440 + i * 220, 90), (200, 84), col, cap, 28, ic, amin=(0.5, 0))
            for i, (n, m, cap, col, ic) in enumerate(tiles)]
     comps = [{"type": "MainMenuViewController", "sceneInitializer": "SceneInitializer",
+              "menuNavigation": MENU + "MenuNavigation",
               "selectionViewController": MENU + "Selection", "levelSelectionViewController": MENU + "LevelSelection",
               "settingsViewController": MENU + "Settings", "dailyquestViewController": MENU + "DailyQuests",
               "playerStatsViewController": MENU + "TopBar", "buttonWatchToEarn": mm + "WatchVideo",
@@ -512,10 +529,13 @@ def make_main_menu(data):
         node("SceneInitializer", [{"type": "SceneInitializer", "SceneName": "MainMenu"}]),
         node("PopupSceneLoader", [{"type": "SceneLoader", "sceneInitializer": "SceneInitializer", "Scene": "PopupScene",
                                    "LoadAsync": True, "LoadSceneMode": "Additive"}]),
-        node("MenuStageLoader", [{"type": "SceneLoader", "sceneInitializer": "SceneInitializer",
-                                  "Scene": "CharacterRideInMenu", "LoadAsync": True, "LoadSceneMode": "Additive"}]),
         node("PlayerStatsEnabler", [{"type": "PlayerStatsEnablerFromGUI"}]),
         node("EventSystem", [{"type": "EventSystem"}]),
+        node("Backdrop", [{"type": "Canvas", "sortingOrder": -20},
+                          {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
+                           "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}],
+             [node("Sea", [full(), {"type": "RawImage", "texture": G + "bg_sea", "raycastTarget": False}])],
+             **{"//": "Under the menu stage's background camera picture, for a scene opened without it."}),
         node(MENU[:-1], [{"type": "Canvas", "sortingOrder": 10}, {"type": "GraphicRaycaster"},
                          {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
                           "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}], [
@@ -550,8 +570,7 @@ def make_main_menu(data):
                              "textLevelNumber": MENU + "TopBar/Level/Star/Number",
                              "progressBarFiller": MENU + "TopBar/Level/BarFill",
                              "buttonBack": MENU + "TopBar/BackButton"}]},
-            node("MenuNavigation", [{"type": "MGNavigationController", "rootViewController": MENU + "MainMenu",
-                                     "canvas": MENU[:-1]}]),
+            node("MenuNavigation", [{"type": "MGNavigationController", "canvas": MENU[:-1]}]),
         ]),
         {"template": "Templates/RewardManager", "name": "RewardManager",
          "//": "The scene's reward engine over the menu's navigation.",

@@ -66,6 +66,13 @@ bool ShowsMainMenu(NavigateToType t) {
 }  // namespace
 
 void MainMenuViewController::Start() {
+    if (MGGUI::MGNavigationController* nav = menuNavigation.Get(); nav && !nav->rootViewController) {
+        nav->rootViewController = this;
+        SetNavigationController(nav);
+    }
+    // The menu stage: the background camera, the lighting and the rider shown in the menu.
+    if (menuNavigation && !MGSceneManager::HasSceneLoaded(kMenuStageScene))
+        MGSceneManager::LoadScene(kMenuStageScene, true, LoadSceneMode::Additive, nullptr);
     MGViewController::Start();
     if (SceneInitializer* init = sceneInitializer.Get()) init->WaitForCompletion(kInitializerId);
     StartRoutine(StartUpRoutine());
@@ -93,7 +100,7 @@ eng::Routine MainMenuViewController::StartUpRoutine() {
             if (tutorialCharacterSelectViewController)
                 nav->PushViewController(tutorialCharacterSelectViewController.Get(), true);
             else
-                eng::Log::Error(kSrc, "No first-run screen to push");
+                eng::Log::Warn(kSrc, "No first-run screen to push: the \"Tutorial\" scene brings it");
             if (SceneInitializer* init = sceneInitializer.Get()) init->Complete(kInitializerId);
             co_return;
         }
@@ -535,6 +542,7 @@ ENG_REFLECT {
         .Field("objectNewMissions", &M::objectNewMissions)
         .Field("objectInputblockOverlay", &M::objectInputblockOverlay)
         .Field("sceneInitializer", &M::sceneInitializer)
+        .Field("menuNavigation", &M::menuNavigation)
         .Field("levelCreatorTopRatedViewController", &M::levelCreatorTopRatedViewController)
         .Field("levelCreatorNewViewController", &M::levelCreatorNewViewController)
         .Field("levelCreatorDownloadViewController", &M::levelCreatorDownloadViewController)

@@ -10,6 +10,9 @@
 namespace eng {
 class Text;
 }
+namespace MGGUI {
+class MGNavigationController;
+}
 class SelectionViewController;
 class SceneInitializer;
 class PlayerStatsViewController;
@@ -19,6 +22,7 @@ public:
     static constexpr float kInputBlockSeconds = 5.0f;
     static constexpr float kTutorialSceneWaitSeconds = 10.0f;
     static constexpr const char* kInitializerId = "MainMenuViewController";
+    static constexpr const char* kMenuStageScene = "CharacterRideInMenu";
 
     static inline bool CanShowDailyLogin = false;
     static inline bool ComingFromGame = false;
@@ -29,6 +33,9 @@ public:
     eng::Ref<eng::SceneObject> buttonWatchToEarn, objectToGooglePlay, objectToGameCenter, objectNewMissions,
         objectInputblockOverlay;
     eng::Ref<SceneInitializer> sceneInitializer;
+    // The menu's navigation, whose root this screen makes itself (the scene loads in programs
+    // without the menus, where the navigation has no root).
+    eng::Ref<MGGUI::MGNavigationController> menuNavigation;
     eng::Ref<MGGUI::MGViewController> levelCreatorTopRatedViewController, levelCreatorNewViewController,
         levelCreatorDownloadViewController, levelCreatorCreateViewController;
     eng::Ref<SelectionViewController> selectionViewController;
