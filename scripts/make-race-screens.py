@@ -514,7 +514,8 @@ def game_over_screen(cost):
                          size=(320, 90), colour=PINK, icon="home.png")
     back, _ = button("Editor", me, me, "OnGoBackToLevelEditor", "EDIT", anchor=(0.5, 0.5), pos=(180, -170),
                      size=(320, 90), colour=AQUA, active=False)
-    kids += [offer, wallet, retry, menu_btn, back]
+    caption = ui("Caption", rect((0.5, 0.5), (0.5, 0.5), (0, -80), (760, 70)), label("Splash! Try the slide again?", 36))
+    kids += [offer, wallet, caption, retry, menu_btn, back]
     return screen("GameOver", {"type": "GameOverNoLivesViewController",
                                "restartCheckpointDiamondsCostText": offer_path + "/Diamonds/Label",
                                "playerDiamondsAmountText": me + "/Wallet/Amount",
@@ -542,8 +543,8 @@ def results_screen(name):
     stars = []
     for i in range(3):
         x = (i - 1) * 220
-        stars.append(ui("Star" + str(i + 1), rect((0.5, 0.5), (0.5, 0.5), (x, 20), (200, 190)), [], [
-            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -60), (110, 110)), [image("star.png")]),
+        stars.append(ui("Star" + str(i + 1), rect((0.5, 0.5), (0.5, 0.5), (x, -35), (200, 160)), [], [
+            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -45), (90, 90)), [image("star.png")]),
             ui("Normal", rect((0, 0), (1, 0.35)), [], [
                 ui("Value", rect((0, 0), (1, 1)), label("00:00.00", 30, WHITE))]),
             ui("UserCreated", rect((0, 0), (1, 0.35)), [], [
@@ -553,7 +554,7 @@ def results_screen(name):
         ui("Finished", rect((0, 0.78), (0.5, 1), (20, 0)), label("FINISHED!", 40, SUN, "MiddleLeft")),
         ui("GameOver", rect((0, 0.78), (0.5, 1), (20, 0)), label("WIPEOUT", 40, PINK, "MiddleLeft"), active=False),
         ui("Time", rect((0.5, 0.78), (1, 1), (-20, 0)), label("00:00.00", 40, WHITE, "MiddleRight")),
-        ui("HighScore", rect((0.5, 0.5), (0.5, 0.5), (330, 40), (260, 60)), label("NEW RECORD!", 34, PINK,
+        ui("HighScore", rect((0.5, 0.5), (0.5, 0.5), (330, 55), (320, 50)), label("NEW RECORD!", 30, PINK,
                                                                                    outline=WHITE), active=False),
     ] + stars)
     middle = ui("Middle", rect((0.5, 0.5), (0.5, 0.5), (0, -40), (900, 130)), [{"type": "CanvasGroup"}], [
