@@ -250,8 +250,9 @@ def frame(title, size=(900, 560), colour=SKY, header=PINK, title_size=54):
     return [
         ui("Frame", rect((0.5, 0.5), (0.5, 0.5), (0, -10), size), [image("frame.png", colour)]),
         ui("Header", rect((0.5, 0.5), (0.5, 0.5), (0, size[1] / 2 - 20), (size[0] * 0.7, 100)),
-           [image("button_wide.png", header)],
-           [ui("Title", rect((0, 0), (1, 1)), label(title, title_size, WHITE))]),
+           [image("button_wide.png", header)]),
+        ui("Title", rect((0.5, 0.5), (0.5, 0.5), (0, size[1] / 2 - 20), (size[0] * 0.7, 100)),
+           label(title, title_size, WHITE)),
     ]
 
 
@@ -536,9 +537,6 @@ def results_screen(name):
         return fx(key, target, tweens)
 
     kids = frame("LEVEL COMPLETE!", (1000, 640), colour=SKY, header=GREEN)
-    kids[1]["children"].append(ui("Caption", rect((0, 0), (1, 1)), [], [
-        ui("Finished", rect((0, 0), (1, 1)), label("", 10)),
-    ]))
     top = me + "/Top"
     stars = []
     for i in range(3):
@@ -661,7 +659,6 @@ def results_screen(name):
         "dailyquestViewController": SCREENS + "/DailyQuests",
         "specialofferViewController": SCREENS + "/SpecialOffer",
     }
-    del kids[1]["children"][-1]
     return screen(name, results, kids + [top_node, middle, bottom, gold_top, doubler, menu_normal, menu_tutorial,
                                          menu_user, menu_rate, flow])
 
@@ -818,7 +815,7 @@ def write_popups():
         me = base + ident
         popup = next(c for c in node["components"] if c["type"] == "PopupViewController")
         data = {"identifier": ident, "title": title, "message": message}
-        popup.update({"titleText": me + "/Header/Title", "messageText": me + "/Message"})
+        popup.update({"titleText": me + "/Title", "messageText": me + "/Message"})
         kids = frame(title, (860, 480), header=PINK if ident.startswith("error") else ORANGE, title_size=46)
         kids.append(ui("Message", rect((0.5, 0.5), (0.5, 0.5), (0, 30), (740, 180)), label(message, 34)))
         for key in ("yesText", "noText", "closeText"):
