@@ -1,7 +1,7 @@
 // A Level_1_1 race as a player sees it, drawn by OpenGL under Xvfb: the display during play, the pause
 // screen and the results screen, written as hud.png, pause.png and results.png into $SP_SHOT_DIR (the
-// build's screenshots folder without it), then the game-over and test-complete screens. Skips without a
-// display.
+// build's screenshots folder without it), then the game-over and test-complete screens and the share
+// popup. Skips without a display.
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +15,7 @@
 #include "race/LevelManager.h"
 #include "race/RaceFixture.h"
 #include "race/ResultsViewController.h"
+#include "race/TestCompleteViewController.h"
 #include "ui_framework/MGNavigationController.h"
 
 namespace {
@@ -85,6 +86,7 @@ TEST_F(RaceScreenShots, TheDisplayThePauseAndTheResultsAreSeen) {
     if (!OpenWindow()) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     MGSceneManager::Init();
     ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/GameEndless", eng::LoadSceneMode::Single));
+    ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/PopupScene", eng::LoadSceneMode::Additive));
     LevelManager* level = LevelManager::Instance();
     ASSERT_TRUE(RunRealUntil([&] { return level->GameState == GameState::Playing; }, 90.0));
     GameHUDViewController* hud = level->gameHUDViewController.Get();
@@ -126,6 +128,11 @@ TEST_F(RaceScreenShots, TheDisplayThePauseAndTheResultsAreSeen) {
     hud->ShowTestComplete();
     Wait(1.0);
     ASSERT_TRUE(Capture(ShotPath("testcomplete.png")));
+    auto* share = dynamic_cast<TestCompleteViewController*>(hud->testCompleteViewController.Get());
+    ASSERT_NE(share, nullptr);
+    share->OnShareButtonClick();
+    Wait(1.0);
+    ASSERT_TRUE(Capture(ShotPath("share_warning.png")));
 }
 
 }  // namespace
