@@ -124,20 +124,29 @@ INSTANTIATE_TEST_SUITE_P(
                       BadReply{"SlowerThanTheTimeOut", Slow()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LevelShare, RetryDuringTheUploadCancelsItsRenameAndReward) {
+class LevelShareCancel : public LevelShare, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LevelShareCancel, AButtonPressedDuringTheUploadCancelsItsRenameAndReward) {
     SetReward("level_share_reward", Gold(0, 40));
     auto late = LoopbackServer::Response::Json(R"({"content":{"data":"UCL_AB12CD34"}})");
     late.delay = std::chrono::milliseconds(800);
     server.Reply("POST", "/ucl/upload", late);
     screen->OnShareLevel();
     ASSERT_TRUE(screen->isSharingLevel);
-    screen->OnRetryButtonClick();
+    std::string button = GetParam();
+    if (button == "Retry") screen->OnRetryButtonClick();
+    if (button == "Edit") screen->OnEditButtonClick();
+    if (button == "Menu") screen->OnMenuButtonClick();
     EXPECT_FALSE(screen->isSharingLevel);
     RunRealUntil([&] { return false; }, 1.5);
     EXPECT_TRUE(FileExists("my_level"));
     EXPECT_FALSE(FileExists("UCL_AB12CD34"));
     EXPECT_TRUE(grants.empty());
+    EXPECT_FALSE(Profile().didShareAnyLevel);
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, LevelShareCancel, ::testing::Values("Retry", "Edit", "Menu"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(LevelShare, WithoutInternetNothingIsSent) {
     DataLinks::Get().internetReachable = [] { return false; };
