@@ -79,34 +79,34 @@ def ride_effects(ride_id, colours):
     e = EFFECTS_OBJECT + "/"
     children = [
         # A widening ring of foam where the ride sits on the water.
-        system("Ripple", (0, -0.2, 0), seed + 1, lifetime=minmax(0.5, 0.8), speed=minmax(0.2, 0.5),
-               size=minmax(0.9, 1.4), colour=rgba(mix(FOAM, AQUA, 0.25), 0.55), fade_to=[1, 1, 1, 0],
-               shape="Circle", radius=0.55, rotation=(90, 0, 0)),
+        system("Ripple", (0, -0.25, 0), seed + 1, lifetime=minmax(0.5, 0.8), speed=minmax(0.6, 1.2),
+               size=minmax(1.1, 1.7), colour=rgba(mix(FOAM, AQUA, 0.15), 0.8), fade_to=[1, 1, 1, 0],
+               shape="Circle", radius=0.6, rotation=(90, 0, 0)),
         # Spray thrown up and out from both sides.
-        system("HoverLeft", (0, -0.1, -0.55), seed + 2, lifetime=minmax(0.35, 0.6), speed=minmax(2.5, 4.0),
-               size=minmax(0.18, 0.34), colour=rgba(spray, 0.9), fade_to=[1, 1, 1, 0], gravity=1.4,
-               radius=0.15, angle=35, rotation=(-60, 180, 0)),
-        system("HoverRight", (0, -0.1, 0.55), seed + 3, lifetime=minmax(0.35, 0.6), speed=minmax(2.5, 4.0),
-               size=minmax(0.18, 0.34), colour=rgba(spray, 0.9), fade_to=[1, 1, 1, 0], gravity=1.4,
-               radius=0.15, angle=35, rotation=(-60, 0, 0)),
-        # Wakes are placed at the contact by the manager and left behind on the water.
-        system("Wake", (-0.4, -0.2, 0), seed + 4, lifetime=minmax(0.7, 1.1), speed=minmax(0.3, 0.9),
-               size=minmax(0.6, 0.9), colour=rgba(mix(FOAM, AQUA, 0.35), 0.7), fade_to=[0.8, 0.95, 1, 0],
-               gravity=0.2, shape="Hemisphere", radius=0.2, max_particles=400),
+        system("HoverLeft", (0, -0.2, -0.6), seed + 2, lifetime=minmax(0.4, 0.7), speed=minmax(3.0, 5.0),
+               size=minmax(0.35, 0.6), colour=rgba(spray, 1.0), fade_to=[1, 1, 1, 0], gravity=1.6,
+               radius=0.2, angle=30, rotation=(-55, 180, 0)),
+        system("HoverRight", (0, -0.2, 0.6), seed + 3, lifetime=minmax(0.4, 0.7), speed=minmax(3.0, 5.0),
+               size=minmax(0.35, 0.6), colour=rgba(spray, 1.0), fade_to=[1, 1, 1, 0], gravity=1.6,
+               radius=0.2, angle=30, rotation=(-55, 0, 0)),
+        # Wakes are placed at the contact by the manager (which also sizes them) and left behind.
+        system("Wake", (-0.4, -0.25, 0), seed + 4, lifetime=minmax(0.8, 1.2), speed=minmax(0.4, 1.0),
+               size=minmax(0.8, 1.2), colour=rgba(mix(FOAM, AQUA, 0.2), 0.9), fade_to=[0.85, 0.97, 1, 0],
+               gravity=0.3, shape="Hemisphere", radius=0.25, max_particles=400),
         # Bubbles rising around a diving rider.
         system("DiveBubbles", (0, 0.1, 0), seed + 5, lifetime=minmax(0.6, 1.2), speed=minmax(0.4, 1.0),
-               size=minmax(0.08, 0.2), colour=rgba(mix(FOAM, AQUA, 0.5), 0.85), fade_to=[1, 1, 1, 0],
-               gravity=-0.6, rate=40.0, shape="Sphere", radius=0.6),
+               size=minmax(0.12, 0.28), colour=rgba(mix(FOAM, AQUA, 0.4), 0.9), fade_to=[1, 1, 1, 0],
+               gravity=-0.6, rate=45.0, shape="Sphere", radius=0.6),
         # Glints in the ride's colours behind the super turbo.
-        system("TurboSparkles", (-0.7, 0.2, 0), seed + 6, lifetime=minmax(0.3, 0.6), speed=minmax(0.5, 1.8),
-               size=minmax(0.12, 0.3), colour=rgba(mix(second, FOAM, 0.5), 1.0),
-               fade_to=rgba(mix(main, FOAM, 0.2), 0.0), rate=60.0, shape="Sphere", radius=0.35, additive=True),
+        system("TurboSparkles", (-0.7, 0.25, 0), seed + 6, lifetime=minmax(0.35, 0.7), speed=minmax(0.8, 2.2),
+               size=minmax(0.25, 0.5), colour=rgba(mix(second, FOAM, 0.35), 1.0),
+               fade_to=rgba(mix(main, FOAM, 0.3), 0.0), rate=80.0, shape="Sphere", radius=0.45, additive=True),
         {
             "name": "TurboTrail",
             "position": [-0.6, 0.15, 0],
             "components": [{
                 "type": "TrailRenderer", "enabled": False, "sharedMaterials": [trail_material(ride_id, main)],
-                "time": 0.45, "minVertexDistance": 0.08, "startWidth": 0.85, "endWidth": 0.1,
+                "time": 0.5, "minVertexDistance": 0.06, "startWidth": 1.0, "endWidth": 0.15,
                 "startColor": rgba(mix(main, FOAM, 0.25), 1.0), "endColor": rgba(mix(second, FOAM, 0.5), 0.0)}],
         },
     ]
