@@ -7,6 +7,8 @@
 #include "race/GUIObjectFollower.h"
 #include "race/ParticleToTarget.h"
 #include "race/ParticleToTargetEmitter.h"
+#include "race/UIParticleMoveToPlayer.h"
+#include "engine/core/Resources.h"
 
 namespace {
 
@@ -115,6 +117,24 @@ TEST_F(ParticleFlight, ATargetPlaysItsEffectOnceForArrivalsWithinItsCooldown) {
     const float afterSecond = t->activeEffectCooldown;
     t->OnParticleReachedTarget();  // at once after: ignored
     EXPECT_FLOAT_EQ(t->activeEffectCooldown, afterSecond);
+}
+
+TEST_F(ParticleFlight, TheSceneEntryPointSendsTheGoldFlightTemplateFromOnePlaceToAnother) {
+    auto* mover = engine->CreateObject("Flights")->AddComponent<UIParticleMoveToPlayer>();
+    ASSERT_EQ(UIParticleMoveToPlayer::Instance(), mover);
+    auto flight = eng::Resources::Load<eng::TemplateAsset>("Templates/Effects/GoldFlight");
+    ASSERT_TRUE(flight);
+    eng::Transform* from = engine->CreateObject("Chest")->transform();
+    from->SetPosition({100, 100, 0});
+    auto* counter = engine->CreateObject("Counter")->AddComponent<ParticleToTarget>();
+    counter->transform()->SetPosition({1200, 680, 0});
+    ParticleToTargetEmitter* e = mover->PlayParticleFromTo(*flight, from, counter);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->transform()->parent(), mover->transform());
+    EXPECT_EQ(e->transform()->position(), eng::Vector3(100, 100, 0));
+    engine->RunFrames(15);
+    EXPECT_FALSE(e->onSingleParticleReachedTarget) << "the first arrival took the counter's callback";
+    EXPECT_TRUE(e->particleTimings[0].IsFinished);
 }
 
 class ObjectFollower : public CamFxFixture {

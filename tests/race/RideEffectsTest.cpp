@@ -4,6 +4,7 @@
 #include "CamFxFixture.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/anim/TrailRenderer.h"
+#include "engine/core/SceneFile.h"
 #include "engine/data/Random.h"
 #include "engine/mesh/Material.h"
 #include "engine/ui/VertexHelper.h"
@@ -177,6 +178,20 @@ TEST_F(Splash, MagnitudeZeroEmitsNothingAndIsGoneAfterThreeSeconds) {
     engine->RunFrames(10);
     EXPECT_FALSE(object);
     EXPECT_EQ(SplashBehaviour::count, 0);
+}
+
+TEST_F(Splash, TheShippedSplashTemplatesThrowTheirSpray) {
+    eng::SceneObject* small = eng::Templates::Instantiate("Templates/Effects/Splash");
+    eng::SceneObject* big = eng::Templates::Instantiate("Templates/Effects/SplashBig");
+    ASSERT_TRUE(small && big);
+    auto count = [](eng::SceneObject* o, const char* child) {
+        return o->transform()->Find(child)->gameObject()->GetComponent<eng::ParticleSystem>()->particleCount();
+    };
+    engine->RunFrames(1);
+    EXPECT_EQ(count(small, "Surface"), 31) << "magnitude 4";
+    EXPECT_EQ(count(big, "Deep"), 0);
+    engine->RunFrames(5);
+    EXPECT_EQ(count(big, "Deep"), 45) << "magnitude 10, half its power in seconds later";
 }
 
 class OpenSunburst : public Sunburst {
