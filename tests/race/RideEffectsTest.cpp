@@ -4,6 +4,7 @@
 #include "CamFxFixture.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/anim/TrailRenderer.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/SceneFile.h"
 #include "engine/data/Random.h"
 #include "engine/mesh/Material.h"
@@ -128,6 +129,36 @@ TEST_F(RideEffects, TheTrailSwitchPlaysAndStopsTheSparkles) {
     fx->SetTrail(false);
     EXPECT_FALSE(trail->enabled());
     EXPECT_FALSE(sparkles->isEmitting());
+}
+
+TEST_F(RideEffects, ImpactSoundsFallSilentWhileTenSplashesAreAlive) {
+    RideEffectsManager* fx = Effects();
+    eng::AudioSystem& audio = eng::AudioSystem::Ensure();
+    engine->RunFrames(1);
+    const int before = audio.playingCount();
+    SplashBehaviour::count = 10;
+    fx->EmitSplash({0, 0, 0}, eng::Quat::Identity(), 5.0f, false);
+    EXPECT_EQ(audio.playingCount(), before);
+    SplashBehaviour::count = 9;
+    fx->EmitSplash({0, 0, 0}, eng::Quat::Identity(), 5.0f, true);
+    EXPECT_EQ(audio.playingCount(), before + 1);
+}
+
+TEST_F(RideEffects, TheWakeSoundSwellsWithTheWakesAndWaitsWhileThePreviewShows) {
+    PreviewModeHandler::IsShowingPreviewScreen = true;
+    RideEffectsManager* fx = Effects();
+    engine->RunFrames(2);
+    EXPECT_FALSE(fx->wakeAudio);
+    PreviewModeHandler::IsShowingPreviewScreen = false;
+    engine->RunFrames(1);
+    ASSERT_TRUE(fx->wakeAudio);
+    EXPECT_FLOAT_EQ(fx->wakeAudio->volume(), 0.0f);
+    EXPECT_FLOAT_EQ(fx->wakeAudio->pitch(), 0.5f);
+    fx->EmitWake({0, 0, 0}, {0, 1, 0}, 1000.0f, 0.0f);
+    engine->RunFrames(1);
+    const float volume = 1.0f - std::exp(-0.002f * 1000.0f * std::exp(-4.0f * kFrame));
+    EXPECT_NEAR(fx->wakeAudio->volume(), volume, 1e-4f);
+    EXPECT_NEAR(fx->wakeAudio->pitch(), volume + 0.5f, 1e-4f);
 }
 
 class Splash : public RideEffects {
