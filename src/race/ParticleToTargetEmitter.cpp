@@ -77,7 +77,9 @@ eng::Routine ParticleToTargetEmitter::Flight() {
                 if (now < timing.timeToStartMoving) continue;
                 timing.StartMove(now, particle.position);
             }
-            const float p = curve.Evaluate((now - timing.startTime) / travelDuration);
+            // A flight of no duration arrives at once instead of dividing by zero.
+            const float t = travelDuration > 0.0f ? (now - timing.startTime) / travelDuration : curve.lastTime();
+            const float p = curve.Evaluate(t);
             if (updateTargetPositionEveryFrame)
                 particle.position = eng::Vec::LerpUnclamped(particle.position, targetPosition, p * 0.3f);
             else

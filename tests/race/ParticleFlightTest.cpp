@@ -85,6 +85,19 @@ TEST_F(ParticleFlight, EachParticleWaitsItsDrawnTimeBeforeItFlies) {
     EXPECT_GT(e->particleTimings[0].startTime, 0.0f);
 }
 
+TEST_F(ParticleFlight, AFlightOfNoDurationArrivesAtOnce) {
+    ParticleToTargetEmitter* e = Emitter(1, 1, eng::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f));
+    e->travelDuration = 0.0f;
+    int calls = 0;
+    e->SetTarget(target, [&] { ++calls; });
+    e->Play();
+    EXPECT_EQ(calls, 1);
+    std::vector<eng::Particle> live;
+    e->pSystem->GetParticles(live);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].position, eng::Vector3(10, 0, 0));
+}
+
 TEST_F(ParticleFlight, ACurveThatNeverReachesOneKeepsTheFlightGoingAndNeverCallsBack) {
     ParticleToTargetEmitter* e = Emitter(1, 1, eng::AnimationCurve::Constant(0.0f, 1.0f, 0.5f));
     int calls = 0;
