@@ -4,11 +4,13 @@
 #include "DirectorFixture.h"
 #include "app/VeloraHash.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
 #include "race/MainCamera.h"
 #include "race/PointOfInterest.h"
 #include "race/Ride.h"
 #include "race/TimeStepChangerScript.h"
+#include "race/GUIObjectFollower.h"
 
 namespace {
 
@@ -93,6 +95,20 @@ TEST_F(PointOfInterestTest, TheDirectorRegistersWithTheRaceWhenItStarts) {
     auto* second = engine->CreateObject("Rig2")->AddComponent<MainCamera>();
     engine->RunFrames(1);
     EXPECT_EQ(level->MainCamera.Get(), second);
+}
+
+TEST_F(PointOfInterestTest, AMarkerFollowsItsTargetAsTheRaceCameraSeesIt) {
+    eng::Transform* ghost = engine->CreateObject("Ghost")->transform();
+    ghost->SetPosition({0, -1, 10});  // straight ahead once the offset lifts it by one
+    auto* marker = engine->CreateObject("Marker")->AddComponent<GUIObjectFollower>();
+    marker->Target = ghost;
+    engine->RunFrames(1);
+    EXPECT_EQ(marker->CameraToUse.Get(), director->Camera.Get());
+    const eng::Vector3 p = marker->transform()->position();
+    EXPECT_NEAR(p.x, eng::Screen::width() * 0.5f, 0.5f);
+    EXPECT_NEAR(p.y, eng::Screen::height() * 0.5f, 0.5f);
+    EXPECT_EQ(p.z, 0.0f);
+    EXPECT_EQ(marker->ClampDirection, GUIObjectFollower::Direction::None);
 }
 
 TEST_F(PointOfInterestTest, AStepHolderGivesBackTheNormalStepWhenDestroyed) {
