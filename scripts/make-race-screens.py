@@ -837,8 +837,30 @@ def write_popups():
         node["components"] = comps
         node["children"] = kids
     with open(path, "w", encoding="utf-8") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
+        f.write(scene_text(scene) + "\n")
+
+
+def _compact(value):
+    return json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
+
+
+def scene_text(node, depth=0):
+    """The popup scene's own layout: objects and their children one per line block, each component on
+    one line, so that a change to one popup stays a small diff."""
+    pad = "  " * depth
+    if not (isinstance(node, dict) and any(k in node for k in ("objects", "children", "components", "name"))):
+        return _compact(node)
+    lines = []
+    for key, value in node.items():
+        if key in ("objects", "children") and isinstance(value, list):
+            inner = ",\n".join("  " * (depth + 2) + scene_text(o, depth + 2) for o in value)
+            lines.append('%s  "%s": [\n%s\n%s  ]' % (pad, key, inner, pad))
+        elif key == "components" and isinstance(value, list):
+            inner = ",\n".join("  " * (depth + 2) + _compact(c) for c in value)
+            lines.append('%s  "%s": [\n%s\n%s  ]' % (pad, key, inner, pad))
+        else:
+            lines.append('%s  "%s": %s' % (pad, key, _compact(value)))
+    return "{\n" + ",\n".join(lines) + "\n" + pad + "}"
 
 
 def main():
