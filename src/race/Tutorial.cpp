@@ -73,17 +73,11 @@ void Tutorial::Unsubscribe() {
     subscribed = false;
 }
 
-void Tutorial::ScenesHasBeenUnloadedAfterCompletingTutorial(const std::vector<std::string>& scenes) {
-    if (std::find(scenes.begin(), scenes.end(), SceneName) == scenes.end()) return;
-    // The store held back its start while the tutorial was due.
-    if (reInitializeStore) reInitializeStore();
-    else RaceLinks::Get().storeReInitialize();
-}
-
 void Tutorial::OnScenesHaveBeenUnloaded(const std::vector<std::string>& names) {
     eng::Log::Info(kSrc, "TUTORIAL : Scenes have been unloaded!");
     if (std::find(names.begin(), names.end(), SceneName) == names.end()) return;
-    ScenesHasBeenUnloadedAfterCompletingTutorial(names);
+    // The store held back its start while the tutorial was due.
+    RaceLinks::Get().storeReInitialize();
     Unsubscribe();
     unsubscribedForGood = true;
 }
