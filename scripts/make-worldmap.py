@@ -21,9 +21,9 @@ NODE_STEP = 6.0         # x distance between neighbouring levels
 FONT = "DejaVuSans-Bold"
 
 WORLD_COLOURS = {
-    1: {"pad": "#FFB703", "sand": "#F7DFA0", "grass": "#49C95A", "slide": "#FF4F79", "slide2": "#FFD23F"},
-    2: {"pad": "#FF6FB5", "sand": "#FFE3B8", "grass": "#62D67A", "slide": "#7B5CFF", "slide2": "#36E0C8"},
-    3: {"pad": "#3DDC84", "sand": "#EED39A", "grass": "#2EB64A", "slide": "#FF8A1F", "slide2": "#2AA7FF"},
+    1: {"pad": "#FFB703", "sand": "#F2C879", "grass": "#49C95A", "slide": "#FF4F79", "slide2": "#FFD23F"},
+    2: {"pad": "#FF6FB5", "sand": "#F7CF8E", "grass": "#62D67A", "slide": "#7B5CFF", "slide2": "#36E0C8"},
+    3: {"pad": "#3DDC84", "sand": "#E8C070", "grass": "#2EB64A", "slide": "#FF8A1F", "slide2": "#2AA7FF"},
 }
 
 
@@ -142,9 +142,9 @@ def water_texture(x, y, n=64):
 def write_assets(worlds):
     m = WM + "/Meshes/"
     cc.write_json(m + "Sea.mesh.json", cc.plane_mesh(600.0, 260.0, 24, 40.0, "WorldMapSea"))
-    cc.write_json(m + "Island.mesh.json", cc.island_mesh(9.0, 1.6, "WorldMapIsland"))
-    cc.write_json(m + "IslandLarge.mesh.json", cc.island_mesh(16.0, 2.2, "WorldMapIslandLarge"))
-    cc.write_json(m + "Hill.mesh.json", cc.sphere_mesh(6.0, 8, 16, 0.5, "WorldMapHill"))
+    cc.write_json(m + "Island.mesh.json", cc.island_mesh(6.0, 1.4, "WorldMapIsland"))
+    cc.write_json(m + "IslandLarge.mesh.json", cc.island_mesh(9.0, 1.8, "WorldMapIslandLarge"))
+    cc.write_json(m + "Hill.mesh.json", cc.sphere_mesh(4.0, 8, 16, 0.5, "WorldMapHill"))
     cc.write_json(m + "PalmTrunk.mesh.json", cc.palm_trunk())
     cc.write_json(m + "PalmLeaves.mesh.json", cc.palm_leaves())
     cc.write_json(m + "Pad.mesh.json", cc.cylinder_mesh(1.5, 1.35, 0.0, 0.55, 28, name="LevelPad"))
@@ -252,15 +252,15 @@ def map_scenery(worlds):
             x, _, z = node_position(w, i)
             large = i % 6 == 0
             kids.append(obj("%s Island %d" % (c, i), "IslandLarge.mesh.json" if large else "Island.mesh.json",
-                            mat(c + "_Sand"), (x + 2.5, -0.6, z + 0.5)))
+                            mat(c + "_Sand"), (x + 3.0, -0.7, z + 1.0)))
             kids.append(obj("%s Hill %d" % (c, i), "Hill.mesh.json", mat(c + "_Grass"),
-                            (x + 3.0 + rnd.uniform(-1, 1), 0.2, z + 6.0 + rnd.uniform(0, 3)),
-                            scale=(1.1, 0.8, 0.9) if large else (0.6, 0.6, 0.6)))
+                            (x + 3.0 + rnd.uniform(-1, 1), 0.1, z + 4.5 + rnd.uniform(0, 1.5)),
+                            scale=(1.0, 0.8, 0.8) if large else (0.6, 0.6, 0.6)))
             for k in range(3 if large else 2):
-                a = rnd.uniform(0, 2 * math.pi)
-                rr = (11.0 if large else 6.0) * rnd.uniform(0.6, 0.9)
-                kids.append(palm("%s Palm %d_%d" % (c, i, k), (x + 2.5 + math.cos(a) * rr, 0.8, z + 4.0 + abs(math.sin(a)) * rr * 0.6),
-                                 rnd.uniform(0, 360), rnd.uniform(0.35, 0.55)))
+                a = rnd.uniform(0, math.pi)
+                rr = (6.5 if large else 4.0) * rnd.uniform(0.7, 0.95)
+                kids.append(palm("%s Palm %d_%d" % (c, i, k), (x + 3.0 + math.cos(a) * rr, 0.6, z + 2.5 + math.sin(a) * rr * 0.7),
+                                 rnd.uniform(0, 360), rnd.uniform(0.3, 0.45)))
         # Slides: a tower with a spiral into a pool, a few per world.
         for s in range(3):
             i = 3 + s * 6
@@ -335,19 +335,20 @@ def level_selection_scene(worlds):
             {"name": "World Camera", "position": [0, 1, 0], "components": [
                 {"type": "WorldCamera", "BoundsLower": [0, 1, -2], "BoundsUpper": [round(last_x, 2), 1, 4],
                  "Smoothing": 0.18}],
-             "children": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 17, -17],
-                           "rotation": [45, 0, 0], "components": [
+             "children": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 21, -19],
+                           "rotation": [48, 0, 0], "components": [
                                {"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.5, "farClipPlane": 400,
                                 "clearFlags": "Skybox", "depth": 0},
                                {"type": "PhysicsRaycaster"}]}]},
             {"name": "Map", "components": [{"type": "WorldController", "levelGatePopup": "Level_selection/Level Gate"}],
              "children": map_scenery(worlds)},
-            {"name": "Avatar", "position": list(node_position(1, 0)), "components": [
+            {"name": "Avatar", "position": list(node_position(1, 0)), "scale": [1.5, 1.5, 1.5], "components": [
                 {"type": "WorldAvatar", "JumpHeight": 2.2, "JumpDuration": 0.45}],
              "children": [
-                 obj("Buoy", "Buoy.mesh.json", mat("Buoy"), (0, 1.15, 0)),
-                 obj("Body", "Body.mesh.json", mat("Shirt"), (0, 0.9, 0)),
-                 obj("Head", "Head.mesh.json", mat("Skin"), (0, 2.15, 0))]},
+                 # Beside the level's pad, so its number stays readable.
+                 obj("Buoy", "Buoy.mesh.json", mat("Buoy"), (-1.3, 0.75, 0.6)),
+                 obj("Body", "Body.mesh.json", mat("Shirt"), (-1.3, 0.5, 0.6)),
+                 obj("Head", "Head.mesh.json", mat("Skin"), (-1.3, 1.75, 0.6))]},
             gate_notice(),
         ]}
     return {"//": "The world map's landscape: sea, islands, palms and slides, the map controller, its camera "
@@ -383,31 +384,35 @@ def node(world, index, level_id, count, root):
         return o
     stars = []
     for k in range(3):
-        sx = (k - 1) * 46
-        sy = 52 if k == 1 else 44
-        stars.append(ui("Star%d" % k, [sx, sy], [44, 44], [{"type": "WorldLevelNodeStar",
-                                                           "ImageOn": path + "/Label/Stars/Star%d/On" % k,
-                                                           "ImageOff": path + "/Label/Stars/Star%d/Off" % k}],
-                        [ui("Off", [0, 0], [44, 44], [{"type": "Image", "sprite": WM + "/Sprites/star_off",
+        sx = (k - 1) * 56
+        sy = 46 if k == 1 else 36
+        star = path + "/Label/Canvas/Stars/Star%d" % k
+        stars.append(ui("Star%d" % k, [sx, sy], [54, 54], [{"type": "WorldLevelNodeStar",
+                                                           "ImageOn": star + "/On", "ImageOff": star + "/Off"}],
+                        [ui("Off", [0, 0], [54, 54], [{"type": "Image", "sprite": WM + "/Sprites/star_off",
                                                         "raycastTarget": False}]),
-                         ui("On", [0, 0], [44, 44], [{"type": "Image", "sprite": WM + "/Sprites/star_on",
+                         ui("On", [0, 0], [54, 54], [{"type": "Image", "sprite": WM + "/Sprites/star_on",
                                                        "raycastTarget": False, "enabled": False}])]))
-    label = {"name": "Label", "position": [0, 2.3, -0.4], "rotation": [45, 0, 0], "scale": [0.02, 0.02, 0.02],
-             "components": [label_rt, {"type": "Canvas", "renderMode": "WorldSpace"}],
-             "children": [
-                 ui("Plate", [0, -14], [96, 64], [{"type": "Image", "sprite": WM + "/Sprites/label",
-                                                    "raycastTarget": False}]),
-                 ui("Number", [0, -14], [96, 64], [{"type": "Text", "text": str(level_id), "fontSize": 40,
-                                                     "fontName": FONT, "alignment": "MiddleCenter",
-                                                     "color": "#0B4F9C", "raycastTarget": False}]),
-                 ui("Stars", [0, 0], [200, 150], [{"type": "CanvasGroup", "alpha": 0},
-                                                  {"type": "WorldLevelNodeStars",
-                                                   "StarObjects": [path + "/Label/Stars/Star%d" % k for k in range(3)],
-                                                   "groupAlpha": path + "/Label/Stars"}], stars)]}
+    # The label faces the camera from above the pad; its canvas sits under a plain holder so the
+    # canvas's own rect does not move it.
+    canvas = path + "/Label/Canvas"
+    label = {"name": "Label", "position": [0, 2.4, -0.3], "rotation": [48, 0, 0], "children": [
+        {"name": "Canvas", "scale": [0.02, 0.02, 0.02],
+         "components": [label_rt, {"type": "Canvas", "renderMode": "WorldSpace"}],
+         "children": [
+             ui("Plate", [0, -22], [120, 80], [{"type": "Image", "sprite": WM + "/Sprites/label",
+                                                "raycastTarget": False}]),
+             ui("Number", [0, -22], [120, 80], [{"type": "Text", "text": str(level_id), "fontSize": 52,
+                                                 "fontName": FONT, "alignment": "MiddleCenter",
+                                                 "color": "#0B4F9C", "raycastTarget": False}]),
+             ui("Stars", [0, 0], [200, 150], [{"type": "CanvasGroup", "alpha": 0},
+                                              {"type": "WorldLevelNodeStars",
+                                               "StarObjects": [canvas + "/Stars/Star%d" % k for k in range(3)],
+                                               "groupAlpha": canvas + "/Stars"}], stars)]}]}
     c = "World%d" % world
     return {"name": "Node %d" % level_id, "position": [round(x, 3), y, round(z, 3)], "components": [
-        {"type": "WorldLevelNode", "Neighbors": neighbours, "IndexText": path + "/Label/Number",
-         "StarsObject": path + "/Label/Stars", "GeometryObject": path, "NewLevelEffect": path + "/Ring",
+        {"type": "WorldLevelNode", "Neighbors": neighbours, "IndexText": path + "/Label/Canvas/Number",
+         "StarsObject": path + "/Label/Canvas/Stars", "GeometryObject": path, "NewLevelEffect": path + "/Ring",
          "SelectedScale": 1.3},
         {"type": "WorldLevelNodeGeometry", "LockedMesh": path + "/Locked", "UnlockedMesh": path + "/Open"},
         {"type": "SphereCollider", "radius": 1.8, "center": [0, 0.5, 0]}],

@@ -150,10 +150,7 @@ TEST_F(LevelSelectionTest, TheStoreTokenOpensTheStoreOverTheMap) {
     storeObj->AddComponent<eng::CanvasGroup>();
     auto* store = storeObj->AddComponent<MGGUI::MGViewController>();
     Profile().navigateToToken = NavigateToType::Store;
-    BuildMenu();
-    screen->storeViewController = store;
-    // The screen appeared before the link was set in this bench: show it again.
-    screen->ViewDidAppear(false);
+    BuildMenu(store);
     EXPECT_EQ(Profile().navigateToToken, NavigateToType::None);
     ASSERT_TRUE(RunRealUntil([&] { return nav->TopViewController() == store; }, 5));
 }

@@ -31,7 +31,9 @@ protected:
         ASSERT_TRUE(engine->sceneManager().LoadSceneNow("PopupScene", eng::LoadSceneMode::Additive));
         // The menu's rider container, which the map takes turns with.
         eng::SceneObject* rider = engine->CreateObject("CharacterRideInMenu");
+        rider->SetActive(false);
         rider->AddComponent<SceneContainerObject>()->startingSceneName = "CharacterRideInMenu";
+        rider->SetActive(true);
     }
 
     // The map's scenes, as the loader brings them in one after another.
@@ -46,7 +48,7 @@ protected:
 
     // The menu: a canvas with the navigation controller, the level selection screen as its root and the
     // selection screen beside it. Built before the map so the map finds the screen.
-    void BuildMenu() {
+    void BuildMenu(MGGUI::MGViewController* store = nullptr) {
         eng::SceneObject* canvas = engine->CreateObject("MenuCanvas");
         canvas->AddComponent<eng::Canvas>();
         eng::SceneObject* ls = engine->CreateObject("LevelSelection", canvas->transform());
@@ -59,11 +61,18 @@ protected:
         sel->AddComponent<eng::CanvasGroup>();
         selection = sel->AddComponent<SelectionViewController>();
         screen->selectionViewController = selection;
+        screen->storeViewController = store;
+        eng::SceneObject* mainObj = engine->CreateObject("Main", canvas->transform());
+        mainObj->AddComponent<eng::CanvasGroup>();
+        auto* mainMenu = mainObj->AddComponent<MGGUI::MGViewController>();
         eng::SceneObject* navObj = engine->CreateObject("Navigation", canvas->transform());
+        navObj->SetActive(false);
         nav = navObj->AddComponent<MGGUI::MGNavigationController>();
-        nav->rootViewController = screen;
-        ls->SetActive(true);
-        ASSERT_TRUE(RunRealUntil([this] { return nav->TopViewController() == screen && !nav->IsInTransition(); }));
+        nav->rootViewController = mainMenu;
+        navObj->SetActive(true);
+        // The main menu opens the level selection, as its map button does.
+        nav->PushViewController(screen, true);
+        ASSERT_TRUE(RunRealUntil([this, mainMenu] { return nav->TopViewController() != mainMenu && !nav->IsInTransition(); }));
     }
 
     static WorldController& Map() { return *WorldController::Instance(); }

@@ -7,6 +7,8 @@
 #include "WorldMapFixture.h"
 #include "data/DataLevelModel.h"
 #include "data/DataLinks.h"
+#include "engine/mesh/MeshRenderer.h"
+#include "engine/ui/Text.h"
 #include "engine/input/Input.h"
 
 namespace {
@@ -195,16 +197,16 @@ TEST_F(WorldMapTest, AFastReleaseSlidesUntilTheSquaredSpeedIsATenth) {
     Map().EndDrag();
     ASSERT_GT(Sq(Map().dragVelocity), 0.1f);
     int frames = 0;
-    float lastSq = Sq(Map().dragVelocity);
     while (Map().IsSliding() && frames < 2000) {
-        lastSq = Sq(Map().dragVelocity);
         engine->RunFrames(1);
         ++frames;
         ASSERT_TRUE(InBounds(cam, cam.targetPosition));
     }
     EXPECT_FALSE(Map().IsSliding());
     EXPECT_LE(Sq(Map().dragVelocity), 0.1f);
-    EXPECT_GT(lastSq, 0.1f) << "it stopped at the first step under the limit";
+    // The step before the last one was still over the limit: the slide ends at the first step under it.
+    float dt = eng::Time::unscaledDeltaTime();
+    EXPECT_GT(Sq(Map().dragVelocity) * std::exp(2.0f * dt / WorldController::kSlideDamping), 0.1f);
     EXPECT_GT(cam.targetPosition.x, released + 0.1f) << "the map slid on";
 }
 

@@ -10,6 +10,8 @@
 
 void GlowRingAnimation::Awake() {
     if (!ringRenderer) ringRenderer = GetComponent<eng::MeshRenderer>();
+    // Hidden until a refresh shows it.
+    SetAnimation(animation);
 }
 
 void GlowRingAnimation::SetVisible(bool value) {

@@ -19,6 +19,8 @@ public:
     eng::Ref<eng::MeshRenderer> UnlockedMesh;
 
     void Refresh();
+    // A node starts locked: its model shows so before the first refresh.
+    void Awake() override { Refresh(); }
 };
 
 // One star: the lit image while on, the dark one while off.
