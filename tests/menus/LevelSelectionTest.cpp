@@ -4,7 +4,10 @@
 
 #include "WorldMapFixture.h"
 #include "menus/worldmap/LevelGateViewController.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "support/UiTestUtil.h"
 
 namespace {
 
@@ -153,6 +156,28 @@ TEST_F(LevelSelectionTest, TheStoreTokenOpensTheStoreOverTheMap) {
     BuildMenu(store);
     EXPECT_EQ(Profile().navigateToToken, NavigateToType::None);
     ASSERT_TRUE(RunRealUntil([&] { return nav->TopViewController() == store; }, 5));
+}
+
+TEST_F(LevelSelectionTest, FingersOnTheMapTapNodesAndPanTheMap) {
+    Finish(1, 20.0f);
+    eng::SceneObject* events = engine->CreateObject("EventSystem");
+    events->AddComponent<eng::EventSystem>();
+    Open();
+    engine->RunFrames(60);
+    eng::Camera* camera = Map().cachedCamera.Get();
+    ASSERT_TRUE(camera);
+    eng::Vector3 at = camera->WorldToScreenPoint(Node(2)->transform()->position() + eng::Vector3(0, 0.5f, 0));
+    test::TapAt(*engine, {at.x, at.y});
+    EXPECT_EQ(Map().SelectedNode.Get(), Node(2));
+    EXPECT_TRUE(screen->IsShowingPopup);
+    ASSERT_TRUE(RunRealUntil([&] { return SelectionOpen() && !nav->IsInTransition(); }, 5));
+    nav->PopViewController(true);
+    ASSERT_TRUE(RunRealUntil([&] { return nav->TopViewController() == screen && !nav->IsInTransition(); }, 5));
+    // A drag over open water pans the map the other way and selects nothing.
+    float before = WorldCamera::Instance()->targetPosition.x;
+    test::DragFinger(*engine, {900, 120}, {500, 120}, 8);
+    EXPECT_GT(WorldCamera::Instance()->targetPosition.x, before + 1.0f);
+    EXPECT_EQ(Map().SelectedNode.Get(), Node(2));
 }
 
 TEST_F(LevelSelectionTest, TheLevelGateShowsOnceAndClosesAfterItsFade) {
