@@ -107,6 +107,14 @@ TEST_F(WorldMapScreenshot, TheWorldMapIsSeen) {
     EXPECT_GT(l.sea, l.samples / 5) << "no sea; see " << png;
     EXPECT_GT(l.warm, 40) << "no level pads, stars or banner; see " << png;
     EXPECT_GT(l.white, 20) << "no labels; see " << png;
+
+    // The level gate notice over the map.
+    Map().ShowLevelGatePopup(4, 7);
+    engine->RunFrames(30);
+    std::string gate = (dir / "WorldMapLevelGate.png").string();
+    ASSERT_TRUE(Capture(gate));
+    Look g = LookAt(gate);
+    EXPECT_GT(g.lit, g.samples * 9 / 10) << "a dark frame; see " << gate;
 }
 
 }  // namespace
