@@ -168,7 +168,6 @@ def write_assets(worlds):
     cc.write_png(s + "star_on.png", *star_sprite(True))
     cc.write_png(s + "star_off.png", *star_sprite(False))
     cc.write_png(s + "label.png", *rounded_sprite(96, 64, 22, "#FFFFFF", "#1A6FD1", 5))
-    cc.write_png(s + "label_locked.png", *rounded_sprite(96, 64, 22, "#C9D6E3", "#5B7089", 5))
     cc.write_png(s + "panel.png", *rounded_sprite(200, 140, 36, "#2A95E5", "#FFFFFF", 7))
     cc.write_png(s + "button_green.png", *rounded_sprite(160, 72, 30, "#5CCB4F", "#FFFFFF", 5))
     cc.write_png(s + "button_orange.png", *rounded_sprite(160, 72, 30, "#FF9F1C", "#FFFFFF", 5))

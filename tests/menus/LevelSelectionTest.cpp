@@ -4,12 +4,32 @@
 
 #include "WorldMapFixture.h"
 #include "menus/worldmap/LevelGateViewController.h"
+#include "app/MGSceneManager.h"
+#include "app/SceneInitializer.h"
+#include "app/SceneLoading.h"
 #include "engine/render/Camera.h"
+#include "menus/worldmap/LevelSelectionLoader.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "support/UiTestUtil.h"
 
 namespace {
+
+// What the selection screen was set to, by whichever accessors it offers.
+template <typename S>
+LevelSelectionType LevelTypeOf(const S& s) {
+    if constexpr (requires { s.SelectedLevelType(); })
+        return s.SelectedLevelType();
+    else
+        return s.selectedLevelType;
+}
+template <typename S>
+SelectionType KindOf(const S& s) {
+    if constexpr (requires { s.SelectionType(); })
+        return s.SelectionType();
+    else
+        return s.type;
+}
 
 class LevelSelectionTest : public WorldMapFixture {
 protected:
@@ -31,8 +51,8 @@ TEST_F(LevelSelectionTest, ATappedLevelOpensTheRideSelectionHalfASecondLater) {
     Seconds(0.45f);
     EXPECT_FALSE(SelectionOpen());
     ASSERT_TRUE(RunRealUntil([&] { return SelectionOpen() && !nav->IsInTransition(); }, 5));
-    EXPECT_EQ(selection->selectedLevelType, LevelSelectionType::Normal);
-    EXPECT_EQ(selection->type, SelectionType::Ride);
+    EXPECT_EQ(LevelTypeOf(*selection), LevelSelectionType::Normal);
+    EXPECT_EQ(KindOf(*selection), SelectionType::Ride);
     EXPECT_FALSE(Flow().IsShowingWorldMap);
 }
 
@@ -178,6 +198,39 @@ TEST_F(LevelSelectionTest, FingersOnTheMapTapNodesAndPanTheMap) {
     test::DragFinger(*engine, {900, 120}, {500, 120}, 8);
     EXPECT_GT(WorldCamera::Instance()->targetPosition.x, before + 1.0f);
     EXPECT_EQ(Map().SelectedNode.Get(), Node(2));
+}
+
+TEST_F(LevelSelectionTest, TheLoaderBringsTheMapInOneSceneAfterAnotherAndHoldsTheMenuMeanwhile) {
+    if (!MGSceneManager::Exists()) MGSceneManager::Init();
+    eng::SceneObject* initObj = engine->CreateObject("SceneInitializer");
+    auto* init = initObj->AddComponent<SceneInitializer>();
+    eng::SceneObject* loaderObj = engine->CreateObject("Loader");
+    loaderObj->SetActive(false);
+    auto* loader = loaderObj->AddComponent<LevelSelectionLoader>();
+    loader->sceneInitializer = init;
+    // An empty entry is skipped, and a scene that cannot load does not hold the menu for ever.
+    loader->SceneNames = {"Level_selection", "", "Level_selection_world1", "Level_selection_nowhere",
+                          "Level_selection_world2", "Level_selection_world3"};
+    loaderObj->SetActive(true);
+    EXPECT_FALSE(init->IsInitialized());
+    ASSERT_EQ(init->PendingJobs().size(), 2u);
+    EXPECT_EQ(init->PendingJobs()[0], "LoaderLevel_selection");
+    EXPECT_EQ(init->PendingJobs()[1], "LoaderLevel_selection_world1");
+    ASSERT_TRUE(RunRealUntil([&] { return init->IsInitialized(); }, 20));
+    for (const char* s : {"Level_selection", "Level_selection_world1", "Level_selection_world2", "Level_selection_world3"})
+        EXPECT_TRUE(SceneLoading::GetSceneByName(s)) << s;
+    EXPECT_TRUE(WorldController::HasWorldLevelselectionsLoaded());
+}
+
+TEST_F(LevelSelectionTest, TheLoaderWaitsOutTheTutorialsFirstSteps) {
+    if (!MGSceneManager::Exists()) MGSceneManager::Init();
+    Tutorial::CurrentStep = 2;
+    eng::SceneObject* loaderObj = engine->CreateObject("Loader");
+    loaderObj->SetActive(false);
+    loaderObj->AddComponent<LevelSelectionLoader>()->SceneNames = {"Level_selection"};
+    loaderObj->SetActive(true);
+    engine->RunFrames(30);
+    EXPECT_FALSE(SceneLoading::GetSceneByName("Level_selection"));
 }
 
 TEST_F(LevelSelectionTest, TheLevelGateShowsOnceAndClosesAfterItsFade) {

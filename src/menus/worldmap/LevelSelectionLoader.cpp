@@ -2,6 +2,8 @@
 
 #include "app/MGSceneManager.h"
 #include "app/SceneInitializer.h"
+#include "app/SceneLoading.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "race/Tutorial.h"
@@ -18,6 +20,12 @@ eng::Routine LevelSelectionLoader::LoadRoutine() {
         std::string id = gameObject()->name() + name;
         if (SceneInitializer* init = sceneInitializer.Get()) init->WaitForCompletion(id);
         while (waitingForSceneToLoad) co_await eng::NextFrame{};
+        // A scene that cannot load would hold the menu's readiness for ever: it is skipped.
+        if (!SceneLoading::CanLoad(name) || !MGSceneManager::Exists()) {
+            eng::Log::Error("LevelSelectionLoader", "Unable to load the world map scene " + name);
+            if (SceneInitializer* init = sceneInitializer.Get()) init->Complete(id);
+            continue;
+        }
         waitingForSceneToLoad = true;
         eng::Ref<SceneInitializer> initRef = sceneInitializer;
         eng::Ref<LevelSelectionLoader> self(this);
