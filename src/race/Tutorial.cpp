@@ -78,7 +78,6 @@ void Tutorial::OnScenesHaveBeenUnloaded(const std::vector<std::string>& names) {
     if (std::find(names.begin(), names.end(), SceneName) == names.end()) return;
     // The store held back its start while the tutorial was due.
     RaceLinks::Get().storeReInitialize();
-    ScenesHasBeenUnloadedAfterCompletingTutorial(names);
     Unsubscribe();
     unsubscribedForGood = true;
 }

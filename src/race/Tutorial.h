@@ -59,6 +59,15 @@ public:
     void OnDisable() override;
     void Update() override;
 
+    // Called with the scenes unloaded after the tutorial was completed: once "Tutorial" is among
+    // them, the store, which waits for the tutorial's end, is started.
+    static void ScenesHasBeenUnloadedAfterCompletingTutorial(const std::vector<std::string>& scenes) {
+        if (std::find(scenes.begin(), scenes.end(), "Tutorial") != scenes.end() && reInitializeStore)
+            reInitializeStore();
+    }
+    // TesselIAP.ReInitialize, registered by the economy at start-up.
+    static inline std::function<void()> reInitializeStore;
+
 private:
     eng::Routine StartUpRoutine();
     eng::Routine EndRoutine();
@@ -71,14 +80,4 @@ private:
     bool subscribed = false;
     bool unsubscribedForGood = false;
     bool ending = false;
-
-public:
-    // Called with the scenes unloaded after the tutorial was completed: once "Tutorial" is among
-    // them, the store, which waits for the tutorial's end, is started.
-    static void ScenesHasBeenUnloadedAfterCompletingTutorial(const std::vector<std::string>& scenes) {
-        if (std::find(scenes.begin(), scenes.end(), SceneName) != scenes.end() && reInitializeStore)
-            reInitializeStore();
-    }
-    // TesselIAP.ReInitialize, registered by the economy at start-up.
-    static inline std::function<void()> reInitializeStore;
 };
