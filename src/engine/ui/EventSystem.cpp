@@ -93,7 +93,25 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
         if (ka.second != kb.second) return ka.second < kb.second;
         return a.depth > b.depth;
     });
+    if (!worldRaycasters_.empty()) {
+        std::vector<RaycastResult> world;
+        // Copied: a raycaster may go away while it is asked.
+        std::vector<IWorldRaycaster*> sources = worldRaycasters_;
+        for (IWorldRaycaster* r : sources) r->RaycastWorld(data, world);
+        std::stable_sort(world.begin(), world.end(),
+                         [](const RaycastResult& a, const RaycastResult& b) { return a.distance < b.distance; });
+        out.insert(out.end(), world.begin(), world.end());
+    }
     for (size_t i = 0; i < out.size(); ++i) out[i].index = static_cast<int>(i);
+}
+
+void EventSystem::AddWorldRaycaster(IWorldRaycaster* r) {
+    if (r && std::find(worldRaycasters_.begin(), worldRaycasters_.end(), r) == worldRaycasters_.end())
+        worldRaycasters_.push_back(r);
+}
+
+void EventSystem::RemoveWorldRaycaster(IWorldRaycaster* r) {
+    worldRaycasters_.erase(std::remove(worldRaycasters_.begin(), worldRaycasters_.end(), r), worldRaycasters_.end());
 }
 
 RaycastResult EventSystem::RaycastAt(Vector2 p) {

@@ -11,8 +11,19 @@
 
 namespace eng {
 
+// A source of hits outside the canvases (objects of the 3D world under the pointer). Its hits
+// come after every canvas hit: the interface always lies over the world.
+class IWorldRaycaster {
+public:
+    virtual ~IWorldRaycaster() = default;
+    virtual void RaycastWorld(const PointerEventData& data, std::vector<RaycastResult>& out) = 0;
+};
+
 class EventSystem : public Component {
 public:
+    static void AddWorldRaycaster(IWorldRaycaster* r);
+    static void RemoveWorldRaycaster(IWorldRaycaster* r);
+
     EventSystem();
     ~EventSystem() override;
     // The first enabled event system, or null.
@@ -65,6 +76,7 @@ private:
     std::map<int, std::unique_ptr<PointerEventData>> pointers_;
     float lastMoveTime_ = -1.0f;
     static inline std::vector<EventSystem*> systems_;
+    static inline std::vector<IWorldRaycaster*> worldRaycasters_;
 };
 
 }  // namespace eng

@@ -1,68 +1,239 @@
 #include "menus/worldmap/LevelSelectionViewController.h"
 
+#include "app/Constants.h"
+#include "data/DataLevelModel.h"
+#include "data/DataStoreModels.h"
+#include "data/ParsedDataSheet.h"
+#include "economy/offers/IAPInstantBuyCurrencyPopupView.h"
+#include "economy/offers/IAPStoreView.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/data/RemoteSettings.h"
+#include "engine/ui/CanvasGroup.h"
 #include "menus/selection/SelectionViewController.h"
+#include "menus/worldmap/WorldController.h"
 #include "menus/worldmap/WorldLevelNode.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
 #include "race/Tutorial.h"
+#include "services/VLEvents.h"
+#include "services/VLScreenNames.h"
+#include "ui_framework/MGEffectsGroup.h"
 #include "ui_framework/MGNavigationController.h"
 
-bool LevelSelectionViewController::IsLevelUnlocked(int levelIndex) const {
+namespace {
+constexpr const char* kSrc = "LevelSelectionViewController";
+constexpr const char* kRemotePackPopups = "DisablePackPopupsWhenComingBackToMenu";
+
+bool MapReady() {
+    return WorldController::HasWorldLevelselectionsLoaded() && WorldController::Exists() &&
+           WorldController::Instance()->IsInitialised;
+}
+
+bool NavigationFree(MGGUI::MGNavigationController* nav) { return nav && !nav->IsInTransition(); }
+}  // namespace
+
+void LevelSelectionViewController::OnLevelNodeSelected(WorldLevelNode* levelNode, bool instant, bool showPopup) {
+    if (!levelNode) return;
+    int id = levelNode->Identifier();
+    if (!WorldController::Exists() || !WorldController::Instance()->IsInitialised) return;
+    if (Tutorial::Step() == 7 && id != kTutorialLevel) return;
     ::PlayerData* p = GameController::PlayerData();
-    if (levelIndex <= 1) return true;
-    if (!p) return false;
-    if (p->WorldmapUnlocks.GetIsUnlocked(levelIndex)) return true;
-    // The level before it was won.
-    return p->LevelScores.GetLevelFastestTimeById(levelIndex - 1) < 3.0e38f;
-}
-
-void LevelSelectionViewController::RefreshNodes() {
-    for (const auto& ref : levelNodes)
-        if (WorldLevelNode* node = ref.Get()) node->SetUnlocked(IsLevelUnlocked(node->levelIndex));
-}
-
-void LevelSelectionViewController::ViewWillAppear(bool animated) {
-    MGViewController::ViewWillAppear(animated);
-    RefreshNodes();
-}
-
-void LevelSelectionViewController::ViewDidAppear(bool animated) {
-    MGViewController::ViewDidAppear(animated);
-    if (Tutorial::Step() != 6) return;
-    if (Tutorial* t = Tutorial::Instance()) t->ShowStep("step_7", 7);
-    if (::PlayerData* p = GameController::PlayerData()) {
-        p->navigateToTokenTwo = NavigateToType::None;
-        p->WorldmapUnlocks.UnlockLevel(kTutorialLevel);
-    }
-    RefreshNodes();
-}
-
-void LevelSelectionViewController::OnLevelNodeSelected(const WorldLevelNode& node) {
+    if (ignoreButtons && p && p->selectedLevelIndex == 0) return;
+    // A choice made while a transition runs is kept and carried out once it ends (below).
     MGGUI::MGNavigationController* nav = NavigationController();
-    if (!nav || nav->IsInTransition() || nav->TopViewController() != this) return;
-    if (!IsLevelUnlocked(node.levelIndex)) return;
-    if (Tutorial::Step() == 7) {
-        if (node.levelIndex != kTutorialLevel) return;
+    if (!nav) return;
+    if (id == kTutorialLevel && Tutorial::Step() == 7) {
         if (Tutorial* t = Tutorial::Instance()) {
             t->HideStep("step_7");
             t->ShowStep("step_9", 9);
         }
     }
-    if (::PlayerData* p = GameController::PlayerData()) {
-        p->selectedWorldIndex = node.worldIndex;
-        p->selectedLevelIndex = node.levelIndex;
+    if (levelNode->Locked()) return;
+    if (p) {
+        p->selectedLevelIndex = id;
+        if (auto sheet = GameController::DataSheet(); sheet && sheet->Levels)
+            p->selectedWorldIndex = sheet->Levels->GetWorldIndexForLevelIndex(id);
     }
-    if (SelectionViewController* selection = selectionViewController.Get()) {
-        selection->SetSelection(LevelSelectionType::Normal, SelectionType::Character);
-        nav->PushViewController(selection, true);
+    if (!showPopup) return;
+    ignoreButtons = true;
+    IsShowingPopup = true;
+    if (instant && !nav->IsInTransition()) {
+        NavigateToRideSelectForNormalLevel();
+        return;
     }
+    StopRoutine(openRoutine);
+    openRoutine = StartRoutine(OpenRideSelectionAfterDelay(instant ? 0.0f : kOpenDelay));
+}
+
+eng::Routine LevelSelectionViewController::OpenRideSelectionAfterDelay(float delay) {
+    if (delay > 0.0f) co_await eng::WaitSeconds{delay};
+    // A transition still running is waited out: the chosen level is not dropped while the map
+    // refuses every tap.
+    while (NavigationController() && NavigationController()->IsInTransition()) co_await eng::NextFrame{};
+    if (!NavigationController()) {
+        IsShowingPopup = false;
+        ignoreButtons = false;
+        co_return;
+    }
+    NavigateToRideSelectForNormalLevel();
+}
+
+void LevelSelectionViewController::NavigateToRideSelectForNormalLevel() {
+    MGGUI::MGNavigationController* nav = NavigationController();
+    if (!NavigationFree(nav)) return;
+    SelectionViewController* selection = selectionViewController.Get();
+    if (!selection) {
+        eng::Log::Error(kSrc, "No selection screen to open for the chosen level");
+        IsShowingPopup = false;
+        ignoreButtons = false;
+        return;
+    }
+    if (GameController::Exists()) GameController::Instance()->HideWorldmapView();
+    selection->SetSelection(LevelSelectionType::Normal, SelectionType::Ride);
+    nav->PushViewController(selection, true);
+}
+
+void LevelSelectionViewController::NavigateToRideSelect() {
+    MGGUI::MGNavigationController* nav = NavigationController();
+    if (!NavigationFree(nav)) return;
+    SelectionViewController* selection = selectionViewController.Get();
+    if (!selection) return;
+    selection->SetSelection(LevelSelectionType::None, SelectionType::Ride);
+    nav->PushViewController(selection, true);
+}
+
+void LevelSelectionViewController::OnGoToStoreDiamonds(int diamondCost) {
+    if (IAPInstantBuyCurrencyPopupView* instant = buyDiamondPopupView.Get()) {
+        auto sheet = GameController::DataSheet();
+        std::string iap = sheet && sheet->StoreItems
+                              ? sheet->StoreItems->GetStoreIAPByLimitedOffeyKey(Constants::C_DIAMONDS_LIMITED_OFFER_KEY)
+                              : std::string();
+        ::PlayerData* p = GameController::PlayerData();
+        IAPStoreView* single = storeIAPPopupView.Get();
+        if (single && p && p->CooldownTimes.IsOnCooldown(Constants::C_DIAMONDS_LIMITED_OFFER_KEY))
+            single->ShowPurchaseButton(iap, kLocation, true, nullptr);
+        else
+            instant->ShowBuyDiamondsPopup(diamondCost, nullptr);
+        return;
+    }
+    MGGUI::MGNavigationController* nav = NavigationController();
+    MGGUI::MGViewController* store = storeViewController.Get();
+    if (ignoreButtons || !NavigationFree(nav) || !store) return;
+    nav->PushViewController(store, true);
+}
+
+bool LevelSelectionViewController::BackAllowed() {
+    if (Tutorial::IsActive() || ignoreButtons) return false;
+    // A back that cannot leave now (no navigation, a transition running) is refused whole, so the
+    // screen does not lock itself for a departure that never comes.
+    if (!NavigationFree(NavigationController())) return false;
+    ignoreButtons = true;
+    isNavigatingToMainMenu = true;
+    return true;
+}
+
+void LevelSelectionViewController::OnExternalBackButtonClick() {
+    if (!BackAllowed()) return;
+    NavigationController()->PopViewController(true);
+}
+
+void LevelSelectionViewController::Back() {
+    if (!BackAllowed()) return;
+    MGViewController::Back();
+}
+
+void LevelSelectionViewController::ViewWillAppear(bool animated) {
+    MGViewController::ViewWillAppear(animated);
+    if (!externalBackButtonAction) externalBackButtonAction = [this] { OnExternalBackButtonClick(); };
+    IsShowingPopup = false;
+}
+
+void LevelSelectionViewController::OnEnable() {
+    ::PlayerData* p = GameController::PlayerData();
+    if (isShowingBottomUI || !p || p->navigateToToken != NavigateToType::None ||
+        p->navigateToTokenTwo != NavigateToType::None)
+        return;
+    if (MGGUI::MGEffectsGroup* in = effectIn.Get()) in->PlayForward();
+    isShowingBottomUI = true;
+}
+
+void LevelSelectionViewController::ViewDidAppear(bool animated) {
+    MGViewController::ViewDidAppear(animated);
+    ignoreButtons = false;
+    if (GameController::Exists()) GameController::Instance()->ShowWorldmapView();
+    ::PlayerData* p = GameController::PlayerData();
+    if (Tutorial::Step() == 6) {
+        if (Tutorial* t = Tutorial::Instance()) t->ShowStep("step_7", 7);
+        StartRoutine(TutorialUnlockRoutine());
+        if (p) p->navigateToTokenTwo = NavigateToType::None;
+    }
+    if (p && p->navigateToToken == NavigateToType::Store) {
+        p->navigateToToken = NavigateToType::None;
+        MGGUI::MGNavigationController* nav = NavigationController();
+        if (MGGUI::MGViewController* store = storeViewController.Get(); nav && store) nav->PushViewController(store, true);
+        StartRoutine(TeaseRoutine());
+        if (eng::CanvasGroup* panel = ViewControllerPanel()) panel->SetAlpha(1.0f);
+    } else {
+        StartRoutine(TeaseRoutine());
+    }
+    VLEvents::SetCurrentScreen(VLScreenNames::LevelSelection);
+}
+
+void LevelSelectionViewController::ViewWillDisappear(bool animated) {
+    MGViewController::ViewWillDisappear(animated);
+    if (isShowingBottomUI) {
+        if (MGGUI::MGEffectsGroup* out = effectOut.Get()) out->PlayForward();
+        isShowingBottomUI = false;
+    }
+    if (!IsShowingPopup && GameController::Exists()) GameController::Instance()->HideWorldmapView();
+}
+
+eng::Routine LevelSelectionViewController::TutorialUnlockRoutine() {
+    while (!MapReady()) co_await eng::NextFrame{};
+    WorldController::Instance()->UnlockLevel(kTutorialLevel);
+}
+
+eng::Routine LevelSelectionViewController::TeaseRoutine() {
+    co_await eng::WaitSeconds{kTeaseDelay};
+    ::PlayerData* p = GameController::PlayerData();
+    if (!p || p->navigateToTokenTwo != NavigateToType::Worldmap_From_Game) co_return;
+    p->navigateToTokenTwo = NavigateToType::None;
+    while (!MapReady()) co_await eng::NextFrame{};
+    WorldController::Instance()->SelectAndUnlockNextNode(true);
+}
+
+void LevelSelectionViewController::Start() {
+    remoteSubscription = eng::RemoteSettings::Updated().Subscribe([this] { ReadRemoteSettings(); }, this);
+    remoteSubscribed = true;
+    ReadRemoteSettings();
+}
+
+void LevelSelectionViewController::ReadRemoteSettings() {
+    popupsAreDisabledForThisRegion = eng::RemoteSettings::GetBool(kRemotePackPopups, popupsAreDisabledForThisRegion);
+    if (GameController::debugMessagesActive)
+        eng::Log::Info(kSrc, std::string("Remote settings have been updated! DisablePackPopupsWhenComingBackToMenu : ") +
+                                 (popupsAreDisabledForThisRegion ? "True" : "False"));
+}
+
+void LevelSelectionViewController::OnDestroy() {
+    if (remoteSubscribed) eng::RemoteSettings::Updated().Unsubscribe(remoteSubscription);
+    remoteSubscribed = false;
+    MGViewController::OnDestroy();
 }
 
 ENG_REFLECT {
     using L = LevelSelectionViewController;
     eng::Reflect<L>("LevelSelectionViewController")
         .Base<MGGUI::MGViewController>()
-        .Field("levelNodes", &L::levelNodes)
-        .Field("selectionViewController", &L::selectionViewController);
+        .Field("effectIn", &L::effectIn)
+        .Field("effectOut", &L::effectOut)
+        .Field("storeViewController", &L::storeViewController)
+        .Field("selectionViewController", &L::selectionViewController)
+        .Field("storeIAPPopupView", &L::storeIAPPopupView)
+        .Field("buyDiamondPopupView", &L::buyDiamondPopupView)
+        .Method("OnPlayButtonClick", &L::OnPlayButtonClick)
+        .Method("NavigateToRideSelect", &L::NavigateToRideSelect)
+        .Method("OnGoToStoreDiamonds", &L::OnGoToStoreDiamonds)
+        .Method("OnExternalBackButtonClick", &L::OnExternalBackButtonClick);
 }
