@@ -10,6 +10,7 @@
 #include "engine/data/RemoteSettings.h"
 #include "engine/render/AppLoop.h"
 #include "data/DataServices.h"
+#include "economy/EconomyServices.h"
 #include "economy/offers/RaceEconomyLinks.h"
 #include "menus/MenusLinks.h"
 #include "platform/DesktopSdkConsent.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     ProfileServices::Install();
     GameController::Install();
     NubraServices::Install();
+    EconomyServices::Install();
     RaceEconomyLinks::Install();
     MenusLinks::Install();
 

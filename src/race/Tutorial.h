@@ -3,8 +3,10 @@
 // the "Tutorial" scene registered by key ("step_1" .. "step_16"), which one is shown, and the end of
 // the tutorial once the step number passes the sheet's last step.
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/Singleton.h"
 #include "engine/core/Event.h"
@@ -33,6 +35,12 @@ public:
     static bool IsShowingAnyStep() { return !currentShowingStep.empty() && CurrentStep != -1; }
     // Back to the state of a new run (tests).
     static void ResetStatics();
+
+    // Called with the scenes unloaded after the tutorial was completed: once "Tutorial" is among
+    // them, the store, which waits for the tutorial's end, is started.
+    static void ScenesHasBeenUnloadedAfterCompletingTutorial(const std::vector<std::string>& scenes);
+    // TesselIAP.ReInitialize, registered by the economy at start-up.
+    static inline std::function<void()> reInitializeStore;
 
     // The last step number; the tutorial ends once the step number is greater.
     int endAfterStep = kDefaultEndAfterStep;

@@ -1,6 +1,6 @@
 #include "economy/offers/RaceEconomyLinks.h"
 
-#include "economy/RewardManager.h"
+#include "economy/rewards/RewardManager.h"
 #include "economy/offers/IAPInstantBuyCurrencyPopupView.h"
 #include "economy/offers/IAPStoreView.h"
 #include "economy/offers/PowerupViewController.h"
