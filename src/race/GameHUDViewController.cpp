@@ -55,6 +55,8 @@ void SetText(const eng::Ref<eng::Text>& t, const std::string& value) {
 
 void GameHUDViewController::Start() {
     MGViewController::Start();
+    // The cooldown overlay is drawn by its fill amount whatever image type the scene gave it.
+    if (imagePowerupCooldown) imagePowerupCooldown->type = eng::Image::Type::Filled;
     StartRoutine(StartUpRoutine());
 }
 

@@ -89,6 +89,9 @@ void ResultsViewController::SetResultsReasonText(bool isPlayerDead) {
 void ResultsViewController::ViewWillAppear(bool animated) {
     MGViewController::ViewWillAppear(animated);
     if (!PlayResultsAnimation) return;
+    // The bar's images are drawn by their fill amount whatever image type the scene gave them.
+    for (const auto& bar : {progressBarFillerSegment, progressBarFillerMain})
+        if (bar) bar->type = eng::Image::Type::Filled;
     GameController::ResetTimeScale();
     if (LevelManager* level = Level()) {
         scoreCollection = level->GetScoreCollection();

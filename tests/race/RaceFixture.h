@@ -62,7 +62,7 @@ protected:
                       "selectedWorldIndex": 1, "selectedLevelIndex": 1})");
         platform::SetDataFolder(dataDir.string());
         eng::PreferenceStore::ResetShared();
-        engine = std::make_unique<eng::Engine>();
+        engine = std::make_unique<eng::Engine>(Config());
         ProfileServices::Install();
         GameController::Install();
         GameController::Init();
@@ -78,6 +78,9 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }
+
+    // Window tests run on real time.
+    virtual eng::EngineConfig Config() const { return {}; }
 
     static void ResetStatics() {
         SingletonRegistry::ResetAll();

@@ -6,6 +6,7 @@
 #include "economy/offers/PowerupViewController.h"
 #include "engine/core/Log.h"
 #include "race/RaceLinks.h"
+#include "race/Tutorial.h"
 
 void RaceEconomyLinks::Install() {
     RaceLinks& links = RaceLinks::Get();
@@ -50,6 +51,10 @@ void RaceEconomyLinks::Install() {
         if (auto* a = dynamic_cast<IAPInstantBuyCurrencyPopupView*>(popup)) return a->IsShowing();
         if (auto* b = dynamic_cast<IAPStoreView*>(popup)) return b->IsShowing();
         return false;
+    };
+    // The tutorial asks the race links for the store restart; the economy registered it on Tutorial.
+    links.economy.StoreReInitialize = [] {
+        if (Tutorial::reInitializeStore) Tutorial::reInitializeStore();
     };
     links.economy.HidePopup = [](eng::Component* popup) {
         if (auto* a = dynamic_cast<IAPInstantBuyCurrencyPopupView*>(popup)) a->Hide();
