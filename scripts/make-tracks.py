@@ -554,6 +554,13 @@ class Layout:
                    "y": round(y + math.sin(h) * 5 + math.cos(h) * 1.4, 4)}, "R": 0}
         self.blocks.append(d)
 
+    def marker(self, fraction, source):
+        """An unlinked block at the start of the track piece that far along the level."""
+        pieces = [b for b in self.blocks if b["Source"] not in ("Start", "Finish", "Diamond")]
+        at = pieces[min(len(pieces) - 1, int(len(pieces) * fraction))]["P"]
+        self.blocks.append({"ID": len(self.blocks), "N": [-1, -1], "Source": source,
+                            "P": {"x": at["x"], "y": at["y"]}, "R": 0})
+
     def doc(self):
         return {"trackVersion": 1, "World": self.world, "Offset": {"x": 0, "y": 0, "z": 0},
                 "Orientation": {"x": 0, "y": 0, "z": 0}, "Blocks": self.blocks}
@@ -616,6 +623,11 @@ def lay_level(world, n, target, seed, endless=False):
     return lay
 
 
+# The tutorial's trigger volumes (templates from scripts/make-tutorial.py) on its two levels.
+TUTORIAL_MARKERS = {1: [(0.3, "TutorialTrigger_step_4"), (0.6, "TutorialTrigger_step_5")],
+                    2: [(0.15, "TutorialTrigger_step_15")]}
+
+
 def write_tracks():
     step_ids = []
     for world in (1, 2, 3):
@@ -623,6 +635,8 @@ def write_tracks():
             level_id = (world - 1) * 20 + n
             three = 25 + level_id
             lay = lay_level(world, n, three * 9.0, 1000 + level_id)
+            for fraction, source in TUTORIAL_MARKERS.get(level_id, []):
+                lay.marker(fraction, source)
             cc.write_json("%s/Tracks/Level_%d_%d.json" % (RES, world, level_id), lay.doc(), compact=True)
             step_ids.append(level_id)
     template = Layout(1)
