@@ -356,7 +356,8 @@ def main_menu_screen():
               "menuNavigation": MENU + "MenuNavigation",
               "selectionViewController": MENU + "Selection", "levelSelectionViewController": MENU + "LevelSelection",
               "settingsViewController": MENU + "Settings", "dailyquestViewController": MENU + "DailyQuests",
-              "playerStatsViewController": MENU + "TopBar", "buttonWatchToEarn": mm + "WatchVideo",
+              "playerStatsViewController": MENU + "TopBar",
+              "tutorialCharacterSelectViewController": MENU + "FirstRunScreen", "buttonWatchToEarn": mm + "WatchVideo",
               "textWatchToEarnRewardValue": mm + "/WatchVideo/Amount",
               "objectInputblockOverlay": mm + "/InputBlock"}]
     comps[0]["buttonWatchToEarn"] = mm + "/WatchVideo"
@@ -498,30 +499,11 @@ def marker(name, pos, sel):
         node("Down", [rect((50, -50), (48, 48)), img(G + "icon_thumbs_down")], active=False)])
 
 
-def level_selection_screen(data):
-    ls = MENU + "LevelSelection"
-    levels = [l for l in data["Levels"] if l["worldId"] == 1]
-    nodes = []
-    for k, lvl in enumerate(levels):
-        col, row = k % 10, k // 10
-        x = -495 + col * 110
-        y = 70 - row * 170 + (30 if col % 2 else -30)
-        path = ls + "/Map/Level%d" % lvl["id"]
-        nodes.append({"template": "Templates/Menus/RoundedButton", "name": "Level%d" % lvl["id"],
-                      "overrides": {".": {"RectTransform": {"anchoredPosition": [x, y], "sizeDelta": [96, 96]},
-                                          "Image": {"sprite": G + ("btn_gold" if lvl["id"] == 1 else "btn_teal"),
-                                                    "type": "Sliced"}},
-                                    "Label": {"Text": {"text": str(lvl["id"]), "fontSize": 38}}},
-                      "components": [{"type": "WorldLevelNode", "levelIndex": lvl["id"], "worldIndex": 1,
-                                      "levelSelection": ls, "lockedMark": path + "/Lock", "label": path + "/Label"},
-                                     {"type": "MGButtonAction", "onClick": [{"mTarget": path, "mMethodName": "OnNodeClick"}]}],
-                      "children": [node("Lock", [full(), img(G + "btn_blue", "#0A3D62AA", True, imageType="Sliced")],
-                                        [node("Icon", [rect((0, 0), (44, 44)), img(G + "icon_lock")])], active=False)]})
-    comps = [{"type": "LevelSelectionViewController", "selectionViewController": MENU + "Selection",
-              "levelNodes": [ls + "/Map/Level%d" % l["id"] for l in levels]}]
-    return screen("LevelSelection", comps, [
-        panel("Map", (0, -40), (1180, 470), "panel_navy", [
-            label("Title", "SUNNY BAY", (0, 200), (600, 56), 44, "#FFE082")] + nodes)])
+def level_selection_screen():
+    # The world map's own screen, linked to this scene's selection screen and shortfall popup.
+    return {"template": "Templates/WorldMap/LevelSelection", "name": "LevelSelection",
+            "overrides": {".": {"LevelSelectionViewController": {
+                "selectionViewController": MENU + "Selection", "buyDiamondPopupView": MENU + "ShortfallPopup"}}}}
 
 
 def make_main_menu(data):
@@ -529,6 +511,8 @@ def make_main_menu(data):
         node("SceneInitializer", [{"type": "SceneInitializer", "SceneName": "MainMenu"}]),
         node("PopupSceneLoader", [{"type": "SceneLoader", "sceneInitializer": "SceneInitializer", "Scene": "PopupScene",
                                    "LoadAsync": True, "LoadSceneMode": "Additive"}]),
+        {"template": "Templates/WorldMap/LevelSelectionLoader", "name": "LevelSelectionLoader",
+         "overrides": {".": {"LevelSelectionLoader": {"sceneInitializer": "SceneInitializer"}}}},
         node("PlayerStatsEnabler", [{"type": "PlayerStatsEnablerFromGUI"}]),
         node("EventSystem", [{"type": "EventSystem"}]),
         node("Backdrop", [{"type": "Canvas", "sortingOrder": -20},
@@ -540,7 +524,7 @@ def make_main_menu(data):
                          {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
                           "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}], [
             main_menu_screen(),
-            level_selection_screen(data),
+            level_selection_screen(),
             selection_screen(),
             screen("SelectionBoost", [{"type": "SelectionBoostView"}], [
                 panel("Card", (0, -30), (560, 420), "panel", [
@@ -570,6 +554,8 @@ def make_main_menu(data):
                              "textLevelNumber": MENU + "TopBar/Level/Star/Number",
                              "progressBarFiller": MENU + "TopBar/Level/BarFill",
                              "buttonBack": MENU + "TopBar/BackButton"}]},
+            {"template": "Templates/Tutorial/FirstRunScreen", "name": "FirstRunScreen", "active": False,
+             "//": "A new player's first screen, pushed by the main menu while the tutorial is due."},
             node("MenuNavigation", [{"type": "MGNavigationController", "canvas": MENU[:-1]}]),
         ]),
         {"template": "Templates/RewardManager", "name": "RewardManager",
@@ -588,7 +574,8 @@ def make_main_menu(data):
 
 
 def make_menu_stage():
-    bg = "BackgroundCanvas/"
+    root = "CharacterRideInMenu/"
+    bg = root + "BackgroundCanvas/"
     configs = {"normalBackgroundConfiguration": {"background": bg + "Normal", "canvasGroup": bg + "Normal",
                                                  "GlobalColor": "#FFFFFF"},
                "world2BackgroundConfiguration": {"background": bg + "World2", "canvasGroup": bg + "World2",
@@ -596,16 +583,17 @@ def make_menu_stage():
     write("Scenes/CharacterRideInMenu.scene.json", {
         "//": "The menu stage (made by scripts/make-menus.py): the background camera with its two configurations, "
               "the scene lighting, the menu rider and the menu's level manager.",
-        "objects": [
+        "objects": [node(root[:-1], [{"type": "SceneContainerObject", "startingSceneName": root[:-1]}], [
+            # One root, so the world map can take turns with the whole stage.
             node("Lighting", [{"type": "LightProbes", "GlobalColor": "#FFFFFF"}]),
             node("BackgroundCamera", [{"type": "Camera", "depth": -10, "clearFlags": "SolidColor",
                                        "backgroundColor": "#3FA9F5"},
                                       dict({"type": "MainMenuBackgroundCamera", "parallaxStrength": 0.3,
-                                            "lightProbes": "Lighting",
+                                            "lightProbes": root + "Lighting",
                                             "backgrounds": [configs["normalBackgroundConfiguration"],
                                                             configs["world2BackgroundConfiguration"]]}, **configs)],
                  position=[0, 1.2, -6]),
-            node(bg[:-1], [{"type": "Canvas", "sortingOrder": -10},
+            node("BackgroundCanvas", [{"type": "Canvas", "sortingOrder": -10},
                            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
                             "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}], [
                 node("Normal", [full(), {"type": "CanvasGroup", "alpha": 1, "blocksRaycasts": False},
@@ -615,7 +603,7 @@ def make_menu_stage():
             {"template": "Templates/Race/Player", "name": "MenuRider", "position": [0, 0, 0],
              "components": [{"type": "MenuCharacterRideInitialization", "optional": True}]},
             node("MenuLevelManager", [{"type": "LevelManager", "TrackNames": ["Menu"]}]),
-        ]})
+        ])]})
 
 
 def main():

@@ -5,6 +5,7 @@
 #include "menus/main/PlayerStatsViewController.h"
 #include "menus/settings/SettingsViewController.h"
 #include "online/DailyChallengeController.h"
+#include "race/MenuCharacterRideInitialization.h"
 #include "race/RaceLinks.h"
 
 void MenusLinks::Install() {
@@ -19,6 +20,8 @@ void MenusLinks::Install() {
         MainMenuViewController::CanShowDailyLogin = canShowDailyLogin;
         MainMenuViewController::ComingFromGame = comingFromGame;
     };
+    // The main menu routes the player only once the menu stage's rider is assembled on its ride.
+    MainMenuViewController::menuRiderIsWaiting = [] { return MenuCharacterRideInitialization::IsWaitingForCompletion; };
     AppServices& app = AppServices::Get();
     // The splash screen is done or skipped.
     app.releaseMenuFlags = [] {
@@ -33,5 +36,7 @@ void MenusLinks::ResetStatics() {
     PlayerStatsViewController::CanPlayTransition = false;
     MainMenuViewController::CanShowDailyLogin = false;
     MainMenuViewController::ComingFromGame = false;
+    MainMenuViewController::menuRiderIsWaiting = nullptr;
+    MenuCharacterRideInitialization::IsWaitingForCompletion = false;
     DailyChallengeController::League = DailyChallengeLeague::Bronze;
 }

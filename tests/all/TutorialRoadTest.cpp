@@ -27,7 +27,6 @@
 #include "economy/EconomyServices.h"
 #include "economy/offers/RaceEconomyLinks.h"
 #include "engine/core/Engine.h"
-#include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/data/Application.h"
@@ -35,7 +34,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "menus/MenusLinks.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DesktopServicesSdk.h"
@@ -164,23 +162,19 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     for (int n = 1; n <= 16; ++n)
         ASSERT_TRUE(Tutorial::Instance()->FindStep("step_" + std::to_string(n))) << n;
 
-    // The first-run screen pushed over the menu, as the main menu's routing does for a due tutorial.
-    eng::SceneObject* canvas = engine->Find("MenuCanvas");
-    ASSERT_TRUE(canvas);
-    // The menu scene takes touches once its screens arrive; until then the road gives it an event
-    // system and its canvas a raycaster.
-    if (!canvas->GetComponent<eng::GraphicRaycaster>()) canvas->AddComponent<eng::GraphicRaycaster>();
-    if (!eng::EventSystem::current()) engine->CreateObject("EventSystem")->AddComponent<eng::EventSystem>();
-    eng::SceneObject* screenObj = eng::Templates::Instantiate("Templates/Tutorial/FirstRunScreen", canvas->transform());
-    ASSERT_TRUE(screenObj);
-    auto* firstRun = screenObj->GetComponent<TutorialViewController>();
-    ASSERT_TRUE(firstRun);
+    // The main menu pushes its own first-run screen for a due tutorial; the menu scene's event system
+    // and raycaster take the taps.
     eng::SceneObject* navObj = engine->Find("MenuCanvas/MenuNavigation");
     ASSERT_TRUE(navObj);
     auto* nav = navObj->GetComponent<MGGUI::MGNavigationController>();
     ASSERT_TRUE(nav);
-    ASSERT_TRUE(RunRealUntil([&] { return !nav->IsInTransition(); }));
-    nav->PushViewController(firstRun, true);
+    eng::SceneObject* screenObj = engine->Find("MenuCanvas/FirstRunScreen");
+    ASSERT_TRUE(screenObj);
+    auto* firstRun = screenObj->GetComponent<TutorialViewController>();
+    ASSERT_TRUE(firstRun);
+    ASSERT_TRUE(RunRealUntil([&] { return nav->TopViewController() == firstRun && !nav->IsInTransition(); }))
+        << "the main menu never pushed its first-run screen";
+    EXPECT_TRUE(eng::EventSystem::current());
 
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_1"); }));
     EXPECT_EQ(Tutorial::Step(), 1);

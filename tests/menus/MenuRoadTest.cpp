@@ -12,10 +12,13 @@
 #include "economy/offers/RaceEconomyLinks.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "menus/MenusLinks.h"
 #include "menus/main/MainMenuViewController.h"
 #include "menus/selection/SelectionViewController.h"
+#include "menus/worldmap/WorldController.h"
+#include "menus/worldmap/WorldLevelNode.h"
 #include "platform/DesktopNotificationPlugin.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
@@ -76,6 +79,39 @@ protected:
         }
         return ok;
     }
+    // The map's node of a level, once the map scenes are in and the map has set itself up.
+    WorldLevelNode* MapNode(int id) {
+        WorldLevelNode* found = nullptr;
+        RunRealUntil([&] {
+            if (!WorldController::Exists() || !WorldController::Instance()->IsInitialised) return false;
+            for (const auto& n : WorldController::Instance()->Nodes)
+                if (n && n->Identifier() == id) found = n.Get();
+            return found != nullptr;
+        }, 30);
+        return found;
+    }
+    // A finger on a node of the 3D map, where the map's camera shows it.
+    bool TapMapNode(int id, const std::string& screen) {
+        WorldLevelNode* n = MapNode(id);
+        if (!n) {
+            ADD_FAILURE() << "no map node " << id << " (map scene " << MGSceneManager::HasSceneLoaded("Level_selection")
+                          << ", world 1 " << MGSceneManager::HasSceneLoaded("Level_selection_world1") << ", controller "
+                          << WorldController::Exists() << ")";
+            return false;
+        }
+        RunRealUntil([&] { return Settled(); }, 10);
+        RunRealUntil([] { return false; }, 1.0);  // the map's camera settles on the avatar
+        eng::Camera* camera = WorldController::Instance()->cachedCamera.Get();
+        if (!camera) {
+            ADD_FAILURE() << "the map has no camera";
+            return false;
+        }
+        eng::Vector3 at = camera->WorldToScreenPoint(n->transform()->position() + eng::Vector3(0, 0.5f, 0));
+        test::TapAt(*engine, {at.x, at.y});
+        bool ok = RunRealUntil([&] { return Top() == screen && Settled(); }, 20);
+        if (!ok) ADD_FAILURE() << "tapped map node " << id << " at " << at.x << "," << at.y << "; top is " << Top();
+        return ok;
+    }
     std::string ActivePopup() {
         auto* c = engine->FindObjectOfType<PopupController>();
         const std::string* id = c ? c->ActiveIdentifier() : nullptr;
@@ -108,7 +144,7 @@ TEST_F(MenuBoot, MenuRoadFromTheMainMenuToTheRaceStart) {
     BootGame();
     ASSERT_TRUE(MenuReady());
     ASSERT_TRUE(TapTo("MenuCanvas/MainMenu/WorldMapButton", "LevelSelection"));
-    ASSERT_TRUE(TapTo("MenuCanvas/LevelSelection/Map/Level1", "Selection"));
+    ASSERT_TRUE(TapMapNode(1, "Selection"));
     auto* selection = engine->Find("MenuCanvas/Selection")->GetComponent<SelectionViewController>();
     EXPECT_EQ(selection->SelectedLevelType(), LevelSelectionType::Normal);
     ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/Selection/TabBar/Rides"));
@@ -127,6 +163,33 @@ TEST_F(MenuBoot, MenuRoadFromTheMainMenuToTheRaceStart) {
     EXPECT_FALSE(p->RideSkinSelections.GetSelectedIdentifier().empty());
     EXPECT_EQ(p->normalFreeStartCounter, 1);
     EXPECT_TRUE(ScreenReported("VL_startedGameMode"));
+}
+
+TEST_F(MenuBoot, BackFromAFinishedLevelTheMapOpensAndMovesOnToTheNextLevel) {
+    WriteReturningPlayer([](PlayerData& p) {
+        p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
+        p.LevelScores.SetLevelScore(1, 1000, 20.0f, false);
+        p.selectedLevelIndex = 1;
+    });
+    BootGame();
+    ASSERT_TRUE(MenuReady());
+    // As the end of a race leaves them: back to the map, and on from the level just played.
+    PlayerData* p = GameController::PlayerData();
+    ASSERT_NE(p, nullptr);
+    p->navigateToToken = NavigateToType::Worldmap;
+    p->navigateToTokenTwo = NavigateToType::Worldmap_From_Game;
+    GameController::Instance()->LoadMainMenuScene(false, false, false);
+    ASSERT_TRUE(RunRealUntil([&] { return Top() == "LevelSelection" && Settled(); }, 60)) << "top is " << Top();
+    ASSERT_NE(MapNode(2), nullptr);
+    ASSERT_TRUE(RunRealUntil([&] {
+        return WorldController::Instance()->SelectedNode.Get() == MapNode(2);
+    }, 10));
+    p = GameController::PlayerData();
+    EXPECT_TRUE(p->WorldmapUnlocks.GetIsUnlocked(2));
+    EXPECT_FALSE(MapNode(2)->Locked());
+    EXPECT_EQ(p->navigateToToken, NavigateToType::None);
+    EXPECT_EQ(p->navigateToTokenTwo, NavigateToType::None);
+    EXPECT_EQ(Top(), "LevelSelection") << "the map stays; the ride selection is not opened";
 }
 
 TEST_F(MenuBoot, TheFirstStartOfADayGrantsTheDailyBonusOnce) {

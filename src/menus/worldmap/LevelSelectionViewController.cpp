@@ -10,6 +10,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/data/RemoteSettings.h"
 #include "engine/ui/CanvasGroup.h"
+#include "menus/main/PlayerStatsViewController.h"
 #include "menus/selection/SelectionViewController.h"
 #include "menus/worldmap/WorldController.h"
 #include "menus/worldmap/WorldLevelNode.h"
@@ -146,6 +147,7 @@ void LevelSelectionViewController::Back() {
 void LevelSelectionViewController::ViewWillAppear(bool animated) {
     MGViewController::ViewWillAppear(animated);
     if (!externalBackButtonAction) externalBackButtonAction = [this] { OnExternalBackButtonClick(); };
+    PlayerStatsViewController::CurrentBackAction = &externalBackButtonAction;
     IsShowingPopup = false;
 }
 
@@ -182,6 +184,8 @@ void LevelSelectionViewController::ViewDidAppear(bool animated) {
 
 void LevelSelectionViewController::ViewWillDisappear(bool animated) {
     MGViewController::ViewWillDisappear(animated);
+    if (PlayerStatsViewController::CurrentBackAction == &externalBackButtonAction)
+        PlayerStatsViewController::CurrentBackAction = nullptr;
     if (isShowingBottomUI) {
         if (MGGUI::MGEffectsGroup* out = effectOut.Get()) out->PlayForward();
         isShowingBottomUI = false;
