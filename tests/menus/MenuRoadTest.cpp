@@ -166,30 +166,35 @@ TEST_F(MenuBoot, MenuRoadFromTheMainMenuToTheRaceStart) {
 }
 
 TEST_F(MenuBoot, BackFromAFinishedLevelTheMapOpensAndMovesOnToTheNextLevel) {
-    WriteReturningPlayer([](PlayerData& p) {
-        p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
-        p.LevelScores.SetLevelScore(1, 1000, 20.0f, false);
-        p.selectedLevelIndex = 1;
-    });
+    WriteReturningPlayer([](PlayerData& p) { p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now()); });
     BootGame();
     ASSERT_TRUE(MenuReady());
-    // As the end of a race leaves them: back to the map, and on from the level just played.
+    ASSERT_TRUE(TapTo("MenuCanvas/MainMenu/WorldMapButton", "LevelSelection"));
+    ASSERT_TRUE(TapMapNode(1, "Selection"));
+    RunRealUntil([] { return false; }, 1.0);
+    ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/Selection/RightPanel/StartView/Green"));
+    ASSERT_TRUE(RunRealUntil([] { return MGSceneManager::HasSceneLoaded("GameEndless"); }, 60));
+    // Level 1 finished, and the way back the end of a race leaves: the map, and on from that level.
     PlayerData* p = GameController::PlayerData();
     ASSERT_NE(p, nullptr);
+    p->LevelScores.SetLevelScore(1, 1000, 20.0f, false);
+    ASSERT_EQ(p->selectedLevelIndex, 1);
     p->navigateToToken = NavigateToType::Worldmap;
     p->navigateToTokenTwo = NavigateToType::Worldmap_From_Game;
     GameController::Instance()->LoadMainMenuScene(false, false, false);
-    ASSERT_TRUE(RunRealUntil([&] { return Top() == "LevelSelection" && Settled(); }, 60)) << "top is " << Top();
-    ASSERT_NE(MapNode(2), nullptr);
     ASSERT_TRUE(RunRealUntil([&] {
-        return WorldController::Instance()->SelectedNode.Get() == MapNode(2);
-    }, 10));
+        return !MGSceneManager::HasSceneLoaded("GameEndless") && Top() == "LevelSelection" && Settled();
+    }, 60)) << "top is " << Top();
+    ASSERT_NE(MapNode(2), nullptr);
+    ASSERT_TRUE(RunRealUntil([&] { return WorldController::Instance()->SelectedNode.Get() == MapNode(2); }, 10));
     p = GameController::PlayerData();
     EXPECT_TRUE(p->WorldmapUnlocks.GetIsUnlocked(2));
     EXPECT_FALSE(MapNode(2)->Locked());
     EXPECT_EQ(p->navigateToToken, NavigateToType::None);
     EXPECT_EQ(p->navigateToTokenTwo, NavigateToType::None);
     EXPECT_EQ(Top(), "LevelSelection") << "the map stays; the ride selection is not opened";
+    // The top bar's back leads from the map to the main menu.
+    EXPECT_TRUE(TapTo("MenuCanvas/TopBar/BackButton", "MainMenu"));
 }
 
 TEST_F(MenuBoot, TheFirstStartOfADayGrantsTheDailyBonusOnce) {
