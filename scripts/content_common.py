@@ -286,3 +286,20 @@ def plane_mesh(sx, sz, cells, uv_scale, name="Plane"):
             a = i * (cells + 1) + k
             b.quad(a, a + cells + 1, a + cells + 2, a + 1)
     return b.json()
+
+
+# Component types every program has (engine, ui framework, scene helpers). Templates a menu scene
+# places mark the rest optional, so programs without the menus still load that scene.
+BASE_TYPES = {"RectTransform", "Image", "RawImage", "Text", "Button", "CanvasGroup", "Canvas", "CanvasScaler",
+              "GraphicRaycaster", "EventSystem", "RectMask2D", "ScrollRect", "VirtualList", "MGButtonAction",
+              "MGNavigationController", "MGViewController", "MGEffectsGroup", "SceneInitializer", "SceneLoader",
+              "Camera", "MeshRenderer", "MeshFilter", "Light", "Transform"}
+
+
+def mark_optional(node):
+    for c in node.get("components", []):
+        if c.get("type") not in BASE_TYPES:
+            c["optional"] = True
+    for child in node.get("children", []):
+        mark_optional(child)
+    return node

@@ -15,7 +15,12 @@ import importlib.util
 import json
 import os
 
+import sys
+
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import content_common as cc  # noqa: E402
+
 ROOT = os.path.join(HERE, "..", "resources")
 
 # The shape helpers of the reward art: signed distances composited on a float canvas.
@@ -460,7 +465,7 @@ def tutorial_ride():
 def main():
     pictures()
     write_json("Scenes/Tutorial.scene.json", tutorial_scene())
-    write_json("Templates/Tutorial/FirstRunScreen.template.json", first_run_screen())
+    write_json("Templates/Tutorial/FirstRunScreen.template.json", cc.mark_optional(first_run_screen()))
     for step_id, required in TRIGGERS.items():
         write_json("IPSpecific/Track Data/Pieces/TutorialTrigger_%s.template.json" % step_id,
                    trigger_template(step_id, required))

@@ -489,8 +489,8 @@ def main():
     cc.write_json("Scenes/Level_selection.scene.json", level_selection_scene(worlds))
     for w, ids in worlds.items():
         cc.write_json("Scenes/Level_selection_world%d.scene.json" % w, world_scene(w, ids))
-    cc.write_template("Templates/WorldMap/LevelSelection.template.json", level_selection_template())
-    cc.write_template("Templates/WorldMap/LevelSelectionLoader.template.json", loader_template(worlds))
+    cc.write_template("Templates/WorldMap/LevelSelection.template.json", cc.mark_optional(level_selection_template()))
+    cc.write_template("Templates/WorldMap/LevelSelectionLoader.template.json", cc.mark_optional(loader_template(worlds)))
 
 
 if __name__ == "__main__":

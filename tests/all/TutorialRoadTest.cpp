@@ -150,7 +150,7 @@ protected:
     std::unique_ptr<eng::Engine> engine;
 };
 
-// The road so far ends in the first race, after its two rotation steps.
+// The road so far ends on the first race's results, at step 6.
 TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     // A fresh start: no profile on disk, so the tutorial is due and its scene comes along.
     ASSERT_TRUE(RunRealUntil([] {
@@ -202,6 +202,10 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_5"); }, 120)) << "the rider never reached the step 5 volume";
     engine->RunSeconds(1.2);
     ASSERT_TRUE(HoldKeyUntil(eng::KeyCode::LeftArrow, [&] { return !Shows("step_5"); }));
+
+    // The first race runs to its end; the results show step 6.
+    ASSERT_TRUE(RunRealUntil([&] { return Shows("step_6"); }, 150)) << "the first race's results never showed step 6";
+    EXPECT_EQ(Tutorial::Step(), 6);
 
     std::vector<std::string> expected = {"tutorial_step001_charSelect", "tutorial_step002_continueToLevel1",
                                          "tutorial_step003_moveButtons", "tutorial_step004_rotateButtons",

@@ -416,6 +416,11 @@ struct SceneBuilder::Impl {
                         break;
                     }
                 }
+                if (!comp && !Reflection::FindType(key)) {
+                    // The component itself was reported when the template was built (an error unless optional).
+                    Log::Infof("SceneLoader", "{}: override of '{}' skipped: the type is not in this program", at, key);
+                    continue;
+                }
                 if (!comp) {
                     errors.push_back(at + ": no component '" + key + "' to override");
                     continue;
