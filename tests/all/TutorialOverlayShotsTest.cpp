@@ -73,10 +73,15 @@ TEST_P(TutorialOverlayShots, TheOverlayDrawsItsHostAndBubble) {
             first = false;
         }
         if (s.step == 0) {
+            // The menu scene's own first-run screen, shown as the main menu's push leaves it.
             SceneObject* canvas = engine.Find("MenuCanvas");
             ASSERT_TRUE(canvas);
-            ASSERT_TRUE(Templates::Instantiate("Templates/Tutorial/FirstRunScreen", canvas->transform()));
-            Transform* cont = engine.Find("MenuCanvas/FirstRunScreen")->transform()->Find("Continue");
+            Transform* at = canvas->transform()->Find("FirstRunScreen");
+            ASSERT_TRUE(at);
+            SceneObject* screen = at->gameObject();
+            screen->SetActive(true);
+            if (auto* group = screen->GetComponent<CanvasGroup>()) group->SetAlpha(1.0f);
+            Transform* cont = screen->transform()->Find("Continue");
             ASSERT_TRUE(cont);
             cont->gameObject()->SetActive(true);
         } else {
