@@ -12,7 +12,7 @@
 #include "engine/physics/BulletUtil.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereMeshAlgorithm.h"
+#include "engine/physics/ConvexMeshAlgorithm.h"
 
 namespace eng {
 namespace {
@@ -79,7 +79,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<PhysicsBackend>()) {
         bt_->boxTriangle = std::make_unique<BoxTriangleAlgorithm::CreateFunc>(*convex);
         bt_->dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, bt_->boxTriangle.get());
     }
-    RegisterSphereMesh(*bt_);
+    RegisterConvexMesh(*bt_);
     // Gravity, drag and forces are applied by the engine before each step.
     bt_->world.setGravity(btVector3(0, 0, 0));
     bt_->world.setForceUpdateAllAabbs(false);

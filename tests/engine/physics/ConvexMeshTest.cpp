@@ -1,15 +1,17 @@
-// The sphere-mesh algorithm must give exactly the contacts Bullet's own pairing gives: two raw worlds,
+// The sphere- and box-mesh algorithm must give exactly the contacts Bullet's own pairing gives: two raw worlds,
 // one with it and one without, run the same scene and must agree bit for bit, step by step.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/physics/BoxTriangleAlgorithm.h"
 #include "engine/physics/BulletUtil.h"
-#include "engine/physics/SphereMeshAlgorithm.h"
+#include "engine/physics/ConvexMeshAlgorithm.h"
 
 namespace {
 
@@ -23,7 +25,10 @@ struct Case {
     bool meshFirst;     // which proxy the broadphase pairs first
     bool thinWall;      // a single-sided wall across the path instead of bumpy ground
     btTransform meshPose;
+    bool box = false;  // a tumbling box of half size `radius` instead of a sphere
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // Bumpy ground of 24 x 24 quads, 0.5 m apart, or one upright wall of two triangles.
 std::unique_ptr<btTriangleMesh> MakeMesh(bool wall) {
@@ -49,12 +54,20 @@ struct World {
     std::unique_ptr<btTriangleMesh> triangles;
     std::unique_ptr<btBvhTriangleMeshShape> meshShape;
     std::unique_ptr<btCollisionObject> meshObject;
-    std::unique_ptr<btSphereShape> sphere;
+    std::unique_ptr<btConvexShape> convex;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
 
     World(const Case& c, bool ours) {
-        if (ours) RegisterSphereMesh(bt);
+        // Both as the engine's worlds pair boxes with triangles; only one with the mesh pairing.
+        auto* convexCf = dynamic_cast<btConvexConvexAlgorithm::CreateFunc*>(
+            bt.config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE));
+        EXPECT_NE(convexCf, nullptr);
+        if (convexCf) {
+            bt.boxTriangle = std::make_unique<BoxTriangleAlgorithm::CreateFunc>(*convexCf);
+            bt.dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, bt.boxTriangle.get());
+        }
+        if (ours) RegisterConvexMesh(bt);
         bt.world.setGravity(btVector3(0, -9.81f, 0));
         triangles = MakeMesh(c.thinWall);
         meshShape = std::make_unique<btBvhTriangleMeshShape>(triangles.get(), true, true);
@@ -63,11 +76,15 @@ struct World {
         meshObject->setWorldTransform(c.meshPose);
         meshObject->setRestitution(c.restitution);
         meshObject->setFriction(c.friction);
-        sphere = std::make_unique<btSphereShape>(c.radius);
-        btCollisionShape* shape = sphere.get();
+        if (c.box) {
+            convex = std::make_unique<btBoxShape>(btVector3(c.radius, c.radius * 0.8f, c.radius * 1.2f));
+        } else {
+            convex = std::make_unique<btSphereShape>(c.radius);
+        }
+        btCollisionShape* shape = convex.get();
         if (c.inCompound) {
             compound = std::make_unique<btCompoundShape>(false);
-            compound->addChildShape(btTransform::getIdentity(), sphere.get());
+            compound->addChildShape(btTransform::getIdentity(), convex.get());
             shape = compound.get();
         }
         btVector3 inertia;
@@ -75,6 +92,7 @@ struct World {
         body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(70, nullptr, shape, inertia));
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), c.start));
         body->setLinearVelocity(c.velocity);
+        if (c.box) body->setAngularVelocity(btVector3(1.0f, 2.0f, 0.5f));
         body->setRestitution(c.restitution);
         body->setFriction(c.friction);
         body->setActivationState(DISABLE_DEACTIVATION);
@@ -92,9 +110,9 @@ bool Same(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3
 
 btTransform Pose(btScalar yaw, const btVector3& at) { return btTransform(btQuaternion(btVector3(0, 1, 0), yaw), at); }
 
-class SphereMeshTest : public ::testing::TestWithParam<Case> {};
+class ConvexMeshTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(SphereMeshTest, GivesBulletsOwnContactsStepByStep) {
+TEST_P(ConvexMeshTest, GivesBulletsOwnContactsStepByStep) {
     const Case& c = GetParam();
     World bullet(c, false), ours(c, true);
     int touchingSteps = 0;
@@ -134,7 +152,7 @@ TEST_P(SphereMeshTest, GivesBulletsOwnContactsStepByStep) {
 const btTransform kFlat = btTransform::getIdentity();
 
 INSTANTIATE_TEST_SUITE_P(
-    Scenes, SphereMeshTest,
+    Scenes, ConvexMeshTest,
     ::testing::Values(
         Case{"Bounces", btVector3(0.3f, 2.0f, -0.2f), btVector3(0, 0, 0), 0.5f, 0.8f, 0.5f, false, false, false, kFlat},
         Case{"SlidesAndRolls", btVector3(-4, 0.6f, -4), btVector3(6, 0, 5), 0.5f, 0.0f, 0.6f, false, true, false, kFlat},
@@ -142,18 +160,25 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OnAMovedTurnedMesh", btVector3(10.5f, 3.5f, -1), btVector3(-3, 0, 2), 0.6f, 0.1f, 0.4f, true, true, false,
              Pose(0.6f, btVector3(10, 2.5f, 0))},
         Case{"SmallAndFast", btVector3(-5, 0.5f, 0), btVector3(25, -2, 1), 0.15f, 0.0f, 0.3f, false, false, false, kFlat},
-        Case{"AtAThinWall", btVector3(0, 1, -3), btVector3(0, 2, 40), 0.3f, 0.3f, 0.5f, true, false, true, kFlat}),
+        Case{"AtAThinWall", btVector3(0, 1, -3), btVector3(0, 2, 40), 0.3f, 0.3f, 0.5f, true, false, true, kFlat},
+        Case{"BoxTumbles", btVector3(0.2f, 2.0f, 0.1f), btVector3(1, 0, 0), 0.35f, 0.3f, 0.5f, false, false, false, kFlat, true},
+        Case{"BoxSlidesInACompound", btVector3(-4, 0.6f, -3), btVector3(6, 0, 4), 0.35f, 0.0f, 0.4f, true, true, false, kFlat,
+             true},
+        Case{"BoxOnAMovedTurnedMesh", btVector3(10.5f, 3.5f, -1), btVector3(-3, 0, 2), 0.4f, 0.1f, 0.6f, true, false, false,
+             Pose(0.6f, btVector3(10, 2.5f, 0)), true},
+        Case{"BoxAtAThinWall", btVector3(0, 1, -3), btVector3(0, 2, 30), 0.3f, 0.2f, 0.5f, false, true, true, kFlat, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
-// The pairing is really in force: a sphere over a mesh gets the algorithm, both ways round.
-TEST(SphereMeshAlgorithmTest, IsUsedForSpheresOnMeshesEitherWayRound) {
-    for (bool meshFirst : {false, true}) {
-        Case c{"", btVector3(0, 0.45f, 0), btVector3(0, 0, 0), 0.5f, 0, 0.5f, false, meshFirst, false, kFlat};
+// The pairing is really in force: a sphere or a box over a mesh gets the algorithm, both ways round.
+TEST(ConvexMeshAlgorithmTest, IsUsedForSpheresAndBoxesOnMeshesEitherWayRound) {
+    for (int k = 0; k < 4; ++k) {
+        bool meshFirst = k % 2 == 1;
+        Case c{"", btVector3(0, 0.45f, 0), btVector3(0, 0, 0), 0.5f, 0, 0.5f, false, meshFirst, false, kFlat, k >= 2};
         World w(c, true);
         w.bt.world.stepSimulation(0.01f, 0);
         btBroadphasePairArray& pairs = w.bt.world.getPairCache()->getOverlappingPairArray();
         ASSERT_EQ(pairs.size(), 1);
-        EXPECT_NE(dynamic_cast<SphereMeshAlgorithm*>(pairs[0].m_algorithm), nullptr) << "mesh first: " << meshFirst;
+        EXPECT_NE(dynamic_cast<ConvexMeshAlgorithm*>(pairs[0].m_algorithm), nullptr) << "case " << k;
         EXPECT_GT(w.bt.dispatcher.getManifoldByIndexInternal(0)->getNumContacts(), 0);
     }
 }
