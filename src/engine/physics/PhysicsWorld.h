@@ -21,6 +21,7 @@ class btTransform;
 
 namespace eng {
 
+class CharacterJoint;
 class Collider;
 class Rigidbody;
 struct PhysicsBackend;
@@ -73,6 +74,8 @@ public:
     void RemoveCollider(Collider* c);
     void AddBody(Rigidbody* b);
     void RemoveBody(Rigidbody* b);
+    void AddJoint(CharacterJoint* j);
+    void RemoveJoint(CharacterJoint* j);
     // Marks the structure for a rebuild at the next sync (trigger switch, kinematic switch, shape edit).
     void MarkDirty() { structureDirty_ = true; }
     // Takes a collider out of Bullet until the next sync places it again (its shape is being replaced).
@@ -100,6 +103,9 @@ private:
     void UnplaceCollider(Collider* c);
     void RebuildCompound(Rigidbody* b);
     void SyncPoses();
+    // Makes, remakes or drops each joint's constraint as its bodies come, go or change state.
+    void SyncJoints();
+    void DropConstraint(CharacterJoint* j);
     void ApplyForces(float dt);
     void WriteBack(float dt);
     float SweepFraction(Rigidbody* b, const btTransform& to);
@@ -116,6 +122,9 @@ private:
     uint32_t ignore_[32] = {};
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
+    std::vector<CharacterJoint*> joints_;
+    // Simulated bodies in write-back order: parents before their descendants.
+    std::vector<Rigidbody*> writeOrder_;
     bool structureDirty_ = true;
     std::unordered_map<uint64_t, PairState> pairs_;
     std::vector<uint64_t> pairOrder_;
