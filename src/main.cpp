@@ -10,6 +10,7 @@
 #include "engine/data/RemoteSettings.h"
 #include "engine/render/AppLoop.h"
 #include "data/DataServices.h"
+#include "economy/EconomyServices.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DeviceFolders.h"
 #include "profile/ProfileServices.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     ProfileServices::Install();
     GameController::Install();
     NubraServices::Install();
+    EconomyServices::Install();
 
     // Start in the asked scene or the first of the build list. A campaign track's name ("Level_1_1")
     // runs the normal start-up to the main menu and then starts that level from it.

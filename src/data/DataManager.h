@@ -71,6 +71,8 @@ public:
     static eng::Event<>& OnUpdatedPlayerData();
     // Refused (logged, callback false, empty handle) while a local load runs.
     eng::RoutineHandle LoadLocalPlayerData(std::function<void(bool)> callback);
+    // From the start of a local load until the profile it read is installed (its event raised).
+    bool IsLoadingLocalPlayerData() const { return loadLocalPlayerDataPending; }
     eng::Routine LoadPlayerDataRoutine(std::shared_ptr<::PlayerData> pData);
     bool SavePlayerDataLocally(bool saveAsync, std::function<void(bool)> asyncCallback);
     void ResetAndSavePlayerDataLocally();

@@ -74,6 +74,10 @@ public:
     bool HasUsedFreeTurboThisGameversion = false;
     std::vector<std::string> lastBoughtOffersPerGameVersion;
     bool didShareAnyLevel = false;
+    // Store transactions whose goods this profile holds, oldest first and at most
+    // kMaxSettledPurchaseTransactions: a purchase the store delivers again is confirmed, not granted again.
+    std::vector<std::string> settledPurchaseTransactions;
+    static constexpr size_t kMaxSettledPurchaseTransactions = 256;
 
     // Not stored: the user level chosen for the next race and the menu routing tokens.
     std::string selectedLocalTrackName;
@@ -111,4 +115,4 @@ SP_JSON_FIELDS(PlayerData, PlayerDataGameVersion, LoginToken, activeControlType,
                PreviewPackToShowIndex, HasSeenUserRateAppToday, DidUserRateApp, DidUserHasSeenKelpieApp,
                DidUserSeeZindaraApp, NumberOfTimesStartedAnyRace, NumberOfTimesStartedDailyChallenge,
                NumberOfTimesStartedNormalRace, HasUsedForcedTryoutToday, HasUsedFreeTurboThisGameversion,
-               lastBoughtOffersPerGameVersion, didShareAnyLevel)
+               lastBoughtOffersPerGameVersion, didShareAnyLevel, settledPurchaseTransactions)

@@ -2,6 +2,8 @@
 // scalar by scalar and model by model. The server's copy is outside data: its amounts are clamped by the
 // models' merges, and what the device owns is never lost.
 
+#include <algorithm>
+
 #include "engine/data/Application.h"
 #include "profile/PlayerData.h"
 #include "services/NubraWalletUtil.h"
@@ -48,6 +50,25 @@ PlayerData PlayerData::Merge(const PlayerData& primary, const PlayerData& second
     merged.didShareAnyLevel = primary.didShareAnyLevel || secondary.didShareAnyLevel;
     merged.purchasedAnyIAP = primary.purchasedAnyIAP || secondary.purchasedAnyIAP;
     merged.CanShowPopups = primary.CanShowPopups || secondary.CanShowPopups;
+    // A purchase settled on either side stays settled. Past the bound the server's own entries go
+    // first, then the device's oldest.
+    const auto& theirs = secondary.settledPurchaseTransactions;
+    size_t from = theirs.size() > kMaxSettledPurchaseTransactions ? theirs.size() - kMaxSettledPurchaseTransactions : 0;
+    for (size_t i = from; i < theirs.size(); ++i) {
+        const std::string& id = theirs[i];
+        if (id.empty() || id.size() > 256) continue;
+        const auto& mine = primary.settledPurchaseTransactions;
+        const auto& taken = merged.settledPurchaseTransactions;
+        if (std::find(mine.begin(), mine.end(), id) == mine.end() && std::find(taken.begin(), taken.end(), id) == taken.end())
+            merged.settledPurchaseTransactions.push_back(id);
+    }
+    merged.settledPurchaseTransactions.insert(merged.settledPurchaseTransactions.end(),
+                                              primary.settledPurchaseTransactions.begin(),
+                                              primary.settledPurchaseTransactions.end());
+    if (merged.settledPurchaseTransactions.size() > kMaxSettledPurchaseTransactions)
+        merged.settledPurchaseTransactions.erase(
+            merged.settledPurchaseTransactions.begin(),
+            merged.settledPurchaseTransactions.end() - kMaxSettledPurchaseTransactions);
     merged.didPlayTutorial = primary.didPlayTutorial || secondary.didPlayTutorial;
 
     // The older powerup fields: the device's when it has one, else the server's, with its count.

@@ -1,5 +1,6 @@
 #include "profile/PlayerPackDataModel.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "app/Constants.h"
@@ -88,6 +89,14 @@ void PlayerPackDataModel::PurchasePack(int identifier, eng::DateTime timestamp, 
             profile->Currencies.AddDiamonds(amount, reason, location, "", true, false, true);
         }
     }
+}
+
+bool PlayerPackDataModel::RemovePack(int identifier) {
+    auto it = std::find_if(playerBoughtPacks.begin(), playerBoughtPacks.end(),
+                           [&](const PlayerPackData& p) { return p.identifier == identifier; });
+    if (it == playerBoughtPacks.end()) return false;
+    playerBoughtPacks.erase(it);
+    return true;
 }
 
 PlayerPackDataModel PlayerPackDataModel::Merge(const PlayerPackDataModel& primary,

@@ -25,6 +25,8 @@ public:
     // Records the pack (once) and grants its contents (on every call) under `reason`; never saves.
     void PurchasePack(int identifier, eng::DateTime timestamp, const std::string& reason, const std::string& location,
                       bool saveAutomatically);
+    // Takes a pack's record back (a delivery undone after a failed save); false when it had none.
+    bool RemovePack(int identifier);
 
     // The packs of both sides, the device's records first.
     static PlayerPackDataModel Merge(const PlayerPackDataModel& primary, const PlayerPackDataModel& secondary);

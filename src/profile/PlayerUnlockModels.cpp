@@ -204,6 +204,14 @@ void UnlockAll(const std::vector<const Row*>& rows, UnlockList<Rec> list, const 
     for (const Row* row : rows) list.Unlock(row->identifier, reason, location);
 }
 
+template <typename Record>
+bool RemoveRecord(std::vector<Record>& list, const std::string& identifier) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const Record& r) { return r.identifier == identifier; });
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- characters
@@ -222,6 +230,10 @@ std::optional<PlayerCharacterUnlock> PlayerCharacterUnlockModel::GetCachedUnlock
 
 PlayerCharacterUnlock* PlayerCharacterUnlockModel::UnlockCharacterInternal(const std::string& identifier) {
     return UnlockList<PlayerCharacterUnlock>{playerCharacterUnlocks, true}.UnlockInternal(identifier);
+}
+
+bool PlayerCharacterUnlockModel::RemoveUnlock(const std::string& identifier) {
+    return RemoveRecord(playerCharacterUnlocks, identifier);
 }
 
 bool PlayerCharacterUnlockModel::UnlockCharacter(const std::string& identifier, const std::string& reason,
@@ -296,6 +308,10 @@ std::optional<PlayerRideUnlock> PlayerRideUnlockModel::GetCachedUnlockObject(con
 
 PlayerRideUnlock* PlayerRideUnlockModel::UnlockRideInternal(const std::string& identifier) {
     return UnlockList<PlayerRideUnlock>{playerRideUnlocks, false}.UnlockInternal(identifier);
+}
+
+bool PlayerRideUnlockModel::RemoveUnlock(const std::string& identifier) {
+    return RemoveRecord(playerRideUnlocks, identifier);
 }
 
 bool PlayerRideUnlockModel::UnlockRide(const std::string& identifier, const std::string& reason,

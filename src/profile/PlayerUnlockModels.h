@@ -56,6 +56,8 @@ public:
     // A fresh record for an identifier the sheet lists; none otherwise.
     std::optional<PlayerCharacterUnlock> GetCachedUnlockObject(const std::string& identifier) const;
     PlayerCharacterUnlock* UnlockCharacterInternal(const std::string& identifier);
+    // Takes an unlock back (a delivery undone after a failed save); false when it had none.
+    bool RemoveUnlock(const std::string& identifier);
 
     // Owned items are the union of both sides, every counter the larger of both.
     static PlayerCharacterUnlockModel Merge(const PlayerCharacterUnlockModel& primary,
@@ -85,6 +87,7 @@ public:
     PlayerRideUnlock* First() { return playerRideUnlocks.empty() ? nullptr : &playerRideUnlocks[0]; }
     std::optional<PlayerRideUnlock> GetCachedUnlockObject(const std::string& identifier) const;
     PlayerRideUnlock* UnlockRideInternal(const std::string& identifier);
+    bool RemoveUnlock(const std::string& identifier);
 
     static PlayerRideUnlockModel Merge(const PlayerRideUnlockModel& primary, const PlayerRideUnlockModel& secondary);
 };

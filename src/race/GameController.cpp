@@ -5,6 +5,7 @@
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/data/RemoteSettings.h"
 #include "profile/PlayerData.h"
 #include "profile/ProfileLinks.h"
 #include "profile/VLQuestManager.h"

@@ -14,10 +14,12 @@
 
 #include "app/Singleton.h"
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/data/DateTime.h"
 
 class ParsedDataSheet;
+class RewardManager;
 class PlayerData;
 class VLQuestManager;
 class DataManager;
@@ -131,6 +133,7 @@ public:
 
     // Registers the controller with the app shell's start-up and the profile's save entry.
     static void Install();
+
 
     GameController();
     ~GameController() override;

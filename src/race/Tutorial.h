@@ -3,7 +3,10 @@
 // run), whether it is pending, and the step overlays. The overlays themselves come with the
 // tutorial; until they do, no step is ever shown.
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 class Tutorial {
 public:
@@ -27,4 +30,13 @@ public:
     static void HideStep(const std::string& key) {
         if (currentShowingStep == key) currentShowingStep.clear();
     }
+
+    // Called with the scenes unloaded after the tutorial was completed: once "Tutorial" is among
+    // them, the store, which waits for the tutorial's end, is started.
+    static void ScenesHasBeenUnloadedAfterCompletingTutorial(const std::vector<std::string>& scenes) {
+        if (std::find(scenes.begin(), scenes.end(), "Tutorial") != scenes.end() && reInitializeStore)
+            reInitializeStore();
+    }
+    // TesselIAP.ReInitialize, registered by the economy at start-up.
+    static inline std::function<void()> reInitializeStore;
 };

@@ -20,9 +20,11 @@ const std::vector<std::string> kProfileKeys = {
     "PromotypeToShowIndex", "PreviewPackToShowIndex", "HasSeenUserRateAppToday", "DidUserRateApp",
     "DidUserHasSeenKelpieApp", "DidUserSeeZindaraApp", "NumberOfTimesStartedAnyRace",
     "NumberOfTimesStartedDailyChallenge", "NumberOfTimesStartedNormalRace", "HasUsedForcedTryoutToday",
-    "HasUsedFreeTurboThisGameversion", "lastBoughtOffersPerGameVersion", "didShareAnyLevel"};
+    "HasUsedFreeTurboThisGameversion", "lastBoughtOffersPerGameVersion", "didShareAnyLevel",
+    // The store purchases whose goods the profile holds, written with them (the purchase delivery's ledger).
+    "settledPurchaseTransactions"};
 
-TEST(PlayerDataRecord, WritesTheFortySixKeysInFileOrder) {
+TEST(PlayerDataRecord, WritesTheFortySevenKeysInFileOrder) {
     PlayerData p;
     std::string text = eng::Json::ToJson(p);
     std::string err;
@@ -31,7 +33,7 @@ TEST(PlayerDataRecord, WritesTheFortySixKeysInFileOrder) {
     std::vector<std::string> keys;
     for (auto it = tree.begin(); it != tree.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, kProfileKeys);
-    EXPECT_EQ(keys.size(), 46u);
+    EXPECT_EQ(keys.size(), 47u);
     // Nested models keep their own key order.
     EXPECT_NE(text.find(R"("Currencies":{"currencyData":{"goldAmount":0,"diamondAmount":0,"latestUpdateTimeUTC":0,)"
                         R"("diffGoldSinceUpdate":0,"diffDiamondsSinceUpdate":0}})"),

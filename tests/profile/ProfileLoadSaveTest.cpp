@@ -142,7 +142,7 @@ TEST_F(ProfileFixture, SavedProfileReloadsAndKeepsOwnedItemsAndSelections) {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     eng::Json::Tree tree;
     ASSERT_TRUE(eng::Json::Parse(text, tree, nullptr));
-    EXPECT_EQ(tree.size(), 46u);
+    EXPECT_EQ(tree.size(), 47u);
 }
 
 TEST_F(ProfileFixture, SecondLoadWhileOneRunsIsRefused) {

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <limits>
 
+#ifndef GLM_FORCE_CTOR_INIT
 #define GLM_FORCE_CTOR_INIT
+#endif
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

@@ -33,6 +33,11 @@
 #include <utility>
 #include <vector>
 
+// glm fixes its configuration at its first include: the engine's vectors are value-initialised
+// (engine/core/Math.h), and every file must see them alike, whichever header comes first.
+#ifndef GLM_FORCE_CTOR_INIT
+#define GLM_FORCE_CTOR_INIT
+#endif
 #include <glm/fwd.hpp>
 
 #include "engine/data/JsonMacros.h"

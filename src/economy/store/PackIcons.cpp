@@ -1,0 +1,111 @@
+#include "economy/store/PackIcons.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/UIExtensions.h"
+#include "app/VLResources.h"
+#include "data/DataStoreModels.h"
+#include "data/ParsedDataSheet.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/data/JsonTree.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "profile/PlayerData.h"
+#include "profile/ProfileLinks.h"
+
+namespace {
+
+constexpr const char* kSource = "PackIcons";
+
+Sex SelectedGender() {
+    PlayerData* p = ProfileLinks::Profile();
+    return p ? p->CharacterSkinSelections.GetSelectedGender() : Sex::Male;
+}
+
+std::shared_ptr<eng::Sprite> LoadPicture(const eng::Json::Tree& group, const char* key, const std::string& where) {
+    auto it = group.find(key);
+    if (it == group.end() || it->is_null()) return nullptr;
+    if (!it->is_string()) {
+        eng::Log::Errorf(kSource, "{}: \"{}\" is not a resource path", where, key);
+        return nullptr;
+    }
+    return eng::Resources::Load<eng::Sprite>(it->get<std::string>());
+}
+
+std::shared_ptr<PackIcons> ReadAsset(const eng::AssetSource& s) {
+    eng::Json::Tree j;
+    std::string error;
+    if (!eng::Json::Parse(s.bytes, j, &error) || !j.is_object()) {
+        eng::Log::Errorf(kSource, "{}: not a JSON object {}", s.path, error);
+        return nullptr;
+    }
+    auto asset = std::make_shared<PackIcons>();
+    auto list = j.find("Sprites");
+    if (list == j.end() || !list->is_array()) {
+        eng::Log::Errorf(kSource, "{}: no \"Sprites\" list", s.path);
+        return asset;
+    }
+    size_t index = 0;
+    for (const auto& g : *list) {
+        std::string where = s.path + ": Sprites[" + std::to_string(index++) + "]";
+        if (!g.is_object() || !g.contains("packId") || !g["packId"].is_number_integer()) {
+            eng::Log::Errorf(kSource, "{} has no pack id", where);
+            continue;
+        }
+        PackSpriteGroup group;
+        group.packId = g["packId"].get<int>();
+        if (auto gender = g.find("gender"); gender != g.end()) {
+            if (gender->is_string() && (*gender == "Male" || *gender == "Female"))
+                group.gender = *gender == "Male" ? Sex::Male : Sex::Female;
+            else if (gender->is_number_integer() && (*gender == 0 || *gender == 1))
+                group.gender = static_cast<Sex>(gender->get<int>());
+            else
+                eng::Log::Errorf(kSource, "{} names no gender", where);
+        }
+        group.thumb = LoadPicture(g, "thumb", where);
+        group.banner = LoadPicture(g, "banner", where);
+        asset->Sprites.push_back(std::move(group));
+    }
+    return asset;
+}
+
+}  // namespace
+
+PackIcons* PackIcons::GetInstance() {
+    // The resource cache holds the asset for the run.
+    return VLResources::Load<PackIcons>(ResourceType::IP_SPECIFIC, kResourcePath).get();
+}
+
+const PackSpriteGroup* PackIcons::Find(const DataIAPPack& pack) const {
+    Sex gender = pack.genderSpecificReward ? SelectedGender() : Sex::Female;
+    for (const PackSpriteGroup& g : Sprites)
+        if (g.packId == pack.id && (!pack.genderSpecificReward || g.gender == gender)) return &g;
+    return nullptr;
+}
+
+std::shared_ptr<eng::Sprite> PackIcons::GetSpriteThumbByPack(const DataIAPPack& pack) const {
+    const PackSpriteGroup* g = Find(pack);
+    if (!g) {
+        eng::Log::Error(kSource, fmt::format("Unable to find a packicon for the pack {0}", pack.iap));
+        return nullptr;
+    }
+    return g->thumb;
+}
+
+std::shared_ptr<eng::Sprite> PackIcons::GetSpriteBannerByPackId(const DataIAPPack& pack) const {
+    const PackSpriteGroup* g = Find(pack);
+    return g ? g->banner : nullptr;
+}
+
+eng::Image* PackIcons::UpdateMaterialOfImageWithPack(eng::Image* image, const DataIAPPack& pack) {
+    auto sheet = ProfileLinks::Sheet();
+    MaterialOverrideType material =
+        sheet && sheet->IAPPacks ? sheet->IAPPacks->GetMaterialOverride(pack.id) : MaterialOverrideType::None;
+    UIExtensions::UpdateMaterialOnImage(image, material);
+    return image;
+}
+
+ENG_REFLECT {
+    eng::Resources::RegisterLoader<PackIcons>("PackIcons", {".packicons.json"}, ReadAsset);
+}

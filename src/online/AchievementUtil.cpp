@@ -1,0 +1,3 @@
+#include "online/AchievementUtil.h"
+
+void AchievementUtil::SetAchievementProgress(VeloraAchievement, double, bool, std::function<void(bool)>) {}
