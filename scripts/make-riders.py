@@ -448,7 +448,7 @@ def wheels(mats, xs, z, y, r=1.0):
             out.append({"name": "Wheel%d%s" % (i, side), "position": [x, y, sz], "children": [
                 part("Tyre", "Wheel", [mats[1]], rotation=(90, 0, 0), scale=(r, r, r))],
                 "components": [{"type": "VelocityBasedSpitRoast", "Axis": [0, 0, -1], "Space": "Self",
-                                "maxRPS": 4, "maxRPSVelocity": 30}]})
+                                "maxRPS": 4, "maxRPSVelocity": 30, "vehilceTransform": "Heading"}]})
     return out
 
 
@@ -486,6 +486,8 @@ def ride_shape(shape, a, b):
         out = [part("Body", "TruckBody", [a], position=(0, 0.45, 0)),
                part("Cab", "Cab", [a], position=(0.55, 0.8, 0), scale=(0.7, 0.9, 0.9)),
                part("Bumper", "Hull", [b], position=(0.0, 0.3, 0), scale=(0.95, 0.6, 1.5))]
+        # The wheels measure the speed along the track, the ride's x axis: a marker looking that way.
+        out.append({"name": "Heading", "rotation": [0, 90, 0]})
         return out + wheels([a, b if shape == "jeep" else "%s/Materials/Tyre" % PLAYER], (0.75, -0.75), 0.62, 0.2,
                             1.15 if shape == "truck" else 0.95)
     raise ValueError(shape)

@@ -36,22 +36,24 @@ void Pickup::OnTriggerEnter(eng::Collider* other) {
     if (other && other->gameObject()->layer() == VeloraHash::LAYER_RIDE) OnPickup();
 }
 
+float Pickup::NextPitch(const std::vector<int32_t>& scale, int32_t pitchOffset, float timeout, float now) {
+    if (scale.empty()) return 1.0f;
+    int32_t last = static_cast<int32_t>(scale.size()) - 1;
+    if (now - scaleTimeStamp > timeout)
+        scaleIndex = 0;
+    else if (scaleIndex < last)
+        ++scaleIndex;
+    scaleTimeStamp = now;
+    // The step is shared by pickups whose scales may differ in length: each stays on its own.
+    int32_t step = std::clamp(scaleIndex, 0, last);
+    return std::pow(2.0f, static_cast<float>(pitchOffset + scale[static_cast<size_t>(step)]) / 1200.0f);
+}
+
 void Pickup::OnPickup() {
     if (eng::ParticleSystem* effect = PickupEffect.Get()) effect->Play(true);
     if (!pickupAudioIdentifier.empty()) {
         auto sound = eng::AudioSystem::Ensure().PlaySfx(pickupAudioIdentifier);
-        if (sound && !scale.empty()) {
-            float t = eng::Time::time();
-            int32_t last = static_cast<int32_t>(scale.size()) - 1;
-            if (t - scaleTimeStamp > timeout)
-                scaleIndex = 0;
-            else if (scaleIndex < last)
-                ++scaleIndex;
-            scaleTimeStamp = t;
-            // The step is shared by pickups whose scales may differ in length: each stays on its own.
-            int32_t step = std::clamp(scaleIndex, 0, last);
-            sound->SetPitch(std::pow(2.0f, static_cast<float>(pitchOffset + scale[static_cast<size_t>(step)]) / 1200.0f));
-        }
+        if (sound && !scale.empty()) sound->SetPitch(NextPitch(scale, pitchOffset, timeout, eng::Time::time()));
     }
     if (!Observing() && LevelManager::Exists()) {
         LevelManager::Instance()->OnItemPickedUp(pickupIdentifier);

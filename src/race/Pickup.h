@@ -31,6 +31,8 @@ public:
     float timeout = 0.5f;
 
     virtual void OnPickup();
+    // Steps the shared scale for a pickup sound at game time `now` and answers its pitch ratio.
+    static float NextPitch(const std::vector<int32_t>& scale, int32_t pitchOffset, float timeout, float now);
     void ResetComponent() override;
 
     void Awake() override;
