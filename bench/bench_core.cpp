@@ -1,7 +1,12 @@
-// Engine core: a headless frame with 1,000 updating objects (goal < 50 us) and loading a scene file
-// of 1,000 objects (goal < 20 ms).
+// Engine core under race load.
+// - BM_FrameOf1000MovingObjects: a headless frame in which every one of 1,000 transforms of a nested
+//   hierarchy (100 rigs of 10, five levels deep) moves and reads its world position, then its world
+//   matrix as its renderer would to draw it. Goal: under 50 us.
+// - BM_LoadSceneFile/1000 and /10000: a scene file with components, object references by path and
+//   placed templates. Goals: 1,000 objects under 20 ms; 10,000 in at most 12 times the time of 1,000.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -17,77 +22,144 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class BenchSpinner : public Component {
+// Moves its transform every frame the way riders, rides and props do: roots travel and turn in
+// world space, limbs swing locally; each then reads its world position (cameras, effects, pickups)
+// and, after the update, its world matrix (what drawing it takes).
+class BenchMover : public Component {
 public:
-    BenchSpinner() { SetFrameCallbacks(kUpdate); }
-    void Update() override { angle += speed * Time::deltaTime(); }
+    BenchMover() { SetFrameCallbacks(kUpdate | kLateUpdate); }
+    void Start() override { step_ = Quat::AngleAxis(speed * (1.0f / 60.0f), axis); }
+    void Update() override {
+        Transform* t = transform();
+        if (!t->parent()) {
+            Vector3 p = t->position();
+            t->SetPositionAndRotation(p + Vector3(0.0f, 0.0f, 0.1f), Quat::Normalize(t->rotation() * step_));
+        } else {
+            t->SetLocalRotation(Quat::Normalize(t->localRotation() * step_));
+        }
+        Vector3 w = t->position();
+        sink += w.x + w.y + w.z;
+    }
+    void LateUpdate() override { sink += transform()->localToWorldMatrix()[3][1]; }
     float speed = 90.0f;
-    float angle = 0.0f;
     Vector3 axis{0, 1, 0};
     std::string label;
+    Ref<SceneObject> target;
+    float sink = 0.0f;
+
+private:
+    Quaternion step_{1, 0, 0, 0};
 };
 
 ENG_REFLECT {
-    Reflect<BenchSpinner>("BenchSpinner")
-        .Field("speed", &BenchSpinner::speed)
-        .Field("axis", &BenchSpinner::axis)
-        .Field("label", &BenchSpinner::label);
+    Reflect<BenchMover>("BenchMover")
+        .Field("speed", &BenchMover::speed)
+        .Field("axis", &BenchMover::axis)
+        .Field("label", &BenchMover::label)
+        .Field("target", &BenchMover::target);
 }
 
-void FrameOf1000Objects(benchmark::State& state) {
+// A rider-like rig: root > body > spine > arms > hands, legs and a head: 10 objects, 5 levels.
+void BuildRig(Engine& engine, int index) {
+    auto make = [&](const char* name, Transform* parent, Vector3 at, float speed) {
+        SceneObject* o = engine.CreateObject(name, parent);
+        o->transform()->SetLocalPosition(at);
+        auto* m = o->AddComponent<BenchMover>();
+        m->speed = speed;
+        m->axis = Vec::Normalize(Vector3(0.3f, 1.0f, 0.2f * static_cast<float>(index % 5)));
+        return o->transform();
+    };
+    Transform* root = make("Rig", nullptr, Vector3(static_cast<float>(index) * 3.0f, 0.0f, 0.0f), 20.0f);
+    Transform* body = make("Body", root, Vector3(0.0f, 1.0f, 0.0f), 15.0f);
+    Transform* spine = make("Spine", body, Vector3(0.0f, 0.5f, 0.0f), 10.0f);
+    make("Head", spine, Vector3(0.0f, 0.6f, 0.0f), 30.0f);
+    Transform* armL = make("ArmL", spine, Vector3(-0.4f, 0.4f, 0.0f), 45.0f);
+    make("HandL", armL, Vector3(-0.5f, 0.0f, 0.0f), 60.0f);
+    Transform* armR = make("ArmR", spine, Vector3(0.4f, 0.4f, 0.0f), 45.0f);
+    make("HandR", armR, Vector3(0.5f, 0.0f, 0.0f), 60.0f);
+    make("LegL", body, Vector3(-0.2f, -0.5f, 0.0f), 35.0f);
+    make("LegR", body, Vector3(0.2f, -0.5f, 0.0f), 35.0f);
+}
+
+void BM_FrameOf1000MovingObjects(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Error);
     Engine engine;
-    for (int i = 0; i < 1000; ++i) engine.CreateObject("o" + std::to_string(i))->AddComponent<BenchSpinner>();
+    for (int i = 0; i < 100; ++i) BuildRig(engine, i);
     engine.RunFrames(2);
     for (auto _ : state) engine.Frame(1.0 / 60.0);
     state.counters["objects"] = 1000;
 }
-BENCHMARK(FrameOf1000Objects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOf1000MovingObjects)->Unit(benchmark::kMicrosecond);
 
-// 100 roots of 10 objects each, every object with a component and a few field values.
-std::string SceneOf1000Objects() {
+// Groups of 10: the group root, 7 items (each with a component whose fields include a reference to
+// an item of the previous group) and a placed two-object template with an override.
+std::string SceneFileText(int objects) {
+    int groups = objects / 10;
     std::string s = "{\"objects\": [\n";
-    for (int r = 0; r < 100; ++r) {
+    for (int r = 0; r < groups; ++r) {
+        std::string g = std::to_string(r);
+        std::string prev = std::to_string(r > 0 ? r - 1 : 0);
         if (r) s += ",\n";
-        s += "{\"name\": \"Group" + std::to_string(r) + "\", \"position\": [" + std::to_string(r) +
-             ", 0, 0], \"components\": [{\"type\": \"BenchSpinner\", \"speed\": 10}], \"children\": [";
-        for (int c = 0; c < 9; ++c) {
-            if (c) s += ", ";
-            s += "{\"name\": \"Item" + std::to_string(c) + "\", \"position\": [0, " + std::to_string(c) +
-                 ", 0], \"rotation\": [0, 45, 0], \"components\": [{\"type\": \"BenchSpinner\", \"speed\": " +
-                 std::to_string(c * 3) + ", \"axis\": [1, 0, 0], \"label\": \"item\"}]}";
+        s += "{\"name\": \"Group" + g + "\", \"position\": [" + g +
+             ", 0, 0], \"components\": [{\"type\": \"BenchMover\", \"speed\": 10}], \"children\": [";
+        for (int c = 0; c < 7; ++c) {
+            std::string ci = std::to_string(c);
+            s += "{\"name\": \"Item" + ci + "\", \"position\": [0, " + ci +
+                 ", 0], \"rotation\": [0, 45, 0], \"components\": [{\"type\": \"BenchMover\", \"speed\": " +
+                 std::to_string(c * 3) + ", \"axis\": [1, 0, 0], \"label\": \"item\", \"target\": \"Group" + prev +
+                 "/Item" + ci + "\"}]}, ";
         }
+        s += "{\"template\": \"Templates/BenchBadge\", \"name\": \"Badge\", \"position\": [0, 8, 0], "
+             "\"overrides\": {\"Icon\": {\"BenchMover\": {\"label\": \"badge " + g + "\"}}}}";
         s += "]}";
     }
     s += "\n]}\n";
     return s;
 }
 
-void LoadSceneFileOf1000Objects(benchmark::State& state) {
+const char* kBadgeTemplate =
+    "{\"name\": \"Badge\", \"components\": [{\"type\": \"BenchMover\", \"target\": \"Icon\"}],"
+    " \"children\": [{\"name\": \"Icon\", \"scale\": [0.5, 0.5, 0.5], \"components\": [{\"type\": \"BenchMover\"}]}]}\n";
+
+void BM_LoadSceneFile(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Error);
+    const int objects = static_cast<int>(state.range(0));
     std::string oldRoot = Resources::Root();
-    fs::path dir = fs::temp_directory_path() / "sp_bench_core";
+    fs::path dir = fs::temp_directory_path() / ("sp_bench_core_" + std::to_string(objects));
     fs::create_directories(dir / "Scenes");
-    std::ofstream(dir / "Scenes" / "Bench1000.scene.json") << SceneOf1000Objects();
+    fs::create_directories(dir / "Templates");
+    std::ofstream(dir / "Scenes" / "Bench.scene.json") << SceneFileText(objects);
+    std::ofstream(dir / "Templates" / "BenchBadge.template.json") << kBadgeTemplate;
     Resources::SetRoot(dir.string());
+    static double perLoadOf1000 = 0.0;  // seconds, from the run of 1,000 (registered first)
+    double loading = 0.0;
     {
         Engine engine;
         SceneManager& sm = engine.sceneManager();
         for (auto _ : state) {
-            Scene* s = sm.LoadSceneNow("Scenes/Bench1000", LoadSceneMode::Additive);
+            auto t0 = std::chrono::steady_clock::now();
+            Scene* s = sm.LoadSceneNow("Scenes/Bench", LoadSceneMode::Additive);
+            loading += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             state.PauseTiming();
-            if (!s || sm.lastObjectCount() != 1000 || !sm.lastErrors().empty()) {
-                state.SkipWithError("the bench scene did not load as 1,000 objects");
+            if (!s || sm.lastObjectCount() != objects || !sm.lastErrors().empty()) {
+                state.SkipWithError("the bench scene did not load whole and clean");
                 break;
             }
             engine.UnloadSceneNow(s);
+            engine.RunFrames(1);  // as the game runs frames between loads: pending starts and lists settle
             state.ResumeTiming();
         }
     }
     Resources::SetRoot(oldRoot);
     fs::remove_all(dir);
+    state.counters["objects"] = objects;
+    double perLoad = state.iterations() > 0 ? loading / static_cast<double>(state.iterations()) : 0.0;
+    if (objects == 1000) perLoadOf1000 = perLoad;
+    // The goal for 10,000: at most 12 times the load of 1,000 (every run has the counter: reporters
+    // want the same ones in each).
+    state.counters["times_1000"] = perLoadOf1000 > 0.0 ? perLoad / perLoadOf1000 : 0.0;
 }
-BENCHMARK(LoadSceneFileOf1000Objects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSceneFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

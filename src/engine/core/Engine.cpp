@@ -33,6 +33,7 @@ Engine::~Engine() {
     routines_.reset();
     objects_.clear();
     systems_.clear();
+    systemsSnapshot_.reset();
     ownedSystems_.clear();
     scenes_.clear();
     unloadedScenes_.clear();
@@ -42,6 +43,14 @@ Engine::~Engine() {
 // Objects ---------------------------------------------------------------------------------
 
 SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
+    return NewObject(std::move(name), parent, parent ? parent->gameObject()->scene() : active_);
+}
+
+SceneObject* Engine::CreateObjectInScene(std::string name, Scene* scene) {
+    return NewObject(std::move(name), nullptr, scene ? scene : active_);
+}
+
+SceneObject* Engine::NewObject(std::string name, Transform* parent, Scene* scene) {
     auto owned = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
     SceneObject* o = owned.get();
     objects_.emplace(o, std::move(owned));
@@ -51,20 +60,14 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
     t->awoken_ = true;
     o->transform_ = t.get();
     o->components_.push_back(std::move(t));
-    Scene* scene = parent ? parent->gameObject()->scene() : active_;
     o->scene_ = scene;
     if (parent) {
         o->transform_->parent_ = parent;
         parent->children_.push_back(o->transform_);
+        o->transform_->hasChanged = false;  // a new object has not moved, whatever its parents did
     } else if (scene) {
         scene->AddRoot(o);
     }
-    return o;
-}
-
-SceneObject* Engine::CreateObjectInScene(std::string name, Scene* scene) {
-    SceneObject* o = CreateObject(std::move(name), nullptr);
-    if (scene && scene != o->scene()) MoveObjectToScene(o, scene);
     return o;
 }
 
@@ -349,6 +352,7 @@ void Engine::UnregisterFrameCallbacks(Component* c) {
         if (c->slots_[i] >= 0) {
             (*lists[i])[static_cast<size_t>(c->slots_[i])] = nullptr;
             c->slots_[i] = -1;
+            tombstones_[i] = true;
         }
     }
 }
@@ -384,6 +388,8 @@ void Engine::RunList(std::vector<Component*>& list, void (Component::*fn)()) {
         (c->*fn)();
     }
     // Compact the tombstones left by components that were disabled or destroyed.
+    if (!tombstones_[which]) return;
+    tombstones_[which] = false;
     size_t w = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         if (Component* c = list[i]) {
@@ -404,8 +410,13 @@ void Engine::Frame(double realDelta) {
     float scaled = unscaled * Time::timeScale_;
     double frameTime = Time::time_ + scaled;
 
+    // The list is held for the whole phase: a system added or removed meanwhile makes a new one.
+    auto eachSystem = [this](auto&& call) {
+        const auto list = Systems();
+        for (auto* s : *list) call(s);
+    };
     RunPendingStarts();
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnFrameStart();
+    eachSystem([&](EngineSystem* s) { s->OnFrameStart(); });
 
     // Fixed steps catch up with the frame's game time.
     double savedTime = Time::time_;
@@ -414,7 +425,7 @@ void Engine::Frame(double realDelta) {
         Time::inFixedStep_ = true;
         Time::time_ = Time::fixedTime_;
         RunList(fixedUpdateList_, &Component::FixedUpdate);
-        for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnFixedStep(Time::fixedDeltaTime_);
+        eachSystem([&](EngineSystem* s) { s->OnFixedStep(Time::fixedDeltaTime_); });
         routines_->RunAfterFixedStep();
         Time::inFixedStep_ = false;
         RunPendingStarts();
@@ -424,15 +435,15 @@ void Engine::Frame(double realDelta) {
     Time::deltaTime_ = scaled;
 
     RunPendingStarts();
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnBeforeUpdate();
+    eachSystem([&](EngineSystem* s) { s->OnBeforeUpdate(); });
     RunList(updateList_, &Component::Update);
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnAfterUpdate();
+    eachSystem([&](EngineSystem* s) { s->OnAfterUpdate(); });
     routines_->RunAfterUpdate(Time::frameCount_, Time::time_, Time::realtime_);
     RunList(lateUpdateList_, &Component::LateUpdate);
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnLateUpdate();
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnRender();
+    eachSystem([&](EngineSystem* s) { s->OnLateUpdate(); });
+    eachSystem([&](EngineSystem* s) { s->OnRender(); });
     routines_->RunEndOfFrame();
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->OnFrameEnd();
+    eachSystem([&](EngineSystem* s) { s->OnFrameEnd(); });
     ProcessDestroyQueue();
 }
 
@@ -457,11 +468,20 @@ bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
 void Engine::AddSystem(EngineSystem* system) {
     if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
     systems_.push_back(system);
+    systemsSnapshot_.reset();
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
 }
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+    systemsSnapshot_.reset();
+}
+
+std::shared_ptr<const std::vector<EngineSystem*>> Engine::Systems() {
+    if (!systemsSnapshot_) systemsSnapshot_ = std::make_shared<const std::vector<EngineSystem*>>(systems_);
+    return systemsSnapshot_;
+}
 
 // Application -----------------------------------------------------------------------------
 

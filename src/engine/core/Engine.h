@@ -151,6 +151,7 @@ public:
 private:
     template <typename T>
     static void Collect(SceneObject* o, bool includeInactive, std::vector<T*>& out, bool firstOnly);
+    SceneObject* NewObject(std::string name, Transform* parent, Scene* scene);
     void RunList(std::vector<Component*>& list, void (Component::*fn)());
     void RunPendingStarts();
     void ProcessDestroyQueue();
@@ -173,6 +174,8 @@ private:
     Scene* persistent_ = nullptr;
     int nextSceneHandle_ = 1;
     std::vector<Component*> updateList_, lateUpdateList_, fixedUpdateList_;
+    // Whether a list holds slots emptied since it was last compacted.
+    bool tombstones_[3] = {false, false, false};
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Object>> destroyQueue_;
     struct Delayed {
@@ -181,6 +184,10 @@ private:
     };
     std::vector<Delayed> delayedDestroys_;
     std::vector<EngineSystem*> systems_;
+    // The list each phase walks: a system added or removed in a phase changes the next phase's
+    // list, not the one being walked. Made again only after a change.
+    std::shared_ptr<const std::vector<EngineSystem*>> systemsSnapshot_;
+    std::shared_ptr<const std::vector<EngineSystem*>> Systems();
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     int constructionDepth_ = 0;
     std::vector<Ref<SceneObject>> deferredAwake_;

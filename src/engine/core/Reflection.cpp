@@ -108,16 +108,28 @@ InvokeResult CallMatch(const MethodMatch& m, std::string_view name, const std::v
 
 // FieldContext -------------------------------------------------------------------------------
 
+std::string FieldContext::Where() const {
+    if (!outer) return where;
+    std::string base = outer->Where();
+    if (!base.empty()) base += ": ";
+    base.append(typeName).append(".").append(fieldName);
+    return base;
+}
+
 void FieldContext::Error(std::string message) const {
-    std::string full = where.empty() ? std::move(message) : where + ": " + message;
-    if (errors) {
-        errors->push_back(std::move(full));
+    std::string w = Where();
+    std::string full = w.empty() ? std::move(message) : w + ": " + message;
+    const FieldContext* root = this;
+    while (root->outer) root = root->outer;
+    if (root->errors) {
+        root->errors->push_back(std::move(full));
     } else {
         Log::Error("Reflection", full);
     }
 }
 
 SceneObject* FieldContext::Find(std::string_view path) const {
+    if (outer) return outer->Find(path);
     if (findObject) return findObject(path);
     if (Engine* e = Engine::Get()) return e->Find(path);
     return nullptr;
@@ -291,13 +303,19 @@ Component* Reflection::AddComponent(SceneObject& o, std::string_view typeName) {
 // Fields -------------------------------------------------------------------------------------
 
 const FieldInfo* Reflection::FindField(const TypeInfo& t, std::string_view field, void** selfInOut) {
+    // The type's own fields first: that is where a scene's fields mostly are, and needs no list.
+    for (const auto& f : t.fields)
+        if (f.name == field) return &f;
+    // Then the bases, nearest first.
     std::vector<std::pair<const TypeInfo*, void*>> todo{{&t, selfInOut ? *selfInOut : nullptr}};
     for (size_t i = 0; i < todo.size() && i < 64; ++i) {
         auto [info, p] = todo[i];
-        for (const auto& f : info->fields) {
-            if (f.name == field) {
-                if (selfInOut) *selfInOut = p;
-                return &f;
+        if (i > 0) {
+            for (const auto& f : info->fields) {
+                if (f.name == field) {
+                    if (selfInOut) *selfInOut = p;
+                    return &f;
+                }
             }
         }
         for (const auto& b : info->bases)
@@ -314,8 +332,10 @@ bool Reflection::SetFieldJson(const TypeInfo& t, void* self, std::string_view fi
         ctx.Error(fmt::format("unknown field '{}' on {}", field, t.name));
         return false;
     }
-    FieldContext sub = ctx;
-    sub.where = ctx.where.empty() ? t.name + "." + std::string(field) : ctx.where + ": " + t.name + "." + std::string(field);
+    FieldContext sub;
+    sub.outer = &ctx;
+    sub.typeName = t.name;
+    sub.fieldName = field;
     try {
         return f->read(p, value, sub);
     } catch (const std::exception& ex) {

@@ -72,9 +72,14 @@ struct FieldContext {
     std::vector<std::string>* errors = nullptr;
     // Prefix for messages ("Scenes/Menu: Canvas/Button: Button.target").
     std::string where;
+    // A context for one field read within `outer`: errors and paths go to the outer context, and
+    // messages carry "Type.field" after the outer prefix. Nothing is built until a message is.
+    const FieldContext* outer = nullptr;
+    std::string_view typeName, fieldName;
 
     void Error(std::string message) const;
     SceneObject* Find(std::string_view path) const;
+    std::string Where() const;
 };
 
 // Reads a JSON value into a C++ value; specialised per kind of type below. The primary template

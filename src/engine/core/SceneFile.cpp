@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneFileReader.h"
 
 namespace eng {
 namespace {
@@ -31,6 +32,17 @@ FieldContext Ctx(std::vector<std::string>& errors, std::string where) {
     c.errors = &errors;
     c.where = std::move(where);
     return c;
+}
+
+std::optional<std::string> ReadWhole(const std::string& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::string text(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), size)) return std::nullopt;
+    return text;
 }
 
 // Object keys shared by plain objects, placed templates and overrides.
@@ -79,7 +91,17 @@ bool ParseObjectKey(SceneNode& n, const std::string& key, const JsonData& v, con
     return true;
 }
 
-void ParseNode(const JsonData& j, SceneNode& n, std::vector<std::string>& errors, const std::string& where, int depth) {
+}  // namespace
+
+std::string SceneFileReader::Label(const JsonData& o, size_t i) {
+    if (o.is_object())
+        if (auto name = o.find("name"); name != o.end() && name->is_string()) return name->get<std::string>();
+    return "#" + std::to_string(i);
+}
+
+// Field values are moved, not copied: a large file is mostly field values.
+void SceneFileReader::ParseNode(JsonData& j, SceneNode& n, std::vector<std::string>& errors, const std::string& where,
+                                int depth) {
     if (depth > kMaxDepth) {
         errors.push_back(where + ": objects nested too deeply");
         return;
@@ -98,7 +120,7 @@ void ParseNode(const JsonData& j, SceneNode& n, std::vector<std::string>& errors
     FieldContext ctx = Ctx(errors, where);
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        const JsonData& v = it.value();
+        JsonData& v = it.value();
         if (IsComment(key) || key == "template") continue;
         if (ParseObjectKey(n, key, v, ctx)) continue;
         if (key == "components") {
@@ -106,8 +128,9 @@ void ParseNode(const JsonData& j, SceneNode& n, std::vector<std::string>& errors
                 ctx.Error("\"components\" must be an array");
                 continue;
             }
+            n.components.reserve(v.size());
             for (size_t i = 0; i < v.size(); ++i) {
-                const JsonData& c = v[i];
+                JsonData& c = v[i];
                 auto type = c.is_object() ? c.find("type") : c.end();
                 if (!c.is_object() || type == c.end() || !type->is_string()) {
                     ctx.Error("component " + std::to_string(i) + " needs a \"type\"");
@@ -115,10 +138,16 @@ void ParseNode(const JsonData& j, SceneNode& n, std::vector<std::string>& errors
                 }
                 SceneNode::ComponentSpec spec;
                 spec.type = type->get<std::string>();
-                spec.fields = JsonData::object();
-                for (auto f = c.begin(); f != c.end(); ++f) {
-                    if (f.key() == "optional" && f.value().is_boolean()) spec.optional = f.value().get<bool>();
-                    else if (f.key() != "type" && !IsComment(f.key())) spec.fields[f.key()] = f.value();
+                // The component's object becomes its field values once "type", a boolean
+                // "optional" and comments are out of it.
+                spec.fields = std::move(c);
+                for (auto f = spec.fields.begin(); f != spec.fields.end();) {
+                    bool drop = f.key() == "type" || IsComment(f.key());
+                    if (f.key() == "optional" && f.value().is_boolean()) {
+                        spec.optional = f.value().get<bool>();
+                        drop = true;
+                    }
+                    f = drop ? spec.fields.erase(f) : std::next(f);
                 }
                 n.components.push_back(std::move(spec));
             }
@@ -129,12 +158,8 @@ void ParseNode(const JsonData& j, SceneNode& n, std::vector<std::string>& errors
             }
             n.children.reserve(v.size());
             for (size_t i = 0; i < v.size(); ++i) {
-                SceneNode child;
-                std::string label = v[i].is_object() && v[i].contains("name") && v[i]["name"].is_string()
-                                        ? v[i]["name"].get<std::string>()
-                                        : "#" + std::to_string(i);
-                ParseNode(v[i], child, errors, where + "/" + label, depth + 1);
-                n.children.push_back(std::move(child));
+                SceneNode& child = n.children.emplace_back();
+                ParseNode(v[i], child, errors, where + "/" + Label(v[i], i), depth + 1);
             }
         } else if (key == "overrides") {
             if (n.templatePath.empty()) {
@@ -142,7 +167,7 @@ void ParseNode(const JsonData& j, SceneNode& n, std::vector<std::string>& errors
             } else if (!v.is_object()) {
                 ctx.Error("\"overrides\" must be an object of paths");
             } else {
-                n.overrides = v;
+                n.overrides = std::move(v);
             }
         } else {
             ctx.Error("unknown key '" + key + "'");
@@ -151,7 +176,9 @@ void ParseNode(const JsonData& j, SceneNode& n, std::vector<std::string>& errors
     if (n.name.empty() && n.templatePath.empty()) n.name = "GameObject";
 }
 
-}  // namespace
+
+using SceneFileReader::Label;
+using SceneFileReader::ParseNode;
 
 bool SceneFile::IsObjectKey(std::string_view key) {
     return key == "name" || key == "tag" || key == "layer" || key == "active" || key == "static" ||
@@ -159,6 +186,10 @@ bool SceneFile::IsObjectKey(std::string_view key) {
 }
 
 std::shared_ptr<SceneFileData> SceneFile::ParseScene(const JsonData& j, std::string path) {
+    return ParseScene(JsonData(j), std::move(path));
+}
+
+std::shared_ptr<SceneFileData> SceneFile::ParseScene(JsonData&& j, std::string path) {
     auto data = std::make_shared<SceneFileData>();
     data->path = std::move(path);
     if (!j.is_object()) {
@@ -176,17 +207,17 @@ std::shared_ptr<SceneFileData> SceneFile::ParseScene(const JsonData& j, std::str
     }
     data->objects.reserve(objs->size());
     for (size_t i = 0; i < objs->size(); ++i) {
-        SceneNode n;
-        const JsonData& o = (*objs)[i];
-        std::string label = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
-                                                                                          : "#" + std::to_string(i);
-        ParseNode(o, n, data->parseErrors, data->path + ": " + label, 0);
-        data->objects.push_back(std::move(n));
+        JsonData& o = (*objs)[i];
+        ParseNode(o, data->objects.emplace_back(), data->parseErrors, data->path + ": " + Label(o, i), 0);
     }
     return data;
 }
 
 std::shared_ptr<TemplateAsset> SceneFile::ParseTemplate(const JsonData& j, std::string path) {
+    return ParseTemplate(JsonData(j), std::move(path));
+}
+
+std::shared_ptr<TemplateAsset> SceneFile::ParseTemplate(JsonData&& j, std::string path) {
     auto t = std::make_shared<TemplateAsset>();
     t->path = std::move(path);
     ParseNode(j, t->root, t->parseErrors, t->path + ": " + LastSegment(t->path), 0);
@@ -200,21 +231,14 @@ std::shared_ptr<SceneFileData> SceneFile::LoadScene(std::string_view path, std::
         errors.push_back("no scene file at '" + std::string(path) + "'");
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::optional<std::string> text;
-    if (in || in.eof()) text = ss.str();
+    std::optional<std::string> text = ReadWhole(file);
     if (!text) {
         errors.push_back("cannot read '" + file + "'");
         return nullptr;
     }
-    JsonData j = JsonData::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        errors.push_back(std::string(path) + ": not valid JSON");
-        return nullptr;
-    }
-    return ParseScene(j, std::string(path));
+    auto data = SceneFileReader::ReadScene(*text, std::string(path));
+    if (!data) errors.push_back(std::string(path) + ": not valid JSON");
+    return data;
 }
 
 // Builder ------------------------------------------------------------------------------------
@@ -224,12 +248,18 @@ struct SceneBuilder::Impl {
     struct Scope {
         SceneObject* templateRoot = nullptr;
         std::vector<SceneObject*> roots;
+        // Roots by name, in file order; made at the first look-up, once every object is built.
+        std::unordered_map<std::string_view, std::vector<SceneObject*>> byName;
+        bool indexed = false;
     };
     struct Pending {
         Component* component;
-        const JsonData* fields;
+        const JsonData* fields;  // in the file's nodes, unless `owned` holds them
         Scope* scope;
         std::string where;
+        JsonData owned;
+        bool owns = false;
+        const JsonData& Fields() const { return owns ? owned : *fields; }
     };
 
     Engine& engine;
@@ -242,16 +272,22 @@ struct SceneBuilder::Impl {
 
     Impl(Engine& e, std::vector<std::string>& errs) : engine(e), errors(errs) {}
 
-    static SceneObject* Resolve(const Scope& s, std::string_view path) {
+    static SceneObject* Resolve(Scope& s, std::string_view path) {
         if (s.templateRoot) {
             if (path.empty() || path == ".") return s.templateRoot;
             Transform* t = s.templateRoot->transform()->Find(path);
             return t ? t->gameObject() : nullptr;
         }
+        if (!s.indexed) {
+            for (SceneObject* r : s.roots) s.byName[r->name()].push_back(r);
+            s.indexed = true;
+        }
         size_t slash = path.find('/');
         std::string_view first = path.substr(0, slash);
-        for (SceneObject* r : s.roots) {
-            if (r->name() != first) continue;
+        auto it = s.byName.find(first);
+        if (it == s.byName.end()) return nullptr;
+        // The first root of that name that holds the rest of the path.
+        for (SceneObject* r : it->second) {
             if (slash == std::string_view::npos) return r;
             if (Transform* t = r->transform()->Find(path.substr(slash + 1))) return t->gameObject();
         }
@@ -288,7 +324,7 @@ struct SceneBuilder::Impl {
             errors.push_back(where + ": '" + spec.type + "' could not be added");
             return;
         }
-        if (!spec.fields.empty()) pending.push_back({c, &spec.fields, scope, where + ": " + spec.type});
+        if (!spec.fields.empty()) pending.push_back({c, &spec.fields, scope, where + ": " + spec.type, {}, false});
     }
 
     SceneObject* NewObject(const std::string& name, Transform* parent, Scene* scene) {
@@ -388,7 +424,7 @@ struct SceneBuilder::Impl {
                     errors.push_back(at + ": the values of '" + key + "' must be an object");
                     continue;
                 }
-                pending.push_back({comp, &kv.value(), outer, at + ": " + key});
+                pending.push_back({comp, &kv.value(), outer, at + ": " + key, {}, false});
             }
             if (!props.name.empty()) target->SetName(props.name);
             ApplyObjectProps(target, props);
@@ -399,15 +435,32 @@ struct SceneBuilder::Impl {
         for (auto& p : pending) {
             FieldContext ctx;
             ctx.errors = &errors;
-            ctx.where = p.where;
+            ctx.where = std::move(p.where);
             Scope* scope = p.scope;
             ctx.findObject = [scope](std::string_view path) { return Resolve(*scope, path); };
-            for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+            const TypeInfo* type = Reflection::DynamicType(*p.component);
+            void* self = type ? type->fromComponent(p.component) : nullptr;
+            const JsonData& fields = p.Fields();
+            for (auto it = fields.begin(); it != fields.end(); ++it) {
                 if (IsComment(it.key())) continue;
-                Reflection::SetFieldJson(*p.component, it.key(), it.value(), ctx);
+                if (type)
+                    Reflection::SetFieldJson(*type, self, it.key(), it.value(), ctx);
+                else
+                    Reflection::SetFieldJson(*p.component, it.key(), it.value(), ctx);  // says it has no type
             }
+            p.owned = JsonData();  // freed while still in cache
         }
         pending.clear();
+    }
+
+    // The values that pending entries since `from` read in a file being consumed move into them.
+    void TakeFields(size_t from, const Scope* fileScope) {
+        for (size_t i = from; i < pending.size(); ++i) {
+            Pending& p = pending[i];
+            if (p.scope != fileScope || p.owns) continue;
+            p.owned = std::move(*const_cast<JsonData*>(p.fields));
+            p.owns = true;
+        }
     }
 };
 
@@ -415,16 +468,29 @@ SceneBuilder::SceneBuilder(Engine& engine) : impl_(std::make_unique<Impl>(engine
 SceneBuilder::~SceneBuilder() = default;
 
 std::vector<SceneObject*> SceneBuilder::BuildScene(const SceneFileData& file, Scene* scene) {
+    return Build(file, scene, false);
+}
+
+std::vector<SceneObject*> SceneBuilder::BuildScene(SceneFileData&& file, Scene* scene) { return Build(file, scene, true); }
+
+// With `consume`, `file` came as an rvalue: its nodes may be emptied.
+std::vector<SceneObject*> SceneBuilder::Build(const SceneFileData& file, Scene* scene, bool consume) {
     size_t firstError = errors_.size();
     for (const auto& e : file.parseErrors) errors_.push_back(e);
     std::vector<SceneObject*> roots;
     impl_->engine.BeginConstruction();
     Impl::Scope* scope = &impl_->scopes.emplace_back();
-    for (const auto& n : file.objects) {
+    for (const SceneNode& n : file.objects) {
         std::string where = file.path + ": " + (n.name.empty() ? LastSegment(n.templatePath) : n.name);
+        size_t firstPending = impl_->pending.size();
         if (SceneObject* o = impl_->Build(n, nullptr, scene, scope, where, 0)) {
             roots.push_back(o);
             scope->roots.push_back(o);
+        }
+        if (consume) {
+            // A large file is freed object by object while it is still in cache, not all at the end.
+            impl_->TakeFields(firstPending, scope);
+            const_cast<SceneNode&>(n) = SceneNode();
         }
     }
     impl_->ResolveFields();
@@ -470,7 +536,7 @@ namespace {
                 Log::Errorf("SceneLoader", "template '{}' is not valid JSON", src.path);
                 return nullptr;
             }
-            return SceneFile::ParseTemplate(j, src.path);
+            return SceneFile::ParseTemplate(std::move(j), src.path);
         });
     return true;
 }();

@@ -37,6 +37,13 @@ using JsonData = nlohmann::json;
 
 // One object of a file, parsed.
 struct SceneNode {
+    // Moves never throw (GLM's vectors do not say so), so lists of nodes grow by moving, not copying.
+    SceneNode() = default;
+    SceneNode(const SceneNode&) = default;
+    SceneNode(SceneNode&&) noexcept = default;
+    SceneNode& operator=(const SceneNode&) = default;
+    SceneNode& operator=(SceneNode&&) noexcept = default;
+
     std::string name;
     std::optional<std::string> tag;
     std::optional<int> layer;
@@ -76,6 +83,9 @@ namespace SceneFile {
 // Parses; problems go to the errors list (the result is still usable, minus the bad parts).
 std::shared_ptr<SceneFileData> ParseScene(const JsonData& j, std::string path);
 std::shared_ptr<TemplateAsset> ParseTemplate(const JsonData& j, std::string path);
+// The same, taking the values out of a tree that is no longer needed instead of copying them.
+std::shared_ptr<SceneFileData> ParseScene(JsonData&& j, std::string path);
+std::shared_ptr<TemplateAsset> ParseTemplate(JsonData&& j, std::string path);
 // Reads and parses a scene file by resource path ("Scenes/MainMenu"); null when missing or not JSON.
 std::shared_ptr<SceneFileData> LoadScene(std::string_view path, std::vector<std::string>& errors);
 // Applies object keys ("active", "position", ...) found in an override object.
@@ -91,6 +101,8 @@ public:
 
     // Roots of the scene file created in `scene`.
     std::vector<SceneObject*> BuildScene(const SceneFileData& file, Scene* scene);
+    // The same, using up the parsed file (its nodes are emptied as they are built).
+    std::vector<SceneObject*> BuildScene(SceneFileData&& file, Scene* scene);
     // A template's root under `parent` (null: the active scene's root).
     SceneObject* BuildTemplate(const TemplateAsset& t, Transform* parent, bool worldPositionStays);
 
@@ -99,6 +111,7 @@ public:
     int objectCount() const { return objectCount_; }
 
 private:
+    std::vector<SceneObject*> Build(const SceneFileData& file, Scene* scene, bool consume);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<std::string> errors_;

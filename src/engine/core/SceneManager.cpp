@@ -114,7 +114,7 @@ Scene* SceneManager::NewScene(const std::string& path) {
     return s;
 }
 
-bool SceneManager::Activate(Scene* scene, const SceneFileData* data, LoadSceneMode mode) {
+bool SceneManager::Activate(Scene* scene, SceneFileData* data, LoadSceneMode mode) {
     Scene* old = engine_.activeScene();
     scene->loaded_ = true;
     if (mode == LoadSceneMode::Single) {
@@ -124,7 +124,7 @@ bool SceneManager::Activate(Scene* scene, const SceneFileData* data, LoadSceneMo
             if (s != scene && s->isLoaded()) engine_.UnloadSceneNow(s);
     }
     SceneBuilder builder(engine_);
-    builder.BuildScene(*data, scene);
+    builder.BuildScene(std::move(*data), scene);
     lastErrors_ = builder.errors();
     lastObjectCount_ = builder.objectCount();
     if (mode == LoadSceneMode::Single && old != scene) engine_.activeSceneChanged.Invoke(old, scene);

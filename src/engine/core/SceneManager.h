@@ -108,7 +108,8 @@ public:
 private:
     Scene* NewScene(const std::string& path);
     // Builds the scene's objects and raises the events of the mode.
-    bool Activate(Scene* scene, const SceneFileData* data, LoadSceneMode mode);
+    // Builds the scene from `data`, using it up.
+    bool Activate(Scene* scene, SceneFileData* data, LoadSceneMode mode);
     void StepLoad(SceneOperation& op);
 
     Engine& engine_;

@@ -8,7 +8,8 @@
 
 namespace eng {
 namespace {
-unsigned g_stamp = 0;
+// Only ever grows, so the largest stamp along a chain of parents tells whether any of them moved.
+uint64_t g_stamp = 0;
 }
 
 Transform* Transform::root() const {
@@ -143,12 +144,24 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::MarkChanged() {
     stamp_ = ++g_stamp;
-    hasChanged = true;
     OnPoseChanged();
-    for (Transform* c : children_) c->MarkChanged();
+    InvalidateWorld();
 }
 
-unsigned Transform::changeStamp() const { return stamp_; }
+void Transform::InvalidateWorld() {
+    worldStale_ = true;
+    rotationStale_ = true;
+    // Always look at the children: a transform that replaced another starts stale above children
+    // whose caches are still good.
+    for (Transform* c : children_)
+        if (!c->worldStale_ || !c->rotationStale_) c->InvalidateWorld();
+}
+
+uint64_t Transform::changeStamp() const {
+    uint64_t s = stamp_;
+    for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
+    return s;
+}
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
@@ -163,29 +176,75 @@ void Transform::SetLocalScale(const Vector3& s) {
     MarkChanged();
 }
 
+namespace {
+// m * (p, 1) for an affine matrix, one way everywhere, so that a child's position and its
+// parent's TransformPoint of the child's local position agree to the bit.
+inline Vector4 ApplyPoint(const Matrix4x4& m, const Vector3& p) { return m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3]; }
+inline Vector4 ApplyVector(const Matrix4x4& m, const Vector3& v) { return m[0] * v.x + m[1] * v.y + m[2] * v.z; }
+}  // namespace
+
+void Transform::UpdateWorld() const {
+    if (!worldStale_) return;
+    // Rotation and scale of this level: the columns of R * S.
+    const Quaternion& q = localRotation_;
+    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    const Vector3& s = localScale_;
+    Vector3 c0 = Vector3(1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy)) * s.x;
+    Vector3 c1 = Vector3(2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx)) * s.y;
+    Vector3 c2 = Vector3(2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy)) * s.z;
+    if (parent_) {
+        parent_->UpdateWorld();
+        const Matrix4x4& pm = parent_->world_;
+        world_[0] = ApplyVector(pm, c0);
+        world_[1] = ApplyVector(pm, c1);
+        world_[2] = ApplyVector(pm, c2);
+        world_[3] = ApplyPoint(pm, localPosition_);
+    } else {
+        world_[0] = Vector4(c0, 0.0f);
+        world_[1] = Vector4(c1, 0.0f);
+        world_[2] = Vector4(c2, 0.0f);
+        world_[3] = Vector4(localPosition_, 1.0f);
+    }
+    worldStale_ = false;
+}
+
+// Kept apart from the matrix: most moves are followed by reading positions, not rotations.
+void Transform::UpdateRotation() const {
+    if (!rotationStale_) return;
+    if (parent_) {
+        parent_->UpdateRotation();
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+    } else {
+        worldRotation_ = localRotation_;
+    }
+    rotationStale_ = false;
+}
+
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 m = Mat::TRS(localPosition_, localRotation_, localScale_);
-    for (const Transform* p = parent_; p; p = p->parent_) m = Mat::TRS(p->localPosition_, p->localRotation_, p->localScale_) * m;
-    return m;
+    UpdateWorld();
+    return world_;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+    UpdateWorld();
+    return Vector3(world_[3]);
 }
 
 Quaternion Transform::rotation() const {
-    Quaternion r = localRotation_;
-    for (const Transform* p = parent_; p; p = p->parent_) r = p->localRotation_ * r;
-    return r;
+    if (!parent_) return localRotation_;
+    UpdateRotation();
+    return worldRotation_;
 }
 
 Vector3 Transform::lossyScale() const {
-    Vector3 s = localScale_;
-    for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
-    return s;
+    Vector3 sc = localScale_;
+    for (const Transform* p = parent_; p; p = p->parent_) sc *= p->localScale_;
+    return sc;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -205,8 +264,8 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    Vector3 r = localRotation_ * (p * localScale_) + localPosition_;
-    return parent_ ? parent_->TransformPoint(r) : r;
+    UpdateWorld();
+    return Vector3(ApplyPoint(world_, p));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
@@ -217,8 +276,8 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
 }
 
 Vector3 Transform::TransformVector(const Vector3& v) const {
-    Vector3 r = localRotation_ * (v * localScale_);
-    return parent_ ? parent_->TransformVector(r) : r;
+    UpdateWorld();
+    return Vector3(ApplyVector(world_, v));
 }
 
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {

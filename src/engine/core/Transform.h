@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a SceneObject, and its place in the hierarchy.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -73,8 +74,29 @@ public:
     void LookAt(const Transform* target, const Vector3& up = Vec::Up()) { LookAt(target->position(), up); }
 
     // Bumped whenever this transform or an ancestor moves (renderers and physics compare it).
-    unsigned changeStamp() const;
-    bool hasChanged = false;
+    uint64_t changeStamp() const;
+
+    // Reads true once this transform or an ancestor moved since the game last set it false; set and
+    // read like a plain bool. Kept as stamps so that a move costs nothing for the descendants.
+    class ChangedFlag {
+    public:
+        explicit ChangedFlag(const Transform* owner) : owner_(owner) {}
+        ChangedFlag(const ChangedFlag&) = delete;
+        ChangedFlag& operator=(const ChangedFlag& other) { return *this = static_cast<bool>(other); }
+        ChangedFlag& operator=(bool value) {
+            raised_ = value;
+            if (!value) clearedAt_ = owner_->changeStamp();
+            return *this;
+        }
+        operator bool() const { return raised_ || owner_->changeStamp() > clearedAt_; }
+
+    private:
+        friend class Transform;
+        const Transform* owner_;
+        uint64_t clearedAt_ = 0;
+        bool raised_ = false;
+    };
+    ChangedFlag hasChanged{this};
 
 protected:
     friend class SceneObject;
@@ -86,12 +108,22 @@ protected:
     static void SetSceneRecursive(Transform* t, Scene* scene);
 
 private:
+    // World poses are cached and worked out on demand from the parent's. A transform whose cache is
+    // stale has stale descendants too, so marking stops at a subtree that is already stale.
+    void InvalidateWorld();
+    void UpdateWorld() const;
+    void UpdateRotation() const;
+
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
-    unsigned stamp_ = 0;
+    uint64_t stamp_ = 0;
+    mutable bool worldStale_ = true;
+    mutable bool rotationStale_ = true;
+    mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Matrix4x4 world_{1.0f};  // local to world
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 
@@ -34,20 +36,6 @@ BeforeReplaceHook& HookSlot() {
 
 std::string Errno() { return std::strerror(errno); }
 
-bool WriteAll(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool SyncFolder(const std::string& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -56,8 +44,45 @@ bool SyncFolder(const std::string& folder) {
     return ok;
 }
 
-// Temporary files of earlier runs that died between write and rename.
+// Both parts in one go, however the system splits the writing.
+bool WriteAll(int fd, const void* head, size_t headSize, const void* data, size_t size) {
+    struct iovec parts[2] = {{const_cast<void*>(head), headSize}, {const_cast<void*>(data), size}};
+    struct iovec* part = parts;
+    int count = 2;
+    while (count > 0) {
+        if (part->iov_len == 0) {
+            ++part;
+            --count;
+            continue;
+        }
+        ssize_t n = ::writev(fd, part, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        auto done = static_cast<size_t>(n);
+        while (count > 0 && done >= part->iov_len) {
+            done -= part->iov_len;
+            ++part;
+            --count;
+        }
+        if (count > 0) {
+            part->iov_base = static_cast<char*>(part->iov_base) + done;
+            part->iov_len -= done;
+        }
+    }
+    return true;
+}
+
+// Temporary files of earlier runs that died between write and rename. Only earlier runs leave
+// them (this one renames or removes its own), so each file's folder is swept on its first write.
 void RemoveStaleTemps(const std::string& folder, const std::string& name) {
+    static std::mutex sweptMutex;
+    static std::unordered_set<std::string> swept;
+    {
+        std::lock_guard<std::mutex> lock(sweptMutex);
+        if (!swept.insert(folder + "/" + name).second) return;
+    }
     std::string prefix = "." + name + ".tmp-";
     std::string own = prefix + std::to_string(::getpid()) + "-";
     std::error_code ec;
@@ -86,7 +111,7 @@ bool AtomicWrite(const std::string& path, const void* head, size_t headSize, con
         Log::Errorf("Files", "cannot write \"{}\": {}", path, Errno());
         return false;
     }
-    bool ok = WriteAll(fd, head, headSize) && WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, head, headSize, data, size) && ::fsync(fd) == 0;
     std::string why = ok ? "" : Errno();
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -250,7 +275,7 @@ bool AppendText(const std::string& path, std::string_view text) {
         if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') line = "\n";
     }
     line.append(text);
-    bool ok = WriteAll(fd, line.data(), line.size()) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, nullptr, 0, line.data(), line.size()) && ::fsync(fd) == 0;
     std::string why = ok ? "" : Errno();
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -26,6 +26,7 @@ struct PhysicsBackend {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> filter;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> boxTriangle;
 };
 
 // A shared shape for bodies without colliders (they still fall).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletUtil.h"
@@ -31,7 +32,8 @@ Rigidbody* Collider::attachedRigidbody() const {
     SceneObject* o = gameObject();
     if (!o) return nullptr;
     for (Transform* t = o->transform(); t; t = t->parent())
-        if (auto* b = t->gameObject()->GetComponent<Rigidbody>()) return b;
+        for (auto& c : t->gameObject()->components())
+            if (auto* b = CachedCast<Rigidbody>(c.get())) return b;
     return nullptr;
 }
 
@@ -42,6 +44,10 @@ void Collider::OnEnable() {
 
 void Collider::OnDisable() {
     if (world_) world_->RemoveCollider(this);
+}
+
+void Collider::OnTransformParentChanged() {
+    if (world_) world_->MarkDirty();
 }
 
 void Collider::SetFriction(float f) {
@@ -88,6 +94,7 @@ btCollisionShape* Collider::EnsureShape() {
         return nullptr;
     }
     shape_->setUserPointer(this);
+    ++shapeGeneration_;
     return shape_.get();
 }
 

@@ -2,8 +2,10 @@
 // Base of the physics shapes on an object. A collider on (or under) an object with a Rigidbody moves
 // with that body; otherwise it is static. A trigger reports overlaps and never pushes.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/mesh/Bounds.h"
@@ -46,6 +48,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // A new parent may bring another body to move with.
+    void OnTransformParentChanged() override;
 
     // Internal (physics world) ------------------------------------------------------------
     // Builds the shape when it is missing or stale; null when the collider's data is invalid.
@@ -86,9 +90,17 @@ private:
     bool placed_ = false;
     bool inCompound_ = false;  // a child of attached_'s compound, else object_
     int layer_ = -1;
-    unsigned poseStamp_ = 0;   // transform stamp the standalone pose was taken at
-    unsigned checkStamp_ = 0;  // transform stamp of the last placement check
+    uint64_t poseStamp_ = 0;   // transform stamp the standalone pose was taken at
+    uint64_t checkStamp_ = 0;  // transform stamp of the last placement check
     bool placedTrigger_ = false;
+    unsigned shapeGeneration_ = 0;  // counts the shapes built, so a hint can tell a rebuilt mesh
+    // For a trigger: the triangle of each mesh it last touched, in that mesh's space.
+    struct MeshHint {
+        int mesh;
+        unsigned generation;
+        Vector3 v[3];
+    };
+    std::vector<MeshHint> meshHints_;
     Vector3 relPos_{0.0f};  // pose in the body's frame when a compound child
     Quaternion relRot_{1.0f, 0.0f, 0.0f, 0.0f};
 };

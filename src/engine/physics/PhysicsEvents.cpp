@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletUtil.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshOverlap.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -24,16 +25,35 @@ struct Found {
 };
 
 // Components that hear about a collider: its object's, and its body's object's when that differs.
-std::vector<Ref<Component>> Listeners(Collider* c) {
-    std::vector<Ref<Component>> out;
-    SceneObject* o = c->gameObject();
-    if (!o) return out;
-    for (auto& comp : o->components()) out.emplace_back(comp.get());
-    Rigidbody* rb = c->attachedRigidbody();
-    if (rb && rb->gameObject() != o)
-        for (auto& comp : rb->gameObject()->components()) out.emplace_back(comp.get());
-    return out;
-}
+// Held as references, since a listener may destroy another; a few fit without an allocation.
+class Listeners {
+public:
+    explicit Listeners(Collider* c) {
+        SceneObject* o = c->gameObject();
+        if (!o) return;
+        Add(o);
+        Rigidbody* rb = c->attachedRigidbody();
+        if (rb && rb->gameObject() != o) Add(rb->gameObject());
+    }
+    template <typename F>
+    void ForEach(F&& f) const {
+        for (size_t i = 0; i < count_; ++i)
+            if (Component* comp = (i < kInline ? inline_[i] : more_[i - kInline]).Get()) f(comp);
+    }
+
+private:
+    void Add(SceneObject* o) {
+        for (auto& comp : o->components()) {
+            if (count_ < kInline) inline_[count_] = Ref<Component>(comp.get());
+            else more_.emplace_back(comp.get());
+            ++count_;
+        }
+    }
+    static constexpr size_t kInline = 8;
+    Ref<Component> inline_[kInline];
+    std::vector<Ref<Component>> more_;
+    size_t count_ = 0;
+};
 
 bool Quitting() {
     Engine* e = Engine::Get();
@@ -54,29 +74,25 @@ uint64_t PhysicsWorld::PairKey(const Collider* a, const Collider* b) {
 }
 
 void PhysicsWorld::SendTrigger(Collider* self, Collider* other, int phase) {
-    for (auto& ref : Listeners(self)) {
-        Component* comp = ref.Get();
-        if (!comp) continue;
+    Listeners(self).ForEach([&](Component* comp) {
         if (phase == kEnter)
             comp->OnTriggerEnter(other);
         else if (phase == kStay)
             comp->OnTriggerStay(other);
         else
             comp->OnTriggerExit(other);
-    }
+    });
 }
 
 void PhysicsWorld::SendCollision(Collider* self, const Collision& c, int phase) {
-    for (auto& ref : Listeners(self)) {
-        Component* comp = ref.Get();
-        if (!comp) continue;
+    Listeners(self).ForEach([&](Component* comp) {
         if (phase == kEnter)
             comp->OnCollisionEnter(c);
         else if (phase == kStay)
             comp->OnCollisionStay(c);
         else
             comp->OnCollisionExit(c);
-    }
+    });
 }
 
 namespace {
@@ -131,9 +147,71 @@ void PhysicsWorld::RaiseExitsFor(Collider* c) {
     }
 }
 
+namespace {
+bool IsTriangleMesh(const btCollisionObject* o) {
+    int type = o->getCollisionShape()->getShapeType();
+    return type == TRIANGLE_MESH_SHAPE_PROXYTYPE || type == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
+}  // namespace
+
+bool PhysicsWorld::TouchesMesh(Collider* c, const btConvexShape& shape, const btTransform& pose, Collider* mesh,
+                               const btConcaveShape& concave, const btTransform& meshPose) {
+    int id = mesh->GetInstanceID();
+    auto& hints = c->meshHints_;
+    auto it = std::find_if(hints.begin(), hints.end(), [&](const auto& h) { return h.mesh == id; });
+    MeshTouchHint hint;
+    if (it != hints.end() && it->generation == mesh->shapeGeneration_) {
+        hint.valid = true;
+        for (int k = 0; k < 3; ++k) hint.v[k] = ToBt(it->v[k]);
+    }
+    bool touched = ConvexTouchesMesh(shape, pose, concave, meshPose, &hint);
+    if (!hint.valid) {
+        if (it != hints.end()) hints.erase(it);
+        return touched;
+    }
+    if (it == hints.end()) it = hints.insert(hints.end(), {id, 0, {}});
+    it->generation = mesh->shapeGeneration_;
+    for (int k = 0; k < 3; ++k) it->v[k] = FromBt(hint.v[k]);
+    return touched;
+}
+
+bool PhysicsWorld::TestTriggerAgainstMesh(const btCollisionObject* a, const btCollisionObject* b) {
+    const btCollisionObject* meshObject = IsTriangleMesh(a) ? a : (IsTriangleMesh(b) ? b : nullptr);
+    if (!meshObject) return false;
+    const btCollisionObject* other = meshObject == a ? b : a;
+    if (IsTriangleMesh(other) || meshObject->getUserIndex() != kKindCollider) return false;
+    auto* mesh = static_cast<Collider*>(meshObject->getUserPointer());
+    const auto& concave = *static_cast<const btConcaveShape*>(meshObject->getCollisionShape());
+    const btTransform& meshPose = meshObject->getWorldTransform();
+    const btCollisionShape* shape = other->getCollisionShape();
+    if (other->getUserIndex() == kKindCollider) {
+        auto* c = static_cast<Collider*>(other->getUserPointer());
+        if ((!c->placedTrigger_ && !mesh->placedTrigger_) || !shape->isConvex()) return false;
+        if (TouchesMesh(c, *static_cast<const btConvexShape*>(shape), other->getWorldTransform(), mesh, concave, meshPose))
+            meshTouches_.push_back({c, mesh, {a, b}});
+        return true;
+    }
+    // A body's solid colliders against a trigger mesh, child by child as Bullet pairs them.
+    if (other->getUserIndex() != kKindBody || !mesh->placedTrigger_ || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+        return false;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        auto* c = static_cast<Collider*>(child->getUserPointer());
+        if (!c || !child->isConvex() || !LayersCollide(c->gameObject()->layer(), mesh->gameObject()->layer())) continue;
+        btTransform pose = other->getWorldTransform() * compound->getChildTransform(i);
+        if (TouchesMesh(c, *static_cast<const btConvexShape*>(child), pose, mesh, concave, meshPose))
+            meshTouches_.push_back({c, mesh, {a, b}});
+    }
+    return true;
+}
+
 void PhysicsWorld::DispatchEvents() {
     std::vector<Found> found;
     std::unordered_map<uint64_t, size_t> index;
+    uint64_t lastKey = 0;  // no pair has key 0: instance ids are never 0
+    size_t lastIndex = 0;
     btCollisionDispatcher& d = bt_->dispatcher;
     for (int m = 0; m < d.getNumManifolds(); ++m) {
         btPersistentManifold* man = d.getManifoldByIndexInternal(m);
@@ -151,14 +229,18 @@ void PhysicsWorld::DispatchEvents() {
             float dist = pt.getDistance();
             if (dist > (trigger ? 0.0f : kContactOffset)) continue;
             uint64_t key = PairKey(c0, c1);
-            auto it = index.find(key);
-            if (it == index.end()) {
-                bool c0First = c0->GetInstanceID() < c1->GetInstanceID();
-                Found f{c0First ? c0 : c1, c0First ? c1 : c0, trigger, {}, Vector3(0.0f)};
-                it = index.emplace(key, found.size()).first;
-                found.push_back(std::move(f));
+            // The points of one manifold mostly belong to one pair: look up only when it changes.
+            if (key != lastKey) {
+                auto it = index.find(key);
+                if (it == index.end()) {
+                    bool c0First = c0->GetInstanceID() < c1->GetInstanceID();
+                    it = index.emplace(key, found.size()).first;
+                    found.push_back(Found{c0First ? c0 : c1, c0First ? c1 : c0, trigger, {}, Vector3(0.0f)});
+                }
+                lastKey = key;
+                lastIndex = it->second;
             }
-            Found& f = found[it->second];
+            Found& f = found[lastIndex];
             if (f.trigger) continue;
             // Bullet's normal points from body 1 towards body 0.
             Vector3 n0 = FromBt(pt.m_normalWorldOnB);
@@ -171,6 +253,16 @@ void PhysicsWorld::DispatchEvents() {
             f.impulse += normalA * pt.getAppliedImpulse();
         }
     }
+
+    for (const MeshTouch& t : meshTouches_) {
+        if (!ShouldCollide(t.objects[0], t.objects[1]) || t.collider == t.mesh) continue;
+        uint64_t key = PairKey(t.collider, t.mesh);
+        if (index.count(key)) continue;
+        bool first = t.collider->GetInstanceID() < t.mesh->GetInstanceID();
+        index.emplace(key, found.size());
+        found.push_back(Found{first ? t.collider : t.mesh, first ? t.mesh : t.collider, true, {}, Vector3(0.0f)});
+    }
+    meshTouches_.clear();
 
     dispatching_ = true;
     std::vector<uint64_t> seen;
@@ -190,10 +282,10 @@ void PhysicsWorld::DispatchEvents() {
             SendTrigger(f.a, f.b, phase);
             if (f.a->world_ == this && f.b->world_ == this) SendTrigger(f.b, f.a, phase);
         } else {
-            Collision ca = MakeCollision(f.a, f.b, f.contacts, f.impulse);
+            Collision ca = MakeCollision(f.a, f.b, std::move(f.contacts), f.impulse);
             SendCollision(f.a, ca, phase);
             if (f.a->world_ == this && f.b->world_ == this)
-                SendCollision(f.b, MakeCollision(f.b, f.a, Mirror(f.contacts), -f.impulse), phase);
+                SendCollision(f.b, MakeCollision(f.b, f.a, Mirror(ca.contacts), -f.impulse), phase);
         }
     }
     // Pairs no longer touching.

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxTriangleAlgorithm.h"
 #include "engine/physics/BulletUtil.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
@@ -41,12 +42,19 @@ bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (g_active && !g_active->ShouldCollide(o0, o1)) {
+    auto clearContacts = [&pair] {
         if (pair.m_algorithm) {
             btManifoldArray arr;
             pair.m_algorithm->getAllContactManifolds(arr);
             for (int i = 0; i < arr.size(); ++i) arr[i]->clearManifold();
         }
+    };
+    if (g_active && !g_active->ShouldCollide(o0, o1)) {
+        clearContacts();
+        return;
+    }
+    if (g_active && d.needsCollision(o0, o1) && g_active->TestTriggerAgainstMesh(o0, o1)) {
+        clearContacts();
         return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
@@ -66,6 +74,11 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<PhysicsBackend>()) {
     bt_->filter = std::make_unique<OverlapFilter>(this);
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(bt_->filter.get());
     bt_->dispatcher.setNearCallback(NearCallback);
+    if (auto* convex = dynamic_cast<btConvexConvexAlgorithm::CreateFunc*>(
+            bt_->config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE))) {
+        bt_->boxTriangle = std::make_unique<BoxTriangleAlgorithm::CreateFunc>(*convex);
+        bt_->dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, bt_->boxTriangle.get());
+    }
     // Gravity, drag and forces are applied by the engine before each step.
     bt_->world.setGravity(btVector3(0, 0, 0));
     bt_->world.setForceUpdateAllAabbs(false);
@@ -442,16 +455,20 @@ void PhysicsWorld::RebuildCompound(Rigidbody* b) {
 }
 
 void PhysicsWorld::SyncStructure() {
-    for (Collider* c : std::vector<Collider*>(colliders_)) {
+    // Placing never adds or removes colliders, so the list can be walked as it is.
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i];
         if (c->world_ != this) continue;
         Transform* t = c->transform();
-        unsigned stamp = t->changeStamp();
+        uint64_t stamp = t->changeStamp();
         int layer = c->gameObject()->layer();
         bool stale = c->shapeDirty() || c->SourceChanged();
         if (c->placed_ && !structureDirty_ && stamp == c->checkStamp_ && layer == c->layer_ && !stale) continue;
         c->checkStamp_ = stamp;
         if (c->placed_) {
-            Rigidbody* rb = c->attachedRigidbody();
+            // The body a collider moves with changes only with the structure (bodies come and go,
+            // parents change); a collider that merely moved keeps it.
+            Rigidbody* rb = structureDirty_ ? c->attachedRigidbody() : c->attached_;
             if (rb && rb->world_ != this) rb = nullptr;
             bool scaleChanged = c->shape() && t->lossyScale() != c->builtScale_;
             bool wantCompound = rb && !c->isTrigger() && !c->IsConcave() && c->shape();
@@ -465,12 +482,16 @@ void PhysicsWorld::SyncStructure() {
     structureDirty_ = false;
 }
 
-void PhysicsWorld::SyncPoses() {
+void PhysicsWorld::SyncPoses(bool forStep) {
+    // Bullet refreshes the boxes of active objects at the start of a step itself.
+    auto refreshAabb = [&](btCollisionObject* o) {
+        if (!forStep || !o->isActive()) bt_->world.updateSingleAabb(o);
+    };
     for (Rigidbody* b : bodies_) {
         if (!b->inWorld_) continue;
         if (b->childrenDirty_) RebuildCompound(b);
         Transform* t = b->transform();
-        unsigned stamp = t->changeStamp();
+        uint64_t stamp = t->changeStamp();
         Vector3 scale = t->lossyScale();
         if (stamp != b->poseStamp_) {
             Quaternion r = t->rotation();
@@ -478,7 +499,7 @@ void PhysicsWorld::SyncPoses() {
             b->body_->setWorldTransform(w);
             if (!b->kinematic_) b->body_->setInterpolationWorldTransform(w);
             b->poseStamp_ = stamp;
-            if (b->sleeping_) bt_->world.updateSingleAabb(b->body_.get());
+            if (b->sleeping_) refreshAabb(b->body_.get());
         }
         if (b->kinematic_ && b->hasMoveTarget_) {
             btTransform w(ToBt(b->moveRot_), ToBt(b->movePos_ + b->moveRot_ * (scale * b->centerOfMass())));
@@ -508,28 +529,28 @@ void PhysicsWorld::SyncPoses() {
             }
             if (moved) {
                 cs->recalculateLocalAabb();
-                bt_->world.updateSingleAabb(b->body_.get());
+                refreshAabb(b->body_.get());
             }
             b->offsetsDirty_ = false;
         }
     }
     for (Collider* c : colliders_) {
         if (!c->placed_ || c->inCompound_ || !c->object_ || !c->object_->getBroadphaseHandle()) continue;
-        unsigned stamp = c->transform()->changeStamp();
+        uint64_t stamp = c->transform()->changeStamp();
         if (stamp == c->poseStamp_) continue;
         Vector3 p;
         Quaternion q;
         c->ShapeWorldPose(p, q);
         c->object_->setWorldTransform(ToBt(p, q));
         c->poseStamp_ = stamp;
-        bt_->world.updateSingleAabb(c->object_.get());
+        refreshAabb(c->object_.get());
     }
 }
 
 void PhysicsWorld::SyncTransforms() {
     g_active = this;
     SyncStructure();
-    SyncPoses();
+    SyncPoses(false);
     SyncJoints();
 }
 
@@ -678,8 +699,12 @@ void PhysicsWorld::WriteBack(float dt) {
 
 void PhysicsWorld::OnFixedStep(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
-    SyncTransforms();
+    g_active = this;
+    SyncStructure();
+    SyncPoses(true);
+    SyncJoints();
     ApplyForces(dt);
+    meshTouches_.clear();
     bt_->world.stepSimulation(dt, 0, dt);
     ++steps_;
     WriteBack(dt);

@@ -15,6 +15,8 @@
 #include "engine/physics/RaycastHit.h"
 
 class btCollisionObject;
+class btConcaveShape;
+class btConvexShape;
 class btDiscreteDynamicsWorld;
 class btCollisionShape;
 class btTransform;
@@ -92,6 +94,9 @@ public:
     bool ShouldCollide(const btCollisionObject* a, const btCollisionObject* b) const;
     // The collider a contact or hit belongs to: `childIndex` picks the child of a body's compound.
     Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
+    // A trigger pair with a triangle mesh: notes whether they touch and answers true, so Bullet need
+    // not build contacts with every triangle under the trigger; false for any other pair.
+    bool TestTriggerAgainstMesh(const btCollisionObject* a, const btCollisionObject* b);
 
 private:
     struct PairState {
@@ -102,7 +107,8 @@ private:
     void PlaceCollider(Collider* c);
     void UnplaceCollider(Collider* c);
     void RebuildCompound(Rigidbody* b);
-    void SyncPoses();
+    // `forStep`: a step follows at once, which refreshes the boxes of active objects itself.
+    void SyncPoses(bool forStep);
     // Makes, remakes or drops each joint's constraint as its bodies come, go or change state.
     void SyncJoints();
     void DropConstraint(CharacterJoint* j);
@@ -110,6 +116,9 @@ private:
     void WriteBack(float dt);
     float SweepFraction(Rigidbody* b, const btTransform& to);
     void DispatchEvents();
+    // Whether `c` (shape at `pose`) touches a triangle mesh, starting from the triangle it touched last.
+    bool TouchesMesh(Collider* c, const btConvexShape& shape, const btTransform& pose, Collider* mesh,
+                     const btConcaveShape& concave, const btTransform& meshPose);
     void RaiseExitsFor(Collider* c);
     void SendTrigger(Collider* self, Collider* other, int phase);
     void SendCollision(Collider* self, const Collision& c, int phase);
@@ -126,6 +135,13 @@ private:
     // Simulated bodies in write-back order: parents before their descendants.
     std::vector<Rigidbody*> writeOrder_;
     bool structureDirty_ = true;
+    // Trigger-and-mesh pairs found touching in this step (collider first, mesh second).
+    struct MeshTouch {
+        Collider* collider;
+        Collider* mesh;
+        const btCollisionObject* objects[2];
+    };
+    std::vector<MeshTouch> meshTouches_;
     std::unordered_map<uint64_t, PairState> pairs_;
     std::vector<uint64_t> pairOrder_;
     int steps_ = 0;

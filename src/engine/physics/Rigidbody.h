@@ -3,6 +3,7 @@
 // body of their own. Forces accumulate until the next physics step and survive direct writes of
 // velocity, position or rotation made after them in the same step.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -159,7 +160,7 @@ private:
     Quaternion preRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 preOrigin_{0.0f};  // centre of mass going into the last step
     float ccdThreshold_ = 0.0f;  // motion per step above which the step is swept
-    unsigned poseStamp_ = 0;
+    uint64_t poseStamp_ = 0;
 };
 
 }  // namespace eng

@@ -104,6 +104,14 @@ UiClipRect Intersect(const UiClipRect& a, const Rect& r) {
 }
 }  // namespace
 
+namespace {
+// Whether a component plays a part in the walk below; most (transforms, buttons, layouts) do not.
+std::ptrdiff_t RolesOf(Component* c) {
+    return dynamic_cast<Canvas*>(c) || dynamic_cast<CanvasGroup*>(c) || dynamic_cast<Graphic*>(c) ||
+           dynamic_cast<RectMask2D*>(c) || dynamic_cast<Mask*>(c);
+}
+}  // namespace
+
 void Canvas::Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool build, bool isRoot) {
     SceneObject* o = t->gameObject();
     if (!o->activeSelf()) return;
@@ -111,7 +119,7 @@ void Canvas::Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool 
     bool clips = false, showGraphic = true;
     for (auto& c : o->components()) {
         Component* comp = c.get();
-        if (!comp->enabled()) continue;
+        if (!comp->enabled() || CachedPerType<RolesOf>(comp) == 0) continue;
         if (!isRoot && comp != t) {
             if (auto* nested = uicast::As<Canvas>(comp); nested && nested->overrideSorting) return;
         }
@@ -167,18 +175,24 @@ void Canvas::Emit(Graphic& g, float alpha, const UiClipRect& clip) {
         if (dl.textures.empty() || dl.textures.back() != tex) dl.textures.push_back(tex);
     }
     Matrix4x4 m = g.transform()->localToWorldMatrix();
-    uint32_t base = static_cast<uint32_t>(dl.vertices.size());
-    for (const UIVertex& v : vh.vertices()) {
-        UiDrawVertex d;
-        d.position = Vector3(m * Vector4(v.position, 1.0f));
-        d.uv = v.uv0;
+    const auto& verts = vh.vertices();
+    const auto& inds = vh.indices();
+    size_t base = dl.vertices.size(), firstIndex = dl.indices.size();
+    // The lists keep their room from frame to frame: growing them in place, not per push.
+    dl.vertices.resize(base + verts.size());
+    dl.indices.resize(firstIndex + inds.size());
+    UiDrawVertex* out = dl.vertices.data() + base;
+    for (const UIVertex& v : verts) {
+        out->position = Vector3(m * Vector4(v.position, 1.0f));
+        out->uv = v.uv0;
         Color c = v.color.ToColor() * tint;
         c.a *= a;
-        d.color = c;
-        dl.vertices.push_back(d);
+        out->color = c;
+        ++out;
     }
-    for (uint32_t i : vh.indices()) dl.indices.push_back(base + i);
-    dl.commands.back().indexCount += static_cast<uint32_t>(vh.indices().size());
+    uint32_t* idx = dl.indices.data() + firstIndex;
+    for (uint32_t i : inds) *idx++ = static_cast<uint32_t>(base) + i;
+    dl.commands.back().indexCount += static_cast<uint32_t>(inds.size());
 }
 
 void RectMask2D::OnEnable() { Canvas::MarkHierarchyDirty(); }

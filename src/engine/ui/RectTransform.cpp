@@ -155,6 +155,8 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     amax[axis] = anchor;
     sd[axis] = size;
     ap[axis] = end ? -inset - size * (1.0f - pivot_[axis]) : inset + size * pivot_[axis];
+    // Layouts place their children like this every frame: nothing changed, nothing to redo.
+    if (amin == anchorMin_ && amax == anchorMax_ && sd == sizeDelta_ && ap == anchoredPosition_) return;
     anchorMin_ = amin;
     anchorMax_ = amax;
     sizeDelta_ = sd;

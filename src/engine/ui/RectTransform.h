@@ -8,6 +8,7 @@
 namespace eng {
 
 class Canvas;
+class ILayoutElement;
 
 class RectTransform : public Transform {
 public:
@@ -56,6 +57,17 @@ public:
     // Bumped whenever rect() may have changed; graphics and layouts compare it.
     unsigned rectStamp() const { return rectStamp_; }
 
+    // Internal (Layout.cpp): this object's layout elements, found once per layout pass.
+    struct LayoutCache {
+        unsigned pass = 0;
+        bool active = false;
+        bool ignores = false;
+        int count = 0;  // -1: too many to keep; ask the components
+        ILayoutElement* elements[4] = {};
+        int priorities[4] = {};
+    };
+    LayoutCache& layoutCache() const { return layoutCache_; }
+
 protected:
     void OnPoseChanged() override;
     void OnTransformParentChanged() override;
@@ -75,6 +87,7 @@ private:
     bool applying_ = false;
     unsigned rectStamp_ = 1;
     Rect rect_{-50.0f, -50.0f, 100.0f, 100.0f};
+    mutable LayoutCache layoutCache_;
 };
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneFile.h"
+#include "engine/core/SceneFileReader.h"
 #include "engine/core/SceneManager.h"
 
 using namespace eng;
@@ -270,6 +271,50 @@ TEST_F(SceneTest, TemplatesInstantiateUnderAParentKeepingOrNotKeepingWorldPlacem
     LogCapture log;
     EXPECT_EQ(Templates::Instantiate("Templates/Missing"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no template at 'Templates/Missing'"));
+}
+
+// What a parsed file holds, as one comparable text.
+std::string Describe(const SceneNode& n) {
+    std::string s = "{" + n.name + "|" + n.templatePath + "|" + (n.position ? "p" : "") + (n.layer ? "l" : "");
+    for (const auto& c : n.components)
+        s += "[" + c.type + (c.optional ? "?" : "") + c.fields.dump() + "]";
+    if (!n.overrides.is_null()) s += n.overrides.dump();
+    for (const auto& ch : n.children) s += Describe(ch);
+    return s + "}";
+}
+std::string Describe(const SceneFileData& f) {
+    std::string s;
+    for (const auto& e : f.parseErrors) s += e + "\n";
+    for (const auto& n : f.objects) s += Describe(n);
+    return s;
+}
+
+TEST(SceneFileReaderTest, StreamingReadGivesWhatTheParsedTreeGives) {
+    const char* texts[] = {
+        R"({"objects": [{"name": "A", "position": [1, 2, 3], "components": [{"type": "T", "x": [1, [2, {"y": null}]],
+            "// note": 1, "optional": true, "s": "t"}], "children": [{"name": "B"}, 7, {"template": "Tp",
+            "overrides": {"B": {"T": {"x": 1}}}}]}]})",
+        R"({"// top": {"objects": 1}, "zeta": [1, {"objects": []}], "objects": [{"name": "A"}], "alpha": null})",
+        R"({"objects": [{"name": "First"}], "objects": [{"name": "Second", "layer": 3}, "text", null, []]})",
+        R"({"objects": [{"name": "Kept"}], "objects": {"name": "no"}})",
+        R"({"objects": 3, "extra": true})",
+        R"({"other": 1})",
+        R"({})",
+        R"([{"objects": []}])",
+        R"("just text")",
+        R"({"objects": [{"name": "A", "components": [{"type": 4}, {"nope": 1}, 5, {"type": "U", "optional": "x"}]}]})",
+        R"({"objects": [{"name": "\u00e4", "children": [{"children": [{"name": "deep", "active": false}]}]}]})",
+    };
+    for (const char* text : texts) {
+        JsonData tree = JsonData::parse(text);
+        auto parsed = SceneFile::ParseScene(tree, "Scenes/X");
+        auto streamed = SceneFileReader::ReadScene(text, "Scenes/X");
+        ASSERT_TRUE(streamed) << text;
+        EXPECT_EQ(Describe(*streamed), Describe(*parsed)) << text;
+    }
+    EXPECT_EQ(SceneFileReader::ReadScene(R"({"objects": [ {"name": )", "Scenes/X"), nullptr);
+    EXPECT_EQ(SceneFileReader::ReadScene("", "Scenes/X"), nullptr);
+    EXPECT_EQ(SceneFileReader::ReadScene(R"({"objects": []} extra)", "Scenes/X"), nullptr);
 }
 
 TEST_F(SceneTest, BadFilesGiveClearErrorsAndASafeResult) {

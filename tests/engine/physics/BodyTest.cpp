@@ -229,3 +229,24 @@ TEST_F(PhysicsTest, BadInputIsRejectedAndNeverPoisonsTheWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, AColliderMovedUnderABodyMovesWithItFromTheNextStep) {
+    Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    SceneObject* body = Sphere("body", {3, 1, 0}, 0.25f);
+    auto* rb = body->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    SceneObject* part = Sphere("part", {0, 1, 0}, 0.25f, false);
+    auto* log = part->AddComponent<Recorder>();
+    Steps(2);
+    part->transform()->SetParent(body->transform(), true);
+    rb->SetUseGravity(true);
+    Steps(100);
+    // Part of the body now: it lands with it and hears its contact with the floor.
+    EXPECT_NEAR(part->transform()->position().y, 0.25f, 0.03f);
+    EXPECT_EQ(log->collisionEnter, 1);
+    EXPECT_EQ(part->GetComponent<Collider>()->attachedRigidbody(), rb);
+}
+
+}  // namespace

@@ -266,3 +266,93 @@ TEST_F(PhysicsTest, RunTimeSizeEditsReshapeABodyWithoutEndingItsContact) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trigger on a body against a triangle mesh only needs to know whether it touches: it is tested
+// directly, starting from the triangle it touched last, instead of through Bullet's contacts.
+class TriggerOnMeshTest : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TriggerOnMeshTest, EntersOnceStaysWhileSlidingAndExitsWhenLifted) {
+    bool sphere = GetParam();
+    SceneObject* floor = MeshObject("floor", Quad(20.0f), {-10, 0, -10});
+    auto* floorLog = floor->AddComponent<Recorder>();
+    SceneObject* zone = engine.CreateObject("zone");
+    zone->transform()->SetPosition({0, 2, 0});
+    Collider* shape = nullptr;
+    if (sphere) {
+        auto* s = zone->AddComponent<SphereCollider>();
+        s->SetRadius(0.5f);
+        shape = s;
+    } else {
+        auto* b = zone->AddComponent<BoxCollider>();
+        b->SetSize({1, 1, 1});
+        shape = b;
+    }
+    shape->SetIsTrigger(true);
+    auto* rb = zone->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    auto* log = zone->AddComponent<Recorder>();
+    Steps(3);
+    EXPECT_EQ(log->triggerEnter, 0);
+    zone->transform()->SetPosition({0, 0.4f, 0});  // 0.1 into the floor
+    Steps(5);
+    EXPECT_EQ(log->triggerEnter, 1);
+    EXPECT_EQ(floorLog->triggerEnter, 1);
+    EXPECT_EQ(log->triggerStay, 4);
+    // Sliding across both triangles of the floor and beyond the edge of the first one.
+    for (int i = 1; i <= 20; ++i) {
+        zone->transform()->SetPosition({0.4f * static_cast<float>(i) - 4.0f, 0.4f, 0.3f * static_cast<float>(i) - 3.0f});
+        Steps(1);
+    }
+    EXPECT_EQ(log->triggerEnter, 1);
+    EXPECT_EQ(log->triggerExit, 0);
+    EXPECT_EQ(log->triggerStay, 24);
+    zone->transform()->SetPosition({4, 0.6f, 3});  // 0.1 above
+    Steps(1);
+    EXPECT_EQ(log->triggerExit, 1);
+    EXPECT_EQ(floorLog->triggerExit, 1);
+    // Off the mesh's edge, low enough to touch it were the floor wider.
+    zone->transform()->SetPosition({10.3f, 0.3f, 0});
+    Steps(1);
+    EXPECT_EQ(log->triggerEnter, 2);
+    zone->transform()->SetPosition({10.6f, 0.3f, 0});
+    Steps(1);
+    EXPECT_EQ(log->triggerExit, 2);
+    EXPECT_EQ(log->collisionEnter, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SphereAndBox, TriggerOnMeshTest, ::testing::Values(true, false));
+
+TEST_F(PhysicsTest, ATriggerForgetsTheTriangleOfAMeshThatWasReplaced) {
+    SceneObject* floor = MeshObject("floor", Quad(20.0f), {-10, 0, -10});
+    SceneObject* zone = Sphere("zone", {0, 0.4f, 0}, 0.5f);
+    zone->GetComponent<Collider>()->SetIsTrigger(true);
+    zone->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* log = zone->AddComponent<Recorder>();
+    Steps(2);
+    ASSERT_EQ(log->triggerEnter, 1);
+    // The new mesh lies away from the zone: the old triangle under it must not count.
+    floor->GetComponent<MeshCollider>()->SetSharedMesh(Quad(1.0f));
+    Steps(2);
+    EXPECT_EQ(log->triggerExit, 1);
+    EXPECT_EQ(log->triggerEnter, 1);
+}
+
+TEST_F(PhysicsTest, ABodyFallsThroughATriggerMeshWithEnterAndExit) {
+    SceneObject* floor = MeshObject("water", Quad(20.0f), {-10, 0, -10});
+    floor->GetComponent<Collider>()->SetIsTrigger(true);
+    auto* floorLog = floor->AddComponent<Recorder>();
+    SceneObject* ball = Sphere("ball", {0, 1, 0}, 0.25f);
+    auto* log = ball->AddComponent<Recorder>();
+    Steps(100);
+    EXPECT_LT(ball->transform()->position().y, -1.0f);
+    EXPECT_EQ(log->triggerEnter, 1);
+    EXPECT_EQ(log->triggerExit, 1);
+    EXPECT_EQ(floorLog->triggerEnter, 1);
+    EXPECT_EQ(floorLog->triggerExit, 1);
+    EXPECT_GT(log->triggerStay, 0);
+    EXPECT_EQ(log->collisionEnter, 0);
+}
+
+}  // namespace

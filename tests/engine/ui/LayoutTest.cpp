@@ -104,6 +104,36 @@ TEST_F(Layout, VerticalGroupStacksChildrenWithPaddingAndSpacing) {
     ExpectRect(Frame(kids[2]), 10, 295, 180, 50, "inactive rows take no space");
 }
 
+// A layout pass looks each element up once; the next pass must see what changed in between.
+TEST_F(Layout, ElementsChangedBetweenPassesAreLaidOutAfresh) {
+    SceneObject* col = Box("Column", nullptr, 0, 0, 200, 400);
+    auto* g = col->AddComponent<VerticalLayoutGroup>();
+    g->padding = {10, 10, 20, 0};
+    g->spacing = 5;
+    g->childForceExpandHeight = false;
+    std::vector<LayoutElement*> els;
+    std::vector<SceneObject*> kids;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* k = Box("K" + std::to_string(i), col->transform(), 0, 0, 10, 10);
+        els.push_back(k->AddComponent<LayoutElement>());
+        els.back()->preferredHeightValue = 30.0f + 10.0f * i;
+        kids.push_back(k);
+    }
+    ExpectRect(Frame(kids[2]), 10, 250, 180, 50, "row 2");
+    els[1]->ignoreLayoutFlag = true;
+    ExpectRect(Frame(kids[2]), 10, 295, 180, 50, "an ignored row takes no space");
+    els[1]->ignoreLayoutFlag = false;
+    els[0]->SetEnabled(false);
+    ExpectRect(Frame(kids[0]), 10, 380, 180, 0, "a row without an enabled element has no height");
+    ExpectRect(Frame(kids[2]), 10, 280, 180, 50, "rows below move up");
+    auto* louder = kids[2]->AddComponent<LayoutElement>();
+    louder->priority = 2;
+    louder->preferredHeightValue = 70;
+    ExpectRect(Frame(kids[2]), 10, 260, 180, 70, "the element of higher priority wins");
+    louder->priority = 0;
+    ExpectRect(Frame(kids[2]), 10, 280, 180, 50, "and loses again at a lower one");
+}
+
 TEST_F(Layout, HorizontalGroupSharesSurplusByFlexibleWidth) {
     SceneObject* row = Box("Row", nullptr, 0, 0, 300, 50);
     auto* g = row->AddComponent<HorizontalLayoutGroup>();
