@@ -695,9 +695,9 @@ def write_pool_and_splashes():
                material("Pool water", [0.35, 0.8, 1.0, 0.55], [0.05, 0.2, 0.3, 1]))
     write_json(TRACK_MATS + "/DivingBoard.material.json", material("Diving board", "#FFFFFF"))
     write_template(PIECES + "/SplashPoolWater.template.json", {
-        "name": "SplashPoolWater", "position": [6.0, -0.6, 0], "children": [
+        "name": "SplashPoolWater", "position": [6.0, -0.95, 0], "children": [
             {"name": "Water", "components": [
-                {"type": "BoxCollider", "isTrigger": True, "center": [0, -0.7, 0], "size": [9.0, 1.4, 2.6]},
+                {"type": "BoxCollider", "isTrigger": True, "center": [0, -0.4, 0], "size": [9.0, 0.8, 2.6]},
                 {"type": "SwimmingPoolForceArea"}]},
             prop("Surface", "Water", TRACK_MATS + "/PoolWater", position=(0, -0.02, 0)),
             {"name": "DivingBoard", "position": [-4.6, 1.2, 0], "children": [
