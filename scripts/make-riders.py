@@ -709,11 +709,11 @@ def write_pool_and_splashes():
         write_template("Templates/Race/%s.template.json" % name, {
             "name": name, "components": [
                 {"type": "ParticleSystem",
-                 "main": {"duration": 0.6, "loop": False, "startLifetime": {"min": 0.5, "max": 0.9},
+                 "main": {"duration": 0.1, "loop": False, "startLifetime": {"min": 0.5, "max": 0.9},
                           "startSpeed": {"min": speed * 0.6, "max": speed}, "startSize": {"min": 0.15, "max": 0.3},
                           "startColor": [0.85, 0.97, 1, 0.9], "gravityModifier": 1, "simulationSpace": "World",
                           "maxParticles": count * 2},
-                 "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "count": count}]},
+                 "emission": {"rateOverTime": count * 10},
                  "shape": {"shapeType": "Cone", "angle": 30, "radius": 0.3}},
                 {"type": "SelfDestruction", "Delay": 2.0}]})
 
