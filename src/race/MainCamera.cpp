@@ -1,6 +1,7 @@
 #include "race/MainCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/AnimationCurveJson.h"
 #include "engine/core/Log.h"
@@ -40,6 +41,17 @@ bool MainCamera::Blender::Blend(eng::Camera* directorCamera, eng::Transform* ble
 MainCamera::Shaker::Shaker(eng::Vector3 amplitude, eng::Vector3 frequency, float attack, float falloff)
     : Amplitude(amplitude), Frequency(frequency), Attack(attack), Falloff(falloff), StartTime(eng::Time::time()),
       Offset(eng::Random::Range(0.0f, 100.0f)) {}
+
+eng::Quaternion MainCamera::Shaker::Evaluate() {
+    float now = eng::Time::time();
+    float t = now - StartTime;
+    eng::Vector3 a = Amplitude * std::exp2(-Falloff * t);
+    if (eng::Vec::Magnitude(a) < threshold) IsDone = true;
+    a = a * (1.0f - std::exp2(-Attack * t));
+    float n[3];
+    for (int k = 0; k < 3; ++k) n[k] = eng::PerlinNoise(Offset + now * Frequency[k], static_cast<float>(k));
+    return eng::Quat::Euler((n[0] - 0.5f) * a.x, (n[1] - 0.5f) * a.y, (n[2] - 0.5f) * a.z);
+}
 
 MainCamera::TimeWarp::TimeWarp(eng::AnimationCurve curve) : Curve(std::move(curve)), StartTime(eng::Time::unscaledTime()) {
     Curve.preWrapMode = Curve.postWrapMode = eng::WrapMode::Clamp;

@@ -35,6 +35,8 @@ public:
         Shaker(eng::Vector3 amplitude, eng::Vector3 frequency, float attack, float falloff);
         Shaker(float amplitude, float frequency, float attack, float falloff)
             : Shaker(eng::Vector3(amplitude), eng::Vector3(frequency), attack, falloff) {}
+        // The rotation the shake adds now; marks itself done once it has died down.
+        eng::Quaternion Evaluate();
     };
     struct TimeWarp {
         eng::AnimationCurve Curve;

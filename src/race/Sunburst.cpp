@@ -3,10 +3,17 @@
 #include <cmath>
 
 #include "engine/core/Reflection.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/VertexHelper.h"
 
 void Sunburst::Awake() {
     cachedZeroVector2 = eng::Vector2(0.0f);
     cachedZeroVector3 = eng::Vector3(0.0f);
+}
+
+bool Sunburst::Raycast(eng::Vector2 screenPoint) {
+    eng::RectTransform* rt = rectTransform();
+    return rt && rt->ContainsScreenPoint(screenPoint);
 }
 
 void Sunburst::OnPopulateMesh(eng::VertexHelper& vh) {

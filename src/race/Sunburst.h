@@ -13,6 +13,8 @@ public:
     eng::Vector3 cachedZeroVector3{0.0f};
 
     void Awake() override;
+    // Any point of its rectangle hits, whatever filters the objects above it carry.
+    bool Raycast(eng::Vector2 screenPoint) override;
 
 protected:
     void OnPopulateMesh(eng::VertexHelper& vh) override;
