@@ -500,6 +500,18 @@ def ride_ik(shape, pose):
             "IKDynamics": [[0.1, 0.1, 0.1]] * 8, "DynamicIKAnchors": []}
 
 
+def effects_path(objects, prefix=""):
+    """Path of the object that carries the ride's effects manager, or None."""
+    for o in objects:
+        here = prefix + o.get("name", "")
+        if any(c.get("type") == "RideEffectsManager" for c in o.get("components", [])):
+            return here
+        found = effects_path(o.get("children", []), here + "/")
+        if found:
+            return found
+    return None
+
+
 def write_ride(identifier):
     a_col, b_col, shape, pose = RIDE_LOOKS.get(identifier, ("#FF4F79", "#FFFFFF", "ring", "SwimmingTube"))
     mats = PLAYER + "/Materials/" + identifier
@@ -520,8 +532,9 @@ def write_ride(identifier):
     if riderfx is not None:
         effects = riderfx.ride_effects(identifier, [a_col, b_col])
         children += effects
-        if any(c.get("name") == "RideEffectsManager" for c in effects):
-            components[0]["EffectsManager"] = "RideEffectsManager"
+        path = effects_path(effects)
+        if path:
+            components[0]["EffectsManager"] = path
     write_template(PLAYER + "/Rides/" + identifier + ".template.json",
                    {"name": identifier, "layer": "Ride", "components": components, "children": children})
 
