@@ -24,6 +24,7 @@
 #include "race/Ride.h"
 #include "race/RideEffectsManager.h"
 #include "race/SpitRoast.h"
+#include "race/SplashBehaviour.h"
 #include "race/SwimmingPoolForceArea.h"
 
 namespace {
@@ -268,6 +269,25 @@ TEST_F(RiderRig, APoolFloatsASphereOnItsCentreAndSplashesOnlyAFastEntry) {
     EXPECT_NEAR(physical->Submersion, 0.5f, 1e-4f) << "measured at the sphere's centre";
     pool->OnTriggerStay(back);
     EXPECT_NEAR(physical->Submersion, 1.0f, 1e-4f) << "the spheres add up";
+}
+
+TEST_F(RiderRig, EnteringAPoolSlowlyOnlyRipplesAndFastAlsoSplashes) {
+    ride->EffectsManager = ride->gameObject()->AddComponent<RideEffectsManager>();
+    eng::SceneObject* water = engine->CreateObject("Pool");
+    water->transform()->SetPosition(eng::Vector3(0.0f, -5.0f, 0.0f));
+    auto* box = water->AddComponent<eng::BoxCollider>();
+    box->SetIsTrigger(true);
+    auto* pool = water->AddComponent<SwimmingPoolForceArea>();
+    engine->RunFrames(1);
+    SplashBehaviour::count = 0;
+    auto& audio = eng::AudioSystem::Ensure();
+    int before = audio.playingCount();
+    body->SetVelocity(eng::Vector3(0.0f, -0.9f, 0.0f));
+    pool->OnTriggerEnter(front);
+    EXPECT_EQ(audio.playingCount(), before) << "0.9 units per second: a ripple only";
+    body->SetVelocity(eng::Vector3(0.0f, -3.0f, 0.0f));
+    pool->OnTriggerEnter(front);
+    EXPECT_EQ(audio.playingCount(), before + 1) << "3 units per second: a splash as well";
 }
 
 TEST(PickupPitch, ConsecutivePickupsClimbTheSharedScaleAndAPauseStartsItAgain) {
