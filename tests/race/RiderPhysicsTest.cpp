@@ -23,6 +23,7 @@
 #include "race/Pickup.h"
 #include "race/Ride.h"
 #include "race/RideEffectsManager.h"
+#include "race/SimpleMotion.h"
 #include "race/SpitRoast.h"
 #include "race/SplashBehaviour.h"
 #include "race/SwimmingPoolForceArea.h"
@@ -338,6 +339,23 @@ TEST_F(RiderRig, AnUnknownObstacleBreaksUnderAnyRide) {
     ride->Strength = 1;
     d->OnTriggerEnter(front);
     EXPECT_TRUE(d->isDestroyed);
+}
+
+TEST_F(RiderRig, ASimpleMotionMovesInItsParentsAxesTurnsInItsOwnAndStopsOnReset) {
+    eng::SceneObject* parent = engine->CreateObject("Parent");
+    parent->transform()->SetRotation(eng::Quat::AngleAxis(90.0f, eng::Vector3(0.0f, 1.0f, 0.0f)));
+    eng::SceneObject* o = engine->CreateObject("Piece");
+    o->transform()->SetParent(parent->transform(), false);
+    auto* m = o->AddComponent<SimpleMotion>();
+    m->SetVelocity(eng::Vector3(1.0f, 0.0f, 0.0f));
+    m->SetAngularVelocity(eng::Vector3(0.0f, 1.0f, 0.0f));
+    EXPECT_NEAR(m->angularVelocityMagnitudeDeg, 57.29578f, 1e-4f);
+    m->OnUpdate(1.0f);
+    EXPECT_NEAR(o->transform()->localPosition().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(o->transform()->localEulerAngles().y, 57.29578f, 1e-3f);
+    m->Reset(eng::Vector3(0.0f), eng::Quat::Identity());
+    m->OnUpdate(1.0f);
+    EXPECT_NEAR(eng::Vec::Magnitude(o->transform()->localPosition()), 0.0f, 1e-6f) << "still after a reset";
 }
 
 TEST_F(RiderRig, WheelsTurnWithTheVehiclesSpeed) {
