@@ -11,6 +11,8 @@
 #include "engine/render/AppLoop.h"
 #include "data/DataServices.h"
 #include "economy/EconomyServices.h"
+#include "economy/offers/RaceEconomyLinks.h"
+#include "menus/MenusLinks.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DeviceFolders.h"
 #include "profile/ProfileServices.h"
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
     GameController::Install();
     NubraServices::Install();
     EconomyServices::Install();
+    RaceEconomyLinks::Install();
+    MenusLinks::Install();
 
     // Start in the asked scene or the first of the build list. A campaign track's name ("Level_1_1")
     // runs the normal start-up to the main menu and then starts that level from it.

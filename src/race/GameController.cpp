@@ -100,6 +100,7 @@ void GameController::Install() {
                                         : AppGameMode::Normal;
     };
     app.createInputController = [] { InputController::Init(); };
+    app.createTutorial = [] { Tutorial::Init(); };
     app.raceCameraSetCamera = [](eng::Camera* target, float fade, int curve) {
         LevelManager::SetRaceCamera(target, fade, curve);
     };

@@ -51,7 +51,8 @@ void LevelStartEvents(AppGameMode mode) {
 
 void GameController::StartCampaignGameInternal(bool fromMenu) {
     PlayEffectAtListener("sfx_gui_levelstart");
-    if (Tutorial::Step() == 13) Tutorial::HideStep("step_13");
+    if (Tutorial::Step() == 13)
+        if (Tutorial* t = Tutorial::Instance()) t->HideStep("step_13");
     CrashReporterEvents::LogStartedLevelFromMenu(App(GameMode));
     VLEvents::LogStartedLevelFromMenu(App(GameMode));
     if (GameMode == ::GameMode::DailyChallenge)

@@ -1,3 +1,6 @@
+// The in-race display's texts, countdowns, counters and powerup button. The doors to the other
+// screens, the turbo purchase and the better-ride panel are in GameHUDScreens.cpp.
+
 #include "race/GameHUDViewController.h"
 
 #include <algorithm>
@@ -8,8 +11,8 @@
 #include "data/DataCatalogueModels.h"
 #include "data/MGLocalization.h"
 #include "data/ParsedDataSheet.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/Log.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/data/Rounding.h"
 #include "engine/ui/Image.h"
@@ -28,8 +31,6 @@ using MGGUI::MGViewController;
 
 namespace {
 
-constexpr const char* kSrc = "GameHUDViewController";
-
 LevelManager* Level() { return LevelManager::Exists() ? LevelManager::Instance() : nullptr; }
 GameMode Mode() { return GameController::Exists() ? GameController::Instance()->GameMode : GameMode::Normal; }
 InputController* Input() { return InputController::Exists() ? InputController::Instance() : nullptr; }
@@ -46,10 +47,16 @@ void SetActive(const eng::Ref<eng::SceneObject>& o, bool active) {
     if (eng::SceneObject* p = o.Get()) p->SetActive(active);
 }
 
+void SetText(const eng::Ref<eng::Text>& t, const std::string& value) {
+    if (eng::Text* p = t.Get()) p->SetText(value);
+}
+
 }  // namespace
 
 void GameHUDViewController::Start() {
     MGViewController::Start();
+    // The cooldown overlay is drawn by its fill amount whatever image type the scene gave it.
+    if (imagePowerupCooldown) imagePowerupCooldown->type = eng::Image::Type::Filled;
     StartRoutine(StartUpRoutine());
 }
 
@@ -65,9 +72,12 @@ eng::Routine GameHUDViewController::StartUpRoutine() {
 void GameHUDViewController::UpdateVisuals() {
     GameMode mode = Mode();
     bool distanceMode = mode == GameMode::DailyChallenge || mode == GameMode::UserCreated;
-    if (distanceMode && textGameDistance) textGameDistance->SetText("0 m");
-    if (textGameTime) textGameTime->transform()->parent()->gameObject()->SetActive(true);
-    if (textGameDistance) textGameDistance->transform()->parent()->gameObject()->SetActive(distanceMode);
+    if (distanceMode) SetText(textGameDistance, "0 m");
+    if (textGameTime)
+        if (eng::Transform* parent = textGameTime->transform()->parent()) parent->gameObject()->SetActive(true);
+    if (textGameDistance)
+        if (eng::Transform* parent = textGameDistance->transform()->parent())
+            parent->gameObject()->SetActive(distanceMode);
     ::PlayerData* p = GameController::PlayerData();
     bool buttons = !p || p->activeControlType == PlayerControlType::Buttons;
     if (Tutorial::Step() == 2) buttons = false;
@@ -82,12 +92,14 @@ void GameHUDViewController::ViewWillAppear(bool animated) {
 
 void GameHUDViewController::ViewDidAppear(bool animated) {
     MGViewController::ViewDidAppear(animated);
+    if (ghostIndicator) RaceLinks::Get().online.ShowGhostIndicator(ghostIndicator.Get(), true);
     VLEvents::SetCurrentScreen("Ingame " + GameController::GetGameModeString(Mode()));
 }
 
 void GameHUDViewController::ViewWillDisappear(bool animated) {
     MGViewController::ViewWillDisappear(animated);
     willDisappear = true;
+    if (ghostIndicator) RaceLinks::Get().online.ShowGhostIndicator(ghostIndicator.Get(), false);
 }
 
 void GameHUDViewController::Update() {
@@ -124,16 +136,18 @@ void GameHUDViewController::Update() {
     int d = eng::Num::RoundToInt(level->FurthestDistance());
     if ((mode == GameMode::UserCreated || mode == GameMode::DailyChallenge) && d != lastFurthestDistanceRounded) {
         lastFurthestDistanceRounded = d;
-        if (textGameDistance) textGameDistance->SetText(std::to_string(d) + " m");
+        SetText(textGameDistance, std::to_string(d) + " m");
     }
     if (textDelayedScore && level->scoreManager) {
         int64_t delayed = level->scoreManager->DelayedScore();
         if (delayed != previousDelayedScore) {
-            textDelayedScore->SetText(delayed > 0 ? "+" + std::to_string(delayed) : "");
+            textDelayedScore->SetText(std::to_string(delayed));
             previousDelayedScore = delayed;
         }
     }
 }
+
+// ------------------------------------------------------------------------------------ countdowns
 
 void GameHUDViewController::PlayStartCountdown(std::function<void()> onFinished) {
     onStartCountdownFinished = std::move(onFinished);
@@ -143,9 +157,19 @@ void GameHUDViewController::PlayStartCountdown(std::function<void()> onFinished)
 eng::Routine GameHUDViewController::StartCountdownRoutine() {
     co_await eng::WaitRealSeconds{1.8f};
     startCountdownRoutine = eng::RoutineHandle();
+    OnReadyFinished();
+}
+
+void GameHUDViewController::OnReadyFinished() {
     auto callback = std::move(onStartCountdownFinished);
     onStartCountdownFinished = nullptr;
     if (callback) callback();
+    if (ghostIndicator) {
+        LevelManager* level = Level();
+        eng::Component* ghost = level ? level->GhostPlayer.Get() : nullptr;
+        ghostIndicator->gameObject()->SetActive(ghost != nullptr);
+        if (ghost) RaceLinks::Get().online.SetGhostTarget(ghostIndicator.Get(), ghost);
+    }
     UpdatePowerupVisuals();
 }
 
@@ -156,6 +180,10 @@ void GameHUDViewController::InterruptStartCountdown() {
 
 void GameHUDViewController::PlayLastSecondsCountdown() { PlayAll(lastSecondsCountdownEffects, true); }
 
+void GameHUDViewController::OnCheckpointReached() { PlayAll(checkpointEffects, true); }
+
+// ------------------------------------------------------------------------------------ powerup button
+
 bool GameHUDViewController::PowerupButtonHidden() const { return Tutorial::IsActive() || Mode() != GameMode::Normal; }
 
 void GameHUDViewController::UpdatePowerupVisuals() {
@@ -165,21 +193,23 @@ void GameHUDViewController::UpdatePowerupVisuals() {
     ::PlayerData* p = GameController::PlayerData();
     auto sheet = GameController::DataSheet();
     LevelManager* level = Level();
-    if (!p || !sheet || !sheet->Powerups || !level) return;
+    if (!p || !sheet || !sheet->Powerups) return;
     const DataPowerup* row = sheet->Powerups->GetPowerupByIdentifier(p->Powerups.GetSelectedPowerupIdentifier());
     if (!row) return;
     int n = p->Powerups.GetSelectedPowerupCount();
-    bool playing = level->GameState == GameState::Playing;
+    bool playing = level && level->GameState == GameState::Playing;
     if (imageIconDiamondPowerup) imageIconDiamondPowerup->gameObject()->SetActive(n == 0);
     if (textPowerupCounter) {
-        textPowerupCounter->gameObject()->SetActive(n != 0);
         if (n != 0) textPowerupCounter->SetText(std::to_string(n));
+        textPowerupCounter->gameObject()->SetActive(n != 0);
     }
     bool usable = n != 0 || p->Currencies.HasEnoughDiamondsForValue(row->diamondCost);
     eng::Color white(1.0f);
     if (imagePowerupButton) imagePowerupButton->SetColor(usable && playing ? white : notEnoughDiamondsColor);
     if (imagePowerupIcon) imagePowerupIcon->SetColor(usable && playing ? white : notEnoughDiamondsIconColor);
-    float f = imagePowerupCooldown ? imagePowerupCooldown->fillAmount() : 0.0f;
+    // The cooldown overlay is the one widget the refresh needs.
+    if (!imagePowerupCooldown) return;
+    float f = imagePowerupCooldown->fillAmount();
     SetActive(buyTurboPowerupCollider, n == 0 && playing && f == 0.0f);
     SetActive(useTurboPowerupCollider, n != 0 && playing && f == 0.0f);
 }
@@ -194,6 +224,10 @@ bool GameHUDViewController::IsPowerupUseAreaActive() const {
     return p->Powerups.GetSelectedPowerupCount() != 0;
 }
 
+void GameHUDViewController::SetPowerupAdAvailable(bool adAvailable) {
+    if (powerupViewController) RaceLinks::Get().economy.SetPowerupAdAvailable(powerupViewController.Get(), adAvailable);
+}
+
 void GameHUDViewController::OnPowerupUsed(const std::string& powerupIdentifier) {
     ::PlayerData* p = GameController::PlayerData();
     if (!p || powerupIdentifier != p->Powerups.GetSelectedPowerupIdentifier()) return;
@@ -202,7 +236,7 @@ void GameHUDViewController::OnPowerupUsed(const std::string& powerupIdentifier) 
     LevelManager* level = Level();
     if (powerupIdentifier.empty() || !level) return;
     level->StopRoutine(powerupCooldownRoutine);
-    eng::Ref<GameHUDViewController> self(this);
+    // The cooldown belongs to the race director's component: it runs in game time and stops with it.
     powerupCooldownRoutine = level->StartRoutine([](eng::Ref<GameHUDViewController> hud) -> eng::Routine {
         if (!hud) co_return;
         if (hud->imagePowerupCooldown) {
@@ -210,9 +244,9 @@ void GameHUDViewController::OnPowerupUsed(const std::string& powerupIdentifier) 
             hud->imagePowerupCooldown->SetFillAmount(1.0f);
         }
         hud->UpdatePowerupVisuals();
-        const float duration = 15.0f, start = eng::Time::time();
+        const float duration = kPowerupCooldownSeconds, start = eng::Time::time();
         for (;;) {
-            float progress = std::min((eng::Time::time() - start) / duration, 1.0f);
+            float progress = duration <= 0.0f ? 1.0f : std::min((eng::Time::time() - start) / duration, 1.0f);
             if (hud && hud->imagePowerupCooldown) hud->imagePowerupCooldown->SetFillAmount(1.0f - progress);
             if (progress >= 1.0f) break;
             co_await eng::NextFrame{};
@@ -225,37 +259,89 @@ void GameHUDViewController::OnPowerupUsed(const std::string& powerupIdentifier) 
         }
         hud->powerupCooldownRoutine = eng::RoutineHandle();
         hud->UpdatePowerupVisuals();
-    }(self));
+    }(eng::Ref<GameHUDViewController>(this)));
 }
 
 void GameHUDViewController::Reset(int64_t score) {
-    if (textGoldAmount) textGoldAmount->SetText(std::to_string(score));
+    SetText(textGoldAmount, std::to_string(score));
     if (LevelManager* level = Level()) level->StopRoutine(powerupCooldownRoutine);
     powerupCooldownRoutine = eng::RoutineHandle();
     UpdatePowerupVisuals();
     if (imagePowerupCooldown) imagePowerupCooldown->SetFillAmount(0.0f);
 }
 
-void GameHUDViewController::OnGoldEarned(int64_t totalGoldAmount, bool) {
+// ------------------------------------------------------------------------------------ counters
+
+void GameHUDViewController::OnGoldEarned(int64_t totalGoldAmount, bool isFromCombo) {
     if (!enabled()) return;
-    if (textGoldAmount) textGoldAmount->SetText(std::to_string(totalGoldAmount));
+    SetText(textGoldAmount, std::to_string(totalGoldAmount));
+    StopRoutine(goldFadeOutDelayRoutine);
+    goldFadeOutDelayRoutine = PlayEffectsForContainer(goldEffects);
+    if (isFromCombo)
+        if (eng::ParticleSystem* ps = delayedScoreParticleEffect.Get()) ps->Play();
 }
 
 void GameHUDViewController::OnPlayerStunt(const std::string& stuntText, int multiplier) {
     if (!enabled()) return;
     std::string text = MGLocalization::GetTranslation(stuntText, false);
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (textObstacleBonus) textObstacleBonus->SetText(text);
-    if (textObstacleBonusMultiplier) textObstacleBonusMultiplier->SetText("\xC3\x97" + std::to_string(multiplier));
+    SetText(textObstacleBonus, text);
+    SetText(textObstacleBonusMultiplier, "\xC3\x97" + std::to_string(multiplier));
+    StopRoutine(obstacleBonusFadeOutDelayRoutine);
+    obstacleBonusFadeOutDelayRoutine = PlayEffectsForContainer(obstacleBonusEffects);
 }
 
 void GameHUDViewController::OnObstacleDestroyed(const std::string& bonusText, int multiplier) {
     if (!enabled()) return;
-    if (textObstacleBonus) textObstacleBonus->SetText(MGLocalization::GetTranslation(bonusText, false));
-    if (textObstacleBonusMultiplier) textObstacleBonusMultiplier->SetText("\xC3\x97" + std::to_string(multiplier));
+    SetText(textObstacleBonus, MGLocalization::GetTranslation(bonusText, false));
+    SetText(textObstacleBonusMultiplier, "\xC3\x97" + std::to_string(multiplier));
+    StopRoutine(obstacleBonusFadeOutDelayRoutine);
+    obstacleBonusFadeOutDelayRoutine = PlayEffectsForContainer(obstacleBonusEffects);
 }
 
-void GameHUDViewController::OnCheckpointReached() { PlayAll(checkpointEffects, true); }
+eng::RoutineHandle GameHUDViewController::PlayEffectsForContainer(ScoreEffectContainer& container) {
+    using PlayState = ScoreEffectContainer::PlayState;
+    bool fresh = container.playState != PlayState::In && container.playState != PlayState::Bounce &&
+                 container.playState != PlayState::Out;
+    PlayAll(fresh ? container.inEffects : container.bounceEffects, true);
+    container.playState = fresh ? PlayState::In : PlayState::Bounce;
+    if (!gameObject()->activeInHierarchy()) return {};
+    ScoreEffectContainer GameHUDViewController::*which =
+        &container == &goldEffects ? &GameHUDViewController::goldEffects : &GameHUDViewController::obstacleBonusEffects;
+    return StartRoutine([](eng::Ref<GameHUDViewController> hud, ScoreEffectContainer GameHUDViewController::*which)
+                            -> eng::Routine {
+        LevelManager* level = Level();
+        float wait = level && level->scoreManager ? level->scoreManager->multiplierDuration : 0.0f;
+        co_await eng::WaitSeconds{wait};
+        if (!hud) co_return;
+        ScoreEffectContainer& c = hud.Get()->*which;
+        c.playState = PlayState::Out;
+        c.outEffectsRemaining = static_cast<int>(c.outEffects.size());
+        if (c.outEffects.empty()) {
+            c.playState = PlayState::None;
+            co_return;
+        }
+        for (const auto& e : c.outEffects) {
+            MGGUI::MGEffectsGroup* g = e.Get();
+            if (!g) {
+                --c.outEffectsRemaining;
+                continue;
+            }
+            g->onFinished.UnsubscribeOwner(&c);
+            g->ResetTweensManual();
+            g->Play(true);
+            g->onFinished.Subscribe(
+                [hud, which] {
+                    if (!hud) return;
+                    ScoreEffectContainer& box = hud.Get()->*which;
+                    --box.outEffectsRemaining;
+                    if (box.outEffectsRemaining <= 0 && box.playState == PlayState::Out) box.playState = PlayState::None;
+                },
+                &c);
+        }
+        if (c.outEffectsRemaining <= 0 && c.playState == PlayState::Out) c.playState = PlayState::None;
+    }(eng::Ref<GameHUDViewController>(this), which));
+}
 
 void GameHUDViewController::SetCoinDoublerActive(bool enabled) {
     const std::shared_ptr<eng::Sprite>& s = enabled ? iconGoldMediumDoubled : iconGoldMediumNormal;
@@ -266,94 +352,20 @@ void GameHUDViewController::SetCoinDoublerActive(bool enabled) {
         }
 }
 
-void GameHUDViewController::ShowBetterUI(int indexToShow) {
-    if (currentBetterIndex != -1) return;
-    currentBetterIndex = indexToShow;
-}
-
-void GameHUDViewController::HideBetterUI() { currentBetterIndex = -1; }
-
 void GameHUDViewController::ShowRotateButtons() {
     SetActive(rotateLeftButton, true);
     SetActive(rotateRightButton, true);
 }
 
-bool GameHUDViewController::IsShowingBlockingView() const {
-    MGGUI::MGNavigationController* nav = NavigationController();
-    MGViewController* top = nav ? nav->LocalTopViewController() : nullptr;
-    if (!top) return false;
-    for (const Screen* s : {&resultsNormalViewController, &resultsOtherViewController, &gameOverViewController,
-                            &ingameDailyChallengeViewController, &rewatchDailyChallengeViewcontroller,
-                            &dailyQuestViewcontroller})
-        if (s->Get() == top) return true;
-    return false;
-}
-
-bool GameHUDViewController::Push(const Screen& screen, const char* what) {
-    MGGUI::MGNavigationController* nav = NavigationController();
-    if (!screen || !nav) {
-        eng::Log::Info(kSrc, std::string("No ") + what + " screen in this interface scene yet");
-        return false;
-    }
-    nav->PushViewController(screen.Get(), true);
-    return true;
-}
-
-void GameHUDViewController::ShowGameResults(bool, bool) {
-    HideBetterUI();
-    bool observing = GameController::Exists() && GameController::Instance()->IsObserving;
-    GameMode mode = Mode();
-    if (observing) Push(rewatchDailyChallengeViewcontroller, "rewatch");
-    else if (mode == GameMode::Normal) Push(resultsNormalViewController, "results");
-    else if (mode == GameMode::DailyChallenge) Push(ingameDailyChallengeViewController, "daily-challenge result");
-    else Push(resultsOtherViewController, "results");
-}
-
-void GameHUDViewController::ShowGameOver(int) {
-    MGGUI::MGNavigationController* nav = NavigationController();
-    if (!nav || nav->TopViewController() != this) return;
-    HideBetterUI();
-    if (Mode() != GameMode::DailyChallenge) Push(gameOverViewController, "game-over");
-}
-
-void GameHUDViewController::ShowTestComplete() {
-    MGGUI::MGNavigationController* nav = NavigationController();
-    if (!nav || nav->TopViewController() != this) return;
-    HideBetterUI();
-    Push(testCompleteViewController, "test-complete");
-}
-
-void GameHUDViewController::ShowPause() {
-    HideBetterUI();
-    Push(pauseViewController, "pause");
-}
-
-void GameHUDViewController::ShowLevelEditor() {
-    HideBetterUI();
-    Push(levelEditorViewController, "level-editor");
-}
-
-void GameHUDViewController::ShowDailyChallengeStartScreen(std::function<void()> onClickedStartButton) {
-    // Without its screen the race goes on as though start was pressed.
-    if (!Push(ingameDailyChallengeViewController, "daily-challenge start") && onClickedStartButton)
-        onClickedStartButton();
-}
-
-void GameHUDViewController::ShowPowerups(std::function<void()> onPowerupSelected) {
-    if (powerupViewController &&
-        RaceLinks::Get().setPowerupSelectedCallback(powerupViewController.Get(), onPowerupSelected) &&
-        Push(powerupViewController, "powerup"))
-        return;
-    // Without a powerup screen that takes the callback the screen counts as skipped.
-    if (onPowerupSelected) onPowerupSelected();
-}
+// ------------------------------------------------------------------------------------ press handlers
 
 void GameHUDViewController::OnButtonMenuPress(bool isDown) {
     if (InputController* in = Input()) in->menuPressedMenu = isDown;
     InterruptStartCountdown();
 }
 void GameHUDViewController::OnButtonPowerupPress(bool isDown) {
-    if (InputController* in = Input()) in->menuPowerupUsed = isDown;
+    // A press the use area would not take now (cooldown, not racing) is not kept for later.
+    if (InputController* in = Input()) in->menuPowerupUsed = isDown && IsPowerupUseAreaActive();
 }
 void GameHUDViewController::OnButtonPowerupPressTutorial(bool isDown) {
     if (InputController* in = Input()) in->menuPowerupUsedTutorial = isDown;
@@ -369,64 +381,4 @@ void GameHUDViewController::OnButtonRotateLeft(bool isDown) {
 }
 void GameHUDViewController::OnButtonRotateRight(bool isDown) {
     if (InputController* in = Input()) in->menuRotateRight = isDown;
-}
-
-void GameHUDViewController::Back() {
-    LevelManager* level = Level();
-    if (!level) return;
-    if (level->IsLevelEditor) {
-        if (InputController* in = Input()) in->menuPressedMenu = true;
-        return;
-    }
-    MGViewController::Back();
-}
-
-ENG_REFLECT {
-    eng::Reflect<GameHUDViewController>("GameHUDViewController")
-        .Base<MGViewController>()
-        .Field("pauseViewController", &GameHUDViewController::pauseViewController)
-        .Field("gameOverViewController", &GameHUDViewController::gameOverViewController)
-        .Field("resultsNormalViewController", &GameHUDViewController::resultsNormalViewController)
-        .Field("resultsOtherViewController", &GameHUDViewController::resultsOtherViewController)
-        .Field("ingameDailyChallengeViewController", &GameHUDViewController::ingameDailyChallengeViewController)
-        .Field("levelEditorViewController", &GameHUDViewController::levelEditorViewController)
-        .Field("powerupViewController", &GameHUDViewController::powerupViewController)
-        .Field("testCompleteViewController", &GameHUDViewController::testCompleteViewController)
-        .Field("rewatchDailyChallengeViewcontroller", &GameHUDViewController::rewatchDailyChallengeViewcontroller)
-        .Field("dailyQuestViewcontroller", &GameHUDViewController::dailyQuestViewcontroller)
-        .Field("powerupButton", &GameHUDViewController::powerupButton)
-        .Field("buyTurboPowerupCollider", &GameHUDViewController::buyTurboPowerupCollider)
-        .Field("useTurboPowerupCollider", &GameHUDViewController::useTurboPowerupCollider)
-        .Field("imageIconDiamondPowerup", &GameHUDViewController::imageIconDiamondPowerup)
-        .Field("imagePowerupCooldown", &GameHUDViewController::imagePowerupCooldown)
-        .Field("imagePowerupButton", &GameHUDViewController::imagePowerupButton)
-        .Field("imagePowerupIcon", &GameHUDViewController::imagePowerupIcon)
-        .Field("notEnoughDiamondsColor", &GameHUDViewController::notEnoughDiamondsColor)
-        .Field("notEnoughDiamondsIconColor", &GameHUDViewController::notEnoughDiamondsIconColor)
-        .Field("textPowerupCounter", &GameHUDViewController::textPowerupCounter)
-        .Field("textGameTime", &GameHUDViewController::textGameTime)
-        .Field("imageGameTime", &GameHUDViewController::imageGameTime)
-        .Field("textGameDistance", &GameHUDViewController::textGameDistance)
-        .Field("textGameScore", &GameHUDViewController::textGameScore)
-        .Field("textGoldAmount", &GameHUDViewController::textGoldAmount)
-        .Field("textObstacleBonus", &GameHUDViewController::textObstacleBonus)
-        .Field("textObstacleBonusMultiplier", &GameHUDViewController::textObstacleBonusMultiplier)
-        .Field("textDelayedScore", &GameHUDViewController::textDelayedScore)
-        .Field("countdownEffects", &GameHUDViewController::countdownEffects)
-        .Field("checkpointEffects", &GameHUDViewController::checkpointEffects)
-        .Field("lastSecondsCountdownEffects", &GameHUDViewController::lastSecondsCountdownEffects)
-        .Field("iconGoldMediumNormal", &GameHUDViewController::iconGoldMediumNormal)
-        .Field("iconGoldMediumDoubled", &GameHUDViewController::iconGoldMediumDoubled)
-        .Field("imageIconGoldObstacles", &GameHUDViewController::imageIconGoldObstacles)
-        .Field("imageIconGoldTopLeft", &GameHUDViewController::imageIconGoldTopLeft)
-        .Field("rotateLeftButton", &GameHUDViewController::rotateLeftButton)
-        .Field("rotateRightButton", &GameHUDViewController::rotateRightButton)
-        .Method("OnButtonMenuPress", &GameHUDViewController::OnButtonMenuPress)
-        .Method("OnButtonPowerupPress", &GameHUDViewController::OnButtonPowerupPress)
-        .Method("OnButtonPowerupPressTutorial", &GameHUDViewController::OnButtonPowerupPressTutorial)
-        .Method("OnButtonMoveLeft", &GameHUDViewController::OnButtonMoveLeft)
-        .Method("OnButtonMoveRight", &GameHUDViewController::OnButtonMoveRight)
-        .Method("OnButtonRotateLeft", &GameHUDViewController::OnButtonRotateLeft)
-        .Method("OnButtonRotateRight", &GameHUDViewController::OnButtonRotateRight)
-        .Method("InterruptStartCountdown", &GameHUDViewController::InterruptStartCountdown);
 }

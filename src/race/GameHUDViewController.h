@@ -1,9 +1,9 @@
 #pragma once
 // The in-race display: the root screen of the in-race interface scene's navigation controller. It
 // shows the running score, the race time (counting down in the daily challenge), the distance, the
-// gold, the combo's pending score and the start countdown; carries the on-screen control buttons and
-// the powerup button with its cooldown; and is the one door through which the race director opens
-// every other race screen. The race screens themselves come later: an unset screen is not pushed.
+// gold, the bonus banner, the combo's pending score and the countdowns; carries the on-screen control
+// buttons, the turbo button with its diamond purchase and cooldown and the better-ride panels; and is
+// the one door through which the race director opens every other race screen.
 
 #include <cstdint>
 #include <functional>
@@ -19,12 +19,27 @@ namespace eng {
 class Text;
 class Image;
 class Sprite;
+class ParticleSystem;
 }  // namespace eng
 
 class GameHUDViewController : public MGGUI::MGViewController {
 public:
     using Effects = std::vector<eng::Ref<MGGUI::MGEffectsGroup>>;
     using Screen = eng::Ref<MGGUI::MGViewController>;
+    static constexpr float kPowerupCooldownSeconds = 15.0f;
+
+    // One animated counter (the bonus banner, the gold counter).
+    struct ScoreEffectContainer {
+        enum class PlayState { None = 0, In = 1, Bounce = 2, Out = 3 };
+        Effects inEffects, bounceEffects, outEffects;
+        PlayState playState = PlayState::None;
+        int outEffectsRemaining = -1;
+    };
+    // One better-ride hint panel.
+    struct BetterUIContainer {
+        Effects panelInEffects, panelOutEffects;
+        eng::Ref<eng::Image> rideImage;
+    };
 
     // Screens it opens.
     Screen pauseViewController, gameOverViewController, resultsNormalViewController, resultsOtherViewController,
@@ -40,14 +55,22 @@ public:
     eng::Ref<ImageNumberTimer> imageGameTime;
     eng::Ref<eng::Text> textGameDistance, textGameScore, textGoldAmount, textObstacleBonus,
         textObstacleBonusMultiplier, textDelayedScore;
+    std::vector<BetterUIContainer> betterUIContainers;
     Effects countdownEffects, checkpointEffects, lastSecondsCountdownEffects;
+    ScoreEffectContainer obstacleBonusEffects, goldEffects;
+    eng::Ref<eng::ParticleSystem> delayedScoreParticleEffect;
     std::shared_ptr<eng::Sprite> iconGoldMediumNormal, iconGoldMediumDoubled;
     eng::Ref<eng::Image> imageIconGoldObstacles, imageIconGoldTopLeft;
     eng::Ref<eng::SceneObject> rotateLeftButton, rotateRightButton;
+    // The ghost rival's marker (the online play's GhostIndicator).
+    eng::Ref<eng::Component> ghostIndicator;
+    // The economy's two purchase popups (instant diamonds, the single store offer).
+    eng::Ref<eng::Component> instantBuyDiamondsView, storeIAPPopupView;
 
     // Run-time state.
     std::function<void()> onStartCountdownFinished;
-    eng::RoutineHandle startCountdownRoutine, powerupCooldownRoutine;
+    eng::RoutineHandle startCountdownRoutine, powerupCooldownRoutine, obstacleBonusFadeOutDelayRoutine,
+        goldFadeOutDelayRoutine;
     int currentBetterIndex = -1;
     int lastFurthestDistanceRounded = -1;
     int cachedGoldAmount = -1;
@@ -60,11 +83,11 @@ public:
 
     GameHUDViewController() { SetFrameCallbacks(eng::kUpdate); }
 
-    // Called by the race director and the score.
+    // Called by the race director, the score and the tutorial.
     void PlayStartCountdown(std::function<void()> onFinished);
     void PlayLastSecondsCountdown();
     void UpdatePowerupVisuals();
-    void SetPowerupAdAvailable(bool adAvailable) { powerupAdAvailable = adAvailable; }
+    void SetPowerupAdAvailable(bool adAvailable);
     void OnPowerupUsed(const std::string& powerupIdentifier);
     void Reset(int64_t score);
     void OnGoldEarned(int64_t totalGoldAmount, bool isFromCombo);
@@ -83,8 +106,8 @@ public:
     void ShowLevelEditor();
     void ShowDailyChallengeStartScreen(std::function<void()> onClickedStartButton);
     void ShowPowerups(std::function<void()> onPowerupSelected);
-    // Whether the powerup's use area takes a press now (shown, owned, racing, no cooldown); the
-    // keys are gated the same way.
+    // Whether the powerup's use area takes a press now (shown, owned, racing, no cooldown); every
+    // other source of a powerup press is gated the same way.
     bool IsPowerupUseAreaActive() const;
     bool IsStartCountdownRunning() const { return static_cast<bool>(startCountdownRoutine); }
 
@@ -96,6 +119,8 @@ public:
     void OnButtonMoveRight(bool isDown);
     void OnButtonRotateLeft(bool isDown);
     void OnButtonRotateRight(bool isDown);
+    void OnButtonBuyPowerupPress();
+    void OnBetterRideUIPress();
     void InterruptStartCountdown();
 
     void Back() override;
@@ -108,9 +133,12 @@ public:
 private:
     eng::Routine StartUpRoutine();
     eng::Routine StartCountdownRoutine();
+    eng::Routine WaitForRewardScreenThenResume();
+    void OnReadyFinished();
+    void OnBuyCurrencyPopupClosed();
     void UpdateVisuals();
     bool PowerupButtonHidden() const;
-    // The screen when set; otherwise a log line that the race screen is not part of the game yet.
+    eng::RoutineHandle PlayEffectsForContainer(ScoreEffectContainer& container);
+    // Pushes the screen on the display's own navigation controller; an unset screen is logged.
     bool Push(const Screen& screen, const char* what);
-    bool powerupAdAvailable = false;
 };

@@ -84,9 +84,12 @@ void InputController::UpdateInput() {
     isMenuPressed = TakeMenuKeyPress() || menuPressedMenu;
     float movement = GetMovementValue();
     float rotation = GetRotationValue();
-    if (movement != 0.0f && Tutorial::Step() == 3 && Tutorial::IsShowing("step_3")) Tutorial::HideStep("step_3");
-    if (rotation != 0.0f && Tutorial::Step() == 4 && Tutorial::IsShowing("step_4")) Tutorial::HideStep("step_4");
-    if (rotation != 0.0f && Tutorial::Step() == 5 && Tutorial::IsShowing("step_5")) Tutorial::HideStep("step_5");
+    auto hide = [](const char* key) {
+        if (Tutorial* t = Tutorial::Instance()) t->HideStep(key);
+    };
+    if (movement != 0.0f && Tutorial::Step() == 3 && Tutorial::IsShowing("step_3")) hide("step_3");
+    if (rotation != 0.0f && Tutorial::Step() == 4 && Tutorial::IsShowing("step_4")) hide("step_4");
+    if (rotation != 0.0f && Tutorial::Step() == 5 && Tutorial::IsShowing("step_5")) hide("step_5");
 }
 
 void InputController::FixedUpdate() { UpdateInput(); }

@@ -280,6 +280,12 @@ void LevelManager::StartGame(bool checkForStartScreen, bool) {
     }
     if (mode != GameMode::UserCreated && mode != GameMode::DailyChallenge && Tutorial::Step() != 2 &&
         Tutorial::Step() != 3) {
+        // The tutorial's second race opens with the powerup screen, which moves it on to step 14:
+        // without it the tutorial could never get past step 13.
+        if (Tutorial::Step() == 13 && !Observing()) {
+            StartRoutine(ShowStartScreenWhenReady(true, false));
+            return;
+        }
         if (checkForStartScreen && !Observing()) {
             StartRoutine(ShowStartScreenWhenReady(false, false));
             return;
@@ -347,7 +353,7 @@ eng::Routine LevelManager::ShowStartScreenWhenReady(bool showPowerupScreen, bool
 }
 
 eng::Routine LevelManager::WaitForTutorialStep3(std::function<void()> callback) {
-    Tutorial::ShowStep("step_3", 3);
+    if (Tutorial* t = Tutorial::Instance()) t->ShowStep("step_3", 3);
     while (Tutorial::IsShowing("step_3")) co_await eng::NextFrame{};
     if (callback) callback();
 }

@@ -1,35 +1,63 @@
 #pragma once
-// The tutorial's state as the rest of the game reads it: the step on screen (-1 while it does not
-// run), whether it is pending, and the step overlays. The overlays themselves come with the
-// tutorial; until they do, no step is ever shown.
+// The tutorial: the step number every screen reads (-1 while it does not run), the step overlays of
+// the "Tutorial" scene registered by key ("step_1" .. "step_16"), which one is shown, and the end of
+// the tutorial once the step number passes the sheet's last step.
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
-class Tutorial {
+#include "app/Singleton.h"
+#include "engine/core/Event.h"
+
+class TutorialStep;
+
+class Tutorial : public Singleton<Tutorial> {
 public:
-    // The step on screen; -1 while the tutorial does not run.
+    static constexpr const char* SceneName = "Tutorial";
+    static constexpr int kDefaultEndAfterStep = 16;
+
+    // The step number; -1 while the tutorial does not run. Written only through SetStep.
     static inline int CurrentStep = -1;
     static int Step() { return CurrentStep; }
     static bool IsActive() { return CurrentStep != -1; }
-    // Pending: set when a new profile was made, cleared when the tutorial ends or its first screen shows.
+    // The step setter: a new value is reported (milestone, analytics) before it is stored.
+    static void SetStep(int value);
+    // Due but not begun: set for a new profile, cleared by the first-run screen and at the end.
     static inline bool ShouldPlay = false;
-    // The tutorial has ended and its scene goes with the next scene switch.
+    // The tutorial has ended; its scene goes with the next scene switch. Never cleared in a run.
     static inline bool WillGetDeleted = false;
-    // The overlay shown, "" for none.
+    // The key of the overlay shown, "" for none.
     static inline std::string currentShowingStep;
 
     static bool IsShowing(const std::string& key) { return currentShowingStep == key; }
     static bool IsShowingAnyStep() { return !currentShowingStep.empty() && CurrentStep != -1; }
-    static void ShowStep(const std::string& key, int stateIndex) {
-        currentShowingStep = key;
-        CurrentStep = stateIndex;
-    }
-    static void HideStep(const std::string& key) {
-        if (currentShowingStep == key) currentShowingStep.clear();
-    }
+    // Back to the state of a new run (tests).
+    static void ResetStatics();
+
+    // The last step number; the tutorial ends once the step number is greater.
+    int endAfterStep = kDefaultEndAfterStep;
+
+    Tutorial() { SetFrameCallbacks(eng::kUpdate); }
+
+    void ShowStep(const std::string& key, int stateIndex);
+    void HideStep(const std::string& key);
+    // Hides the overlay but keeps it current, so ShowCurrentStep brings it back.
+    void HideCurrentStep();
+    void ShowCurrentStep();
+    void EndTutorial();
+    void AddStep(const std::string& key, TutorialStep* step);
+    void RemoveStep(const std::string& key, TutorialStep* step);
+    TutorialStep* FindStep(const std::string& key) const;
+    // The end routine has started (the step number passed endAfterStep).
+    bool IsEnding() const { return ending; }
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
 
     // Called with the scenes unloaded after the tutorial was completed: once "Tutorial" is among
     // them, the store, which waits for the tutorial's end, is started.
@@ -39,4 +67,17 @@ public:
     }
     // TesselIAP.ReInitialize, registered by the economy at start-up.
     static inline std::function<void()> reInitializeStore;
+
+private:
+    eng::Routine StartUpRoutine();
+    eng::Routine EndRoutine();
+    void OnScenesHaveBeenUnloaded(const std::vector<std::string>& names);
+    void Subscribe();
+    void Unsubscribe();
+
+    std::map<std::string, eng::Ref<TutorialStep>> steps;
+    eng::Event<const std::vector<std::string>&>::Id unloadSubscription = 0;
+    bool subscribed = false;
+    bool unsubscribedForGood = false;
+    bool ending = false;
 };

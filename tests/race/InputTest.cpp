@@ -139,11 +139,13 @@ TEST_F(Controls, TheOnScreenPowerupCountsWhileHeldAndSurvivesResetAtTutorialStep
 
 TEST_F(Controls, DisabledSamplesHideTheTutorialStepsThatAskForMovement) {
     InputController& in = In();
-    Tutorial::ShowStep("step_3", 3);
+    AddTutorialStep("step_3");
+    AddTutorialStep("step_4");
+    Guide().ShowStep("step_3", 3);
     in.menuMoveForward = true;
     in.UpdateInput();
     EXPECT_FALSE(Tutorial::IsShowing("step_3"));
-    Tutorial::ShowStep("step_4", 4);
+    Guide().ShowStep("step_4", 4);
     in.UpdateInput();
     EXPECT_TRUE(Tutorial::IsShowing("step_4")) << "moving does not answer a rotation step";
     in.menuRotateRight = true;

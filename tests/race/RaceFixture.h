@@ -39,6 +39,7 @@
 #include "race/Player.h"
 #include "race/RaceLinks.h"
 #include "race/Tutorial.h"
+#include "race/TutorialStep.h"
 #include "services/ServicesHooks.h"
 #include "tracks/TrackHooks.h"
 
@@ -61,7 +62,7 @@ protected:
                       "selectedWorldIndex": 1, "selectedLevelIndex": 1})");
         platform::SetDataFolder(dataDir.string());
         eng::PreferenceStore::ResetShared();
-        engine = std::make_unique<eng::Engine>();
+        engine = std::make_unique<eng::Engine>(Config());
         ProfileServices::Install();
         GameController::Install();
         GameController::Init();
@@ -78,6 +79,9 @@ protected:
         std::filesystem::remove_all(dataDir, ec);
     }
 
+    // Window tests run on real time.
+    virtual eng::EngineConfig Config() const { return {}; }
+
     static void ResetStatics() {
         SingletonRegistry::ResetAll();
         LoadSceneLoader::ResetStatics();
@@ -90,10 +94,7 @@ protected:
         TrackHooks::Reset();
         DataManager::SetPlayerData(nullptr);
         DataManager::SetDataSheet(nullptr);
-        Tutorial::CurrentStep = -1;
-        Tutorial::ShouldPlay = false;
-        Tutorial::WillGetDeleted = false;
-        Tutorial::currentShowingStep.clear();
+        Tutorial::ResetStatics();
         GameController::SetIsPaused(false);
         GameController::debugMessagesActive = false;
         Player::PlayerReference.Reset();
@@ -119,6 +120,18 @@ protected:
         }
         return true;
     }
+
+    // A step overlay registered with the tutorial (made when missing), as the "Tutorial" scene's are.
+    TutorialStep* AddTutorialStep(const std::string& key) {
+        Tutorial::Init();
+        eng::SceneObject* o = engine->CreateObject(key);
+        o->SetActive(false);
+        auto* step = o->AddComponent<TutorialStep>();
+        step->identifier = key;
+        o->SetActive(true);
+        return step;
+    }
+    Tutorial& Guide() { return *Tutorial::Instance(); }
 
     PlayerData& Profile() { return *DataManager::PlayerData(); }
     GameController& Flow() { return *GameController::Instance(); }

@@ -11,8 +11,10 @@
 #include "race/GameHUDViewController.h"
 #include "race/LevelManager.h"
 #include "race/MainCamera.h"
+#include "race/PausedViewController.h"
 #include "race/PhysicalPlayer.h"
 #include "tracks/TrackManager.h"
+#include "ui_framework/MGNavigationController.h"
 
 namespace {
 
@@ -71,9 +73,12 @@ TEST_F(RaceScene, LosingFocusPausesAPlayingRaceButNotTheCountdown) {
     engine->SendApplicationFocus(false);
     EXPECT_EQ(level->GameState, GameState::Paused);
     EXPECT_TRUE(GameController::IsPaused());
-    level->ResumeGame();
-    engine->RunFrames(3);
-    ASSERT_TRUE(level->gameHUDViewController->IsStartCountdownRunning());
+    // Continue from the pause screen the focus loss opened: it pops and the countdown starts.
+    GameHUDViewController* hud = level->gameHUDViewController.Get();
+    auto* pause = dynamic_cast<PausedViewController*>(hud->pauseViewController.Get());
+    ASSERT_TRUE(RunRealUntil([&] { return pause && pause->isShowing && !hud->NavigationController()->IsInTransition(); }));
+    pause->OnContinueButtonClick();
+    ASSERT_TRUE(RunRealUntil([&] { return hud->IsStartCountdownRunning(); }, 5.0));
     eng::LogCapture log;
     engine->SendApplicationFocus(false);
     EXPECT_FALSE(log.Contains("Race paused")) << "losing focus during the countdown opens no pause";

@@ -1,0 +1,138 @@
+// A Level_1_1 race as a player sees it, drawn by OpenGL under Xvfb: the display during play, the pause
+// screen and the results screen, written as hud.png, pause.png and results.png into $SP_SHOT_DIR (the
+// build's screenshots folder without it), then the game-over and test-complete screens and the share
+// popup. Skips without a display.
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/MGSceneManager.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/render/XvfbDisplay.h"
+#include "engine/ui/Texture2D.h"
+#include "race/GameHUDViewController.h"
+#include "race/LevelManager.h"
+#include "race/RaceFixture.h"
+#include "race/ResultsViewController.h"
+#include "race/TestCompleteViewController.h"
+#include "ui_framework/MGNavigationController.h"
+
+namespace {
+
+std::string ShotPath(const std::string& name) {
+    const char* dir = std::getenv("SP_SHOT_DIR");
+    std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(SP_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
+// Share of sampled pixels that are bright and saturated (the park's colours, not grey or black).
+float ColourfulShare(const std::string& png) {
+    auto img = eng::Texture2D::LoadFile(png);
+    if (!img) return 0.0f;
+    int n = 0, colourful = 0;
+    for (int y = 2; y < img->height(); y += 8)
+        for (int x = 2; x < img->width(); x += 8) {
+            eng::Color c = img->GetPixel(x, y);
+            float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+            ++n;
+            if (hi > 0.45f && hi - lo > 0.25f) ++colourful;
+        }
+    return n ? float(colourful) / float(n) : 0.0f;
+}
+
+class RaceScreenShots : public RaceFixture {
+protected:
+    eng::EngineConfig Config() const override { return eng::EngineConfig{false}; }
+    static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        display = new eng::testing::XvfbDisplay();
+    }
+    static void TearDownTestSuite() {
+        delete display;
+        display = nullptr;
+    }
+    void SetUp() override {
+        if (!display->ok()) GTEST_SKIP() << "SKIPPED: " << display->why() << "; the race screens are not looked at";
+        RaceFixture::SetUp();
+    }
+    void TearDown() override {
+        if (rs) rs->ReleaseGraphics();
+        window.Close();
+        if (display->ok()) RaceFixture::TearDown();
+    }
+    bool OpenWindow() {
+        if (!window.Open("slidepark test", 1280, 720, false)) return false;
+        rs = engine->AddOwnedSystem<eng::RenderSystem>();
+        if (!rs->UseOpenGL()) return false;
+        rs->SetScreenSize(window.width(), window.height());
+        return true;
+    }
+    bool Capture(const std::string& png) {
+        bool written = false;
+        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+        engine->RunFrames(1);
+        return written;
+    }
+    void Wait(double seconds) { RunRealUntil([] { return false; }, seconds); }
+
+    static inline eng::testing::XvfbDisplay* display = nullptr;
+    eng::Window window;
+    eng::RenderSystem* rs = nullptr;
+};
+
+TEST_F(RaceScreenShots, TheDisplayThePauseAndTheResultsAreSeen) {
+    if (!OpenWindow()) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
+    MGSceneManager::Init();
+    ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/GameEndless", eng::LoadSceneMode::Single));
+    ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/PopupScene", eng::LoadSceneMode::Additive));
+    LevelManager* level = LevelManager::Instance();
+    ASSERT_TRUE(RunRealUntil([&] { return level->GameState == GameState::Playing; }, 90.0));
+    GameHUDViewController* hud = level->gameHUDViewController.Get();
+    ASSERT_NE(hud, nullptr);
+    Wait(1.5);
+    std::string shot = ShotPath("hud.png");
+    ASSERT_TRUE(Capture(shot));
+    EXPECT_GT(ColourfulShare(shot), 0.3f) << "see " << shot;
+
+    GameController::PauseGame();
+    level->StopGame(GameState::Paused);
+    hud->ShowPause();
+    Wait(1.0);
+    shot = ShotPath("pause.png");
+    ASSERT_TRUE(Capture(shot));
+    EXPECT_GT(ColourfulShare(shot), 0.1f) << "see " << shot;
+
+    hud->NavigationController()->PopToRootViewController(false);
+    Wait(0.5);
+    level->scoreManager->OnItemPickedUp("pickup_coin");
+    level->StopGame(GameState::Finished);
+    hud->ShowGameResults(true, false);
+    auto* results = dynamic_cast<ResultsViewController*>(hud->resultsNormalViewController.Get());
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(RunRealUntil([&] { return results->didCheckLevelUp; }, 30.0));
+    Wait(0.5);
+    shot = ShotPath("results.png");
+    ASSERT_TRUE(Capture(shot));
+    EXPECT_GT(ColourfulShare(shot), 0.1f) << "see " << shot;
+
+    // The other two race screens, for whoever looks at the folder.
+    hud->NavigationController()->PopToRootViewController(false);
+    Wait(0.5);
+    hud->ShowGameOver(0);
+    Wait(1.0);
+    ASSERT_TRUE(Capture(ShotPath("gameover.png")));
+    hud->NavigationController()->PopToRootViewController(false);
+    Wait(0.5);
+    hud->ShowTestComplete();
+    Wait(1.0);
+    ASSERT_TRUE(Capture(ShotPath("testcomplete.png")));
+    auto* share = dynamic_cast<TestCompleteViewController*>(hud->testCompleteViewController.Get());
+    ASSERT_NE(share, nullptr);
+    share->OnShareButtonClick();
+    Wait(1.0);
+    ASSERT_TRUE(Capture(ShotPath("share_warning.png")));
+}
+
+}  // namespace
