@@ -57,7 +57,8 @@ void Pickup::OnPickup() {
     }
     if (!Observing() && LevelManager::Exists()) {
         LevelManager::Instance()->OnItemPickedUp(pickupIdentifier);
-        if (Tutorial::Step() == 15 && pickupIdentifier == kDiamond) Tutorial::ShowStep("step_16", 16);
+        if (Tutorial::Step() == 15 && pickupIdentifier == kDiamond)
+            if (Tutorial* t = Tutorial::Instance()) t->ShowStep("step_16", 16);
     }
     if (eng::Collider* c = colliderComponent.Get()) c->SetEnabled(false);
     if (eng::SceneObject* mesh = meshParentObj.Get()) mesh->SetActive(false);
