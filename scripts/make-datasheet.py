@@ -15,7 +15,7 @@ import json
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SHEET_VERSION = 4
+SHEET_VERSION = 5
 SHEET_IDENTIFIER = "default"
 GAME_VERSION = "1.0.0"
 
@@ -73,6 +73,9 @@ RIDES = [
      True, "", False, "None"),
     ("RI_NeonBoard", "Neon Board", (6, 20), (6, 20), (6, 20), 500, -1, -1, "com.veloracoral.superhero", 6, True,
      "CH_Nova", True, "CH_Nova", True, "NEON"),
+    # The tutorial's ride: the player picks it on the selection screen of the second tutorial race.
+    ("RI_SwimmingTube_Skin02", "Sunny Tube", (3, 13), (3, 13), (2, 11), 0, 0, 0, "", 0, True, "", False, "",
+     False, "None"),
 ]
 
 
@@ -191,7 +194,7 @@ SETTINGS = [
     ("multiplayer_max_time_in_seconds", "180"),
     ("stunt_front360", "150"),
     ("stunt_back360", "150"),
-    ("end_tutorial_after_step", "13"),
+    ("end_tutorial_after_step", "16"),
     ("restart_from_checkpoint_diamonds_cost", "5"),
     ("show_ad_when_returning_to_menu", "true"),
     ("force_continue_button_to_load_next_level", "true"),
@@ -377,13 +380,15 @@ def stat_upgrades():
             "upgradeStep": step,
             "diamondCost": 0 if step == 1 else 2 + step * 2,
             "goldCost": 0 if step == 1 else 150 * step + 25 * step * step,
-            "balance1": round(0.5 + 0.5 * f, 3), "balance1Visual": float(step * 5),
-            "boost1": round(1.0 + 1.5 * f, 3), "boost1Visual": float(step * 5),
-            "boost2": round(1.5 + 2.5 * f, 3), "boost2Visual": round(1.5 + 2.5 * f, 1),
+            # The effects are the stat levels (1 to 20) the rider maps onto its physical ranges; boost2
+            # is the longest stunt chain one turbo adds up.
+            "balance1": float(step), "balance1Visual": float(step * 5),
+            "boost1": float(step), "boost1Visual": float(step * 5),
+            "boost2": float(1 + (step - 1) // 7), "boost2Visual": float(1 + (step - 1) // 7),
             "special1": round(5.0 + 5.0 * f, 3), "special1Visual": float(step * 5),
-            "acceleration1": round(8.0 + 8.0 * f, 3), "acceleration1Visual": float(step * 5),
-            "speed1": round(18.0 + 12.0 * f, 3), "speed1Visual": float(60 + step * 4),
-            "strength1": round(1.0 + 4.0 * f, 3), "strength1Visual": float(step * 5),
+            "acceleration1": float(step), "acceleration1Visual": float(step * 5),
+            "speed1": float(step), "speed1Visual": float(60 + step * 4),
+            "strength1": float(step), "strength1Visual": float(step * 5),
         })
     return rows
 
@@ -691,27 +696,37 @@ QUEST_TEXTS = {
 }
 
 TUTORIAL_STEPS = {
-    1: ("Pick your rider!", "Wähle deinen Fahrer!"),
-    2: ("Off to the first level!", "Auf zum ersten Level!"),
-    3: ("Tap left and right to steer.", "Tippe links und rechts zum Lenken."),
-    4: ("Tilt in the air to rotate.", "Neige dich in der Luft zum Drehen."),
-    5: ("Flip in the air for stunts!", "Mach Saltos in der Luft für Stunts!"),
-    6: ("Great! Continue.", "Super! Weiter."),
-    7: ("Pick the next level on the map.", "Wähle das nächste Level auf der Karte."),
-    8: ("Collect coins on the way.", "Sammle unterwegs Münzen."),
-    9: ("Checkpoints save your progress.", "Kontrollpunkte speichern deinen Fortschritt."),
-    10: ("Smash obstacles for points.", "Zerlege Hindernisse für Punkte."),
-    11: ("Upgrade your ride in the garage.", "Verbessere dein Gefährt in der Garage."),
-    12: ("Spend gold on upgrades.", "Gib Gold für Verbesserungen aus."),
-    13: ("You are ready. Have fun!", "Du bist bereit. Viel Spaß!"),
-    14: ("Try the daily challenge!", "Probier die Herausforderung!"),
-    16: ("Build your own level!", "Bau dein eigenes Level!"),
+    1: ("Welcome to the water park! Pick your rider.", "Willkommen im Wasserpark! Wähle deinen Fahrer."),
+    2: ("Great choice! Tap Continue for your first slide.", "Gute Wahl! Tippe auf Weiter für deine erste Rutschpartie."),
+    3: ("Tap a lean arrow on the right and slide off!", "Tippe rechts auf einen Lehnpfeil und rutsch los!"),
+    4: ("Hold a rotate button on the left to tip your ride!", "Halte links eine Drehtaste, um dein Gefährt zu kippen!"),
+    5: ("Now tip the other way and land flat!", "Jetzt kipp zur anderen Seite und lande flach!"),
+    6: ("Well done! On to the next slide.", "Gut gemacht! Weiter zur nächsten Rutsche."),
+    7: ("Tap level 2 on the map.", "Tippe auf Level 2 auf der Karte."),
+    8: ("Open the ride tab to see your rides.", "Öffne den Reiter Gefährte."),
+    9: ("Pick the Sunny Tube!", "Wähle den Sonnenring!"),
+    10: ("A fresh ride! Now let's make it faster.", "Ein neues Gefährt! Jetzt machen wir es schneller."),
+    11: ("Open the boost to upgrade your ride.", "Öffne den Boost, um dein Gefährt zu verbessern."),
+    12: ("Spend gold on an upgrade.", "Gib Gold für eine Verbesserung aus."),
+    13: ("Your ride is stronger. Start the race!", "Dein Gefährt ist stärker. Starte das Rennen!"),
+    14: ("Take a turbo for free!", "Nimm dir einen Turbo gratis!"),
+    15: ("Tap the turbo button to zoom ahead!", "Tippe auf den Turbo, um davonzuzischen!"),
+    16: ("A diamond! Diamonds buy the best rides. Finish the race!",
+         "Ein Diamant! Mit Diamanten kaufst du die besten Gefährte. Fahr ins Ziel!"),
+}
+
+# The first-run screen and the tutorial's badge.
+TUTORIAL_TEXTS = {
+    "tutorial_choose_title": ("Who's sliding today?", "Wer rutscht heute?"),
+    "tutorial_continue_btn": ("Continue", "Weiter"),
+    "tutorial_badge_txt": ("Tutorial", "Einführung"),
 }
 
 GERMAN_NAMES = {"Swim Tube": "Schwimmring", "Air Mattress": "Luftmatratze", "Bathtub": "Badewanne",
                 "Kayak": "Kajak", "Banana Boat": "Bananenboot", "Rubber Duck": "Quietscheente",
                 "Jet Ski": "Jetski", "Monster Truck": "Monstertruck", "Army Jeep": "Armeejeep",
-                "Fire Truck": "Feuerwehrauto", "Star Boat": "Sternenboot", "Neon Board": "Neonbrett"}
+                "Fire Truck": "Feuerwehrauto", "Star Boat": "Sternenboot", "Neon Board": "Neonbrett",
+                "Sunny Tube": "Sonnenring"}
 
 
 def text_rows(lang):
@@ -735,6 +750,8 @@ def text_rows(lang):
         add("DQ_%s_desc" % qtype, desc)
     for step, texts in TUTORIAL_STEPS.items():
         add("step_%d" % step, texts[idx])
+    for key, texts in TUTORIAL_TEXTS.items():
+        add(key, texts[idx])
     for a in ACHIEVEMENTS:
         add("menu_missions_%d_title_txt" % a[0], a[1][3:])
         add("menu_missions_%d_description_txt" % a[0], a[1][3:])

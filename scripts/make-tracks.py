@@ -14,6 +14,7 @@ import os
 import random
 
 import content_common as cc
+import track_items
 
 L = 2.5  # segment length
 R = 1.4  # trough radius
@@ -446,14 +447,14 @@ def piece_template(name):
         pass
     return {"name": name, "layer": "Track",
             "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}, {"type": "MeshCollider"}, tp],
-            "children": children}
+            "children": children + track_items.piece_children(name)}
 
 
 def diamond_template():
     return {"name": "Diamond", "components": [
         {"type": "Piece", "UIName": "Diamond", "Icon": RES + "/Icons/Diamond", "fixtureType": "Pickup",
          "fixtureRotation": False, "AvailableInEditor": True},
-        {"type": "SphereCollider", "isTrigger": True, "radius": 0.8}],
+        {"type": "SphereCollider", "isTrigger": True, "radius": 0.8}, track_items.diamond_pickup()],
         "children": [mesh_child("Gem", RES + "/Props/Diamond", RES + "/Materials/Diamond")]}
 
 
@@ -554,6 +555,13 @@ class Layout:
                    "y": round(y + math.sin(h) * 5 + math.cos(h) * 1.4, 4)}, "R": 0}
         self.blocks.append(d)
 
+    def marker(self, fraction, source):
+        """An unlinked block at the start of the track piece that far along the level."""
+        pieces = [b for b in self.blocks if b["Source"] not in ("Start", "Finish", "Diamond")]
+        at = pieces[min(len(pieces) - 1, int(len(pieces) * fraction))]["P"]
+        self.blocks.append({"ID": len(self.blocks), "N": [-1, -1], "Source": source,
+                            "P": {"x": at["x"], "y": at["y"]}, "R": 0})
+
     def doc(self):
         return {"trackVersion": 1, "World": self.world, "Offset": {"x": 0, "y": 0, "z": 0},
                 "Orientation": {"x": 0, "y": 0, "z": 0}, "Blocks": self.blocks}
@@ -616,6 +624,11 @@ def lay_level(world, n, target, seed, endless=False):
     return lay
 
 
+# The tutorial's trigger volumes (templates from scripts/make-tutorial.py) on its two levels.
+TUTORIAL_MARKERS = {1: [(0.3, "TutorialTrigger_step_4"), (0.6, "TutorialTrigger_step_5")],
+                    2: [(0.15, "TutorialTrigger_step_15")]}
+
+
 def write_tracks():
     step_ids = []
     for world in (1, 2, 3):
@@ -623,6 +636,9 @@ def write_tracks():
             level_id = (world - 1) * 20 + n
             three = 25 + level_id
             lay = lay_level(world, n, three * 9.0, 1000 + level_id)
+            for fraction, source in TUTORIAL_MARKERS.get(level_id, []):
+                lay.marker(fraction, source)
+            track_items.decorate(lay, world, level_id, curve_asset, eval_curve)
             cc.write_json("%s/Tracks/Level_%d_%d.json" % (RES, world, level_id), lay.doc(), compact=True)
             step_ids.append(level_id)
     template = Layout(1)

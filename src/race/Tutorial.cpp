@@ -36,6 +36,10 @@ void Tutorial::ResetStatics() {
     currentShowingStep.clear();
 }
 
+void Tutorial::ScenesHasBeenUnloadedAfterCompletingTutorial(const std::vector<std::string>& scenes) {
+    if (std::find(scenes.begin(), scenes.end(), SceneName) != scenes.end() && reInitializeStore) reInitializeStore();
+}
+
 void Tutorial::Start() { StartRoutine(StartUpRoutine()); }
 
 eng::Routine Tutorial::StartUpRoutine() {
@@ -77,7 +81,7 @@ void Tutorial::OnScenesHaveBeenUnloaded(const std::vector<std::string>& names) {
     eng::Log::Info(kSrc, "TUTORIAL : Scenes have been unloaded!");
     if (std::find(names.begin(), names.end(), SceneName) == names.end()) return;
     // The store held back its start while the tutorial was due.
-    RaceLinks::Get().storeReInitialize();
+    ScenesHasBeenUnloadedAfterCompletingTutorial(names);
     Unsubscribe();
     unsubscribedForGood = true;
 }

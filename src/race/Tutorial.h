@@ -3,7 +3,6 @@
 // the "Tutorial" scene registered by key ("step_1" .. "step_16"), which one is shown, and the end of
 // the tutorial once the step number passes the sheet's last step.
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -37,6 +36,12 @@ public:
     // Back to the state of a new run (tests).
     static void ResetStatics();
 
+    // Called with the scenes unloaded after the tutorial was completed: once "Tutorial" is among
+    // them, the store, which waits for the tutorial's end, is started.
+    static void ScenesHasBeenUnloadedAfterCompletingTutorial(const std::vector<std::string>& scenes);
+    // TesselIAP.ReInitialize, registered by the economy at start-up.
+    static inline std::function<void()> reInitializeStore;
+
     // The last step number; the tutorial ends once the step number is greater.
     int endAfterStep = kDefaultEndAfterStep;
 
@@ -58,15 +63,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
-
-    // Called with the scenes unloaded after the tutorial was completed: once "Tutorial" is among
-    // them, the store, which waits for the tutorial's end, is started.
-    static void ScenesHasBeenUnloadedAfterCompletingTutorial(const std::vector<std::string>& scenes) {
-        if (std::find(scenes.begin(), scenes.end(), "Tutorial") != scenes.end() && reInitializeStore)
-            reInitializeStore();
-    }
-    // TesselIAP.ReInitialize, registered by the economy at start-up.
-    static inline std::function<void()> reInitializeStore;
 
 private:
     eng::Routine StartUpRoutine();

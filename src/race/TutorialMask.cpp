@@ -37,9 +37,22 @@ void TutorialMask::Update() {
     SetDirty();
 }
 
+// The canvas the mask sits on: the nearest enabled one up its parents (known before the first draw).
+eng::Canvas* TutorialMask::OwnCanvas() const {
+    for (eng::Transform* t = transform(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<eng::Canvas>(); c && c->enabled()) return c;
+    return nullptr;
+}
+
 eng::Routine TutorialMask::UpdateRect() {
-    while (!canvas()) co_await eng::NextFrame{};
-    eng::Canvas* c = canvas();
+    // A canvas not yet fitted to the screen has no size to cover: the mask would shrink to the hole.
+    auto laidOut = [this] {
+        eng::Canvas* c = OwnCanvas();
+        auto* r = c ? dynamic_cast<eng::RectTransform*>(c->transform()) : nullptr;
+        return c && (!r || (r->sizeDelta().x > 0.0f && r->sizeDelta().y > 0.0f));
+    };
+    while (!laidOut()) co_await eng::NextFrame{};
+    eng::Canvas* c = OwnCanvas();
     if (auto* canvasRect = dynamic_cast<eng::RectTransform*>(c->transform())) {
         if (eng::RectTransform* own = rectTransform()) {
             own->SetSizeDelta(canvasRect->sizeDelta());

@@ -3,6 +3,7 @@
 // step points at; its sprite is drawn into the hole, its edge pixels stretched out to the canvas, and
 // a touch passes through wherever the sprite is transparent.
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 
 class TutorialMask : public eng::Image {
@@ -22,5 +23,6 @@ protected:
     void OnPopulateMesh(eng::VertexHelper& vh) override;
 
 private:
+    eng::Canvas* OwnCanvas() const;
     eng::Routine UpdateRect();
 };

@@ -1,0 +1,123 @@
+// Under Xvfb the tutorial's overlays draw over the screens they guide: the host, the speech bubble
+// and the cut-out over the control a step points at, and the first-run screen with its two riders.
+// The pictures go to the folder named by SP_SHOT_DIR when it is set (kept for a person to look at).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/AppLoop.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/XvfbDisplay.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Texture2D.h"
+
+using namespace eng;
+
+namespace {
+
+struct Shot {
+    const char* name;
+    std::vector<const char*> scenes;  // drawn under the overlay
+    int step;                         // 0: the first-run screen
+    bool female;
+};
+
+class TutorialOverlayShots : public ::testing::TestWithParam<Shot> {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (!display.ok()) GTEST_SKIP() << "SKIPPED: " << display.why() << "; the tutorial overlays are not drawn";
+    }
+    void TearDown() override { RenderSettings::Reset(); }
+    eng::testing::XvfbDisplay display;
+};
+
+std::string ShotPath(const std::string& name) {
+    if (const char* dir = std::getenv("SP_SHOT_DIR")) {
+        std::filesystem::create_directories(dir);
+        return (std::filesystem::path(dir) / (name + ".png")).string();
+    }
+    return (std::filesystem::temp_directory_path() / ("sp-" + name + "-" + std::to_string(getpid()) + ".png")).string();
+}
+
+// Share of the pixels in the host's bright colours (the swimsuits' pink or teal, the tube's yellow).
+double BrightShare(const Texture2D& img) {
+    long n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            Color c = img.GetPixel(x, y) * 255.0f;
+            bool pink = c.r > 220 && c.g < 120 && c.b > 120;
+            bool teal = c.r < 60 && c.g > 150 && c.b > 170;
+            bool yellow = c.r > 230 && c.g > 180 && c.b < 110;
+            if (pink || teal || yellow) ++n;
+        }
+    return static_cast<double>(n) / (static_cast<double>(img.width()) * img.height());
+}
+
+TEST_P(TutorialOverlayShots, TheOverlayDrawsItsHostAndBubble) {
+    const Shot& s = GetParam();
+    std::string png = ShotPath(s.name);
+    {
+        Engine engine(EngineConfig{false});
+        bool first = true;
+        for (const char* scene : s.scenes) {
+            ASSERT_NE(engine.sceneManager().LoadSceneNow(scene, first ? LoadSceneMode::Single : LoadSceneMode::Additive),
+                      nullptr)
+                << scene;
+            first = false;
+        }
+        if (s.step == 0) {
+            SceneObject* canvas = engine.Find("MenuCanvas");
+            ASSERT_TRUE(canvas);
+            ASSERT_TRUE(Templates::Instantiate("Templates/Tutorial/FirstRunScreen", canvas->transform()));
+            Transform* cont = engine.Find("MenuCanvas/FirstRunScreen")->transform()->Find("Continue");
+            ASSERT_TRUE(cont);
+            cont->gameObject()->SetActive(true);
+        } else {
+            ASSERT_NE(engine.sceneManager().LoadSceneNow("Tutorial", LoadSceneMode::Additive), nullptr);
+            std::string step = "TutorialCanvas/step_" + std::to_string(s.step);
+            SceneObject* root = engine.Find(step);
+            ASSERT_TRUE(root);
+            SceneObject* panel = root->transform()->Find("Panel") ? root->transform()->Find("Panel")->gameObject() : nullptr;
+            ASSERT_TRUE(panel);
+            panel->SetActive(true);
+            panel->GetComponent<CanvasGroup>()->SetAlpha(1.0f);
+            Transform* coral = panel->transform()->Find(std::string(s.female ? "Female" : "Male") + "/coral");
+            ASSERT_TRUE(coral);
+            coral->gameObject()->SetActive(true);
+            // The bubble as its pop-in leaves it.
+            panel->transform()->Find("Bubble")->SetLocalScale(Vector3(1, 1, 1));
+        }
+        AppLoopOptions o;
+        o.headless = false;
+        o.frames = 8;
+        o.screenshotPath = png;
+        int code = RunAppLoop(engine, o);
+        if (code != 0 && !std::filesystem::exists(png)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 window on this display";
+        ASSERT_EQ(code, 0);
+        engine.Shutdown();
+    }
+    auto img = Texture2D::LoadFile(png);
+    ASSERT_NE(img, nullptr);
+    EXPECT_GE(BrightShare(*img), 0.01) << png;
+    if (!std::getenv("SP_SHOT_DIR") && !std::getenv("SP_KEEP_SCREENSHOTS")) std::filesystem::remove(png);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlays, TutorialOverlayShots,
+    ::testing::Values(Shot{"tutorial_first_run", {"MainMenu"}, 0, true},
+                      Shot{"tutorial_step_1", {"MainMenu"}, 1, true},
+                      Shot{"tutorial_step_3", {"GameBackground_World_1", "IngameGUI_Normal"}, 3, false},
+                      Shot{"tutorial_step_4", {"GameBackground_World_1", "IngameGUI_Normal"}, 4, true},
+                      Shot{"tutorial_step_7", {"MainMenu"}, 7, false},
+                      Shot{"tutorial_step_15", {"GameBackground_World_1", "IngameGUI_Normal"}, 15, true},
+                      Shot{"tutorial_step_16", {"GameBackground_World_1", "IngameGUI_Normal"}, 16, false}),
+    [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.name); });
+
+}  // namespace
