@@ -380,13 +380,15 @@ def stat_upgrades():
             "upgradeStep": step,
             "diamondCost": 0 if step == 1 else 2 + step * 2,
             "goldCost": 0 if step == 1 else 150 * step + 25 * step * step,
-            "balance1": round(0.5 + 0.5 * f, 3), "balance1Visual": float(step * 5),
-            "boost1": round(1.0 + 1.5 * f, 3), "boost1Visual": float(step * 5),
-            "boost2": round(1.5 + 2.5 * f, 3), "boost2Visual": round(1.5 + 2.5 * f, 1),
+            # The effects are the stat levels (1 to 20) the rider maps onto its physical ranges; boost2
+            # is the longest stunt chain one turbo adds up.
+            "balance1": float(step), "balance1Visual": float(step * 5),
+            "boost1": float(step), "boost1Visual": float(step * 5),
+            "boost2": float(1 + (step - 1) // 7), "boost2Visual": float(1 + (step - 1) // 7),
             "special1": round(5.0 + 5.0 * f, 3), "special1Visual": float(step * 5),
-            "acceleration1": round(8.0 + 8.0 * f, 3), "acceleration1Visual": float(step * 5),
-            "speed1": round(18.0 + 12.0 * f, 3), "speed1Visual": float(60 + step * 4),
-            "strength1": round(1.0 + 4.0 * f, 3), "strength1Visual": float(step * 5),
+            "acceleration1": float(step), "acceleration1Visual": float(step * 5),
+            "speed1": float(step), "speed1Visual": float(60 + step * 4),
+            "strength1": float(step), "strength1Visual": float(step * 5),
         })
     return rows
 

@@ -86,6 +86,10 @@ def main():
     write("sfx_player_ridehitimpact", mix(noise(0.25, 0.05, seed=3), tone([90, 50], 0.25)))
     # A loop: no fade at either end so that it joins without a click.
     write("sfx_player_ridewakemovement", [s * 0.6 for s in noise(1.0, 0.08, attack=0, release=0, seed=4)])
+    # Pickups climb a pitch scale while they follow each other, so each is one short bright note.
+    write("sfx_pickup_coin", tone([1319, 1760], 0.09, release=0.5))
+    write("sfx_pickup_diamond", seq([1047, 1319, 1568, 2093], 0.06))
+    write("sfx_obstacle_smash", mix(noise(0.3, 0.3, seed=5), tone([160, 70], 0.2)))
     music_rate = 16000
     theme = [523, 659, 784, 659, 587, 698, 880, 698, 523, 659, 784, 1047, 988, 784, 659, 587]
     bass = [131, 0, 131, 0, 147, 0, 147, 0, 131, 0, 131, 0, 98, 0, 98, 0]

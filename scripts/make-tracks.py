@@ -14,6 +14,7 @@ import os
 import random
 
 import content_common as cc
+import track_items
 
 L = 2.5  # segment length
 R = 1.4  # trough radius
@@ -446,14 +447,14 @@ def piece_template(name):
         pass
     return {"name": name, "layer": "Track",
             "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}, {"type": "MeshCollider"}, tp],
-            "children": children}
+            "children": children + track_items.piece_children(name)}
 
 
 def diamond_template():
     return {"name": "Diamond", "components": [
         {"type": "Piece", "UIName": "Diamond", "Icon": RES + "/Icons/Diamond", "fixtureType": "Pickup",
          "fixtureRotation": False, "AvailableInEditor": True},
-        {"type": "SphereCollider", "isTrigger": True, "radius": 0.8}],
+        {"type": "SphereCollider", "isTrigger": True, "radius": 0.8}, track_items.diamond_pickup()],
         "children": [mesh_child("Gem", RES + "/Props/Diamond", RES + "/Materials/Diamond")]}
 
 
@@ -637,6 +638,7 @@ def write_tracks():
             lay = lay_level(world, n, three * 9.0, 1000 + level_id)
             for fraction, source in TUTORIAL_MARKERS.get(level_id, []):
                 lay.marker(fraction, source)
+            track_items.decorate(lay, world, level_id, curve_asset, eval_curve)
             cc.write_json("%s/Tracks/Level_%d_%d.json" % (RES, world, level_id), lay.doc(), compact=True)
             step_ids.append(level_id)
     template = Layout(1)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class Ride;
 namespace eng {
 class Camera;
 }
@@ -36,6 +37,8 @@ public:
     virtual float FurthestDistance() const = 0;
     // The ghost ride's following camera, for an observed race.
     virtual eng::Camera* FollowingCamera() const = 0;
+    // The ghost's ride, whose strength the obstacles compare while the ghost is watched.
+    virtual ::Ride* RideInstance() const { return nullptr; }
     // Run when the replay reaches its end.
     std::function<void()> OnDidFinishGhost;
 };

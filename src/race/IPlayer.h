@@ -2,6 +2,8 @@
 // The rider as its seated character sees it; the race's rider (Player) and the daily challenge's
 // ghost implement it.
 
+#include "engine/core/Component.h"
+
 namespace eng {
 class Transform;
 class Rigidbody;
@@ -16,4 +18,21 @@ public:
     virtual ::SpringDynamics* SpringDynamics() const = 0;
     virtual bool IsMenuPlayer() const = 0;
     virtual void SetCollisionBetweenCharacterAndRide(bool enabled) = 0;
+};
+
+// A character's rider: a weak handle that reads as null once the rider's component is gone.
+class RiderRef {
+public:
+    RiderRef() = default;
+    RiderRef(IPlayer* p) { *this = p; }  // NOLINT: assigned from a rider like a pointer
+    RiderRef& operator=(IPlayer* p) {
+        component_ = dynamic_cast<eng::Component*>(p);
+        return *this;
+    }
+    IPlayer* Get() const { return dynamic_cast<IPlayer*>(component_.Get()); }
+    IPlayer* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    eng::Ref<eng::Component> component_;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -20,6 +21,8 @@
 #include "race/InputController.h"
 #include "race/LevelManager.h"
 #include "race/Ride.h"
+#include "race/RideBounce.h"
+#include "race/RideEffectsManager.h"
 #include "tracks/MatrixExtension.h"
 #include "tracks/RaycastHitExtension.h"
 #include "tracks/TrackManager.h"
@@ -121,11 +124,17 @@ void PhysicalPlayer::FixedUpdate() {
     ::Character* character = Character.Get();
     if (!character || !character->IsAlive || !ride || !body) return;
     if (IsMenuPlayer && body->isKinematic()) body->SetIsKinematic(false);
-    // A kinematic body (before the countdown ends) takes no forces.
-    if (body->isKinematic()) return;
     UpdateTrackFrame();
     float s = Submersion * 0.5f;
-    fullySubmersed = s == 1.0f;
+    if ((s == 1.0f) != fullySubmersed) {
+        fullySubmersed = !fullySubmersed;
+        if (RideEffectsManager* fx = ride->EffectsManager.Get()) {
+            if (fullySubmersed)
+                fx->EmitDiveBubbles();
+            else
+                fx->StopDiveBubbles();
+        }
+    }
     if (CenterOfMass && CenterOfMassFloating)
         body->SetCenterOfMass(eng::Vec::Lerp(CenterOfMass->localPosition(), CenterOfMassFloating->localPosition(), s));
     eng::Vector3 up = MatrixExtension::Normal(_transform->localToWorldMatrix());
@@ -161,6 +170,7 @@ void PhysicalPlayer::StepInAir() {
         initialAirborneDistance = body->position().x;
         wasFlying = true;
     }
+    if (::RideBounce* bounce = RideBounce.Get()) bounce->speed = 0.0f;
     eng::Matrix4x4 m = _transform->localToWorldMatrix();
     currentUpVector = MatrixExtension::Normal(m);
     float dot = eng::Vec::Dot(eng::Vec::Cross(currentUpVector, previousUpVector), MatrixExtension::Binormal(m));
@@ -183,6 +193,7 @@ void PhysicalPlayer::StepInAir() {
 void PhysicalPlayer::StepOnTrack() {
     eng::Rigidbody* body = Rigidbody.Get();
     eng::Vector3 tangent = MatrixExtension::Tangent(trackFrame);
+    float along = eng::Vec::Dot(tangent, body->velocity());
     if (wasFlying) {
         double elapsed = (eng::DateTime::UtcNow() - intialAirborneTimestamp).TotalSeconds();
         bool stamped = intialAirborneTimestamp.Ticks() != 0;
@@ -192,6 +203,7 @@ void PhysicalPlayer::StepOnTrack() {
                 q->AddProgressForType(QuestType::AIRTIME, static_cast<float>(elapsed));
         wasFlying = false;
     }
+    if (::RideBounce* bounce = RideBounce.Get()) bounce->speed = along;
     if (!IsPreviewPlayer && !IsMenuPlayer) {
         float u = isSuperTurboEnabled ? SuperTurbo : 1.0f;
         eng::Vector3 d = isSuperTurboEnabled ? tangent : tangent * InputMovement();
@@ -212,18 +224,64 @@ void PhysicalPlayer::StepOnTrack() {
 
 void PhysicalPlayer::Stabilize() {
     eng::Rigidbody* body = Rigidbody.Get();
-    // In the race plane: no sideways drift, no roll or yaw.
-    eng::Vector3 p = body->position();
-    if (p.z != 0.0f) body->SetPosition(eng::Vector3(p.x, p.y, 0.0f));
-    eng::Vector3 vel = body->velocity();
-    body->SetVelocity(eng::Vector3(vel.x, vel.y, 0.0f));
-    eng::Vector3 w = body->angularVelocity();
-    body->SetAngularVelocity(eng::Vector3(0.0f, 0.0f, w.z));
-    // On the slide the ride follows the surface's slope; in the air it keeps its spin for stunts.
-    if (IsGrounded || ContactPoints > 0) {
-        eng::Vector3 up = MatrixExtension::Normal(_transform->localToWorldMatrix());
-        float err = eng::Vec::Cross(up, MatrixExtension::Normal(trackFrame)).z;
-        body->AddTorque(eng::Vector3(0.0f, 0.0f, err * 60.0f - w.z * 8.0f), eng::ForceMode::Acceleration);
+    if (!body) return;
+    const eng::Matrix4x4& F = trackFrame;
+    eng::Matrix4x4 Finv = glm::inverse(F);
+    eng::Vector3 binormal = MatrixExtension::Binormal(F);
+    eng::Vector3 up = IsGrounded ? MatrixExtension::Normal(F) : MatrixExtension::Normal(_transform->localToWorldMatrix());
+    eng::Quaternion R = eng::Quat::LookRotation(binormal, up);
+    eng::Vector3 p = eng::Vector3(Finv * eng::Vector4(body->position(), 1.0f));
+    eng::Vector3 v = eng::Vector3(Finv * eng::Vector4(body->velocity(), 0.0f));
+    eng::Vector3 w = eng::Vector3(Finv * eng::Vector4(body->angularVelocity(), 0.0f));
+    eng::Quaternion q = eng::Quat::Inverse(R) * body->rotation();
+    float t = 1.0f / (eng::Vec::SqrMagnitude(p) + 2.0f);
+    body->SetVelocity(eng::Vector3(0.0f));
+    float py = p.y, vy = v.y, wz = w.z;
+    if (IsGrounded) {
+        py = p.y * (1.0f - t);
+        vy = v.y * (1.0f - t);
+        wz = w.z * (1.0f - t);
+    }
+    eng::Vector3 np = eng::Vec::Lerp(p, eng::Vector3(p.x, py, 0.0f), t);
+    eng::Vector3 nv = eng::Vec::Slerp(v, eng::Vector3(v.x, vy, 0.0f), t);
+    eng::Vector3 nw = eng::Vec::Slerp(w, eng::Vector3(0.0f, 0.0f, wz), t);
+    eng::Quaternion nq = eng::Quat::Slerp(q, eng::Quat::Identity(), t);
+    body->SetPosition(eng::Vector3(F * eng::Vector4(np, 1.0f)));
+    body->SetVelocity(eng::Vector3(F * eng::Vector4(nv, 0.0f)));
+    body->SetAngularVelocity(eng::Vector3(F * eng::Vector4(nw, 0.0f)));
+    body->SetRotation(R * nq);
+}
+
+void PhysicalPlayer::OnCollisionEnter(const eng::Collision& collision) {
+    WaterEffects(collision);
+    float m = eng::Vec::Magnitude(collision.impulse);
+    if (m > 3.0f)
+        if (auto sound = eng::AudioSystem::Ensure().PlaySfx("sfx_player_ridehitimpact"))
+            sound->SetVolume(1.0f - std::exp(-0.5f * m));
+    ++ContactPoints;
+}
+
+void PhysicalPlayer::WaterEffects(const eng::Collision& collision) {
+    ::Ride* r = ride.Get();
+    RideEffectsManager* fx = r ? r->EffectsManager.Get() : nullptr;
+    eng::Rigidbody* body = Rigidbody.Get();
+    if (!fx || !body || !IsOnWaterTrack) return;
+    float speed = eng::Vec::Magnitude(body->velocity());
+    eng::Vector3 b = MatrixExtension::Binormal(_transform->localToWorldMatrix()) * 0.5f;
+    float m = eng::Vec::Magnitude(collision.impulse);
+    for (const eng::ContactPoint& contact : collision.contacts) {
+        eng::Collider* other = contact.otherCollider ? contact.otherCollider : collision.collider;
+        if (!other || other->gameObject()->layer() != VeloraHash::LAYER_TRACK) continue;
+        const eng::Vector3& pt = contact.point;
+        const eng::Vector3& n = contact.normal;
+        fx->EmitRipple(pt + eng::Vec::Up() * 0.05f, eng::Quat::LookRotation(n), 0.1f);
+        fx->EmitHover(pt, n, 0.1f);
+        if (speed - 2.0f > 0.0f) {
+            fx->EmitWake(pt + b, n, speed - 2.0f, 0.0f);
+            fx->EmitWake(pt - b, n, speed - 2.0f, 0.01f);
+        }
+        if (m > 1.0f)
+            fx->EmitSplash(pt, eng::Quat::LookRotation(MatrixExtension::Normal(trackFrame)), m, false);
     }
 }
 
@@ -256,6 +314,8 @@ ENG_REFLECT {
         .Field("CenterOfMass", &PhysicalPlayer::CenterOfMass)
         .Field("CenterOfMassFloating", &PhysicalPlayer::CenterOfMassFloating)
         .Field("RightingForce", &PhysicalPlayer::RightingForce)
+        .Field("RideBounce", &PhysicalPlayer::RideBounce)
+        .Field("colliders", &PhysicalPlayer::colliders)
         .Field("StatRangeSpeed", &PhysicalPlayer::StatRangeSpeed)
         .Field("StatRangeAcceleration", &PhysicalPlayer::StatRangeAcceleration)
         .Field("StatRangeBalance", &PhysicalPlayer::StatRangeBalance)
@@ -265,5 +325,6 @@ ENG_REFLECT {
         .Field("SuperTurbo", &PhysicalPlayer::SuperTurbo)
         .Field("SuperTurboDuration", &PhysicalPlayer::SuperTurboDuration)
         .Field("ShieldCollider", &PhysicalPlayer::ShieldCollider)
-        .Field("Rigidbody", &PhysicalPlayer::Rigidbody);
+        .Field("Rigidbody", &PhysicalPlayer::Rigidbody)
+        .Field("inertiaTensor", &PhysicalPlayer::inertiaTensor);
 }

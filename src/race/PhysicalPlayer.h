@@ -1,8 +1,10 @@
 #pragma once
 // The rider's physics: every physics step it finds the track surface under the rider, applies the
-// balance torque from the player's rotation input, the drive force towards the ride's top speed and
-// the push of the flowing water, counts full rotations in the air as stunts, uses the selected
-// powerup, ends the race when the rider leaves the level's bounds and records the furthest distance.
+// buoyant righting, the balance torque from the player's rotation input, the drive force towards
+// the ride's top speed and the push of the flowing water, counts full rotations in the air as stunts
+// and airtime, turns stunts into turbo, uses the selected powerup, ends the race when the rider
+// leaves the level's bounds, keeps the rider in the race plane (Stabilize) and records the furthest
+// distance. Its contact call-backs count the contacts and drive the ride's water effects.
 // The template's kinematic body stays where it was spawned until the race director releases it.
 
 #include <vector>
@@ -17,6 +19,7 @@
 
 class Ride;
 class Character;
+class RideBounce;
 class InputController;
 namespace eng {
 class Rigidbody;
@@ -35,6 +38,7 @@ public:
     eng::Ref<eng::Transform> CenterOfMass;
     eng::Ref<eng::Transform> CenterOfMassFloating;
     float RightingForce = 1.0f;
+    eng::Ref<::RideBounce> RideBounce;
     eng::Vector2 StatRangeSpeed{6.0f, 14.0f};
     eng::Vector2 StatRangeAcceleration{4.0f, 10.0f};
     eng::Vector2 StatRangeBalance{220.0f, 420.0f};
@@ -83,17 +87,20 @@ public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
-    void OnCollisionEnter(const eng::Collision&) override { ++ContactPoints; }
-    void OnCollisionExit(const eng::Collision&) override { ContactPoints = std::max(0, ContactPoints - 1); }
+    void OnCollisionEnter(const eng::Collision& collision) override;
+    void OnCollisionStay(const eng::Collision& collision) override { WaterEffects(collision); }
+    void OnCollisionExit(const eng::Collision&) override { --ContactPoints; }
 
     // One track probe; public for the rider's own tests.
     void UpdateTrackFrame();
+    // Pulls the sideways offset, the sideways velocity, the yaw and roll spin and the orientation part
+    // of the way towards the track frame (on ground also the height, vertical speed and pitch spin).
+    void Stabilize();
 
 private:
     void StepInAir();
     void StepOnTrack();
-    // Keeps the rider upright on the slide and in the race plane until the full stabilisation does.
-    void Stabilize();
+    void WaterEffects(const eng::Collision& collision);
     eng::Ref<::Ride> ride;
     eng::Transform* _transform = nullptr;
 };

@@ -191,6 +191,8 @@ ENG_REFLECT {
         .Field("characterContainer", &Player::characterContainer_)
         .Field("rideContainer", &Player::rideContainer)
         .Field("PhysicalPlayer", &Player::PhysicalPlayer)
+        .Field("SpringDynamics", &Player::SpringDynamics_)
+        .Field("RideBounce", &Player::RideBounce)
         .Field("MenuCamera", &Player::MenuCamera)
         .Field("PreviewCameraBehaviour", &Player::PreviewCameraBehaviour);
 }

@@ -11,6 +11,8 @@
 #include "race/Character.h"
 #include "race/IPlayer.h"
 #include "race/Ride.h"
+#include "race/RideBounce.h"
+#include "race/SpringDynamics.h"
 
 class PhysicalPlayer;
 struct CharacterScriptable;
@@ -26,8 +28,8 @@ public:
     eng::Ref<eng::Transform> characterContainer_;
     eng::Ref<eng::Transform> rideContainer;
     eng::Ref<::PhysicalPlayer> PhysicalPlayer;
-    eng::Ref<eng::Component> SpringDynamics_;
-    eng::Ref<eng::Component> RideBounce;
+    eng::Ref<::SpringDynamics> SpringDynamics_;
+    eng::Ref<::RideBounce> RideBounce;
     eng::Ref<eng::Camera> MenuCamera;
     bool PreviewCameraBehaviour = false;
     eng::Ref<Character> CharInstance;
@@ -49,7 +51,7 @@ public:
     // IPlayer.
     eng::Transform* characterContainer() const override { return characterContainer_.Get(); }
     eng::Rigidbody* Rigidbody() const override;
-    ::SpringDynamics* SpringDynamics() const override { return nullptr; }
+    ::SpringDynamics* SpringDynamics() const override { return SpringDynamics_.Get(); }
     bool IsMenuPlayer() const override { return IsMenuPlayer_; }
     void SetCollisionBetweenCharacterAndRide(bool enabled) override;
 

@@ -1,5 +1,6 @@
 #include "race/Ride.h"
 
+#include "data/DataRideModel.h"
 #include "data/DataStatUpgradeModel.h"
 #include "data/ParsedDataSheet.h"
 #include "engine/core/Reflection.h"
@@ -7,6 +8,8 @@
 #include "engine/render/Camera.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
+#include "race/Player.h"
+#include "race/RideEffectsManager.h"
 
 const std::map<RideColliderType, RideColliderSettings>& RideColliderSettings::ColliderSetting_Presets() {
     static const std::map<RideColliderType, RideColliderSettings> presets = {
@@ -17,14 +20,34 @@ const std::map<RideColliderType, RideColliderSettings>& RideColliderSettings::Co
     return presets;
 }
 
+void Ride::Start() {
+    // The player's rider races on the player's levels; any other (a ghost's ride) on its own
+    // identifier's starting levels, never on the player's upgrades of another ride.
+    if (gameObject()->GetComponentInParent<::Player>(true)) {
+        UpdateStats();
+        return;
+    }
+    auto sheet = GameController::DataSheet();
+    std::string id = Identifier.empty() ? gameObject()->name() : Identifier;
+    const DataRide* row = sheet && sheet->Rides ? sheet->Rides->GetRideByIdentifier(id) : nullptr;
+    if (row) ApplyStatLevels(row->startingStatOne, row->startingStatTwo, row->startingStatThree);
+}
+
 void Ride::UpdateStats() {
     ::PlayerData* p = GameController::PlayerData();
-    auto sheet = GameController::DataSheet();
-    if (!p || !sheet || !sheet->StatUpgrades) return;
+    if (!p) return;
     const std::string& id = p->RideSkinSelections.GetSelectedIdentifier();
+    ApplyStatLevels(p->RideUnlocks.RetrieveStatLevelForRide(id, 1), p->RideUnlocks.RetrieveStatLevelForRide(id, 2),
+                    p->RideUnlocks.RetrieveStatLevelForRide(id, 3));
+}
+
+void Ride::ApplyStatLevels(int levelOne, int levelTwo, int levelThree) {
+    auto sheet = GameController::DataSheet();
+    if (!sheet || !sheet->StatUpgrades) return;
+    const int levels[3] = {levelOne, levelTwo, levelThree};
     const DataStatUpgrade::StatEffect* effects[3] = {};
     for (int n = 1; n <= 3; ++n) {
-        const DataStatUpgrade* row = sheet->StatUpgrades->GetStatUpgradeForLevel(p->RideUnlocks.RetrieveStatLevelForRide(id, n));
+        const DataStatUpgrade* row = sheet->StatUpgrades->GetStatUpgradeForLevel(levels[n - 1]);
         if (!row) return;
         effects[n - 1] = row->GetStatEffect(false, n);
     }
@@ -41,6 +64,8 @@ ENG_REFLECT {
                                             rttr::value("XLARGE", RideColliderType::XLARGE));
     eng::Reflect<Ride>("Ride")
         .Field("FollowingCamera", &Ride::FollowingCamera)
+        .Field("EffectsManager", &Ride::EffectsManager)
         .Field("IsBouncing", &Ride::IsBouncing)
-        .Field("colliderType", &Ride::colliderType);
+        .Field("colliderType", &Ride::colliderType)
+        .Field("Identifier", &Ride::Identifier);
 }

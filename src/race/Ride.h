@@ -1,11 +1,13 @@
 #pragma once
-// A ride: its stat levels (read from the player's selected ride), the camera that follows it in a
-// race, and the collider size class the rider's colliders take when it is mounted.
+// A ride: its stat levels, the camera that follows it in a race, its water effects, whether it bobs,
+// and the collider size class the rider's colliders take when it is mounted.
 
 #include <map>
+#include <string>
 
 #include "engine/core/Component.h"
 
+class RideEffectsManager;
 namespace eng {
 class Camera;
 }
@@ -21,11 +23,16 @@ struct RideColliderSettings {
 class Ride : public eng::Component {
 public:
     eng::Ref<eng::Camera> FollowingCamera;
+    eng::Ref<RideEffectsManager> EffectsManager;
     bool IsBouncing = false;
     RideColliderType colliderType = RideColliderType::Default;
     int Speed = 1, Acceleration = 1, Strength = 1;
+    // The ride's own identifier ("RI_Tube"): the stats of a ride that is not the player's.
+    std::string Identifier;
 
-    // The stat levels of the player's selected ride; kept when the sheet has no matching rows.
+    // The player's selected ride's stat levels; kept when the sheet has no matching rows.
     void UpdateStats();
-    void Start() override { UpdateStats(); }
+    // Another rider's (a ghost's): the stats of the given levels of stats one to three.
+    void ApplyStatLevels(int levelOne, int levelTwo, int levelThree);
+    void Start() override;
 };

@@ -6,6 +6,7 @@
 #include "RaceFixture.h"
 #include "engine/physics/Rigidbody.h"
 #include "race/Character.h"
+#include "race/CharacterHead.h"
 #include "race/LevelManager.h"
 #include "race/PhysicalPlayer.h"
 #include "race/Player.h"
@@ -24,6 +25,10 @@ protected:
         physical = riderObject->AddComponent<PhysicalPlayer>();
         rider = riderObject->AddComponent<Player>();
         character = engine->CreateObject("Character")->AddComponent<Character>();
+        // Its head brings it alive when the scene starts, as in a character template.
+        eng::SceneObject* head = engine->CreateObject("Head");
+        head->transform()->SetParent(character->transform(), false);
+        head->AddComponent<CharacterHead>()->Character = character;
         physical->Character = character;
         rider->PhysicalPlayer = physical;
         rider->CharInstance = character;

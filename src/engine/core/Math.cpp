@@ -38,6 +38,24 @@ float Vec::Angle(const Vector2& a, const Vector2& b) {
     return std::acos(d) * Mathf::Rad2Deg;
 }
 
+Vector3 Vec::Slerp(const Vector3& a, const Vector3& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+
+Vector3 Vec::SlerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    float la = Magnitude(a), lb = Magnitude(b);
+    if (la < kEpsilon || lb < kEpsilon) return LerpUnclamped(a, b, t);
+    Vector3 na = a / la, nb = b / lb;
+    float d = Mathf::Clamp(Dot(na, nb), -1.0f, 1.0f);
+    float theta = std::acos(d) * t;
+    Vector3 rel = nb - na * d;
+    if (SqrMagnitude(rel) < 1e-12f) {
+        // Parallel: nothing to turn. Opposite: any axis square to a will do.
+        if (d > 0.0f) return na * Mathf::LerpUnclamped(la, lb, t);
+        rel = Cross(na, std::fabs(na.x) < 0.9f ? Right() : Up());
+    }
+    rel = Normalize(rel);
+    return (na * std::cos(theta) + rel * std::sin(theta)) * Mathf::LerpUnclamped(la, lb, t);
+}
+
 float Vec::SignedAngle(const Vector3& a, const Vector3& b, const Vector3& axis) {
     float unsignedAngle = Angle(a, b);
     Vector3 c = Cross(a, b);

@@ -133,6 +133,9 @@ inline Vector3 MoveTowards(const Vector3& cur, const Vector3& target, float maxD
 // Unsigned angle in degrees.
 float Angle(const Vector3& a, const Vector3& b);
 float SignedAngle(const Vector3& a, const Vector3& b, const Vector3& axis);
+// Turns the direction along the great circle and interpolates the length linearly (t clamped to 0..1).
+Vector3 Slerp(const Vector3& a, const Vector3& b, float t);
+Vector3 SlerpUnclamped(const Vector3& a, const Vector3& b, float t);
 float Angle(const Vector2& a, const Vector2& b);
 Vector3 SmoothDamp(const Vector3& cur, const Vector3& target, Vector3& velocity, float smoothTime, float maxSpeed,
                    float dt);

@@ -100,7 +100,19 @@ void Mesh::Clear(bool) {
     uv2_.clear();
     subMeshes_.clear();
     blendShapes_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
     bounds_ = Bounds();
+    ++version_;
+}
+
+void Mesh::SetBoneWeights(std::vector<BoneWeight> w) {
+    boneWeights_ = std::move(w);
+    ++version_;
+}
+
+void Mesh::SetBindposes(std::vector<Matrix4x4> b) {
+    bindposes_ = std::move(b);
     ++version_;
 }
 
@@ -277,6 +289,16 @@ std::string Mesh::Validate() const {
     if (!sized(normals_.size()) || !sized(tangents_.size()) || !sized(colors_.size()) || !sized(uv_.size()) ||
         !sized(uv2_.size()))
         return "vertex attribute arrays differ in length from the vertex array";
+    if (!sized(boneWeights_.size())) return "the bone weights differ in length from the vertex array";
+    for (const BoneWeight& w : boneWeights_) {
+        const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+        const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+        for (int k = 0; k < 4; ++k) {
+            if (!std::isfinite(wt[k]) || wt[k] < 0.0f) return "a bone weight is negative or not finite";
+            if (wt[k] > 0.0f && (idx[k] < 0 || static_cast<size_t>(idx[k]) >= bindposes_.size()))
+                return "a bone weight names a bone without a bind pose";
+        }
+    }
     for (const Vector3& p : vertices_)
         if (!Finite(p)) return "a vertex position is not finite";
     for (size_t s = 0; s < subMeshes_.size(); ++s) {

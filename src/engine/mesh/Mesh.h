@@ -22,6 +22,13 @@ struct CombineInstance {
     Matrix4x4 transform{1.0f};
 };
 
+// Up to four bones that move a vertex, with weights summing to 1 (unused slots weigh 0).
+struct BoneWeight {
+    int boneIndex0 = 0, boneIndex1 = 0, boneIndex2 = 0, boneIndex3 = 0;
+    float weight0 = 0.0f, weight1 = 0.0f, weight2 = 0.0f, weight3 = 0.0f;
+    bool operator==(const BoneWeight&) const = default;
+};
+
 // Per-vertex offsets blended in by a weight in percent (0..100).
 struct BlendShape {
     std::string name;
@@ -79,6 +86,13 @@ public:
     // Area-weighted smooth normals over shared vertices.
     void RecalculateNormals();
 
+    // Skinning: per-vertex bone weights (empty or one per vertex) and per bone the inverse of its
+    // rest pose relative to the mesh (mesh space to bone space).
+    const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
+    void SetBoneWeights(std::vector<BoneWeight> w);
+    const std::vector<Matrix4x4>& bindposes() const { return bindposes_; }
+    void SetBindposes(std::vector<Matrix4x4> b);
+
     // Blend shapes.
     int blendShapeCount() const { return static_cast<int>(blendShapes_.size()); }
     bool AddBlendShapeFrame(std::string shapeName, std::vector<Vector3> deltaVertices,
@@ -111,6 +125,8 @@ private:
     std::vector<Vector2> uv2_;
     std::vector<std::vector<int>> subMeshes_;
     std::vector<BlendShape> blendShapes_;
+    std::vector<BoneWeight> boneWeights_;
+    std::vector<Matrix4x4> bindposes_;
     Bounds bounds_;
     uint64_t version_ = 1;
 };

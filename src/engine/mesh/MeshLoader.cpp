@@ -84,6 +84,81 @@ bool ReadArray(const nlohmann::json& doc, const char* key, std::vector<glm::vec<
     }
     return true;
 }
+// "boneWeights": [[i0, i1, i2, i3, w0, w1, w2, w3], ...] and "bindposes": [[16 numbers, column-major], ...].
+bool ReadSkin(const nlohmann::json& doc, Mesh& mesh, const std::string& name) {
+    std::vector<BoneWeight> weights;
+    std::vector<Matrix4x4> binds;
+    if (auto it = doc.find("bindposes"); it != doc.end()) {
+        if (!it->is_array() || it->size() > kMaxBones) {
+            Log::Errorf(kSrc, "Mesh '{}': \"bindposes\" must be an array of at most {} matrices", name, kMaxBones);
+            return false;
+        }
+        for (size_t b = 0; b < it->size(); ++b) {
+            const auto& m = (*it)[b];
+            Matrix4x4 mat(1.0f);
+            bool ok = m.is_array() && m.size() == 16;
+            for (size_t k = 0; ok && k < 16; ++k) {
+                ok = m[k].is_number() && std::isfinite(m[k].get<float>());
+                if (ok) mat[static_cast<int>(k / 4)][static_cast<int>(k % 4)] = m[k].get<float>();
+            }
+            if (!ok) {
+                Log::Errorf(kSrc, "Mesh '{}': \"bindposes\"[{}] is not 16 finite numbers", name, b);
+                return false;
+            }
+            binds.push_back(mat);
+        }
+    }
+    if (auto it = doc.find("boneWeights"); it != doc.end()) {
+        if (!it->is_array() || it->size() > kMaxVertices) {
+            Log::Errorf(kSrc, "Mesh '{}': \"boneWeights\" must be an array of at most {} entries", name, kMaxVertices);
+            return false;
+        }
+        weights.reserve(it->size());
+        for (size_t v = 0; v < it->size(); ++v) {
+            const auto& e = (*it)[v];
+            bool ok = e.is_array() && e.size() == 8;
+            for (size_t k = 0; ok && k < 8; ++k) ok = k < 4 ? e[k].is_number_integer() : e[k].is_number();
+            if (!ok) {
+                Log::Errorf(kSrc, "Mesh '{}': \"boneWeights\"[{}] is not four bone indices and four weights", name, v);
+                return false;
+            }
+            BoneWeight w;
+            w.boneIndex0 = e[0].get<int>();
+            w.boneIndex1 = e[1].get<int>();
+            w.boneIndex2 = e[2].get<int>();
+            w.boneIndex3 = e[3].get<int>();
+            w.weight0 = e[4].get<float>();
+            w.weight1 = e[5].get<float>();
+            w.weight2 = e[6].get<float>();
+            w.weight3 = e[7].get<float>();
+            weights.push_back(w);
+        }
+    }
+    mesh.SetBindposes(std::move(binds));
+    mesh.SetBoneWeights(std::move(weights));
+    return true;
+}
+
+// "blendShapes": [{"name", "deltaVertices": [[x, y, z], ...], "deltaNormals": [...]}, ...]
+bool ReadBlendShapes(const nlohmann::json& doc, Mesh& mesh, const std::string& name) {
+    auto it = doc.find("blendShapes");
+    if (it == doc.end()) return true;
+    if (!it->is_array() || it->size() > 1024) {
+        Log::Errorf(kSrc, "Mesh '{}': \"blendShapes\" must be an array of at most 1024 shapes", name);
+        return false;
+    }
+    for (const auto& shape : *it) {
+        if (!shape.is_object()) {
+            Log::Errorf(kSrc, "Mesh '{}': a blend shape is not an object", name);
+            return false;
+        }
+        std::string shapeName = shape.contains("name") && shape["name"].is_string() ? shape["name"].get<std::string>() : "";
+        std::vector<Vector3> dv, dn;
+        if (!ReadArray<3>(shape, "deltaVertices", dv, name) || !ReadArray<3>(shape, "deltaNormals", dn, name)) return false;
+        if (!mesh.AddBlendShapeFrame(shapeName, std::move(dv), std::move(dn))) return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::shared_ptr<Mesh> FromObj(std::string_view text, std::string name) {
@@ -233,6 +308,7 @@ std::shared_ptr<Mesh> FromJson(std::string_view text) {
         }
         if (!mesh->SetTriangles(std::move(idx), static_cast<int>(s), false)) return nullptr;
     }
+    if (!ReadSkin(doc, *mesh, name) || !ReadBlendShapes(doc, *mesh, name)) return nullptr;
     std::string why = mesh->Validate();
     if (!why.empty()) {
         Log::Errorf(kSrc, "JSON mesh '{}': {}", name, why);
@@ -265,6 +341,36 @@ std::string ToJson(const Mesh& m) {
     json subs = json::array();
     for (int s = 0; s < m.subMeshCount(); ++s) subs.push_back(m.GetTriangles(s));
     doc["subMeshes"] = std::move(subs);
+    if (!m.bindposes().empty()) {
+        json binds = json::array();
+        for (const Matrix4x4& b : m.bindposes()) {
+            json x = json::array();
+            for (int k = 0; k < 16; ++k) x.push_back(b[k / 4][k % 4]);
+            binds.push_back(std::move(x));
+        }
+        doc["bindposes"] = std::move(binds);
+    }
+    if (!m.boneWeights().empty()) {
+        json weights = json::array();
+        for (const BoneWeight& w : m.boneWeights())
+            weights.push_back({w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3, w.weight0, w.weight1,
+                               w.weight2, w.weight3});
+        doc["boneWeights"] = std::move(weights);
+    }
+    if (m.blendShapeCount() > 0) {
+        json shapes = json::array();
+        for (int i = 0; i < m.blendShapeCount(); ++i) {
+            const BlendShape* b = m.GetBlendShape(i);
+            json shape = {{"name", b->name}};
+            json dv = json::array(), dn = json::array();
+            for (const Vector3& d : b->deltaVertices) dv.push_back({d.x, d.y, d.z});
+            for (const Vector3& d : b->deltaNormals) dn.push_back({d.x, d.y, d.z});
+            shape["deltaVertices"] = std::move(dv);
+            if (!dn.empty()) shape["deltaNormals"] = std::move(dn);
+            shapes.push_back(std::move(shape));
+        }
+        doc["blendShapes"] = std::move(shapes);
+    }
     return doc.dump();
 }
 

@@ -26,6 +26,8 @@ ENG_REFLECT {
     eng::Reflect<SkinnedMeshRenderer>("SkinnedMeshRenderer")
         .Base<Renderer>()
         .Property("sharedMesh", &SkinnedMeshRenderer::sharedMesh, &SkinnedMeshRenderer::SetSharedMesh)
+        .Field("bones", &SkinnedMeshRenderer::bones)
+        .Field("rootBone", &SkinnedMeshRenderer::rootBone)
         .Method("SetBlendShapeWeight", &SkinnedMeshRenderer::SetBlendShapeWeight)
         .Method("GetBlendShapeWeight", &SkinnedMeshRenderer::GetBlendShapeWeight);
 }

@@ -27,7 +27,63 @@ int SkinnedMeshRenderer::GetBlendShapeIndex(const std::string& shapeName) const 
     return mesh_ ? mesh_->GetBlendShapeIndex(shapeName) : -1;
 }
 
-std::shared_ptr<Mesh> SkinnedMeshRenderer::drawnMesh() { return blended_.Get(mesh_, weights_); }
+std::shared_ptr<Mesh> SkinnedMeshRenderer::drawnMesh() {
+    const std::shared_ptr<Mesh>& blended = blended_.Get(mesh_, weights_);
+    if (!blended || blended->boneWeights().empty() || bones.empty()) return blended;
+    return Skin(blended);
+}
+
+const std::shared_ptr<Mesh>& SkinnedMeshRenderer::Skin(const std::shared_ptr<Mesh>& source) {
+    // Mesh space -> bone space (bind pose) -> world (bone now) -> the renderer's space.
+    const std::vector<Matrix4x4>& binds = source->bindposes();
+    Matrix4x4 toLocal = transform()->worldToLocalMatrix();
+    std::vector<Matrix4x4> m(binds.size(), Matrix4x4(1.0f));
+    for (size_t b = 0; b < binds.size() && b < bones.size(); ++b)
+        if (Transform* t = bones[b].Get()) m[b] = toLocal * t->localToWorldMatrix() * binds[b];
+    bool sameSource = skinned_ && skinSource_.lock() == source && skinSourceVersion_ == source->version();
+    if (sameSource && m == skinMatrices_) return skinned_;
+    if (!sameSource) {
+        skinned_ = std::make_shared<Mesh>(source->name + " (Skinned)");
+        skinned_->SetColors(source->colors());
+        skinned_->SetUV(source->uv());
+        skinned_->SetUV2(source->uv2());
+        skinned_->SetSubMeshCount(source->subMeshCount());
+        skinSource_ = source;
+        skinSourceVersion_ = source->version();
+    }
+    const auto& sv = source->vertices();
+    const auto& sn = source->normals();
+    const auto& st = source->tangents();
+    const auto& sw = source->boneWeights();
+    std::vector<Vector3> v(sv.size()), n(sn.size());
+    std::vector<Vector4> tan(st.size());
+    for (size_t i = 0; i < sv.size(); ++i) {
+        const BoneWeight& w = sw[i];
+        const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+        const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+        Matrix4x4 blend(0.0f);
+        float total = 0.0f;
+        for (int k = 0; k < 4; ++k) {
+            if (wt[k] <= 0.0f || idx[k] < 0 || static_cast<size_t>(idx[k]) >= m.size()) continue;
+            blend += m[static_cast<size_t>(idx[k])] * wt[k];
+            total += wt[k];
+        }
+        if (total <= 0.0f) blend = Matrix4x4(1.0f);
+        else blend /= total;
+        v[i] = Vector3(blend * Vector4(sv[i], 1.0f));
+        glm::mat3 r(blend);
+        if (i < sn.size()) n[i] = Vec::Normalize(r * sn[i]);
+        if (i < st.size()) tan[i] = Vector4(Vec::Normalize(r * Vector3(st[i])), st[i].w);
+    }
+    skinned_->SetVertices(std::move(v));
+    skinned_->SetNormals(std::move(n));
+    skinned_->SetTangents(std::move(tan));
+    if (!sameSource)
+        for (int s = 0; s < source->subMeshCount(); ++s) skinned_->SetTriangles(source->GetTriangles(s), s, false);
+    skinned_->RecalculateBounds();
+    skinMatrices_ = std::move(m);
+    return skinned_;
+}
 
 void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
     out.Clear();
@@ -46,6 +102,8 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
 
 Bounds SkinnedMeshRenderer::localBounds() const {
     if (hasLocalBounds_) return localBounds_;
+    // The last skinned pose, which may have left the rest shape's box.
+    if (skinned_ && mesh_ && skinSource_.lock() && !mesh_->boneWeights().empty()) return skinned_->bounds();
     return mesh_ ? mesh_->bounds() : Bounds();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Draws its own mesh with blend-shape weights applied (characters, squashable props).
-// Bones are kept by the templates only; the mesh is drawn in the object's space.
+// Draws its own mesh with blend-shape weights applied and, when the mesh has bone weights, skinned
+// on the CPU by linear blending of up to four bone transforms per vertex (characters, squashable
+// props). The skinned mesh is given in the renderer's own space.
 
 #include <memory>
 #include <vector>
@@ -14,7 +15,10 @@ namespace eng {
 class SkinnedMeshRenderer : public Renderer {
 public:
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
-    void SetSharedMesh(const std::shared_ptr<Mesh>& m) { mesh_ = m; }
+    void SetSharedMesh(const std::shared_ptr<Mesh>& m) {
+        mesh_ = m;
+        skinned_.reset();
+    }
 
     // Weight of shape `index` in percent (0 = rest shape, 100 = full delta); 0 for an unknown index.
     float GetBlendShapeWeight(int index) const;
@@ -23,6 +27,12 @@ public:
     // The shape's index in the mesh by name, -1 when absent.
     int GetBlendShapeIndex(const std::string& shapeName) const;
     const std::vector<float>& blendShapeWeights() const { return weights_; }
+
+    // The transforms that move the mesh, by the mesh's bone index; a missing one holds its vertices
+    // in the rest pose.
+    std::vector<Ref<Transform>> bones;
+    // Kept for the templates (the bone the others hang from); skinning does not need it.
+    Ref<Transform> rootBone;
 
     // The mesh as drawn now: the shared mesh, or its blended copy while a weight is set.
     std::shared_ptr<Mesh> drawnMesh();
@@ -39,7 +49,13 @@ public:
     Bounds localBounds() const;
 
 private:
+    // The blended mesh moved by the bones, rebuilt when a bone, the renderer or the source moved.
+    const std::shared_ptr<Mesh>& Skin(const std::shared_ptr<Mesh>& source);
     std::shared_ptr<Mesh> mesh_;
+    std::shared_ptr<Mesh> skinned_;
+    std::weak_ptr<Mesh> skinSource_;
+    uint64_t skinSourceVersion_ = 0;
+    std::vector<Matrix4x4> skinMatrices_;
     std::vector<float> weights_;
     BlendedMesh blended_;
     Bounds localBounds_;

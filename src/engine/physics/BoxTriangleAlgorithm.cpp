@@ -10,7 +10,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 namespace eng {
-namespace {
 
 // The pool hands out blocks the size of Bullet's own algorithms: this one adds nothing to them.
 static_assert(sizeof(BoxTriangleAlgorithm) == sizeof(btConvexConvexAlgorithm));
@@ -18,7 +17,7 @@ static_assert(sizeof(BoxTriangleAlgorithm) == sizeof(btConvexConvexAlgorithm));
 // Whether some separating axis of the box (centred at the origin, axis-aligned, half sizes h) and
 // triangle v puts them more than `gap` apart: the thirteen axes of the separating-axis test, the
 // box's own first (they separate most often), without normalising (gaps compare squared).
-bool Apart(const btVector3& h, const btVector3 v[3], btScalar gap) {
+bool BoxTriangleApart(const btVector3& h, const btVector3 v[3], btScalar gap) {
     for (int k = 0; k < 3; ++k) {
         btScalar lo = btMin(v[0][k], btMin(v[1][k], v[2][k])), hi = btMax(v[0][k], btMax(v[1][k], v[2][k]));
         if (lo - h[k] > gap || -h[k] - hi > gap) return true;
@@ -41,8 +40,6 @@ bool Apart(const btVector3& h, const btVector3 v[3], btScalar gap) {
     return false;
 }
 
-}  // namespace
-
 void BoxTriangleAlgorithm::processCollision(const btCollisionObjectWrapper* box, const btCollisionObjectWrapper* triangle,
                                             const btDispatcherInfo& info, btManifoldResult* result) {
     const auto* b = static_cast<const btBoxShape*>(box->getCollisionShape());
@@ -55,7 +52,7 @@ void BoxTriangleAlgorithm::processCollision(const btCollisionObjectWrapper* box,
     // the threshold (with room for rounding) means no point.
     btScalar threshold = t->getMargin() + result->m_closestPointDistanceThreshold;
     if (const btPersistentManifold* m = result->getPersistentManifold()) threshold += m->getContactBreakingThreshold();
-    if (Apart(b->getHalfExtentsWithMargin(), v, threshold + btScalar(1e-3))) return;
+    if (BoxTriangleApart(b->getHalfExtentsWithMargin(), v, threshold + btScalar(1e-3))) return;
     btConvexConvexAlgorithm::processCollision(box, triangle, info, result);
 }
 

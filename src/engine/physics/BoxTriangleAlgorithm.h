@@ -7,6 +7,10 @@
 
 namespace eng {
 
+// Whether a separating axis puts triangle v (in the box's frame) more than `gap` from the box of
+// half sizes h centred at the origin.
+bool BoxTriangleApart(const btVector3& h, const btVector3 v[3], btScalar gap);
+
 class BoxTriangleAlgorithm : public btConvexConvexAlgorithm {
 public:
     using btConvexConvexAlgorithm::btConvexConvexAlgorithm;

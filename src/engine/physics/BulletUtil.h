@@ -27,6 +27,7 @@ struct PhysicsBackend {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> filter;
     std::unique_ptr<btCollisionAlgorithmCreateFunc> boxTriangle;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> convexMesh, meshConvex;
 };
 
 // A shared shape for bodies without colliders (they still fall).

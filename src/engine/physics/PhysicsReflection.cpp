@@ -2,6 +2,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -49,6 +50,13 @@ ENG_REFLECT {
         .Base<Collider>()
         .Property("center", &BoxCollider::center, &BoxCollider::SetCenter)
         .Property("size", &BoxCollider::size, &BoxCollider::SetSize);
+    eng::Reflect<CharacterJoint>("CharacterJoint")
+        .Field("connectedBody", &CharacterJoint::connectedBody)
+        .Field("anchor", &CharacterJoint::anchor)
+        .Field("axis", &CharacterJoint::axis)
+        .Field("swingLimit", &CharacterJoint::swingLimit)
+        .Field("twistLimit", &CharacterJoint::twistLimit)
+        .Field("enableCollision", &CharacterJoint::enableCollision);
     eng::Reflect<MeshCollider>("MeshCollider")
         .Base<Collider>()
         .Property("sharedMesh", &MeshCollider::sharedMesh, &MeshCollider::SetSharedMesh)

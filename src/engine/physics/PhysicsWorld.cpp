@@ -10,8 +10,10 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxTriangleAlgorithm.h"
 #include "engine/physics/BulletUtil.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ConvexMeshAlgorithm.h"
 
 namespace eng {
 namespace {
@@ -78,6 +80,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<PhysicsBackend>()) {
         bt_->boxTriangle = std::make_unique<BoxTriangleAlgorithm::CreateFunc>(*convex);
         bt_->dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, bt_->boxTriangle.get());
     }
+    RegisterConvexMesh(*bt_);
     // Gravity, drag and forces are applied by the engine before each step.
     bt_->world.setGravity(btVector3(0, 0, 0));
     bt_->world.setForceUpdateAllAabbs(false);
@@ -93,6 +96,8 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::OnShutdown() {
+    for (CharacterJoint* j : std::vector<CharacterJoint*>(joints_)) DropConstraint(j);
+    joints_.clear();
     for (Collider* c : std::vector<Collider*>(colliders_)) {
         UnplaceCollider(c);
         c->world_ = nullptr;
@@ -248,6 +253,9 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
     if (b->world_ != this) return;
+    // Bullet must not keep a constraint on a body it no longer has.
+    for (CharacterJoint* j : joints_)
+        if (j->madeFor_.Get() == b || j->madeTo_.Get() == b) DropConstraint(j);
     for (Collider* c : colliders_)
         if (c->attached_ == b) UnplaceCollider(c);
     if (b->inWorld_) bt_->world.removeRigidBody(b->body_.get());
@@ -256,6 +264,62 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     b->children_.clear();
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
     structureDirty_ = true;
+}
+
+void PhysicsWorld::AddJoint(CharacterJoint* j) {
+    if (std::find(joints_.begin(), joints_.end(), j) == joints_.end()) joints_.push_back(j);
+}
+
+void PhysicsWorld::RemoveJoint(CharacterJoint* j) {
+    DropConstraint(j);
+    joints_.erase(std::remove(joints_.begin(), joints_.end(), j), joints_.end());
+}
+
+void PhysicsWorld::DropConstraint(CharacterJoint* j) {
+    if (!j->constraint_) return;
+    bt_->world.removeConstraint(j->constraint_.get());
+    j->constraint_.reset();
+    j->madeFor_.Reset();
+    j->madeTo_.Reset();
+}
+
+void PhysicsWorld::SyncJoints() {
+    for (CharacterJoint* j : joints_) {
+        Rigidbody* a = j->GetComponent<Rigidbody>();
+        Rigidbody* b = j->connectedBody.Get();
+        bool aIn = a && a->world_ == this && a->inWorld_;
+        bool bIn = !b || (b->world_ == this && b->inWorld_);
+        bool aDyn = aIn && !a->kinematic_, bDyn = b && bIn && !b->kinematic_;
+        bool want = j->isActiveAndEnabled() && aIn && bIn && (aDyn || bDyn);
+        bool same = j->constraint_ && j->madeFor_.Get() == a && j->madeTo_.Get() == b && j->madeDynamicA_ == aDyn &&
+                    j->madeDynamicB_ == bDyn;
+        if (want && same) continue;
+        DropConstraint(j);
+        if (!want) continue;
+        // The pivot with its twist axis, in world space, expressed in each body's frame (its centre of mass).
+        Transform* t = j->transform();
+        Vector3 pivot = Vector3(t->localToWorldMatrix() * Vector4(j->anchor, 1.0f));
+        Vector3 twist = Vec::Normalize(t->TransformDirection(j->axis));
+        if (Vec::SqrMagnitude(twist) == 0.0f) twist = Vec::Right();
+        btTransform frame(ToBt(Quat::FromToRotation(Vec::Right(), twist)), ToBt(pivot));
+        btTransform inA = a->body_->getWorldTransform().inverse() * frame;
+        btConeTwistConstraint* c;
+        if (b) {
+            btTransform inB = b->body_->getWorldTransform().inverse() * frame;
+            c = new btConeTwistConstraint(*a->body_, *b->body_, inA, inB);
+        } else {
+            c = new btConeTwistConstraint(*a->body_, inA);
+        }
+        float swing = glm::radians(Mathf::Clamp(j->swingLimit, 0.0f, 180.0f));
+        float twistSpan = glm::radians(Mathf::Clamp(j->twistLimit, 0.0f, 180.0f));
+        c->setLimit(swing, swing, twistSpan, 0.9f, 0.3f, 1.0f);
+        j->constraint_.reset(c);
+        j->madeFor_ = a;
+        j->madeTo_ = b;
+        j->madeDynamicA_ = aDyn;
+        j->madeDynamicB_ = bDyn;
+        bt_->world.addConstraint(c, !j->enableCollision);
+    }
 }
 
 // Structure -----------------------------------------------------------------------------
@@ -489,6 +553,7 @@ void PhysicsWorld::SyncTransforms() {
     g_active = this;
     SyncStructure();
     SyncPoses(false);
+    SyncJoints();
 }
 
 // Stepping ------------------------------------------------------------------------------
@@ -568,7 +633,20 @@ float PhysicsWorld::SweepFraction(Rigidbody* b, const btTransform& to) {
 }
 
 void PhysicsWorld::WriteBack(float dt) {
-    for (Rigidbody* b : bodies_) {
+    // A body's write moves the transforms below it, so a body below another (a ragdoll's forearm
+    // under its upper arm) is written after it.
+    writeOrder_.assign(bodies_.begin(), bodies_.end());
+    auto depth = [](Rigidbody* b) {
+        int d = 0;
+        for (Transform* t = b->transform()->parent(); t; t = t->parent()) ++d;
+        return d;
+    };
+    std::vector<std::pair<int, Rigidbody*>> keyed;
+    keyed.reserve(writeOrder_.size());
+    for (Rigidbody* b : writeOrder_) keyed.emplace_back(depth(b), b);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) writeOrder_[i] = keyed[i].second;
+    for (Rigidbody* b : writeOrder_) {
         if (!b->inWorld_) continue;
         btRigidBody* rb = b->body_.get();
         Transform* t = b->transform();
@@ -626,6 +704,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
     g_active = this;
     SyncStructure();
     SyncPoses(true);
+    SyncJoints();
     ApplyForces(dt);
     meshTouches_.clear();
     bt_->world.stepSimulation(dt, 0, dt);

@@ -23,6 +23,7 @@ class btTransform;
 
 namespace eng {
 
+class CharacterJoint;
 class Collider;
 class Rigidbody;
 struct PhysicsBackend;
@@ -75,6 +76,8 @@ public:
     void RemoveCollider(Collider* c);
     void AddBody(Rigidbody* b);
     void RemoveBody(Rigidbody* b);
+    void AddJoint(CharacterJoint* j);
+    void RemoveJoint(CharacterJoint* j);
     // Marks the structure for a rebuild at the next sync (trigger switch, kinematic switch, shape edit).
     void MarkDirty() { structureDirty_ = true; }
     // Takes a collider out of Bullet until the next sync places it again (its shape is being replaced).
@@ -106,6 +109,9 @@ private:
     void RebuildCompound(Rigidbody* b);
     // `forStep`: a step follows at once, which refreshes the boxes of active objects itself.
     void SyncPoses(bool forStep);
+    // Makes, remakes or drops each joint's constraint as its bodies come, go or change state.
+    void SyncJoints();
+    void DropConstraint(CharacterJoint* j);
     void ApplyForces(float dt);
     void WriteBack(float dt);
     float SweepFraction(Rigidbody* b, const btTransform& to);
@@ -125,6 +131,9 @@ private:
     uint32_t ignore_[32] = {};
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
+    std::vector<CharacterJoint*> joints_;
+    // Simulated bodies in write-back order: parents before their descendants.
+    std::vector<Rigidbody*> writeOrder_;
     bool structureDirty_ = true;
     // Trigger-and-mesh pairs found touching in this step (collider first, mesh second).
     struct MeshTouch {

@@ -1,0 +1,74 @@
+"""What the rider meets on the campaign tracks: coin lines, coin stacks, gold bags, breakable
+obstacles and the splash pool's water. make-tracks.py lays the pieces and asks this module what to
+put on them; the item templates themselves come from make-riders.py. Deterministic: each level uses
+its own random sequence, apart from the one that lays its pieces."""
+import math
+import random
+
+PIECES = "IPSpecific/Track Data/Pieces"
+# One pitch scale for every pickup that climbs in pitch (the step is shared, so the lists match).
+PITCH_SCALE = [0, 200, 400, 500, 700, 900, 1100, 1200]
+
+# Breakable obstacles per world, weakest first: early rides are weak, later worlds expect upgrades.
+OBSTACLES = {1: ["des_beachball"], 2: ["des_beachball", "des_boy", "des_girl"],
+             3: ["des_beachball", "des_sign", "des_barrel", "des_planks"]}
+COIN_PIECES = ("Straight", "StraightLong", "SlopeDown", "CurveRight", "CurveLeft", "Halfpipe")
+
+
+def diamond_pickup():
+    return {"type": "Pickup", "pickupIdentifier": "pickup_diamond", "pickupAudioIdentifier": "sfx_pickup_diamond",
+            "meshParentObj": "Gem", "pitchOffset": 0, "scale": PITCH_SCALE, "timeout": 0.5}
+
+
+def piece_children(name):
+    """Extra children of a track piece's template."""
+    if name == "SplashPool":
+        return [{"name": "Pool", "template": PIECES + "/SplashPoolWater"}]
+    return []
+
+
+def _point(block, curve, eval_curve, f, lift):
+    """World point at fraction f of a placed piece's curve, lifted along the surface normal."""
+    (x0, y0) = eval_curve(curve, max(0.0, f - 0.002))
+    (x1, y1) = eval_curve(curve, min(1.0, f + 0.002))
+    (x, y) = eval_curve(curve, f)
+    tx, ty = x1 - x0, y1 - y0
+    m = math.hypot(tx, ty) or 1.0
+    nx, ny = -ty / m, tx / m
+    lx, ly = x + nx * lift, y + ny * lift
+    h = math.radians(float(block["R"]))
+    px = block["P"]["x"] + lx * math.cos(h) - ly * math.sin(h)
+    py = block["P"]["y"] + lx * math.sin(h) + ly * math.cos(h)
+    slope = math.degrees(math.atan2(ty, tx))
+    return round(px, 4), round(py, 4), round((float(block["R"]) + slope) % 360.0, 4)
+
+
+def decorate(lay, world, level_id, curve_asset, eval_curve):
+    """Adds coins on about half the pieces, an obstacle now and then and a bonus at the end of a jump."""
+    rnd = random.Random(77000 + level_id)
+    placed = list(lay.blocks)
+
+    def add(source, x, y, r=0.0):
+        lay.blocks.append({"ID": len(lay.blocks), "N": [-1, -1], "Source": source, "P": {"x": x, "y": y}, "R": r})
+
+    since_obstacle = 0
+    for i, block in enumerate(placed):
+        name = block["Source"]
+        if name not in COIN_PIECES or i < 2:
+            continue
+        curve = curve_asset(name)
+        since_obstacle += 1
+        roll = rnd.random()
+        if name in ("Straight", "StraightLong") and since_obstacle >= 4 and roll < 0.35:
+            x, y, r = _point(block, curve, eval_curve, 0.55, 0.0)
+            add(rnd.choice(OBSTACLES[world]), x, y, r)
+            since_obstacle = 0
+            continue
+        if roll < 0.75:
+            count = 5 if name != "StraightLong" else 8
+            for k in range(count):
+                x, y, _ = _point(block, curve, eval_curve, 0.15 + 0.7 * k / max(1, count - 1), 0.55)
+                add("Coin", x, y)
+            if rnd.random() < 0.2:
+                x, y, _ = _point(block, curve, eval_curve, 0.95, 0.7)
+                add("CoinStack" if rnd.random() < 0.7 else "GoldBag", x, y)

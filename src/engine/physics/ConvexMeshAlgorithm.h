@@ -1,0 +1,40 @@
+#pragma once
+// A sphere or a box against a triangle mesh (internal). Bullet's convex-concave algorithm looks up,
+// builds and frees a per-triangle algorithm for every triangle under the shape, every step. This
+// walks the same triangles in the same order: a sphere runs Bullet's sphere-triangle test straight
+// into the pair's manifold; a box passes over the triangles its box-triangle algorithm would skip
+// before building anything, and hands the rest to that algorithm as Bullet does. The contacts are
+// those Bullet makes, at a fraction of the cost.
+
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
+
+namespace eng {
+
+class ConvexMeshAlgorithm : public btConvexConcaveCollisionAlgorithm {
+public:
+    ConvexMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+                        const btCollisionObjectWrapper* body1, bool swapped);
+
+    void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                          const btDispatcherInfo& info, btManifoldResult* result) override;
+
+    // Registered for (shape, mesh) and, swapped, for (mesh, shape).
+    struct CreateFunc : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* body0,
+                                                       const btCollisionObjectWrapper* body1) override;
+    };
+
+private:
+    btDispatcher* dispatcher_ = nullptr;
+    btPersistentManifold* manifold_ = nullptr;  // the base algorithm's, kept for the pair's life
+};
+
+struct PhysicsBackend;
+
+// Puts the algorithm in for sphere-mesh and box-mesh pairs, each only while Bullet would pair the
+// shape with a triangle through the algorithm this stands in for.
+void RegisterConvexMesh(PhysicsBackend& bt);
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#pragma once
+// Lags behind a target transform on a damped spring, in position and rotation; the seated character
+// adds the lag to its body and limbs, so the rider's jolts show in its posture.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class SpringDynamics : public eng::Component {
+public:
+    SpringDynamics() { SetFrameCallbacks(eng::kFixedUpdate); }
+
+    eng::Ref<eng::Transform> target;
+    float linearLimit = 0.2f;
+    float linearSpring = 10.0f;
+    float linearDamping = 2.0f;
+    float angularLimit = 0.3f;
+    float angularSpring = 10.0f;
+    float angularDamping = 2.0f;
+    eng::Vector3 LocalPosition{0.0f};
+    eng::Quaternion LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    eng::Vector3 lVelocity{0.0f};
+    eng::Vector3 aVelocity{0.0f};
+
+    void UpdateLPosition();
+    void UpdateAPosition();
+    void FixedUpdate() override;
+
+private:
+    // Where the spring left this object, in world space: a parent that carries the object along
+    // (the rider it sits in) must not take the lag away.
+    bool placed_ = false;
+    eng::Vector3 worldPosition_{0.0f};
+    eng::Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+};
