@@ -776,6 +776,8 @@ def write_hud_scene(scene, mode_label, sheet):
         "objects": [
             {"name": "SceneInitializer", "components": [{"type": "SceneInitializer", "SceneName": scene}]},
             fab_templates(),
+            # The menu's event system goes with the menu scene: the race screens' buttons need their own.
+            {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
             {"name": CANVAS, "layer": "UI",
              "components": [{"type": "Canvas", "sortingOrder": 10},
                             {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",

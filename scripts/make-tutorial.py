@@ -352,9 +352,12 @@ def overlay(n):
                         bubble_children))
     children.append(obj("Out", [{"type": "MGEffectsGroup", "tweenTarget": panel, "whenFinished": "DisableAfterForward",
                                  "tweens": [{"tweenFab": "FabTemplates/FadeOut"}]}]))
+    # A fab's tween stays enabled, so the fading group never switches the panel off: a hidden
+    # overlay's cut-out would go on swallowing taps. This group has no tweens and switches it off.
+    children.append(obj("Off", [{"type": "MGEffectsGroup", "tweenTarget": panel, "whenFinished": "DisableAfterForward"}]))
     step = {"type": "TutorialStep", "identifier": key, "pauseGameOnShow": pause, "increaseTutorialStep": increase,
             "minPauseGameOnShowTime": min_time,
-            "inEffects": [panel, panel + "/Bubble"], "outEffects": [panel + "/Out"],
+            "inEffects": [panel, panel + "/Bubble"], "outEffects": [panel + "/Out", panel + "/Off"],
             "FemaleGraphics": {"original": panel + "/Female/original", "harbour": panel + "/Female/harbour",
                                "coral": panel + "/Female/coral"},
             "MaleGraphics": {"original": panel + "/Male/original", "harbour": panel + "/Male/harbour",

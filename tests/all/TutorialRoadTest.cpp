@@ -150,7 +150,7 @@ protected:
     std::unique_ptr<eng::Engine> engine;
 };
 
-// The road so far ends on the first race's results, at step 6.
+// The road so far ends on the world map, at step 7.
 TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     // A fresh start: no profile on disk, so the tutorial is due and its scene comes along.
     ASSERT_TRUE(RunRealUntil([] {
@@ -206,6 +206,14 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     // The first race runs to its end; the results show step 6.
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_6"); }, 150)) << "the first race's results never showed step 6";
     EXPECT_EQ(Tutorial::Step(), 6);
+
+    // The results' ride button leads back to the main menu, whose world map shows step 7.
+    engine->RunSeconds(0.5);
+    ASSERT_TRUE(test::TapObject(*engine, "IngameCanvas/Screens/ResultsNormal/MenuTutorial/Ride"));
+    ASSERT_TRUE(RunRealUntil([] { return MGSceneManager::IsActiveScene("MainMenu"); }, 30))
+        << "the ride button never led back to the main menu";
+    ASSERT_TRUE(RunRealUntil([&] { return Shows("step_7"); }, 30)) << "the world map never showed step 7";
+    EXPECT_EQ(Tutorial::Step(), 7);
 
     std::vector<std::string> expected = {"tutorial_step001_charSelect", "tutorial_step002_continueToLevel1",
                                          "tutorial_step003_moveButtons", "tutorial_step004_rotateButtons",
