@@ -150,7 +150,7 @@ protected:
     std::unique_ptr<eng::Engine> engine;
 };
 
-// The road so far ends on the world map, at step 7.
+// The road so far ends on the world map, at step 8.
 TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     // A fresh start: no profile on disk, so the tutorial is due and its scene comes along.
     ASSERT_TRUE(RunRealUntil([] {
@@ -214,6 +214,13 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
         << "the ride button never led back to the main menu";
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_7"); }, 30)) << "the world map never showed step 7";
     EXPECT_EQ(Tutorial::Step(), 7);
+    EXPECT_TRUE(MGSceneManager::HasSceneLoaded("Level_selection"));
+
+    // OK on step 7 moves on to step 8.
+    engine->RunSeconds(0.5);
+    ASSERT_TRUE(test::TapObject(*engine, "TutorialCanvas/step_7/Panel/Bubble/OK"));
+    ASSERT_TRUE(RunRealUntil([&] { return Shows("step_8"); }, 5)) << "OK on step 7 never showed step 8";
+    EXPECT_EQ(Tutorial::Step(), 8);
 
     std::vector<std::string> expected = {"tutorial_step001_charSelect", "tutorial_step002_continueToLevel1",
                                          "tutorial_step003_moveButtons", "tutorial_step004_rotateButtons",
