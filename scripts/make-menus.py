@@ -515,7 +515,10 @@ def make_main_menu(data):
          "overrides": {".": {"LevelSelectionLoader": {"sceneInitializer": "SceneInitializer"}}}},
         node("PlayerStatsEnabler", [{"type": "PlayerStatsEnablerFromGUI"}]),
         node("EventSystem", [{"type": "EventSystem"}]),
-        node("Backdrop", [{"type": "Canvas", "sortingOrder": -20},
+        node("BackdropCamera", [{"type": "Camera", "depth": -20, "clearFlags": "SolidColor",
+                                 "backgroundColor": "#3FA9F5", "cullingMask": 0}]),
+        node("Backdrop", [{"type": "Canvas", "sortingOrder": -20, "renderMode": "ScreenSpaceCamera",
+                           "worldCamera": "BackdropCamera"},
                           {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
                            "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}],
              [node("Sea", [full(), {"type": "RawImage", "texture": G + "bg_sea", "raycastTarget": False}])],
@@ -586,14 +589,16 @@ def make_menu_stage():
         "objects": [node(root[:-1], [{"type": "SceneContainerObject", "startingSceneName": root[:-1]}], [
             # One root, so the world map can take turns with the whole stage.
             node("Lighting", [{"type": "LightProbes", "GlobalColor": "#FFFFFF"}]),
+            # The background camera draws only its picture; the stage camera draws the rider over it.
             node("BackgroundCamera", [{"type": "Camera", "depth": -10, "clearFlags": "SolidColor",
-                                       "backgroundColor": "#3FA9F5"},
+                                       "backgroundColor": "#3FA9F5", "cullingMask": 0},
                                       dict({"type": "MainMenuBackgroundCamera", "parallaxStrength": 0.3,
                                             "lightProbes": root + "Lighting",
                                             "backgrounds": [configs["normalBackgroundConfiguration"],
                                                             configs["world2BackgroundConfiguration"]]}, **configs)],
                  position=[0, 1.2, -6]),
-            node("BackgroundCanvas", [{"type": "Canvas", "sortingOrder": -10},
+            node("BackgroundCanvas", [{"type": "Canvas", "sortingOrder": -10, "renderMode": "ScreenSpaceCamera",
+                                       "worldCamera": root + "BackgroundCamera"},
                            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
                             "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}], [
                 node("Normal", [full(), {"type": "CanvasGroup", "alpha": 1, "blocksRaycasts": False},
@@ -602,6 +607,11 @@ def make_menu_stage():
                                 {"type": "RawImage", "texture": G + "bg_sunset", "raycastTarget": False}])]),
             {"template": "Templates/Race/Player", "name": "MenuRider", "position": [0, 0, 0],
              "components": [{"type": "MenuCharacterRideInitialization", "optional": True}]},
+            {"name": "MainCameraRig", "tag": "MainCamera", "position": [0, 1.2, -6],
+             "components": [{"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.3, "farClipPlane": 200,
+                             "clearFlags": "Depth", "depth": 0},
+                            {"type": "MainCamera", "blendTransform": root + "MainCameraRig",
+                             "Camera": root + "MainCameraRig"}]},
             node("MenuLevelManager", [{"type": "LevelManager", "TrackNames": ["Menu"]}]),
         ])]})
 
