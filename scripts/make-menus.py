@@ -589,6 +589,8 @@ def make_menu_stage():
         "objects": [node(root[:-1], [{"type": "SceneContainerObject", "startingSceneName": root[:-1]}], [
             # One root, so the world map can take turns with the whole stage.
             node("Lighting", [{"type": "LightProbes", "GlobalColor": "#FFFFFF"}]),
+            # The rider is lit from the stage camera's side.
+            node("Sun Light", [{"type": "Light", "color": "#FFF6E0", "intensity": 1.1}], rotation=[35, -30, 0]),
             # The background camera draws only its picture; the stage camera draws the rider over it.
             node("BackgroundCamera", [{"type": "Camera", "depth": -10, "clearFlags": "SolidColor",
                                        "backgroundColor": "#3FA9F5", "cullingMask": 0},
