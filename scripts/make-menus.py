@@ -576,6 +576,10 @@ def make_main_menu(data):
         "objects": objects})
 
 
+# Where the stage camera looks at the menu rider from (position, rotation).
+STAGE_VIEW = ([4.2, 1.8, -6.8], [5, -10, 0])
+
+
 def make_menu_stage():
     root = "CharacterRideInMenu/"
     bg = root + "BackgroundCanvas/"
@@ -607,9 +611,11 @@ def make_menu_stage():
                                 {"type": "RawImage", "texture": G + "bg_sea", "raycastTarget": False}]),
                 node("World2", [full(), {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False},
                                 {"type": "RawImage", "texture": G + "bg_sunset", "raycastTarget": False}])]),
+            # The stage camera frames the rider left of the menu's buttons, above the first of the bottom row.
             {"template": "Templates/Race/Player", "name": "MenuRider", "position": [0, 0, 0],
-             "components": [{"type": "MenuCharacterRideInitialization", "optional": True}]},
-            {"name": "MainCameraRig", "tag": "MainCamera", "position": [0, 1.2, -6],
+             "components": [{"type": "MenuCharacterRideInitialization", "optional": True}],
+             "overrides": {"MenuCamera": {"position": STAGE_VIEW[0], "rotation": STAGE_VIEW[1]}}},
+            {"name": "MainCameraRig", "tag": "MainCamera", "position": STAGE_VIEW[0], "rotation": STAGE_VIEW[1],
              "components": [{"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.3, "farClipPlane": 200,
                              "clearFlags": "Depth", "depth": 0},
                             {"type": "MainCamera", "blendTransform": root + "MainCameraRig",
