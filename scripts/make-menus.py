@@ -515,7 +515,10 @@ def make_main_menu(data):
          "overrides": {".": {"LevelSelectionLoader": {"sceneInitializer": "SceneInitializer"}}}},
         node("PlayerStatsEnabler", [{"type": "PlayerStatsEnablerFromGUI"}]),
         node("EventSystem", [{"type": "EventSystem"}]),
-        node("Backdrop", [{"type": "Canvas", "sortingOrder": -20},
+        node("BackdropCamera", [{"type": "Camera", "depth": -20, "clearFlags": "SolidColor",
+                                 "backgroundColor": "#3FA9F5", "cullingMask": 0}]),
+        node("Backdrop", [{"type": "Canvas", "sortingOrder": -20, "renderMode": "ScreenSpaceCamera",
+                           "worldCamera": "BackdropCamera"},
                           {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
                            "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}],
              [node("Sea", [full(), {"type": "RawImage", "texture": G + "bg_sea", "raycastTarget": False}])],
@@ -573,6 +576,10 @@ def make_main_menu(data):
         "objects": objects})
 
 
+# Where the stage camera looks at the menu rider from (position, rotation).
+STAGE_VIEW = ([4.2, 1.8, -6.8], [5, -10, 0])
+
+
 def make_menu_stage():
     root = "CharacterRideInMenu/"
     bg = root + "BackgroundCanvas/"
@@ -586,22 +593,33 @@ def make_menu_stage():
         "objects": [node(root[:-1], [{"type": "SceneContainerObject", "startingSceneName": root[:-1]}], [
             # One root, so the world map can take turns with the whole stage.
             node("Lighting", [{"type": "LightProbes", "GlobalColor": "#FFFFFF"}]),
+            # The rider is lit from the stage camera's side.
+            node("Sun Light", [{"type": "Light", "color": "#FFF6E0", "intensity": 1.1}], rotation=[35, -30, 0]),
+            # The background camera draws only its picture; the stage camera draws the rider over it.
             node("BackgroundCamera", [{"type": "Camera", "depth": -10, "clearFlags": "SolidColor",
-                                       "backgroundColor": "#3FA9F5"},
+                                       "backgroundColor": "#3FA9F5", "cullingMask": 0},
                                       dict({"type": "MainMenuBackgroundCamera", "parallaxStrength": 0.3,
                                             "lightProbes": root + "Lighting",
                                             "backgrounds": [configs["normalBackgroundConfiguration"],
                                                             configs["world2BackgroundConfiguration"]]}, **configs)],
                  position=[0, 1.2, -6]),
-            node("BackgroundCanvas", [{"type": "Canvas", "sortingOrder": -10},
+            node("BackgroundCanvas", [{"type": "Canvas", "sortingOrder": -10, "renderMode": "ScreenSpaceCamera",
+                                       "worldCamera": root + "BackgroundCamera"},
                            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
                             "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}], [
                 node("Normal", [full(), {"type": "CanvasGroup", "alpha": 1, "blocksRaycasts": False},
                                 {"type": "RawImage", "texture": G + "bg_sea", "raycastTarget": False}]),
                 node("World2", [full(), {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False},
                                 {"type": "RawImage", "texture": G + "bg_sunset", "raycastTarget": False}])]),
+            # The stage camera frames the rider left of the menu's buttons, above the first of the bottom row.
             {"template": "Templates/Race/Player", "name": "MenuRider", "position": [0, 0, 0],
-             "components": [{"type": "MenuCharacterRideInitialization", "optional": True}]},
+             "components": [{"type": "MenuCharacterRideInitialization", "optional": True}],
+             "overrides": {"MenuCamera": {"position": STAGE_VIEW[0], "rotation": STAGE_VIEW[1]}}},
+            {"name": "MainCameraRig", "tag": "MainCamera", "position": STAGE_VIEW[0], "rotation": STAGE_VIEW[1],
+             "components": [{"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.3, "farClipPlane": 200,
+                             "clearFlags": "Depth", "depth": 0},
+                            {"type": "MainCamera", "blendTransform": root + "MainCameraRig",
+                             "Camera": root + "MainCameraRig"}]},
             node("MenuLevelManager", [{"type": "LevelManager", "TrackNames": ["Menu"]}]),
         ])]})
 

@@ -319,8 +319,9 @@ def overlay(n):
     if hole:
         anchor, pivot, pos, size = hole
         # The mask fits itself to the canvas; centred anchors keep its size its own.
-        hole_children = [obj("Mask", [rect((0.5, 0.5), (0.5, 0.5)), image("mask.png", raycast=True),
-                                      {"type": "TutorialMask", "parentRectTransform": panel + "/Hole"}])]
+        # The mask is the object's one graphic: a plain image beside it would be drawn in its place.
+        mask = dict(image("mask.png", raycast=True), type="TutorialMask", parentRectTransform=panel + "/Hole")
+        hole_children = [obj("Mask", [rect((0.5, 0.5), (0.5, 0.5)), mask])]
         if special == "turbo":
             hole_children.append(obj("TurboButton", [
                 rect((0.5, 0.5), (0.5, 0.5), (0, 0), (150, 150)), image("turbo.png", raycast=True),

@@ -215,6 +215,15 @@ void RenderSystem::OnRender() {
     });
     bool screenDrawn = false;
     lastCameras_ = lastItems_ = lastCulled_ = 0;
+    std::vector<const UiDrawList*> lists;
+    if (UiSystem* ui = UiSystem::Get()) lists = ui->DrawLists();
+    // Camera canvases are drawn right after their camera, so later cameras draw over them.
+    // The canvas names its camera by any component of the camera's object.
+    auto cameraObject = [](const UiDrawList* l) -> const SceneObject* {
+        return l->renderMode == RenderMode::ScreenSpaceCamera && l->worldCamera ? l->worldCamera->gameObject()
+                                                                                 : nullptr;
+    };
+    std::vector<const SceneObject*> drewCanvasesOf;
     for (Camera* cam : cams) {
         Ref<Camera> alive(cam);
         if (!cam->isActiveAndEnabled()) continue;
@@ -230,6 +239,13 @@ void RenderSystem::OnRender() {
             screenDrawn = true;
         }
         backend_->RenderCamera(*cam, list);
+        if (!cam->targetTexture()) {
+            std::vector<const UiDrawList*> own;
+            for (const UiDrawList* l : lists)
+                if (cameraObject(l) == cam->gameObject()) own.push_back(l);
+            if (!own.empty()) backend_->RenderOverlay(width_, height_, own);
+            drewCanvasesOf.push_back(cam->gameObject());
+        }
         ++lastCameras_;
         lastItems_ += static_cast<int>(list.items.size());
         lastCulled_ += list.culled;
@@ -240,10 +256,13 @@ void RenderSystem::OnRender() {
     if (!screenDrawn) backend_->ClearScreen();
     if (!screenDraws_.empty()) backend_->DrawScreenTextures(width_, height_, screenDraws_);
     screenDraws_.clear();
-    std::vector<const UiDrawList*> lists;
-    // World-space canvases were drawn by the cameras.
-    if (UiSystem* ui = UiSystem::Get()) lists = ui->DrawLists();
-    std::erase_if(lists, [](const UiDrawList* l) { return l->renderMode == RenderMode::WorldSpace; });
+    // World-space canvases were drawn by the cameras, and camera canvases by theirs; a camera canvas without
+    // a drawn camera shows as an overlay.
+    std::erase_if(lists, [&](const UiDrawList* l) {
+        if (l->renderMode == RenderMode::WorldSpace) return true;
+        const SceneObject* o = cameraObject(l);
+        return o && std::find(drewCanvasesOf.begin(), drewCanvasesOf.end(), o) != drewCanvasesOf.end();
+    });
     backend_->RenderOverlay(width_, height_, lists);
     std::vector<Capture> captures;
     captures.swap(captures_);

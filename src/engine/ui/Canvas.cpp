@@ -1,7 +1,10 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
@@ -132,7 +135,14 @@ void Canvas::Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool 
                 blocks = blocks && g->blocksRaycasts;
             }
         } else if (auto* gr = uicast::As<Graphic>(comp)) {
-            if (!graphic) graphic = gr;
+            if (!graphic) {
+                graphic = gr;
+            } else if (build) {
+                // Only one graphic per object is drawn; say so once for each such object's name.
+                static std::unordered_set<std::string> warned;
+                if (warned.insert(o->name()).second)
+                    Log::Warnf("Canvas", "'{}' has more than one graphic; only the first is drawn", o->name());
+            }
         } else if (uicast::As<RectMask2D>(comp)) {
             clips = true;
         } else if (auto* m = uicast::As<Mask>(comp)) {
