@@ -1,4 +1,4 @@
-#include "economy/offers/ResultsSpecialOfferViewController.h"
+#include "economy/offers/ResultsOfferScreen.h"
 
 #include "engine/core/Reflection.h"
 #include "race/GameController.h"
