@@ -3,7 +3,8 @@
 the data sheet on a male or female body template (one smooth skinned mesh on humanoid bones, with
 ragdoll limbs, IK anchors, a head that senses hits and an animator with a state per pose and a
 blink), a ride template for every ride, the rider template that carries both ("Templates/Race/Player"),
-the pickups, the breakable obstacles, the splash pool's water and the splash templates.
+the pickups, the breakable obstacles, the splash pool's water, the splash templates and the moving
+and triggered track props (track_props.py).
 
 Run again after changing a recipe; the output is committed. Ride effects come from riderfx.py when
 it is present.
@@ -13,6 +14,7 @@ import math
 import os
 
 from content_common import ROOT, MeshBuilder, cylinder_mesh, sphere_mesh, write_json, write_template
+import track_props
 
 try:
     import riderfx
@@ -580,8 +582,9 @@ PITCH_SCALE = [0, 200, 400, 500, 700, 900, 1100, 1200]
 
 
 def pickup_template(name, identifier, sound, mesh_children, radius=0.7, coin=False):
+    # A retry puts back what was picked up.
     comps = [{"type": "Piece", "UIName": name, "fixtureType": "Pickup", "fixtureRotation": False,
-              "AvailableInEditor": True},
+              "AvailableInEditor": True, "ResettableComponents": ["."]},
              {"type": "SphereCollider", "isTrigger": True, "radius": radius},
              {"type": "Pickup", "pickupIdentifier": identifier, "pickupAudioIdentifier": sound,
               "meshParentObj": "Mesh", "pitchOffset": 0, "scale": PITCH_SCALE, "timeout": 0.5},
@@ -686,7 +689,7 @@ def write_destructibles():
         for p in pieces:
             p["components"].append({"type": "SimpleMotion", "enabled": False})
         comps = [{"type": "Piece", "UIName": ident, "fixtureType": "None", "fixtureRotation": False,
-                  "AvailableInEditor": True},
+                  "AvailableInEditor": True, "ResettableComponents": ["."]},
                  {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.7, 0], "size": [0.9, 1.4, 1.6]},
                  {"type": "Destructible", "Identifier": ident, "TriggerUIIfNotEnoughStrength": True,
                   "CleanupDelay": 4, "Multiplier": 0.6, "Impulse": 1.2, "Jump": 3, "Spin": 2, "RandomImpulse": 1.5,
@@ -752,6 +755,7 @@ def main():
     write_pickups()
     write_destructibles()
     write_pool_and_splashes()
+    track_props.write_all(torus_mesh, rounded_box_mesh)
 
 
 if __name__ == "__main__":

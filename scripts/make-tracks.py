@@ -453,7 +453,7 @@ def piece_template(name):
 def diamond_template():
     return {"name": "Diamond", "components": [
         {"type": "Piece", "UIName": "Diamond", "Icon": RES + "/Icons/Diamond", "fixtureType": "Pickup",
-         "fixtureRotation": False, "AvailableInEditor": True},
+         "fixtureRotation": False, "AvailableInEditor": True, "ResettableComponents": ["."]},
         {"type": "SphereCollider", "isTrigger": True, "radius": 0.8}, track_items.diamond_pickup()],
         "children": [mesh_child("Gem", RES + "/Props/Diamond", RES + "/Materials/Diamond")]}
 
@@ -639,6 +639,7 @@ def write_tracks():
             for fraction, source in TUTORIAL_MARKERS.get(level_id, []):
                 lay.marker(fraction, source)
             track_items.decorate(lay, world, level_id, curve_asset, eval_curve)
+            track_items.place_props(lay, level_id, curve_asset, eval_curve)
             cc.write_json("%s/Tracks/Level_%d_%d.json" % (RES, world, level_id), lay.doc(), compact=True)
             step_ids.append(level_id)
     template = Layout(1)

@@ -1,5 +1,6 @@
 """What the rider meets on the campaign tracks: coin lines, coin stacks, gold bags, breakable
-obstacles and the splash pool's water. make-tracks.py lays the pieces and asks this module what to
+obstacles, the splash pool's water and the props (water wheels, fountains, swinging buckets, water
+jets and camera spots, their templates from track_props.py). make-tracks.py lays the pieces and asks this module what to
 put on them; the item templates themselves come from make-riders.py. Deterministic: each level uses
 its own random sequence, apart from the one that lays its pieces."""
 import math
@@ -72,3 +73,54 @@ def decorate(lay, world, level_id, curve_asset, eval_curve):
             if rnd.random() < 0.2:
                 x, y, _ = _point(block, curve, eval_curve, 0.95, 0.7)
                 add("CoinStack" if rnd.random() < 0.7 else "GoldBag", x, y)
+
+
+
+# Where the props go: beside the slide (wheels, fountains), over it (buckets) or in it (jets).
+SIDE_PIECES = ("Straight", "StraightLong", "SlopeDown", "CurveRight", "CurveLeft", "Halfpipe")
+JET_PIECES = ("Straight", "StraightLong", "SlopeDown")
+TRACK_PIECES = SIDE_PIECES + ("Start", "Finish", "CheckPoint", "CheckPoint_10m", "RampJump", "Tunnel", "SplashPool",
+                              "SlopeUp")
+
+
+def place_props(lay, level_id, curve_asset, eval_curve):
+    """Water wheels and fountains along the slide, from the second level swinging buckets, from the
+    fourth water jets that push the rider on, a camera spot beside a wheel and one at the lip of the
+    first jumps (with a slow motion). Uses its own random sequence, so the coins stay where they were."""
+    rnd = random.Random(91000 + level_id)
+    track = [b for b in lay.blocks if b["Source"] in TRACK_PIECES]
+
+    def add(source, x, y, r=0.0):
+        lay.blocks.append({"ID": len(lay.blocks), "N": [-1, -1], "Source": source, "P": {"x": x, "y": y}, "R": r})
+
+    def at(block, f, slope=False):
+        x, y, r = _point(block, curve_asset(block["Source"]), eval_curve, f, 0.0)
+        return x, y, (r if slope else 0.0)
+
+    busy = set()  # pieces near a camera spot or a prop over or in the slide
+    # The camera spot beside a wheel, about 40 % along.
+    for k in range(max(3, int(len(track) * 0.4)), len(track) - 2):
+        if track[k]["Source"] in SIDE_PIECES:
+            add("WaterWheel", *at(track[k], 0.6))
+            add("ViewCamera", *at(track[k], 0.2))
+            busy.update(range(k - 3, k + 4))
+            break
+    # Jumps seen from the side in slow motion: the first, then every third, at most two.
+    jumps = [k for k, b in enumerate(track) if b["Source"] == "RampJump" and k not in busy][::3][:2]
+    for k in jumps:
+        add("JumpCamera", *at(track[k], 1.0))
+        busy.update(range(k - 3, k + 4))
+    for k in range(3, len(track) - 2):
+        name = track[k]["Source"]
+        if k in busy or name not in SIDE_PIECES:
+            continue
+        roll = rnd.random()
+        if level_id >= 4 and name in JET_PIECES and roll < 0.12:
+            add("WaterJet", *at(track[k], 0.3, slope=True))
+            busy.update(range(k - 1, k + 2))
+        elif level_id >= 2 and name in ("Straight", "StraightLong") and roll < 0.25:
+            add("SwingBucket", *at(track[k], 0.6))
+            busy.update(range(k - 2, k + 3))
+        elif roll < 0.42:
+            add("WaterWheel" if rnd.random() < 0.55 else "Fountain", *at(track[k], 0.5))
+            busy.update(range(k - 1, k + 2))
