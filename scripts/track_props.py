@@ -19,11 +19,13 @@ COLOURS = {
     "JetTip": "#FFFFFF",
 }
 WATER = [0.35, 0.85, 1.0, 0.6]
-SPRAY = [0.85, 0.97, 1.0, 0.9]
-SPRAY_FADE = [0.85, 0.97, 1.0, 0.0]
+SPRAY = [0.55, 0.88, 1.0, 0.95]
+SPRAY_FADE = [0.8, 0.95, 1.0, 0.0]
 SPLASH_SOUND = "sfx_player_ridesplashimpact"
 # Slow motion over a jump: down to a third within 0.15 s of real time, back to normal by 1.3 s.
 JUMP_WARP = [[0, 1], [0.15, 0.35], [0.85, 0.35], [1.3, 1]]
+# The fountain's bowl stands this high, above the slide's far rim.
+FOUNTAIN_HEIGHT = 1.2
 
 
 def mat(name):
@@ -69,16 +71,21 @@ def spray(name, position, rotation, rate, speed, seed, size=(0.18, 0.34), lifeti
 
 
 # ------------------------------------------------------------------ meshes
-def write_meshes(torus_mesh, rounded_box_mesh):
-    write_json(PROPS + "/WheelRim.mesh.json", torus_mesh(1.7, 0.09, rings=40, sides=10, name="WheelRim"))
-    write_json(PROPS + "/WheelPaddle.mesh.json", rounded_box_mesh(0.06, 0.3, 0.45, 0.4, rings=8, sides=12,
+def write_meshes(striped_torus, rounded_box_mesh):
+    def torus_mesh(*args, **kw):
+        """One colour all round (the riders' rings come in two striped sub-meshes)."""
+        m = striped_torus(*args, **kw)
+        m["subMeshes"] = [sum(m["subMeshes"], [])]
+        return m
+    write_json(PROPS + "/WheelRim.mesh.json", torus_mesh(2.1, 0.13, rings=48, sides=10, name="WheelRim"))
+    write_json(PROPS + "/WheelPaddle.mesh.json", rounded_box_mesh(0.08, 0.38, 0.5, 0.4, rings=8, sides=12,
                                                                    name="WheelPaddle"))
-    write_json(PROPS + "/Spoke.mesh.json", cylinder_mesh(0.05, 0.05, 0.0, 1.65, 8, name="Spoke"))
-    write_json(PROPS + "/Hub.mesh.json", cylinder_mesh(0.22, 0.22, -0.55, 0.55, 16, name="Hub"))
+    write_json(PROPS + "/Spoke.mesh.json", cylinder_mesh(0.08, 0.08, 0.0, 2.05, 8, name="Spoke"))
+    write_json(PROPS + "/Hub.mesh.json", cylinder_mesh(0.3, 0.3, -0.6, 0.6, 16, name="Hub"))
     write_json(PROPS + "/PropPost.mesh.json", cylinder_mesh(0.12, 0.12, -9.0, 0.0, 10, name="PropPost"))
-    write_json(PROPS + "/WheelTrough.mesh.json", rounded_box_mesh(2.3, 0.3, 0.75, 0.3, rings=8, sides=16,
+    write_json(PROPS + "/WheelTrough.mesh.json", rounded_box_mesh(2.8, 0.35, 0.8, 0.3, rings=8, sides=16,
                                                                    name="WheelTrough"))
-    write_json(PROPS + "/WaterSlab.mesh.json", rounded_box_mesh(2.15, 0.04, 0.62, 0.2, rings=4, sides=12,
+    write_json(PROPS + "/WaterSlab.mesh.json", rounded_box_mesh(2.62, 0.04, 0.66, 0.2, rings=4, sides=12,
                                                                  name="WaterSlab"))
     write_json(PROPS + "/FountainRing.mesh.json", torus_mesh(1.15, 0.2, rings=32, sides=12, name="FountainRing"))
     write_json(PROPS + "/FountainBowl.mesh.json", cylinder_mesh(1.2, 0.7, -0.45, 0.0, 28, name="FountainBowl"))
@@ -100,7 +107,7 @@ def write_meshes(torus_mesh, rounded_box_mesh):
 # ------------------------------------------------------------------ water wheel
 def water_wheel():
     """A wheel behind the slide, turning in a trough of water; its axle runs across the slide (z)."""
-    cx, cy, cz = 0.0, 1.4, 3.7
+    cx, cy, cz = 0.0, 2.6, 4.4
     parts = [prop("Rim", "WheelRim", "WheelRim", rotation=(90, 0, 0), position=(0, 0, 0.42)),
              prop("RimBack", "WheelRim", "WheelRim", rotation=(90, 0, 0), position=(0, 0, -0.42)),
              prop("Hub", "Hub", "WheelHub", rotation=(90, 0, 0))]
@@ -109,16 +116,17 @@ def water_wheel():
         r = math.radians(a)
         parts.append(prop("Spoke%d" % k, "Spoke", "WheelHub", rotation=(0, 0, a - 90)))
         parts.append(prop("Paddle%d" % k, "WheelPaddle", "WheelPaddleA" if k % 2 else "WheelPaddleB",
-                          position=(round(1.78 * math.cos(r), 4), round(1.78 * math.sin(r), 4), 0),
+                          position=(round(2.2 * math.cos(r), 4), round(2.2 * math.sin(r), 4), 0),
                           rotation=(0, 0, a - 90)))
     wheel = {"name": "Wheel", "position": [cx, cy, cz],
              "components": [{"type": "SpitRoast_02", "RPS": -0.22, "Axis": [0, 0, 1], "Space": "Self"}],
              "children": parts}
     stand = [prop("Post%s" % s, "PropPost", "PropPost", position=(0, cy, cz + dz)) for s, dz in (("F", -0.7), ("B", 0.7))]
     stand.append(prop("Axle", "Hub", "PropPost", position=(0, cy, cz), rotation=(90, 0, 0), scale=(0.45, 1.35, 0.45)))
-    trough = [prop("Trough", "WheelTrough", "FountainBasin", position=(0, -0.75, cz)),
-              prop("Water", "WaterSlab", "PropWater", position=(0, -0.47, cz)),
-              spray("Drips", (1.9, -0.2, cz), (-60, 90, 0), 18, (1.0, 2.0), 41, size=(0.12, 0.22))]
+    low = cy - 2.45  # the lowest paddle dips into the trough's water
+    trough = [prop("Trough", "WheelTrough", "FountainBasin", position=(0, low - 0.3, cz)),
+              prop("Water", "WaterSlab", "PropWater", position=(0, low + 0.02, cz)),
+              spray("Drips", (2.3, low + 0.4, cz), (-60, 90, 0), 18, (1.0, 2.0), 41, size=(0.12, 0.22))]
     return piece("WaterWheel", "Water wheel", [wheel] + stand + trough)
 
 
@@ -126,25 +134,26 @@ def water_wheel():
 def fountain():
     """A round fountain behind the slide: a low spray all the time, a tall burst every few seconds and
     whenever the rider passes, which also throws a drop of water over the slide."""
-    cz = 3.9
+    cz, h = 4.2, FOUNTAIN_HEIGHT
     up = (-90, 0, 0)
-    basin = [prop("Bowl", "FountainBowl", "FountainBasin", position=(0, -0.1, cz)),
-             prop("Ring", "FountainRing", "WheelHub", position=(0, -0.1, cz)),
-             prop("Water", "FountainWater", "PropWater", position=(0, -0.2, cz)),
-             prop("Pedestal", "PropPost", "PropPost", position=(0, -0.55, cz), scale=(2.2, 1, 2.2)),
-             prop("Column", "FountainColumn", "FountainSpout", position=(0, -0.2, cz)),
-             spray("Spray", (0, 0.95, cz), up, 30, (2.6, 3.4), 51, angle=12)]
-    spout = prop("Spout", "Ball", "FountainSpout", position=(0, 1.0, cz), scale=(0.8, 0.6, 0.8), comps=[
+    basin = [prop("Bowl", "FountainBowl", "FountainBasin", position=(0, h - 0.1, cz)),
+             prop("Ring", "FountainRing", "WheelHub", position=(0, h - 0.1, cz)),
+             prop("Water", "FountainWater", "PropWater", position=(0, h - 0.2, cz)),
+             prop("Pedestal", "PropPost", "PropPost", position=(0, h - 0.55, cz), scale=(2.2, 1, 2.2)),
+             prop("Column", "FountainColumn", "FountainSpout", position=(0, h - 0.2, cz)),
+             spray("Spray", (0, h + 0.95, cz), up, 60, (3.0, 4.0), 51, size=(0.25, 0.45), angle=14)]
+    spout = prop("Spout", "Ball", "FountainSpout", position=(0, h + 1.0, cz), scale=(0.8, 0.6, 0.8), comps=[
         {"type": "Animation", "clipPath": PROPS + "/SpoutPop.clip", "playAutomatically": False},
         {"type": "TriggerableAnimation", "Animation": "Spout", "Duration": 1.2, "Cooldown": 0.8}])
-    burst = spray("Burst", (0, 1.05, cz), up, 140, (6.5, 8.5), 52, angle=6, play=False, max_particles=320)
+    burst = spray("Burst", (0, h + 1.05, cz), up, 160, (6.5, 8.5), 52, size=(0.3, 0.55), angle=7, play=False,
+                  max_particles=360)
     burst["components"].append({"type": "TriggerableParticleSystem", "ParticleSystem": "Burst",
                                 "Duration": 1.2, "Cooldown": 0.8, "Interval": 4.0})
     # The drop flies out towards the slide and up (its local x: 40 degrees up, towards -z).
-    thrower = {"name": "Thrower", "position": [0, 1.3, cz], "rotation": [0, 90, 40], "components": [
+    thrower = {"name": "Thrower", "position": [0, h + 1.3, cz], "rotation": [0, 90, 40], "components": [
         {"type": "TriggerableSplashSpawner", "Splash": PIECES + "/FountainDrop", "Force": 5.5,
          "Duration": 0.1, "Cooldown": 2.4}]}
-    sound = {"name": "Sound", "position": [0, 1.0, cz], "components": [
+    sound = {"name": "Sound", "position": [0, h + 1.0, cz], "components": [
         {"type": "TriggerableAudio", "Audio": SPLASH_SOUND, "Duration": 0.6, "Cooldown": 1.4}]}
     gate = volume("Volume", (0, 1.5, 0), (0.8, 6.0, 3.2), [
         {"type": "Trigger", "Targets": ["Burst", "Spout", "Thrower", "Sound"]}], position=(-1.5, 0, 0))
@@ -152,10 +161,10 @@ def fountain():
 
 
 def fountain_drop():
-    """A ball of water thrown by a fountain: it flies through everything and bursts into spray."""
+    """A ball of water thrown by a fountain. It has a body but no collider: it flies through
+    everything and touches no trigger (a finish line takes whatever enters it)."""
     return {"name": "FountainDrop", "layer": "Water", "tag": "IgnoreForces", "components": [
         {"type": "Rigidbody", "mass": 0.2, "drag": 0.1},
-        {"type": "SphereCollider", "isTrigger": True, "radius": 0.2},
         {"type": "SelfDestruction", "Delay": 1.6}],
         "children": [prop("Blob", "Ball", "PropWater", scale=(1.0, 1.15, 1.0)),
                      spray("Trail", (0, 0, 0), (90, 0, 0), 40, (0.3, 0.8), 61, size=(0.1, 0.2),
@@ -203,8 +212,7 @@ def write_clips():
             {"time": 2.4, "value": 0, "inTangent": 25, "outTangent": 25}]}]})
     write_json(PROPS + "/SpoutPop.clip.json", {"name": "SpoutPop", "wrapMode": "Once", "length": 1.2, "curves": [
         {"property": "localPosition.y", "keys": [
-            {"time": 0, "value": 1.0}, {"time": 0.15, "value": 1.45}, {"time": 1.0, "value": 1.35},
-            {"time": 1.2, "value": 1.0}]}]})
+            {"time": t, "value": FOUNTAIN_HEIGHT + y} for t, y in ((0, 1.0), (0.15, 1.45), (1.0, 1.35), (1.2, 1.0))]}]})
     tip = {"name": "Tip", "wrapMode": "Once", "length": 1.6, "curves": [
         {"property": "localEulerAngles.z", "keys": [
             {"time": 0, "value": 0}, {"time": 0.4, "value": -115}, {"time": 0.9, "value": -115},
@@ -264,6 +272,6 @@ def write_all(torus_mesh, rounded_box_mesh):
     write_template(PIECES + "/JumpCamera.template.json",
                    camera_spot("JumpCamera", (4.0, -2.5, 0), (14.0, 11.0, 5.0), (9.5, 2.0, -9.5), (3.5, -2.0, 0),
                                JUMP_WARP))
-    # Beside a water wheel: the rider coming down towards the camera, at normal speed.
+    # Beside a water wheel: the rider coming down towards the camera past the wheel, at normal speed.
     write_template(PIECES + "/ViewCamera.template.json",
-                   camera_spot("ViewCamera", (2.0, 0.5, 0), (9.0, 9.0, 5.0), (9.5, 2.8, -6.5), (0.5, 0.2, 1.5), None))
+                   camera_spot("ViewCamera", (6.0, -1.5, 0), (16.0, 12.0, 5.0), (17.0, 2.0, -7.0), (6.5, -2.4, 1.2), None, fov=56))

@@ -4,7 +4,7 @@
 #include "race/Triggerable.h"
 
 void Trigger::OnTriggerEnter(eng::Collider*) {
-    // Index loop: an action may destroy objects (and so shrink nothing here, but stay safe on nulls).
+    // Targets destroyed since the template was built are skipped.
     for (size_t i = 0; i < Targets.size(); ++i)
         if (Triggerable* t = Targets[i].Get()) t->Trigger();
 }

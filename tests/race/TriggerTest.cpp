@@ -79,10 +79,11 @@ TEST_F(TriggerTest, AnActionRunsItsDurationCoolsDownAndIsReadyAgain) {
         EXPECT_FALSE(p->IsReady());
         RunTo(t0 + c.secondEntry);
         p->Trigger();
+        RunTo(t0 + 7.0f);
         EXPECT_EQ(p->starts.size(), c.starts) << "second entry after " << c.secondEntry << " s";
         ASSERT_FALSE(p->stops.empty());
         EXPECT_NEAR(p->stops[0] - t0, 2.0f, 0.02f);
-        p->gameObject()->Destroy();
+        engine.Destroy(p->gameObject());
     }
 }
 
@@ -214,7 +215,6 @@ TEST_F(ForceAreaTest, TheStartImpulseFollowsTheAreaOrItsBody) {
         area->Impulse = eng::Vector3(2.0f, 0.0f, 0.0f);
         area->affected = {sphere};
         area->Trigger();
-        area->Duration = 0.0f;
         engine.RunFrames(1);
         eng::Vector3 v = body->velocity();
         EXPECT_NEAR(v.x, c.expected.x, 1e-3f);
@@ -260,9 +260,9 @@ TEST_F(ForceAreaTest, WhileRunningTheForceAndTheDragActAndDestroyedSpheresAreDro
     EXPECT_GT(body->velocity().y, 0.0f);
     // A destroyed sphere leaves the list on the next walk, without a crash.
     engine.RunSeconds(1.0);
-    ball->Destroy();
+    area->affected = {eng::Ref<eng::Collider>(sphere)};
+    engine.Destroy(ball);
     engine.RunFrames(1);
-    area->affected.emplace_back(sphere);
     area->Trigger();
     EXPECT_TRUE(area->affected.empty());
 }
@@ -309,7 +309,7 @@ TEST_F(TriggerTest, TheAnimatorActionFreezesBetweenRunsAndAResetRestsOnTheFirstP
         EXPECT_EQ(action->animatorStateNameHash, animator->GetCurrentAnimatorStateInfo(0).fullPathHash);
         if (alwaysOn) {
             EXPECT_FLOAT_EQ(animator->speed, 1.5f) << "always on: plays from the start";
-            bucket->Destroy();
+            engine.Destroy(bucket);
             continue;
         }
         EXPECT_FLOAT_EQ(animator->speed, 0.0f) << "frozen until triggered";
@@ -321,7 +321,7 @@ TEST_F(TriggerTest, TheAnimatorActionFreezesBetweenRunsAndAResetRestsOnTheFirstP
         engine.RunFrames(1);
         EXPECT_FLOAT_EQ(animator->speed, 0.0f);
         EXPECT_NEAR(bucket->transform()->localPosition().y, 0.0f, 1e-4f) << "rests on the state's first pose";
-        bucket->Destroy();
+        engine.Destroy(bucket);
     }
 }
 
@@ -338,8 +338,8 @@ TEST_F(TriggerTest, AnimationParticlesAndSoundPlayWhileTheActionRuns) {
     auto* p = o->AddComponent<TriggerableParticleSystem>();
     p->ParticleSystem = particles;
     auto* s = o->AddComponent<TriggerableAudio>();
-    s->Audio = "sfx_pickup_coin";
-    for (Triggerable* t : std::initializer_list<Triggerable*>{a, p, s}) t->Duration = 1.0f;
+    s->Audio = "sfx_player_ridewakemovement";  // a second long
+    for (Triggerable* t : std::initializer_list<Triggerable*>{a, p, s}) t->Duration = 0.3f;
     engine.RunFrames(1);
     particles->Stop(true, eng::ParticleSystemStopBehavior::StopEmittingAndClear);
     auto& audio = eng::AudioSystem::Ensure();
@@ -348,7 +348,7 @@ TEST_F(TriggerTest, AnimationParticlesAndSoundPlayWhileTheActionRuns) {
     EXPECT_TRUE(animation->isPlaying());
     EXPECT_TRUE(particles->isPlaying());
     EXPECT_EQ(audio.playingCount(), before + 1);
-    engine.RunSeconds(1.2);
+    engine.RunSeconds(0.4);
     EXPECT_FALSE(animation->isPlaying());
     EXPECT_FALSE(particles->isEmitting());
     EXPECT_EQ(audio.playingCount(), before);
@@ -387,7 +387,7 @@ TEST_F(TriggerTest, ThePropAndItemTemplatesWireTheirActionsAndResets) {
         for (auto* a : o->GetComponentsInChildren<TriggerableSplashSpawner>(true)) EXPECT_TRUE(a->Splash) << c.name;
         for (auto* a : o->GetComponentsInChildren<TriggerableForceArea>(true)) EXPECT_TRUE(a->ParticleSystem.Get()) << c.name;
         for (auto* p : o->GetComponentsInChildren<PointOfInterest>(true)) EXPECT_TRUE(p->POICamera.Get()) << c.name;
-        o->Destroy();
+        engine.Destroy(o);
         engine.RunFrames(1);
     }
 }
