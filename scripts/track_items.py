@@ -79,6 +79,7 @@ def decorate(lay, world, level_id, curve_asset, eval_curve):
 # Where the props go: beside the slide (wheels, fountains), over it (buckets) or in it (jets).
 SIDE_PIECES = ("Straight", "StraightLong", "SlopeDown", "CurveRight", "CurveLeft", "Halfpipe")
 JET_PIECES = ("Straight", "StraightLong", "SlopeDown")
+BUCKET_PIECES = ("Straight", "StraightLong")
 TRACK_PIECES = SIDE_PIECES + ("Start", "Finish", "CheckPoint", "CheckPoint_10m", "RampJump", "Tunnel", "SplashPool",
                               "SlopeUp")
 
@@ -98,6 +99,7 @@ def place_props(lay, level_id, curve_asset, eval_curve):
         return x, y, (r if slope else 0.0)
 
     busy = set()  # pieces near a camera spot or a prop over or in the slide
+    buckets = 0
     # The camera spot beside a wheel, about 40 % along.
     for k in range(max(3, int(len(track) * 0.4)), len(track) - 2):
         if track[k]["Source"] in SIDE_PIECES:
@@ -118,9 +120,14 @@ def place_props(lay, level_id, curve_asset, eval_curve):
         if level_id >= 4 and name in JET_PIECES and roll < 0.12:
             add("WaterJet", *at(track[k], 0.3, slope=True))
             busy.update(range(k - 1, k + 2))
-        elif level_id >= 2 and name in ("Straight", "StraightLong") and roll < 0.25:
+        elif level_id >= 2 and name in BUCKET_PIECES and roll < 0.3:
             add("SwingBucket", *at(track[k], 0.6))
+            buckets += 1
             busy.update(range(k - 2, k + 3))
-        elif roll < 0.42:
+        elif roll < 0.45:
             add("WaterWheel" if rnd.random() < 0.55 else "Fountain", *at(track[k], 0.5))
             busy.update(range(k - 1, k + 2))
+    # Every level from the second has a bucket to ride under.
+    free = [k for k in range(3, len(track) - 2) if k not in busy and track[k]["Source"] in BUCKET_PIECES]
+    if level_id >= 2 and not buckets and free:
+        add("SwingBucket", *at(track[free[len(free) // 3]], 0.6))
