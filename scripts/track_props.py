@@ -173,7 +173,8 @@ def fountain_drop():
 
 # ------------------------------------------------------------------ bucket
 def bucket():
-    """A bucket swinging from a gallows over the slide; as the rider comes it tips and pours."""
+    """A bucket swinging from a gallows over the slide; as the rider comes it tips its mouth towards
+    the rider and pours."""
     top = 5.2
     frame = [prop("Post", "PropPost", "GallowsWood", position=(0, top, 2.6)),
              prop("Arm", "Beam", "GallowsWood", position=(0, top, 1.3)),
@@ -199,7 +200,7 @@ def bucket():
     sound = {"name": "Sound", "position": [0, 3.5, 0], "components": [
         {"type": "TriggerableAudio", "Audio": SPLASH_SOUND, "Duration": 0.6, "Cooldown": 2.0}]}
     gate = volume("Volume", (0, 1.5, 0), (0.8, 6.0, 3.2), [
-        {"type": "Trigger", "Targets": ["Swing/Tipper", "Swing/Tipper/Pour", "Sound"]}], position=(-3.2, 0, 0))
+        {"type": "Trigger", "Targets": ["Swing/Tipper", "Swing/Tipper/Pour", "Sound"]}], position=(-2.6, 0, 0))
     reset = {"name": "Reset", "components": [{"type": "ResettableTrigger", "trigger": "Swing/Tipper"}]}
     return piece("SwingBucket", "Swinging bucket", frame + [swing, sound, gate, reset], resettable=["Reset"])
 
@@ -215,7 +216,7 @@ def write_clips():
             {"time": t, "value": FOUNTAIN_HEIGHT + y} for t, y in ((0, 1.0), (0.15, 1.45), (1.0, 1.35), (1.2, 1.0))]}]})
     tip = {"name": "Tip", "wrapMode": "Once", "length": 1.6, "curves": [
         {"property": "localEulerAngles.z", "keys": [
-            {"time": 0, "value": 0}, {"time": 0.4, "value": -115}, {"time": 0.9, "value": -115},
+            {"time": 0, "value": 0}, {"time": 0.4, "value": 115}, {"time": 0.9, "value": 115},
             {"time": 1.6, "value": 0}]}]}
     write_json(PROPS + "/BucketTip.controller.json", {"name": "BucketTip", "layers": [
         {"name": "Base Layer", "defaultState": "Tip", "states": [{"name": "Tip", "clip": tip, "loop": False}]}]})

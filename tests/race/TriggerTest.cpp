@@ -392,4 +392,20 @@ TEST_F(TriggerTest, ThePropAndItemTemplatesWireTheirActionsAndResets) {
     }
 }
 
+// The shipped water jet, laid on a slope: a sphere inside its spray is pushed along the slope.
+TEST_F(TriggerTest, TheWaterJetPushesARiderAlongItsSlope) {
+    eng::SceneObject* jet = eng::Templates::Instantiate("IPSpecific/Track Data/Pieces/WaterJet");
+    ASSERT_TRUE(jet);
+    jet->transform()->SetRotation(eng::Quat::Euler(0.0f, 0.0f, -20.0f));
+    eng::SceneObject* ball = engine.CreateObject("Rider");
+    ball->transform()->SetPosition(jet->transform()->TransformPoint(eng::Vector3(0.6f, 0.5f, 0.0f)));
+    ball->AddComponent<eng::SphereCollider>()->SetRadius(0.2f);
+    auto* body = ball->AddComponent<eng::Rigidbody>();
+    body->SetUseGravity(false);
+    engine.RunSeconds(0.5);
+    eng::Vector3 along = jet->transform()->TransformDirection(eng::Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(eng::Vec::Dot(body->velocity(), along), 2.5f, 0.2f) << "5 units of force for half a second";
+    EXPECT_NEAR(eng::Vec::Magnitude(body->velocity() - along * eng::Vec::Dot(body->velocity(), along)), 0.0f, 1e-3f);
+}
+
 }  // namespace
