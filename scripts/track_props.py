@@ -227,12 +227,12 @@ def water_jet():
     """Two cannons on the rims spraying along the slide; the spray pushes the rider on while inside."""
     cannons = []
     for side, z in (("L", 1.55), ("R", -1.55)):
-        cannons.append(prop("Cannon" + side, "Nozzle", "JetNozzle", position=(-0.2, 1.15, z), rotation=(0, 0, -90),
-                            children=[prop("Tip", "NozzleTip", "JetTip", position=(0, 0.6, 0))]))
-        cannons.append(prop("Stand" + side, "PropPost", "PropPost", position=(-0.2, 1.1, z), scale=(0.7, 1, 0.7)))
-    spray_l = spray("SprayL", (0.45, 1.15, 1.5), (0, 90 + 12, 0), 70, (5.0, 6.5), 81, angle=5,
+        cannons.append(prop("Cannon" + side, "Nozzle", "JetNozzle", position=(-0.4, 1.5, z), rotation=(0, 0, -90),
+                            scale=(1.6, 1.6, 1.6), children=[prop("Tip", "NozzleTip", "JetTip", position=(0, 0.6, 0))]))
+        cannons.append(prop("Stand" + side, "PropPost", "PropPost", position=(-0.4, 1.35, z), scale=(0.9, 1, 0.9)))
+    spray_l = spray("SprayL", (0.6, 1.5, 1.5), (8, 90 + 14, 0), 100, (5.0, 6.5), 81, size=(0.22, 0.4), angle=6,
                     lifetime=(0.5, 0.7), play=False)
-    spray_r = spray("SprayR", (0.45, 1.15, -1.5), (0, 90 - 12, 0), 70, (5.0, 6.5), 82, angle=5,
+    spray_r = spray("SprayR", (0.6, 1.5, -1.5), (8, 90 - 14, 0), 100, (5.0, 6.5), 82, size=(0.22, 0.4), angle=6,
                     lifetime=(0.5, 0.7), play=False)
     sprays = {"name": "Sprays", "components": [{"type": "ParticleSystem", "main": {
         "duration": 1.0, "loop": True, "playOnAwake": False, "maxParticles": 1}, "emission": {"enabled": False}}],
