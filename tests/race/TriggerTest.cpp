@@ -171,6 +171,15 @@ protected:
 };
 
 TEST_F(ForceAreaTest, OnlyUntaggedSpheresArePushedAndTheyAreFollowedInAndOut) {
+    // The area's animator goes to "Splash" on its "Animation" trigger.
+    auto controller = std::make_shared<eng::AnimatorController>();
+    controller->AddParameter("Animation", eng::AnimatorControllerParameterType::Trigger);
+    controller->AddState("Idle");
+    controller->AddState("Splash");
+    controller->AddTransition("Idle", "Splash").conditions.push_back({eng::AnimatorConditionMode::If, "Animation", 0.0f});
+    auto* animator = area->gameObject()->AddComponent<eng::Animator>();
+    animator->SetController(controller);
+    area->Animator = animator;
     auto* box = ball->AddComponent<eng::BoxCollider>();
     eng::SceneObject* tagged = engine.CreateObject("Shield");
     tagged->SetTag(VeloraHash::TAG_IGNORE_FORCES);
@@ -178,8 +187,12 @@ TEST_F(ForceAreaTest, OnlyUntaggedSpheresArePushedAndTheyAreFollowedInAndOut) {
     area->OnTriggerEnter(box);
     area->OnTriggerEnter(shield);
     EXPECT_TRUE(area->affected.empty());
+    engine.RunFrames(1);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle")) << "only a counted sphere sets it off";
     area->OnTriggerEnter(sphere);
     ASSERT_EQ(area->affected.size(), 1u);
+    engine.RunFrames(1);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Splash"));
     area->OnTriggerExit(sphere);
     EXPECT_TRUE(area->affected.empty());
 }
