@@ -53,6 +53,10 @@ CHARACTERS = [
 #  excludeReward, fixedCharacter, highlight, iconOverride, incompatibleGhost, material)
 RIDES = [
     ("RI_Tube", "Swim Tube", (2, 12), (2, 12), (1, 10), 0, 0, 0, "", 0, False, "", False, "", False, "None"),
+    # The tutorial's ride, beside the first one: the second tutorial race has the player pick it from
+    # a list that does not scroll.
+    ("RI_SwimmingTube_Skin02", "Sunny Tube", (3, 13), (3, 13), (2, 11), 0, 0, 0, "", 0, True, "", False, "",
+     False, "None"),
     ("RI_Mattress", "Air Mattress", (3, 13), (2, 12), (2, 12), 50, 2000, 2, "", 0, False, "", False, "", False,
      "None"),
     ("RI_Bathtub", "Bathtub", (2, 12), (3, 14), (4, 15), 80, 3500, 4, "", 0, False, "", False, "", False, "None"),
@@ -73,9 +77,6 @@ RIDES = [
      True, "", False, "None"),
     ("RI_NeonBoard", "Neon Board", (6, 20), (6, 20), (6, 20), 500, -1, -1, "com.veloracoral.superhero", 6, True,
      "CH_Nova", True, "CH_Nova", True, "NEON"),
-    # The tutorial's ride: the player picks it on the selection screen of the second tutorial race.
-    ("RI_SwimmingTube_Skin02", "Sunny Tube", (3, 13), (3, 13), (2, 11), 0, 0, 0, "", 0, True, "", False, "",
-     False, "None"),
 ]
 
 
@@ -379,7 +380,8 @@ def stat_upgrades():
         rows.append({
             "upgradeStep": step,
             "diamondCost": 0 if step == 1 else 2 + step * 2,
-            "goldCost": 0 if step == 1 else 150 * step + 25 * step * step,
+            # One tutorial race pays for the first upgrades: 140 gold buys level 4, 6860 level 20.
+            "goldCost": 0 if step == 1 else 20 * step * step - 60 * step + 60,
             # The effects are the stat levels (1 to 20) the rider maps onto its physical ranges; boost2
             # is the longest stunt chain one turbo adds up.
             "balance1": float(step), "balance1Visual": float(step * 5),
