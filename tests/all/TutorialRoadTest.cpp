@@ -51,6 +51,7 @@
 #include "profile/ProfileLinks.h"
 #include "profile/ProfileServices.h"
 #include "race/GameController.h"
+#include "race/ResultsViewController.h"
 #include "race/Tutorial.h"
 #include "race/TutorialViewController.h"
 #include "services/Nubra.h"
@@ -378,21 +379,41 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     ASSERT_TRUE(RunRealUntil([&] { return !Shows("step_15"); }, 5));
 
     // Step 16: the diamond on the track; its OK moves past the last step, and the race's end ends the tutorial.
+    // The player leans forward down the slide from here to the finish.
+    auto& keys = eng::InputSystem::Ensure();
+    keys.PressKey(eng::KeyCode::UpArrow);
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_16"); }, 120)) << "the rider never picked up the diamond";
     EXPECT_EQ(Tutorial::Step(), 16);
     engine->RunSeconds(1.5);
     ASSERT_TRUE(test::TapObject(*engine, "TutorialCanvas/step_16/Panel/Bubble/OK"));
     ASSERT_TRUE(RunRealUntil([&] { return Tutorial::Step() == -1; }, 150)) << "the tutorial never ended";
+    keys.ReleaseKey(eng::KeyCode::UpArrow);
     EXPECT_FALSE(Tutorial::ShouldPlay);
     EXPECT_TRUE(DataManager::PlayerData()->didPlayTutorial);
 
     // The profile on disk has the tutorial played; the next switch unloads its scene.
-    std::shared_ptr<::PlayerData> saved = DataManager::ReadLocalPlayerDataFile();
-    ASSERT_TRUE(saved);
-    EXPECT_TRUE(saved->didPlayTutorial);
+    std::shared_ptr<::PlayerData> saved;
+    EXPECT_TRUE(RunRealUntil([&] {
+        saved = DataManager::ReadLocalPlayerDataFile();
+        return saved && saved->didPlayTutorial;
+    }, 10)) << "the profile on disk does not have the tutorial played (" << (saved ? "saved" : "no file") << ")";
     EXPECT_TRUE(Tutorial::Instance()->WillGetDeleted);
+    // The results of the second race show the normal menu again; its menu button goes home.
+    const std::string home = "IngameCanvas/Screens/ResultsNormal/MenuNormal/Menu";
+    ASSERT_TRUE(RunRealUntil([&] {
+        eng::SceneObject* o = engine->Find(home);
+        return o && o->activeInHierarchy();
+    }, 60)) << "the second race's results never showed their menu";
+    auto* results = engine->Find("IngameCanvas/Screens/ResultsNormal")->GetComponent<ResultsViewController>();
+    ASSERT_TRUE(results);
+    ASSERT_TRUE(RunRealUntil([&] { return results->didCheckLevelUp; }, 30)) << "the results never finished counting";
+    engine->RunSeconds(0.5);
+    ASSERT_TRUE(test::TapObject(*engine, home));
     ASSERT_TRUE(RunRealUntil([] { return MGSceneManager::IsActiveScene("MainMenu"); }, 60))
-        << "the results never led back to the main menu";
+        << "the results never led back to the main menu; the tap reached " << HitsAt(home) << "; on top "
+        << (results->NavigationController() && results->NavigationController()->TopViewController()
+                ? results->NavigationController()->TopViewController()->gameObject()->name()
+                : std::string("nothing"));
     EXPECT_TRUE(RunRealUntil([] { return !MGSceneManager::HasSceneLoaded(Tutorial::SceneName); }, 10))
         << "the switch to the menu kept the tutorial's scene";
 
