@@ -170,6 +170,15 @@ void SelectionBoostView::OnPurchaseGoldButtonClick() {
     if (ignoreInput) return;
     ::PlayerData* p = GameController::PlayerData();
     if (!p || !currentSelectable) return;
+    // Nothing is sold past the maximum (its button is hidden then): the gold would be spent for no level.
+    int level = currentType == SelectionType::Character
+                    ? p->CharacterUnlocks.RetrieveStatLevelForCharacter(currentSelectable->identifier, currentStatNumber)
+                    : p->RideUnlocks.RetrieveStatLevelForRide(currentSelectable->identifier, currentStatNumber);
+    if (level >= GetMaxStatValue()) {
+        eng::Log::Info(kSrc, "Stat " + std::to_string(currentStatNumber) + " of " + currentSelectable->identifier +
+                                 " is at its maximum");
+        return;
+    }
     if (!p->Currencies.HasEnoughGoldForValue(upgradeGoldCost)) {
         Hide();
         if (onNotEnoughGoldCallback) onNotEnoughGoldCallback(upgradeGoldCost);
