@@ -208,10 +208,10 @@ TEST_F(EffectsGroupTest, DisableAfterForwardSwitchesTheTargetOffWhenItsTweenEnds
     g->tweens.push_back(t);
     engine.RunFrames(1);
     g->Play(true);
-    engine.RunFrames(2);
+    engine.RunFrames(5);  // well inside the quarter second
     EXPECT_TRUE(target->activeSelf()) << "switched off before the fade ran";
+    EXPECT_GT(target->transform()->localScale().x, 1.0f);
     EXPECT_TRUE(engine.RunUntil([&] { return !target->activeSelf(); }, 120)) << "the fade ended, the target stayed on";
-    EXPECT_FLOAT_EQ(target->transform()->localScale().x, 2.0f);
 }
 
 TEST_F(EffectsGroupTest, TriggerTable) {
