@@ -53,6 +53,10 @@ CHARACTERS = [
 #  excludeReward, fixedCharacter, highlight, iconOverride, incompatibleGhost, material)
 RIDES = [
     ("RI_Tube", "Swim Tube", (2, 12), (2, 12), (1, 10), 0, 0, 0, "", 0, False, "", False, "", False, "None"),
+    # The tutorial's ride, beside the first one: the second tutorial race has the player pick it from
+    # a list that does not scroll.
+    ("RI_SwimmingTube_Skin02", "Sunny Tube", (3, 13), (3, 13), (2, 11), 0, 0, 0, "", 0, True, "", False, "",
+     False, "None"),
     ("RI_Mattress", "Air Mattress", (3, 13), (2, 12), (2, 12), 50, 2000, 2, "", 0, False, "", False, "", False,
      "None"),
     ("RI_Bathtub", "Bathtub", (2, 12), (3, 14), (4, 15), 80, 3500, 4, "", 0, False, "", False, "", False, "None"),
@@ -73,9 +77,6 @@ RIDES = [
      True, "", False, "None"),
     ("RI_NeonBoard", "Neon Board", (6, 20), (6, 20), (6, 20), 500, -1, -1, "com.veloracoral.superhero", 6, True,
      "CH_Nova", True, "CH_Nova", True, "NEON"),
-    # The tutorial's ride: the player picks it on the selection screen of the second tutorial race.
-    ("RI_SwimmingTube_Skin02", "Sunny Tube", (3, 13), (3, 13), (2, 11), 0, 0, 0, "", 0, True, "", False, "",
-     False, "None"),
 ]
 
 
@@ -379,7 +380,8 @@ def stat_upgrades():
         rows.append({
             "upgradeStep": step,
             "diamondCost": 0 if step == 1 else 2 + step * 2,
-            "goldCost": 0 if step == 1 else 150 * step + 25 * step * step,
+            # One tutorial race pays for the first upgrades: 140 gold buys level 4, 6860 level 20.
+            "goldCost": 0 if step == 1 else 20 * step * step - 60 * step + 60,
             # The effects are the stat levels (1 to 20) the rider maps onto its physical ranges; boost2
             # is the longest stunt chain one turbo adds up.
             "balance1": float(step), "balance1Visual": float(step * 5),
@@ -571,21 +573,19 @@ TEXTS = {
     "menu_rideselect_strength_txt": ("Strength", "Stärke"),
     "menu_settings_buildversion_txt": ("Version {0}", "Version {0}"),
     "menu_stat_acceleration_attribute_1_txt": ("Acceleration", "Beschleunigung"),
-    "menu_stat_acceleration_attribute_2_txt": ("Pick-up", "Antritt"),
     "menu_stat_acceleration_description_txt": ("How fast your ride gets going.", "Wie schnell dein Gefährt loslegt."),
     "menu_stat_balance_attribute_1_txt": ("Balance", "Gleichgewicht"),
-    "menu_stat_balance_attribute_2_txt": ("Landing", "Landung"),
     "menu_stat_balance_description_txt": ("Keeps you upright on landings.", "Hält dich bei Landungen aufrecht."),
     "menu_stat_boost_attribute_1_txt": ("Boost power", "Boost-Kraft"),
+    # Only the boost has a second value in the stat steps; the other stats' second rows stay untitled,
+    # so the upgrade popup hides them.
     "menu_stat_boost_attribute_2_txt": ("Boost time", "Boost-Dauer"),
     "menu_stat_boost_description_txt": ("Stronger and longer boosts.", "Stärkere und längere Boosts."),
     "menu_stat_special_attribute_1_txt": ("Stunt bonus", "Stuntbonus"),
     "menu_stat_special_description_txt": ("More score from stunts.", "Mehr Punkte für Stunts."),
     "menu_stat_speed_attribute_1_txt": ("Top speed", "Höchsttempo"),
-    "menu_stat_speed_attribute_2_txt": ("Speed", "Tempo"),
     "menu_stat_speed_description_txt": ("How fast your ride can go.", "Wie schnell dein Gefährt fahren kann."),
     "menu_stat_strength_attribute_1_txt": ("Strength", "Stärke"),
-    "menu_stat_strength_attribute_2_txt": ("Smash", "Wucht"),
     "menu_stat_strength_description_txt": ("Break obstacles with ease.", "Hindernisse mühelos zerlegen."),
     "menu_worldmap_popup_txt": ("Finish the level before to unlock this one.",
                                 "Schaffe das vorige Level, um dieses freizuschalten."),
@@ -703,10 +703,10 @@ TUTORIAL_STEPS = {
     5: ("Now tip the other way and land flat!", "Jetzt kipp zur anderen Seite und lande flach!"),
     6: ("Well done! On to the next slide.", "Gut gemacht! Weiter zur nächsten Rutsche."),
     7: ("Tap level 2 on the map.", "Tippe auf Level 2 auf der Karte."),
-    8: ("Open the ride tab to see your rides.", "Öffne den Reiter Gefährte."),
+    8: ("Level 2 is open! Tap it to pick your ride.", "Level 2 ist offen! Tippe darauf und wähle dein Gefährt."),
     9: ("Pick the Sunny Tube!", "Wähle den Sonnenring!"),
     10: ("A fresh ride! Now let's make it faster.", "Ein neues Gefährt! Jetzt machen wir es schneller."),
-    11: ("Open the boost to upgrade your ride.", "Öffne den Boost, um dein Gefährt zu verbessern."),
+    11: ("Tap a stat to upgrade your ride.", "Tippe auf einen Wert, um dein Gefährt zu verbessern."),
     12: ("Spend gold on an upgrade.", "Gib Gold für eine Verbesserung aus."),
     13: ("Your ride is stronger. Start the race!", "Dein Gefährt ist stärker. Starte das Rennen!"),
     14: ("Take a turbo for free!", "Nimm dir einen Turbo gratis!"),

@@ -282,7 +282,8 @@ def stat_row_template():
 def cell_template(kind):
     size = (210, 230) if kind != "Pack" else (210, 230)
     children = [
-        node("Frame", [full(), img(G + "cell", "#FFFFFF", True, imageType="Sliced")]),
+        # The frame takes the cell's taps.
+        node("Frame", [full(), img(G + "cell", "#FFFFFF", True, raycast=True, imageType="Sliced")]),
         node("Selected", [rect((0, 0), (0, 0), (0, 0), (1, 1)), img(G + "ring_selected", "#FFFFFF", True, imageType="Sliced")],
              active=False),
         node("Spinner", [rect((0, 10), (60, 60)), img(G + "icon_spinner")]),
@@ -377,8 +378,58 @@ def main_menu_screen():
 
 
 def stat_rows(prefix):
+    # A tap on a stat opens its upgrade popup.
     return [{"template": "Templates/Menus/StatRow", "name": "Stat%d" % i,
-             "overrides": {".": {"RectTransform": {"anchoredPosition": [0, 70 - (i - 1) * 72]}}}} for i in (1, 2, 3)]
+             "overrides": {".": {"RectTransform": {"anchoredPosition": [0, 70 - (i - 1) * 72]}}},
+             "components": [img(G + "pill", "#FFFFFF00", raycast=True),
+                            {"type": "MGButtonAction", "onClick": [{"mTarget": prefix, "mMethodName": "ShowBoostView%d" % i}]}]}
+            for i in (1, 2, 3)]
+
+
+def boost_popup():
+    """The stat-upgrade popup over the selection screen: the stat, its level now and next, what the
+    step adds, and the gold price of the next level."""
+    me = MENU + "SelectionBoost"
+    card = me + "/Card"
+
+    def attribute(name, y):
+        path = card + "/" + name
+        return node(name, [rect((0, y), (480, 44))], [
+            label("Title", "", (-100, 0), (260, 40), 24, NAVY, "MiddleLeft", bold=False),
+            label("Value", "", (90, 0), (110, 40), 26, NAVY, "MiddleRight"),
+            label("Added", "", (190, 0), (90, 40), 26, "#2E7D32", "MiddleLeft")]), {
+            "container": path, "textTitle": path + "/Title", "textCurrentValue": path + "/Value",
+            "textAddedValue": path + "/Added"}
+    one, one_fields = attribute("AttributeOne", -20)
+    two, two_fields = attribute("AttributeTwo", -66)
+    comps = [full(), {"type": "CanvasGroup"}, img(G + "pill", "#0A3D6299", raycast=True),
+             {"type": "SelectionBoostView", "outEffects": [me + "/Out"],
+              "textTitle": card + "/Title", "textMessage": card + "/Message", "imageSelected": card + "/Picture",
+              "containerStatNumbers": card + "/Levels", "containerStatNumberMax": card + "/Max",
+              "containerPurchaseButton": card + "/Purchase", "textLevelOld": card + "/Levels/Old",
+              "textLevelNew": card + "/Levels/New", "statUpgradeOne": one_fields, "statUpgradeTwo": two_fields,
+              "textGoldPriceOne": card + "/Purchase/Buy/Amount"}]
+    children = [
+        panel("Card", (0, -20), (640, 460), "panel", [
+            label("Title", "", (40, 180), (480, 50), 36, NAVY),
+            node("Picture", [rect((-240, 170), (90, 90)), img(G + "icon_spinner", preserveAspect=True)]),
+            label("Message", "", (0, 110), (580, 60), 24, NAVY, bold=False),
+            node("Levels", [rect((0, 40), (300, 60))], [
+                label("Old", "0", (-90, 0), (90, 56), 44, NAVY),
+                label("Arrow", "\u2192", (0, 0), (70, 56), 44, "#FF8F00"),
+                label("New", "0", (90, 0), (90, 56), 44, "#2E7D32")]),
+            node("Max", [rect((0, 40), (300, 60))], [
+                node("Star", [rect((-110, 0), (48, 48)), img(G + "icon_star")]),
+                label("Text", "MAX LEVEL", (30, 0), (230, 56), 36, "#FF8F00")], active=False),
+            one, two,
+            node("Purchase", [rect((-110, -160), (240, 90))], [
+                button("Buy", me, "OnPurchaseGoldButtonClick", (0, 0), (240, 86), "gold", "", 30, "icon_coin",
+                       children=[label("Amount", "0", (24, 0), (150, 60), 32)])]),
+            button("Close", me, "OnCloseRequest", (140, -160), (200, 86), "orange", "Close", 28),
+        ]),
+        node("Out", [{"type": "MGEffectsGroup", "tweenTarget": me, "whenFinished": "DisableAfterForward"}]),
+    ]
+    return node("SelectionBoost", comps, children, active=False)
 
 
 def selection_screen():
@@ -418,7 +469,6 @@ def selection_screen():
                        {"type": "RecommendedStatBlocksController", "statOneBlocks": sel + "/LeftPanel/Stats/Stat1",
                         "statTwoBlocks": sel + "/LeftPanel/Stats/Stat2", "statThreeBlocks": sel + "/LeftPanel/Stats/Stat3"}],
              stat_rows(sel)),
-        button("Upgrade", sel, "OnBoostButtonClick", (200, 108), (170, 54), "orange", "Upgrade", 24, "icon_plus"),
     ], amin=(0, 0))
     start_face = node("StartView", [rect((0, 0), (0, 0), (0, 0), (1, 1)),
                                      {"type": "SelectionStartController", "greenStartButton": sel + "/RightPanel/StartView/Green",
@@ -529,10 +579,7 @@ def make_main_menu(data):
             main_menu_screen(),
             level_selection_screen(),
             selection_screen(),
-            screen("SelectionBoost", [{"type": "SelectionBoostView"}], [
-                panel("Card", (0, -30), (560, 420), "panel", [
-                    label("Title", "Upgrade your ride", (0, 160), (520, 50), 34, NAVY),
-                    button("Close", MENU + "SelectionBoost", "OnCloseButtonClick", (0, -150), (220, 70), "orange", "Done", 28)])]),
+            boost_popup(),
             screen("Settings", [{"type": "SettingsViewController", "backButton": MENU + "Settings/Card/Back"}], [
                 panel("Card", (0, -30), (600, 420), "panel", [
                     label("Title", "Settings", (0, 160), (520, 50), 40, NAVY),

@@ -551,8 +551,8 @@ class Layout:
         h = math.radians(float(block["R"]))
         x, y = block["P"]["x"], block["P"]["y"]
         d = {"ID": len(self.blocks), "N": [-1, -1], "Source": "Diamond",
-             "P": {"x": round(x + math.cos(h) * 5 - math.sin(h) * 1.4, 4),
-                   "y": round(y + math.sin(h) * 5 + math.cos(h) * 1.4, 4)}, "R": 0}
+             "P": {"x": round(x + math.cos(h) * 5 - math.sin(h) * 0.9, 4),
+                   "y": round(y + math.sin(h) * 5 + math.cos(h) * 0.9, 4)}, "R": 0}
         self.blocks.append(d)
 
     def marker(self, fraction, source):

@@ -284,6 +284,14 @@ TOP = {"guide": ((0, 1), (150, -230)), "bubble": ((0, 1), (600, -170))}
 MOVE_BUTTONS = ((1, 0), (1, 0), (-24, 24), (386, 182))
 ROTATE_BUTTONS = ((0, 0), (0, 0), (24, 24), (362, 182))
 TURBO_BUTTON = ((1, 0.5), (1, 0.5), (-30, -20), (170, 170))
+# Where the world map's camera shows level 2 while the map rests on level 1.
+LEVEL_TWO_NODE = ((0.5, 0.5), (0.5, 0.5), (160, 40), (190, 190))
+# The menus' controls the later steps point at, placed as the menu scene places them.
+RIDE_CELL_TWO = ((0.5, 0.5), (0.5, 0.5), (-275, 60), (232, 252))
+STAT_ONE = ((0, 0), (0.5, 0.5), (315, 198), (460, 84))
+BOOST_BUY = ((0.5, 0.5), (0.5, 0.5), (-110, -180), (260, 104))
+POWERUP_BUY = ((0.5, 0.5), (0.5, 0.5), (-200, -85), (250, 104))
+START_BUTTON = ((1, 0), (0.5, 0.5), (-155, 130), (292, 136))
 STEPS = {
     1: (TOP, False, False, False, 0.0, None, None),
     2: (TOP, False, False, False, 0.0, None, None),
@@ -292,13 +300,13 @@ STEPS = {
     5: (LEFT_MID, False, False, True, 1.0, ROTATE_BUTTONS, None),
     6: (TOP, False, False, False, 0.0, None, None),
     7: (LOW_LEFT, True, False, False, 0.0, None, None),
-    8: (LOW_LEFT, False, False, False, 0.0, None, None),
-    9: (LOW_LEFT, True, False, False, 0.0, None, None),
+    8: (LOW_LEFT, False, False, False, 0.0, LEVEL_TWO_NODE, None),
+    9: (TOP, True, False, False, 0.0, RIDE_CELL_TWO, None),
     10: (LOW_LEFT, True, True, False, 0.0, None, None),
-    11: (LOW_LEFT, False, False, False, 0.0, None, None),
-    12: (LOW_LEFT, False, False, False, 0.0, None, None),
-    13: (LOW_LEFT, False, False, False, 0.0, None, None),
-    14: (LOW_LEFT, False, False, False, 0.0, None, None),
+    11: (TOP, False, False, False, 0.0, STAT_ONE, None),
+    12: (TOP, False, False, False, 0.0, BOOST_BUY, None),
+    13: (TOP, False, False, False, 0.0, START_BUTTON, None),
+    14: (TOP, False, False, False, 0.0, POWERUP_BUY, None),
     15: (LEFT_MID, False, False, True, 0.0, TURBO_BUTTON, "turbo"),
     16: (LEFT_MID, True, True, True, 1.0, None, None),
 }
@@ -353,12 +361,9 @@ def overlay(n):
                         bubble_children))
     children.append(obj("Out", [{"type": "MGEffectsGroup", "tweenTarget": panel, "whenFinished": "DisableAfterForward",
                                  "tweens": [{"tweenFab": "FabTemplates/FadeOut"}]}]))
-    # A fab's tween stays enabled, so the fading group never switches the panel off: a hidden
-    # overlay's cut-out would go on swallowing taps. This group has no tweens and switches it off.
-    children.append(obj("Off", [{"type": "MGEffectsGroup", "tweenTarget": panel, "whenFinished": "DisableAfterForward"}]))
     step = {"type": "TutorialStep", "identifier": key, "pauseGameOnShow": pause, "increaseTutorialStep": increase,
             "minPauseGameOnShowTime": min_time,
-            "inEffects": [panel, panel + "/Bubble"], "outEffects": [panel + "/Out", panel + "/Off"],
+            "inEffects": [panel, panel + "/Bubble"], "outEffects": [panel + "/Out"],
             "FemaleGraphics": {"original": panel + "/Female/original", "harbour": panel + "/Female/harbour",
                                "coral": panel + "/Female/coral"},
             "MaleGraphics": {"original": panel + "/Male/original", "harbour": panel + "/Male/harbour",

@@ -52,6 +52,13 @@ eng::Routine TutorialStep::ShowRoutine(eng::Ref<TutorialStep> step) {
     Sex sex = SelectedSex();
     if (step->FemaleGraphics.IsValid()) step->FemaleGraphics.SetActiveForIP(sex == Sex::Female);
     if (step->MaleGraphics.IsValid()) step->MaleGraphics.SetActiveForIP(sex == Sex::Male);
+    // A hide still fading out would switch the overlay off under the new showing: it is stopped
+    // (switching its group's object off and on ends the group's play).
+    for (const auto& e : step->outEffects)
+        if (MGGUI::MGEffectsGroup* g = e.Get(); g && g->isPlaying() && g->gameObject()->activeSelf()) {
+            g->gameObject()->SetActive(false);
+            g->gameObject()->SetActive(true);
+        }
     for (const auto& e : step->inEffects)
         if (MGGUI::MGEffectsGroup* g = e.Get()) g->gameObject()->SetActive(true);
     if (step->minPauseGameOnShowTime != 0.0f) step->BlockStepHiding = true;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Reflection.h"
+#include "ui_framework/MGTweenFab.h"
 
 namespace MGGUI {
 
@@ -102,9 +103,12 @@ void MGEffectsGroup::Update() {
     if (!isPlaying_) return;
 
     if (whenFinished == DisableCondition::DisableAfterForward) {
+        // A fab component stays enabled after its tweeners end, so it runs while one of them does; a
+        // start still waiting on its delay counts as running.
         bool anyEnabled = false;
         for (auto& e : tweens) {
-            if (e.tweenFabInstance() && e.tweenFabInstance()->enabled()) {
+            MGTweenFab* fab = e.tweenFabInstance();
+            if (e.playAfterTime || (fab && fab->enabled() && fab->IsRunning())) {
                 anyEnabled = true;
                 break;
             }

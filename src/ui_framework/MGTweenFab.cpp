@@ -70,6 +70,12 @@ bool MGTweenFab::IsFinished() const {
     return true;
 }
 
+bool MGTweenFab::IsRunning() const {
+    for (const auto& e : tweeners)
+        if (e.tween && e.tween->enabled()) return true;
+    return false;
+}
+
 void MGTweenFab::ResetTween() {
     for (auto& e : tweeners) {
         if (!e.tween) continue;

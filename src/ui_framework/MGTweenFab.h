@@ -41,6 +41,8 @@ public:
 
     void PlayInternal(TweenAction tweenAction, bool forward);
     bool IsFinished() const;
+    // Whether any of its tweeners is still playing.
+    bool IsRunning() const;
     void ResetTween();
     void Init(MGEffectsGroup* newOwner, AnimationOrTween::Direction direction);
     void OnFinished(UITweener* tweener);

@@ -26,6 +26,8 @@ struct Shot {
     std::vector<const char*> scenes;  // drawn under the overlay
     int step;                         // 0: the first-run screen
     bool female;
+    std::vector<const char*> reveal = {};  // screens switched on under the overlay
+    std::vector<const char*> hide = {};    // and the screens they take the place of
 };
 
 class TutorialOverlayShots : public ::testing::TestWithParam<Shot> {
@@ -71,6 +73,23 @@ TEST_P(TutorialOverlayShots, TheOverlayDrawsItsHostAndBubble) {
                       nullptr)
                 << scene;
             first = false;
+        }
+        // Screens start switched off: found from their active root.
+        auto screen = [&engine](const std::string& p) -> SceneObject* {
+            SceneObject* root = engine.Find(p.substr(0, p.find('/')));
+            Transform* at = root ? root->transform()->Find(p.substr(p.find('/') + 1)) : nullptr;
+            return at ? at->gameObject() : nullptr;
+        };
+        for (const char* path : s.reveal) {
+            SceneObject* o = screen(path);
+            ASSERT_TRUE(o) << path;
+            o->SetActive(true);
+            if (auto* group = o->GetComponent<CanvasGroup>()) group->SetAlpha(1.0f);
+        }
+        for (const char* path : s.hide) {
+            SceneObject* o = screen(path);
+            ASSERT_TRUE(o) << path;
+            o->SetActive(false);
         }
         if (s.step == 0) {
             // The menu scene's own first-run screen, shown as the main menu's push leaves it.
@@ -121,6 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Shot{"tutorial_step_3", {"GameBackground_World_1", "IngameGUI_Normal"}, 3, false},
                       Shot{"tutorial_step_4", {"GameBackground_World_1", "IngameGUI_Normal"}, 4, true},
                       Shot{"tutorial_step_7", {"MainMenu"}, 7, false},
+                      Shot{"tutorial_step_8", {"MainMenu", "Level_selection", "Level_selection_world1"}, 8, true},
+                      Shot{"tutorial_step_9", {"MainMenu"}, 9, true, {"MenuCanvas/Selection"}, {"MenuCanvas/MainMenu"}},
+                      Shot{"tutorial_step_10", {"MainMenu"}, 10, false, {"MenuCanvas/Selection"}, {"MenuCanvas/MainMenu"}},
+                      Shot{"tutorial_step_11", {"MainMenu"}, 11, true, {"MenuCanvas/Selection"}, {"MenuCanvas/MainMenu"}},
+                      Shot{"tutorial_step_12", {"MainMenu"}, 12, true, {"MenuCanvas/Selection", "MenuCanvas/SelectionBoost"}, {"MenuCanvas/MainMenu"}},
+                      Shot{"tutorial_step_13", {"MainMenu"}, 13, false, {"MenuCanvas/Selection"}, {"MenuCanvas/MainMenu"}},
+                      Shot{"tutorial_step_14", {"GameBackground_World_1", "IngameGUI_Normal"}, 14, true,
+                           {"IngameCanvas/Screens/Powerups"}},
                       Shot{"tutorial_step_15", {"GameBackground_World_1", "IngameGUI_Normal"}, 15, true},
                       Shot{"tutorial_step_16", {"GameBackground_World_1", "IngameGUI_Normal"}, 16, false}),
     [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.name); });

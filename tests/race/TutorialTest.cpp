@@ -7,6 +7,7 @@
 
 #include "app/MGSceneManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/input/Screen.h"
@@ -90,6 +91,37 @@ TEST_F(TutorialTest, HideCurrentStepKeepsItCurrentForShowCurrentStep) {
     t.ShowCurrentStep();
     EXPECT_EQ(Tutorial::Step(), 2);
     EXPECT_TRUE(Tutorial::IsShowing("step_2"));
+}
+
+// The shipped overlay fades out and then switches its panel off; shown again mid-fade it stays.
+TEST_F(TutorialTest, AHiddenOverlayFadesOutAndOneShownAgainMidFadeStays) {
+    Tutorial& t = Started();
+    // Its overlays register themselves as they wake.
+    ASSERT_NE(engine->sceneManager().LoadSceneNow("Tutorial", eng::LoadSceneMode::Additive), nullptr);
+    engine->RunFrames(1);
+    TutorialStep* step = t.FindStep("step_2");
+    ASSERT_TRUE(step);
+    eng::Transform* panelAt = step->transform()->Find("Panel");
+    ASSERT_TRUE(panelAt);
+    eng::SceneObject* panel = panelAt->gameObject();
+    t.ShowStep("step_2", 2);
+    engine->RunSeconds(0.5);
+    ASSERT_TRUE(panel->activeSelf());
+
+    t.HideCurrentStep();
+    engine->RunFrames(2);
+    EXPECT_TRUE(panel->activeSelf()) << "switched off at once instead of fading out";
+    engine->RunSeconds(0.5);
+    EXPECT_FALSE(panel->activeSelf()) << "the faded-out overlay is still on and would take taps";
+
+    t.ShowCurrentStep();
+    engine->RunSeconds(0.5);
+    ASSERT_TRUE(panel->activeSelf());
+    t.HideCurrentStep();
+    engine->RunFrames(2);
+    t.ShowCurrentStep();
+    engine->RunSeconds(0.6);
+    EXPECT_TRUE(panel->activeSelf()) << "the earlier hide switched the shown overlay off";
 }
 
 struct OkCase {

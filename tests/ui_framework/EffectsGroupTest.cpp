@@ -195,6 +195,25 @@ TEST_F(EffectsGroupTest, DisableAfterForwardWithoutTweensDeactivatesAtOnce) {
     EXPECT_FALSE(target->activeSelf());
 }
 
+// The group lives beside its target, as a fading overlay's out-group does: the target stays on while
+// the fade runs and switches off once it has ended.
+TEST_F(EffectsGroupTest, DisableAfterForwardSwitchesTheTargetOffWhenItsTweenEnds) {
+    MGTweenFab* templ = MakeTemplate("Fade", 0.25f);
+    auto* target = Make("Target");
+    auto* g = MakeGroup("G");
+    g->tweenTarget = target;
+    g->whenFinished = DisableCondition::DisableAfterForward;
+    MGPlayableTweenObject t;
+    t.tweenFab = templ;
+    g->tweens.push_back(t);
+    engine.RunFrames(1);
+    g->Play(true);
+    engine.RunFrames(5);  // well inside the quarter second
+    EXPECT_TRUE(target->activeSelf()) << "switched off before the fade ran";
+    EXPECT_GT(target->transform()->localScale().x, 1.0f);
+    EXPECT_TRUE(engine.RunUntil([&] { return !target->activeSelf(); }, 120)) << "the fade ended, the target stayed on";
+}
+
 TEST_F(EffectsGroupTest, TriggerTable) {
     enum class Ev { Click, Enter, Exit, Down, Up, BeginDrag, Drop, Select, Deselect };
     enum class Want { None, Forward, Backward };

@@ -1,6 +1,8 @@
 #pragma once
 // The context and the kind of the selection screen, and the kind of an identifier.
 
+#include "economy/offers/SelectionType.h"
+
 enum class LevelSelectionType {
     None = 0,
     Normal = 1,
@@ -11,5 +13,4 @@ enum class LevelSelectionType {
     LevelEditorCreate = 6,
     LevelEditorEdit = 7,
 };
-enum class SelectionType { None = 0, Character = 1, Ride = 2, IAPPack = 3 };
 enum class IdentifierType { Character = 0, Ride = 1 };

@@ -13,6 +13,8 @@
 #include "data/DataStoreModels.h"
 #include "data/MGLocalization.h"
 #include "data/ParsedDataSheet.h"
+#include "economy/offers/SelectionBoostView.h"
+#include "economy/store/PackHighlightEffect.h"
 #include "economy/store/PackIcons.h"
 #include "economy/store/TesselIAP.h"
 #include "engine/core/Log.h"
@@ -170,6 +172,11 @@ void SelectionViewController::OnDisable() {
     if (PlayerStatsViewController::CurrentBackAction == &externalBackButtonAction)
         PlayerStatsViewController::CurrentBackAction = nullptr;
     Parallax::Active = false;
+    if (SelectionBoostView* boost = selectionBoostView.Get()) {
+        if (boostCloseSubscribed_) boost->OnBoostViewCloseRequest.Unsubscribe(boostCloseSubscription_);
+        boost->HideImmediate();
+    }
+    boostCloseSubscribed_ = false;
     if (shouldIgnoreResettingOfSkinOnDisable)
         shouldIgnoreResettingOfSkinOnDisable = false;
     else
@@ -181,7 +188,11 @@ void SelectionViewController::SwitchSelectionView() {
     isTransitioningToOtherTab = false;
     if (TabBarMenuHandler* tabs = tabBarMenuHandler.Get()) tabs->Select(static_cast<int>(selectionType_) - 1);
     if (selectionType_ == ::SelectionType::Ride && Tutorial::Step() == 8) {
-        if (Tutorial* t = Tutorial::Instance()) t->ShowStep("step_9", 9);
+        // Step 8's overlay is still up: it goes first, or step 9 could not show.
+        if (Tutorial* t = Tutorial::Instance()) {
+            t->HideStep("step_8");
+            t->ShowStep("step_9", 9);
+        }
         if (SelectableTableViewHandler* list = tableView.Get()) list->SetScrolling(false);
     }
     PlayPanelEffects();
@@ -446,12 +457,33 @@ void SelectionViewController::ViewDidDisappear(bool animated) {
         if (ResourceLoader* loader = ResourceLoader::Instance()) loader->ClearCache();
 }
 
-void SelectionViewController::OnBoostButtonClick() {
-    MGGUI::MGNavigationController* nav = NavigationController();
-    if (!nav || nav->IsInTransition() || !selectionBoostView) return;
+void SelectionViewController::ShowBoostView(int statNumber) {
+    SelectionBoostView* boost = selectionBoostView.Get();
+    if (!boost || !currentVisualData) return;
     if (Tutorial::Step() == 11)
         if (Tutorial* t = Tutorial::Instance()) t->HideStep("step_11");
-    nav->PushViewController(selectionBoostView.Get(), true);
+    PackHighlightEffect::SetHighlightEffect(false);
+    if (!boostCloseSubscribed_) {
+        boostCloseSubscription_ = boost->OnBoostViewCloseRequest.Subscribe([this] { HideBoostView(); }, this);
+        boostCloseSubscribed_ = true;
+    }
+    boost->Show(currentVisualData, statNumber, [this] { OnStatUpgraded(); },
+                [this](int goldCost) { OnShowBuyGoldPopup(goldCost); });
+}
+
+void SelectionViewController::HideBoostView() {
+    PackHighlightEffect::SetHighlightEffect(true);
+    if (SelectionBoostView* boost = selectionBoostView.Get()) {
+        boost->Hide();
+        if (boostCloseSubscribed_) boost->OnBoostViewCloseRequest.Unsubscribe(boostCloseSubscription_);
+    }
+    boostCloseSubscribed_ = false;
+}
+
+void SelectionViewController::OnStatUpgraded() { UpdateUserValues(false); }
+
+void SelectionViewController::OnShowBuyGoldPopup(int goldCost) {
+    eng::Log::Info(kSrc, "The gold offer for " + std::to_string(goldCost) + " comes with the store");
 }
 
 void SelectionViewController::OnExternalBackButtonClick() {
@@ -461,6 +493,10 @@ void SelectionViewController::OnExternalBackButtonClick() {
 void SelectionViewController::Back() {
     if (TesselIAP::IsPurchasing) return;
     if (Tutorial::IsActive() && Tutorial::Step() != 13) return;
+    if (SelectionBoostView* boost = selectionBoostView.Get(); boost && boost->IsShowing()) {
+        HideBoostView();
+        return;
+    }
     MGGUI::MGNavigationController* nav = NavigationController();
     if (ignoreButtonsTryOut || !nav || nav->IsInTransition()) return;
     if (Tutorial::Step() == 13) {
@@ -514,6 +550,8 @@ ENG_REFLECT {
         .Field("objectPurchasingOverlay", &S::objectPurchasingOverlay)
         .Method("OnSelectSkinButtonClick", &S::OnSelectSkinButtonClick)
         .Method("OnExternalBackButtonClick", &S::OnExternalBackButtonClick)
-        .Method("OnBoostButtonClick", &S::OnBoostButtonClick)
+        .Method("ShowBoostView1", &S::ShowBoostView1)
+        .Method("ShowBoostView2", &S::ShowBoostView2)
+        .Method("ShowBoostView3", &S::ShowBoostView3)
         .Method("Back", &S::Back);
 }

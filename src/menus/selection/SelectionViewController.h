@@ -27,6 +27,7 @@ class TabBarMenuHandler;
 class RecommendedStatBlocksController;
 class SelectionRecommendedDisplay;
 class SelectionStartController;
+class SelectionBoostView;
 
 class SelectionViewController : public MGGUI::MGViewController {
 public:
@@ -41,7 +42,7 @@ public:
     eng::Ref<SelectableTableViewHandler> tableView;
     eng::Ref<MGGUI::MGViewController> storeViewController, packPreviewView;
     eng::Ref<TabBarMenuHandler> tabBarMenuHandler;
-    eng::Ref<MGGUI::MGViewController> selectionBoostView;
+    eng::Ref<SelectionBoostView> selectionBoostView;
     std::vector<eng::Ref<MGGUI::MGEffectsGroup>> panelLeftInEffectGroups, panelLeftOutEffectGroups,
         panelRightInEffectGroups, panelRightOutEffectGroups;
     eng::Ref<eng::Text> textSelectedName, textSelectedLevelName;
@@ -83,7 +84,12 @@ public:
     void SaveSkinSelection(bool updateSelectedIcon);
     void OnSelectSkinButtonClick();
     void OnExternalBackButtonClick();
-    void OnBoostButtonClick();
+    // The stat-upgrade popup for stat 1, 2 or 3 of the shown row; the scene binds one per stat.
+    void ShowBoostView(int statNumber);
+    void ShowBoostView1() { ShowBoostView(1); }
+    void ShowBoostView2() { ShowBoostView(2); }
+    void ShowBoostView3() { ShowBoostView(3); }
+    void HideBoostView();
     void ResetPreviewSkinToMainSelectedSkin();
     bool PlayerOwnsSelectable() const;
     bool ShouldShowPanelRight() const;
@@ -107,6 +113,10 @@ private:
     void PlayPanelEffects();
     eng::Routine PanelRoutine();
     void ShowBuyFace();
+    void OnStatUpgraded();
+    void OnShowBuyGoldPopup(int goldCost);
+    eng::Event<>::Id boostCloseSubscription_ = 0;
+    bool boostCloseSubscribed_ = false;
 
     ::SelectionType selectionType_ = ::SelectionType::None;
     LevelSelectionType selectedLevelType_ = LevelSelectionType::None;
