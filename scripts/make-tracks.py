@@ -583,6 +583,13 @@ def pieces_for(world, n):
     return pool
 
 
+MAX_HEADING = -2.0  # degrees: the steepest a piece may leave the slide, still going down
+
+
+def turn_of(name):
+    return curve_end(curve_asset(name))[1]
+
+
 def lay_level(world, n, target, seed, endless=False):
     rnd = random.Random(seed)
     lay = Layout(world)
@@ -599,11 +606,13 @@ def lay_level(world, n, target, seed, endless=False):
             lay.add("CheckPoint_10m" if world >= 2 and rnd.random() < 0.5 else "CheckPoint")
             last = "CheckPoint"
             continue
-        # Keep the slide going down without turning vertical: level out below -40 degrees.
+        # Keep the slide going down without turning vertical: level out below -40 degrees, and never
+        # leave a piece heading level or uphill, or the water cannot carry the rider on.
         h = lay.heading
         choices = [p for p in pool if not (p == "CurveRight" and h <= -35.0)]
         if h <= -35.0 or (h < -10.0 and rnd.random() < 0.35):
             choices = ["CurveLeft"]
+        choices = [p for p in choices if p == "RampJump" or h + turn_of(p) <= MAX_HEADING] or ["CurveRight"]
         if last == "RampJump":
             choices = [p for p in choices if p != "RampJump"]
         name = rnd.choice(choices)

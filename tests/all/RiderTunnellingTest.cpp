@@ -27,9 +27,10 @@ protected:
 
 TEST_F(RiderTunnelling, TheFastestRiderStaysAboveStraightCurveAndLandingAtEveryStep) {
     TrackLoadData load;
-    TrackContainer* c = Build("Level_1_6", load);
+    TrackContainer* c = Build("Level_1_11", load);
     ASSERT_NE(c, nullptr);
-    // The pieces to hit: the first straight, the first curve and the first unlinked straight (a landing).
+    // The pieces to hit: the first straight, the first upward curve and the first unlinked straight (a landing).
+    // A downward curve falls away under a sliding rider, so its tangent plane would not measure a pass-through.
     std::vector<TrackPiece*> targets;
     bool straight = false, curve = false, landing = false;
     for (const auto& ref : load.buildingBlocks) {
@@ -44,12 +45,12 @@ TEST_F(RiderTunnelling, TheFastestRiderStaysAboveStraightCurveAndLandingAtEveryS
         } else if (src == "Straight" && !straight) {
             targets.push_back(piece);
             straight = true;
-        } else if (src.rfind("Curve", 0) == 0 && !curve) {
+        } else if (src == "CurveLeft" && !curve) {
             targets.push_back(piece);
             curve = true;
         }
     }
-    ASSERT_TRUE(straight && curve && landing) << "Level_1_6 holds the three kinds of piece";
+    ASSERT_TRUE(straight && curve && landing) << "Level_1_11 holds the three kinds of piece";
 
     auto templ = Templates::Load("Templates/Race/Player");
     ASSERT_TRUE(templ);
