@@ -3,8 +3,8 @@
 // builds and frees a per-triangle algorithm for every triangle under the shape, every step. This
 // walks the same triangles in the same order: a sphere runs Bullet's sphere-triangle test straight
 // into the pair's manifold; a box passes over the triangles its box-triangle algorithm would skip
-// before building anything, and hands the rest to that algorithm as Bullet does. The contacts are
-// those Bullet makes, at a fraction of the cost.
+// and works out the contacts of the rest as that algorithm does, building it only where it would
+// hand over to GJK. The contacts are those of the per-triangle pairing, at a fraction of the cost.
 
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
