@@ -10,6 +10,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <BulletCollision/CollisionDispatch/btSphereTriangleCollisionAlgorithm.h>
 #include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btPoolAllocator.h>
@@ -142,7 +143,12 @@ void ConvexMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     cb.aabbMin -= extra;
     cb.aabbMax += extra;
     manifold_->setBodies(convexWrap->getCollisionObject(), meshWrap->getCollisionObject());
-    concave->processAllTriangles(&cb, cb.aabbMin, cb.aabbMax);
+    // Room for a few steps of motion and some turning before the triangles are gathered again.
+    btScalar reach = btScalar(0.05) + btScalar(0.2) * (cb.aabbMax - cb.aabbMin).length();
+    if (const btRigidBody* body = btRigidBody::upcast(convexWrap->getCollisionObject()))
+        reach += btScalar(3) * body->getLinearVelocity().length() * info.m_timeStep;
+    if (!triangles_) triangles_ = std::make_unique<MeshTriangleCache>();
+    triangles_->ProcessTriangles(*concave, cb, cb.aabbMin, cb.aabbMax, btMin(reach, btScalar(3)));
     result->refreshContactPoints();
 }
 

@@ -9,6 +9,10 @@
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
 
+#include <memory>
+
+#include "engine/physics/MeshTriangleCache.h"
+
 namespace eng {
 
 class ConvexMeshAlgorithm : public btConvexConcaveCollisionAlgorithm {
@@ -29,6 +33,7 @@ public:
 private:
     btDispatcher* dispatcher_ = nullptr;
     btPersistentManifold* manifold_ = nullptr;  // the base algorithm's, kept for the pair's life
+    std::unique_ptr<MeshTriangleCache> triangles_;  // made at the first step (the pool's blocks are small)
 };
 
 struct PhysicsBackend;
