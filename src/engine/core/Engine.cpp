@@ -82,8 +82,10 @@ void Engine::BeginConstruction() { ++constructionDepth_; }
 void Engine::EndConstruction() {
     if (constructionDepth_ <= 0) return;
     if (--constructionDepth_ > 0) return;
-    auto list = std::move(deferredAwake_);
-    deferredAwake_.clear();
+    // The list is taken whole (an Awake may construct more, which queue anew); its buffer comes back.
+    std::vector<Ref<SceneObject>> list;
+    list.swap(spareAwake_);
+    list.swap(deferredAwake_);
     for (auto& r : list)
         if (SceneObject* o = r.Get()) o->awakeDeferred_ = false;
     for (auto& r : list) {
@@ -94,6 +96,8 @@ void Engine::EndConstruction() {
             o->AwakeComponent(o->components_[i].get());
         }
     }
+    list.clear();
+    if (list.capacity() > spareAwake_.capacity()) spareAwake_.swap(list);
 }
 
 void Engine::Destroy(Object* o, float delay) {
@@ -365,8 +369,10 @@ void Engine::QueueStart(Component* c) {
 
 void Engine::RunPendingStarts() {
     while (!pendingStarts_.empty()) {
-        auto list = std::move(pendingStarts_);
-        pendingStarts_.clear();
+        // Starts queued meanwhile go to the next round; each round's buffer is kept for reuse.
+        std::vector<Ref<Component>> list;
+        list.swap(spareStarts_);
+        list.swap(pendingStarts_);
         for (auto& r : list) {
             Component* c = r.Get();
             if (!c) continue;
@@ -376,6 +382,8 @@ void Engine::RunPendingStarts() {
             c->started_ = true;
             c->Start();
         }
+        list.clear();
+        if (list.capacity() > spareStarts_.capacity()) spareStarts_.swap(list);
     }
 }
 
