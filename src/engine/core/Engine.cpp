@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -82,10 +83,11 @@ void Engine::BeginConstruction() { ++constructionDepth_; }
 void Engine::EndConstruction() {
     if (constructionDepth_ <= 0) return;
     if (--constructionDepth_ > 0) return;
-    // The list is taken whole (an Awake may construct more, which queue anew); its buffer comes back.
+    // The list is taken whole (an Awake may construct more, which queue anew) into a kept buffer.
     std::vector<Ref<SceneObject>> list;
     list.swap(spareAwake_);
-    list.swap(deferredAwake_);
+    list.assign(std::make_move_iterator(deferredAwake_.begin()), std::make_move_iterator(deferredAwake_.end()));
+    deferredAwake_.clear();
     for (auto& r : list)
         if (SceneObject* o = r.Get()) o->awakeDeferred_ = false;
     for (auto& r : list) {
@@ -369,10 +371,11 @@ void Engine::QueueStart(Component* c) {
 
 void Engine::RunPendingStarts() {
     while (!pendingStarts_.empty()) {
-        // Starts queued meanwhile go to the next round; each round's buffer is kept for reuse.
+        // Starts queued meanwhile go to the next round; both buffers keep their capacity.
         std::vector<Ref<Component>> list;
         list.swap(spareStarts_);
-        list.swap(pendingStarts_);
+        list.assign(std::make_move_iterator(pendingStarts_.begin()), std::make_move_iterator(pendingStarts_.end()));
+        pendingStarts_.clear();
         for (auto& r : list) {
             Component* c = r.Get();
             if (!c) continue;
