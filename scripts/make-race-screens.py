@@ -644,6 +644,8 @@ def results_screen(name):
         "progressBarFillerSegment": me + "/Bottom/Bar/Segment", "progressBarFillerMain": me + "/Bottom/Bar/Main",
         "textGoldAmount": me + "/Wallet/Value", "textLevelNumber": me + "/Bottom/Level/Value",
         "progressBarFillerMainXPText": me + "/Bottom/Bar/XP",
+        # The bar shoots up and settles on the new value: x(2 - x), keys [time, value, in, out].
+        "levelUpCurve": [[0, 0, 0, 2], [1, 1, 0, 0]],
         "scoreDiamondContainer": me + "/Middle/Diamond", "scoreFailsContainer": me + "/Middle/Fails",
         "textDiamondRewardValue": me + "/Middle/Diamond/Value", "textFailsRewardValue": me + "/Middle/Fails/Value",
         "textGoldRewardValue": me + "/Middle/Gold/Value", "textStuntsRewardValue": me + "/Middle/Stunts/Value",

@@ -700,7 +700,8 @@ def write_destructibles():
 
 
 def write_pool_and_splashes():
-    """The pool's water volume and diving board, laid into the splash pool piece, and the splashes."""
+    """The pool's water volume and diving board, laid into the splash pool piece (the splash objects
+    themselves come from make-fx-templates.py)."""
     write_json(PROPS + "/Water.mesh.json", rounded_box_mesh(5.0, 0.05, 1.3, 0.2, rings=6, sides=16, name="Water"))
     write_json(PROPS + "/BoardPlank.mesh.json", rounded_box_mesh(0.9, 0.05, 0.35, 0.35, rings=6, sides=12,
                                                                    name="BoardPlank"))
@@ -718,17 +719,6 @@ def write_pool_and_splashes():
                 {"name": "Spring", "components": [
                     {"type": "BoxCollider", "isTrigger": True, "center": [0.4, 0.3, 0], "size": [1.0, 0.6, 1.2]},
                     {"type": "DivingBoard", "Strength": 18}]}]}]})
-    for name, count, speed in (("SurfaceSplash", 20, 3.5), ("DeepSplash", 40, 5.5)):
-        write_template("Templates/Race/%s.template.json" % name, {
-            "name": name, "components": [
-                {"type": "ParticleSystem",
-                 "main": {"duration": 0.1, "loop": False, "startLifetime": {"min": 0.5, "max": 0.9},
-                          "startSpeed": {"min": speed * 0.6, "max": speed}, "startSize": {"min": 0.15, "max": 0.3},
-                          "startColor": [0.85, 0.97, 1, 0.9], "gravityModifier": 1, "simulationSpace": "World",
-                          "maxParticles": count * 2},
-                 "emission": {"rateOverTime": count * 10},
-                 "shape": {"shapeType": "Cone", "angle": 30, "radius": 0.3}},
-                {"type": "SelfDestruction", "Delay": 2.0}]})
 
 
 def main():

@@ -27,7 +27,8 @@ void FillStandIns(AppServices& s) {
     s.localizationInitialized = [] { return true; };
     s.initializeSdk = NotBuiltYet("Nubra");
     s.sdkChecksPrivacyPolicy = [] { return false; };
-    s.subscribePrivacyPolicyStatus = [](std::function<void(bool)>) {};
+    s.subscribePrivacyPolicyStatus = [](std::function<void(bool)>) { return 0; };
+    s.unsubscribePrivacyPolicyStatus = [](int) {};
     s.createStore = NotBuiltYet("TesselIAP");
     s.enableAnalytics = NotBuiltYet("Analytics");
     s.createSocialNetworkWrapper = NotBuiltYet("SocialNetworkWrapper");

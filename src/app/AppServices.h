@@ -27,7 +27,9 @@ struct AppServices {
     std::function<void()> initializeSdk;
     std::function<bool()> sdkChecksPrivacyPolicy;  // stand-in: false
     // Subscribes to the SDK's privacy-policy status; the handler may run at once (a stored answer).
-    std::function<void(std::function<void(bool)>)> subscribePrivacyPolicyStatus;
+    // Gives the id that unsubscribePrivacyPolicyStatus takes.
+    std::function<int(std::function<void(bool)>)> subscribePrivacyPolicyStatus;
+    std::function<void(int)> unsubscribePrivacyPolicyStatus;
     std::function<void()> createStore;
     std::function<void()> enableAnalytics;
     std::function<void()> createSocialNetworkWrapper;

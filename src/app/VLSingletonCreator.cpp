@@ -9,6 +9,12 @@
 
 void VLSingletonCreator::Start() { StartRoutine(StartupRoutine()); }
 
+void VLSingletonCreator::OnDestroy() {
+    if (!privacySubscribed) return;
+    privacySubscribed = false;
+    if (auto& unsubscribe = AppServices::Get().unsubscribePrivacyPolicyStatus) unsubscribe(privacySubscription);
+}
+
 void VLSingletonCreator::Enter(int number, const char* what) {
     step = number;
     eng::Log::Info("VLSingletonCreator", fmt::format("Start-up step {}: {}", number, what));
@@ -44,7 +50,11 @@ eng::Routine VLSingletonCreator::StartupRoutine() {
     bool checkPrivacy = app.sdkChecksPrivacyPolicy();
     // Subscribed before the SDK starts: a decision stored from an earlier run is reported during
     // the start and must not be missed.
-    if (checkPrivacy) app.subscribePrivacyPolicyStatus([this](bool accepted) { OnUpdatedPrivacyPolicyStatus(accepted); });
+    if (checkPrivacy) {
+        privacySubscribed = true;
+        privacySubscription =
+            app.subscribePrivacyPolicyStatus([this](bool accepted) { OnUpdatedPrivacyPolicyStatus(accepted); });
+    }
     app.initializeSdk();
     co_await CoroutineUtil::WaitForSeconds(0.05f);
 

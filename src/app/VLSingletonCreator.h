@@ -18,9 +18,13 @@ public:
     int CurrentStep() const { return step; }
 
     void Start() override;
+    void OnDestroy() override;
 
 private:
     eng::Routine StartupRoutine();
     void Enter(int number, const char* what);
     int step = 0;
+    // The privacy-status subscription, dropped with the launch scene: the SDK may report again later.
+    int privacySubscription = 0;
+    bool privacySubscribed = false;
 };

@@ -49,6 +49,7 @@ bool PlayerExperienceModel::IsAtMaxLevel() const { return PlayerLevel() == Maxim
 
 void PlayerExperienceModel::AddExperience(int xp, bool checkLevelUp, bool updateVisually) {
     previousExperience = data.experience;
+    previousExperienceKnown = true;
     if (PlayerLevel() >= MaximumLevel()) return;
     if (xp >= 1)
         if (VLQuestManager* quests = ProfileLinks::QuestManager()) quests->AddProgressForType(QuestType::XP, xp);
@@ -67,6 +68,7 @@ void PlayerExperienceModel::AddExperience(int xp, bool checkLevelUp, bool update
 
 void PlayerExperienceModel::OnPlayerLevelUp() {
     previousExperience = data.experience;
+    previousExperienceKnown = true;
     bool inMenu = MGSceneManager::IsActiveScene("MainMenu");
     if (VLQuestManager* quests = ProfileLinks::QuestManager()) quests->AddProgressForType(QuestType::RANK, 1);
     int level = PlayerLevel();
@@ -77,7 +79,7 @@ void PlayerExperienceModel::OnPlayerLevelUp() {
 }
 
 bool PlayerExperienceModel::CheckLevelUpManually(bool forceCheck) {
-    if (!forceCheck && previousExperience == 0) return false;
+    if (!forceCheck && previousExperience == 0 && !previousExperienceKnown) return false;
     int level = LevelForXP(previousExperience);
     if (level >= PlayerLevel()) return false;
     PreviousLevel = level;
@@ -97,6 +99,7 @@ PlayerExperienceModel PlayerExperienceModel::Merge(const PlayerExperienceModel& 
     merged.PreviousLevel = richer.PreviousLevel;
     if (merged.PlayerLevel() >= MaximumLevel()) merged.data.experience = MaximumLevelXP();
     merged.previousExperience = primary.previousExperience;
+    merged.previousExperienceKnown = primary.previousExperienceKnown;
     merged.RaiseUpdateUserLevelEventManually();
     return merged;
 }

@@ -14,8 +14,11 @@ class PlayerExperienceModel {
 public:
     // Not stored: the points before the last addition (results-screen animation, manual level-up check).
     int previousExperience = 0;
+    // Whether an addition or a level-up of this run set previousExperience: a loaded profile's 0 says
+    // nothing (checking it would grant every level again), a first gain from 0 points does.
     int PreviousLevel = 1;
     PlayerExperience data;
+    bool previousExperienceKnown = false;
 
     // Raised with the new player level and the progress towards the next one.
     static inline eng::Event<int, float> onUserLevelDataUpdated;

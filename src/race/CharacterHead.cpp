@@ -43,8 +43,9 @@ void CharacterHead::FixedUpdate() {
     eng::Vector3 d = now - LastPosition;
     ray = eng::Ray(LastPosition, eng::Vec::Normalize(d));
     float radius = colliderComponent ? colliderComponent->radius() : 0.0f;
-    // A head that did not move sweeps a length of 0, which meets nothing.
-    if (eng::Physics::SphereCast(ray, radius, hit, eng::Vec::Magnitude(d), Layers, eng::QueryTriggerInteraction::Ignore))
+    // A head that did not move sweeps a length of 0, which meets nothing; a head without a sphere
+    // has nothing to sweep.
+    if (radius > 0.0f && eng::Physics::SphereCast(ray, radius, hit, eng::Vec::Magnitude(d), Layers, eng::QueryTriggerInteraction::Ignore))
         c->OnHitHead();
     LastPosition = HeadPosition();
 }

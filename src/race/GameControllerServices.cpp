@@ -293,9 +293,14 @@ void GameController::RateCurrentLevel(bool IsRatedUp) {
 }
 
 eng::Routine GameController::RateLevelRoutine(bool isRatedUp) {
-    auto record = std::make_shared<RateLevelRequest>();
     ::PlayerData* p = PlayerData();
-    record->UCLKey = p ? p->selectedLocalTrackName : "";
+    // A rating needs a login: without a token the server can only refuse it, so it is never sent.
+    if (!p || p->LoginToken.empty()) {
+        eng::Log::Error(kSrc, "Failed to rate: no login token");
+        co_return;
+    }
+    auto record = std::make_shared<RateLevelRequest>();
+    record->UCLKey = p->selectedLocalTrackName;
     record->IsRatedUp = isRatedUp;
     auto request = std::make_shared<WebRequest<BoolResponse>>("ucl/rate", HttpRequestMethod::POST, record, true, 0);
     while (!request->IsDone()) co_await eng::NextFrame{};

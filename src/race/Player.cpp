@@ -19,6 +19,7 @@
 #include "race/MainCamera.h"
 #include "race/PhysicalPlayer.h"
 #include "race/Ride.h"
+#include "race/RideIKController.h"
 
 namespace {
 constexpr const char* kSrc = "Player";
@@ -156,6 +157,8 @@ eng::Routine Player::InternalInit(std::shared_ptr<eng::TemplateAsset> characterT
         }
     }
     if (CharInstance && RideInstance) {
+        // Without the ride's IK data the character is never placed on its seat.
+        CharInstance->RideIK = RideInstance->GetComponent<RideIKController>();
         CharInstance->Player = this;
         if (IsMenuPlayer_) {
             if (RideInstance->FollowingCamera) RideInstance->FollowingCamera->gameObject()->SetActive(false);

@@ -7,6 +7,7 @@
 #include "data/DataCatalogueModels.h"
 #include "data/DataDailyChallengeModels.h"
 #include "data/ParsedDataSheet.h"
+#include "engine/anim/AnimationCurveJson.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Reflection.h"

@@ -19,7 +19,8 @@ void NubraServices::Install(bool useDesktopSdk) {
     };
     app.sdkChecksPrivacyPolicy = [] { return Nubra::CheckPrivacyPolicy(); };
     app.subscribePrivacyPolicyStatus = [](std::function<void(bool)> handler) {
-        Nubra::Instance().OnPrivacyPolicyStatus.Subscribe(std::move(handler));
+        return Nubra::Instance().OnPrivacyPolicyStatus.Subscribe(std::move(handler));
     };
+    app.unsubscribePrivacyPolicyStatus = [](int id) { Nubra::Instance().OnPrivacyPolicyStatus.Unsubscribe(id); };
     app.createAds = [] { NubraAds::Init(); };
 }

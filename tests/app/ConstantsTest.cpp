@@ -103,6 +103,32 @@ TEST(StringUtilTest, OrdinalPrefixAndSuffix) {
     EXPECT_TRUE(StringUtil::EndsWithFast("LEVEL.JSON", ".json", true));
 }
 
+TEST(StringUtilTest, IgnoringCaseUpperCasesLettersBeyondAscii) {
+    struct Case {
+        const char* str;
+        const char* affix;
+        bool starts, ends;
+    } cases[] = {
+        {"ÉTÉ_plage", "été_", true, false},
+        {"Straße", "STRASSE", false, false},   // one letter to one: "ß" stays
+        {"Straße", "straße", true, true},
+        {"Ωmega", "ω", true, false},
+        {"naïve", "ÏVE", false, true},
+        {"ı", "I", true, true},                // the dotless i upper-cases to I: one character each
+        {"I", "ı", true, true},
+        {"été", "étés", false, false},         // the length test first
+        {"ÄÖÜ", "äöü", true, true},
+        {"äöü", "aou", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StringUtil::StartsWithFast(c.str, c.affix, true), c.starts) << c.str << " / " << c.affix;
+        EXPECT_EQ(StringUtil::EndsWithFast(c.str, c.affix, true), c.ends) << c.str << " / " << c.affix;
+    }
+    // Case still counts without the flag.
+    EXPECT_FALSE(StringUtil::StartsWithFast("ÉTÉ", "été"));
+    EXPECT_TRUE(StringUtil::StartsWithFast("été", "été"));
+}
+
 TEST(VersionComparerTest, Table) {
     struct Case {
         const char* a;

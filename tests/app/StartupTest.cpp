@@ -32,6 +32,11 @@ protected:
         s.subscribePrivacyPolicyStatus = [this](std::function<void(bool)> h) {
             Record("subscribe");
             privacyHandler = std::move(h);
+            return 7;
+        };
+        s.unsubscribePrivacyPolicyStatus = [this](int id) {
+            Record("unsubscribe");
+            if (id == 7) privacyHandler = nullptr;
         };
         s.createStore = rec("TesselIAP");
         s.enableAnalytics = rec("Analytics");
@@ -132,6 +137,30 @@ TEST_F(StartupTest, AStoredDecisionReportedWhileTheSdkStartsDoesNotHang) {
     // The handler was in place before the SDK started.
     EXPECT_EQ(Names()[1], "subscribe");
     EXPECT_EQ(Names()[2], "Nubra.Initialize");
+}
+
+TEST_F(StartupTest, ThePrivacyHandlerStaysAfterTheStartUpAndGoesWithTheLaunchScene) {
+    checkPrivacy = true;
+    storedConsent = true;
+    VLSingletonCreator* creator = Start();
+    ASSERT_TRUE(engine->RunUntil([&] { return Released(); }, 300));
+    ASSERT_TRUE(privacyHandler);
+    creator->hasClickedPrivacyPolicy = false;
+    privacyHandler(true);  // a later report only sets the flag again
+    EXPECT_TRUE(creator->hasClickedPrivacyPolicy);
+    // A report after the launch scene went must not reach the destroyed component.
+    engine->Destroy(creator->gameObject());
+    engine->RunFrames(1);
+    EXPECT_FALSE(privacyHandler);
+    EXPECT_EQ(Names().back(), "unsubscribe");
+}
+
+TEST_F(StartupTest, WithoutThePrivacyCheckNothingIsUnsubscribed) {
+    VLSingletonCreator* creator = Start();
+    ASSERT_TRUE(engine->RunUntil([&] { return Released(); }, 300));
+    engine->Destroy(creator->gameObject());
+    engine->RunFrames(1);
+    EXPECT_EQ(Find("unsubscribe"), nullptr);
 }
 
 TEST_F(StartupTest, AdsInputAndDailyChallengeWaitForSheetAndProfile) {

@@ -126,6 +126,29 @@ TEST_F(Wallet, ManualLevelUpCheck) {
     EXPECT_EQ(levelUps, 1);
 }
 
+TEST_F(Wallet, AFirstGainFromNoPointsStillLevelsUpButALoadedProfileIsNotGrantedAgain) {
+    int levelUps = 0;
+    ProfileLinks::Get().rewardLevelUp = [&](const std::string&) { ++levelUps; };
+    // A grant's points added without the check, from 0 (level 1) to 110 (level 2).
+    PlayerExperienceModel fresh;
+    fresh.AddExperience(110, false, true);
+    EXPECT_EQ(fresh.previousExperience, 0);
+    EXPECT_TRUE(fresh.CheckLevelUpManually(false));
+    EXPECT_EQ(fresh.PreviousLevel, 1);
+    EXPECT_EQ(levelUps, 1);
+    // A profile read at start-up: its points are old, the previous points unknown.
+    PlayerExperienceModel loaded;
+    loaded.data.experience = 300;
+    EXPECT_FALSE(loaded.CheckLevelUpManually(false));
+    EXPECT_EQ(levelUps, 1);
+    // A merge keeps what the device knew.
+    EXPECT_FALSE(PlayerExperienceModel::Merge(loaded, fresh).CheckLevelUpManually(false));
+    PlayerExperienceModel gained;
+    gained.AddExperience(300, false, false);
+    EXPECT_TRUE(PlayerExperienceModel::Merge(gained, loaded).CheckLevelUpManually(false));
+    EXPECT_EQ(levelUps, 2);
+}
+
 TEST_F(Wallet, ExperienceMergeKeepsTheRicherSide) {
     PlayerExperienceModel device, server;
     device.data.experience = 300;

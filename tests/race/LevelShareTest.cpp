@@ -189,9 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"Accepted", "token", LoopbackServer::Response::Json(R"({"content":{"data":true}})"), 1, "Rate success"},
         RateCase{"Refused", "token", LoopbackServer::Response::Json(R"({"content":{"data":false}})"), 1, "Rate failed"},
         RateCase{"Error", "token", LoopbackServer::Response::Json(R"({"error":"bad"})", 500), 1, "Failed to rate"},
-        // The server refuses a rating without a login; the results screen offers none then.
-        RateCase{"NoLogin", "", LoopbackServer::Response::Json(R"({"error":"invalid_access_token"})", 401), 1,
-                 "Failed to rate"}),
+        // Without a login nothing is sent: the server could only refuse it.
+        RateCase{"NoLogin", "", LoopbackServer::Response::Json(R"({"content":{"data":true}})"), 0,
+                 "Failed to rate: no login token"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

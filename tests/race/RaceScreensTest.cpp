@@ -324,6 +324,38 @@ TEST_F(RaceScreens, TheExperienceBarFillsOncePerLevelAcrossSeveralLevels) {
         << "the gain segment ends at 0.999 when it crossed levels";
 }
 
+TEST_F(RaceScreens, TheExperienceBarEasesOutAlongTheScenesCurve) {
+    auto* results = Screen<ResultsViewController>(hud->resultsNormalViewController);
+    ASSERT_NE(results, nullptr);
+    const eng::AnimationCurve& curve = results->levelUpCurve;
+    ASSERT_GE(curve.length(), 2) << "the results scene sets its easing curve";
+    EXPECT_FLOAT_EQ(curve.Evaluate(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(curve.Evaluate(1.0f), 1.0f);
+    // Quick at first, settling at the end.
+    EXPECT_NEAR(curve.Evaluate(0.5f), 0.75f, 1e-5f);
+    EXPECT_NEAR(curve.Evaluate(0.25f), 0.4375f, 1e-5f);
+    results->gameObject()->SetActive(true);
+    auto bar = results->progressBarFillerMain;
+    ASSERT_TRUE(bar);
+    auto fill = [](float p) { return FillAmountUtil::OffsetFillAmount(p, ResultsViewController::kBarVisibleShare); };
+    const float duration = 0.5f, from = 0.2f, to = 0.8f;
+    auto routine = results->FlowToNextLevel(bar, duration, from, to);
+    auto running = results->StartRoutine(std::move(routine));
+    float elapsed = 0.0f;
+    int frames = 0;
+    for (;;) {
+        engine->RunFrames(1);
+        elapsed += eng::Time::unscaledDeltaTime();
+        if (elapsed >= duration) break;
+        ++frames;
+        EXPECT_NEAR(bar->fillAmount(), fill(from + (to - from) * curve.Evaluate(elapsed / duration)), 1e-5f)
+            << "at " << elapsed;
+    }
+    EXPECT_GT(frames, 20);
+    EXPECT_FALSE(running.IsRunning());
+    EXPECT_FLOAT_EQ(bar->fillAmount(), fill(to));
+}
+
 TEST_F(RaceScreens, AUserLevelIsRateableOnlyWithALoginToken) {
     auto* results = Screen<ResultsViewController>(hud->resultsOtherViewController);
     ASSERT_NE(results, nullptr);

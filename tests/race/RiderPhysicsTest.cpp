@@ -13,15 +13,20 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/core/Layers.h"
+#include "app/VeloraHash.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/data/WallClock.h"
+#include "profile/VLQuestManager.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "race/Character.h"
+#include "race/GameController.h"
 #include "race/Destructible.h"
 #include "race/PhysicalPlayer.h"
 #include "race/Pickup.h"
 #include "race/Ride.h"
+#include "race/RideBounce.h"
 #include "race/RideEffectsManager.h"
 #include "race/SimpleMotion.h"
 #include "race/SpitRoast.h"
@@ -189,6 +194,91 @@ TEST_F(RiderRig, OffTheTrackTheWaterPushOnlyBrakesTheRider) {
     EXPECT_NEAR(body->velocity().x, 0.0f, 0.01f);
 }
 
+// A long flat slide along +x carrying the track's surface marks: water flowing at `waterSpeed`
+// (uv0.y), across-track offset in uv0.x so the frame's origin is the centre line, ground and water
+// (uv1).
+eng::SceneObject* WaterSlide(eng::Engine& engine, float waterSpeed) {
+    auto mesh = std::make_shared<eng::Mesh>("Slide");
+    mesh->SetVertices({{-20, 0, -3}, {2000, 0, -3}, {-20, 0, 3}, {2000, 0, 3}});
+    mesh->SetNormals(std::vector<eng::Vector3>(4, eng::Vector3(0, 1, 0)));
+    mesh->SetTangents(std::vector<eng::Vector4>(4, eng::Vector4(1, 0, 0, 1)));
+    mesh->SetUV({{3, waterSpeed}, {3, waterSpeed}, {-3, waterSpeed}, {-3, waterSpeed}});
+    mesh->SetUV2(std::vector<eng::Vector2>(4, eng::Vector2(1, 1)));
+    mesh->SetTriangles({0, 2, 1, 1, 2, 3});
+    mesh->RecalculateBounds();
+    eng::SceneObject* slide = engine.CreateObject("Slide");
+    slide->SetLayer(VeloraHash::LAYER_TRACK);
+    slide->AddComponent<eng::MeshCollider>()->SetSharedMesh(mesh);
+    return slide;
+}
+
+TEST_F(RiderRig, OnAWaterSlideWithoutInputTheWaterPushBalancesAtTwiceTheWaterSpeed) {
+    WaterSlide(*engine, 3.0f);
+    // No contact friction: only the rider's own forces act along the slide.
+    for (eng::Collider* c : std::initializer_list<eng::Collider*>{front, back, capsule}) c->SetEnabled(false);
+    body->SetPosition(eng::Vector3(0.0f, 0.4f, 0.0f));
+    body->SetVelocity(eng::Vector3(0.0f));
+    Run(0.02);
+    EXPECT_FLOAT_EQ(physical->waterSpeed, 3.0f) << "read from the surface under the rider";
+    EXPECT_TRUE(physical->IsGrounded);
+    EXPECT_TRUE(physical->IsOnWaterTrack);
+    EXPECT_FALSE(physical->IsFlying());
+    Run(1.0);
+    // dv/dt = 3 - v/2: v(t) = 6 (1 - e^(-t/2)).
+    EXPECT_NEAR(physical->SpeedRelativeToTrack(), 6.0f * (1.0f - std::exp(-0.51f)), 0.05f);
+    Run(20.0);
+    EXPECT_NEAR(physical->SpeedRelativeToTrack(), 6.0f, 0.01f) << "twice the water speed";
+    EXPECT_NEAR(body->position().y, 0.0f, 0.01f) << "held on the surface";
+    // Faster than the balance, the water holds it back to the same speed.
+    body->SetVelocity(eng::Vector3(10.0f, 0.0f, 0.0f));
+    Run(20.0);
+    EXPECT_NEAR(physical->SpeedRelativeToTrack(), 6.0f, 0.01f);
+}
+
+TEST_F(RiderRig, TheBobbingIsFedTheSpeedAlongTheTrackAndNothingInTheAir) {
+    auto* bounce = ride->gameObject()->AddComponent<RideBounce>();
+    physical->RideBounce = bounce;
+    physical->ContactPoints = 1;
+    body->SetVelocity(eng::Vector3(4.0f, 3.0f, 0.0f));
+    engine->RunFrames(1);
+    EXPECT_GT(bounce->speed, 3.9f) << "the speed along the track, not the whole speed";
+    EXPECT_LE(bounce->speed, 4.0f);
+    physical->ContactPoints = 0;
+    engine->RunFrames(1);
+    EXPECT_EQ(bounce->speed, 0.0f);
+}
+
+TEST_F(RiderRig, AirtimeCountsFlightsOfMoreThanSixTenthsOfASecondAndTwoUnits) {
+    eng::ManualClock clock(eng::DateTime::UtcNow());
+    VLQuestManager* quests = GameController::QuestManager();
+    ASSERT_TRUE(quests);
+    quests->AddQuest(QuestType::AIRTIME);
+    auto airtime = [&] {
+        for (const auto& q : quests->GetAllQuests())
+            if (q.GetQuestType() == QuestType::AIRTIME) return q.ProgressValue();
+        return -1.0f;
+    };
+    ASSERT_GE(airtime(), 0.0f);
+    struct Case {
+        double seconds;
+        float distance, added;
+    } cases[] = {{0.59, 3.0f, 0.0f},  {0.6, 3.0f, 0.0f},   {0.61, 2.0f, 0.0f},
+                 {0.61, 2.01f, 0.61f}, {1.5, 12.0f, 1.5f}, {0.61, -5.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.seconds) + " s over " + std::to_string(c.distance) + " units");
+        const float before = airtime();
+        physical->ContactPoints = 0;
+        Run(0.01);
+        ASSERT_TRUE(physical->wasFlying) << "took off";
+        body->SetPosition(body->position() + eng::Vector3(c.distance, 0.0f, 0.0f));
+        clock.Advance(eng::TimeSpan::FromSeconds(c.seconds));
+        physical->ContactPoints = 1;
+        Run(0.01);
+        ASSERT_FALSE(physical->wasFlying) << "landed";
+        EXPECT_NEAR(airtime() - before, c.added, 1e-4f);
+    }
+}
+
 TEST_F(RiderRig, UnderWaterTheInputTorqueIsATwentiethAndTheCentreOfMassFloats) {
     physical->StatRangeBalance = eng::Vector2(100.0f, 100.0f);
     physical->ContactPoints = 1;
@@ -241,6 +331,10 @@ TEST_F(RiderRig, AnImpactAboveThreePlaysTheHitSound) {
     hard.impulse = eng::Vector3(0.0f, 3.5f, 0.0f);
     physical->OnCollisionEnter(hard);
     EXPECT_EQ(audio.playingCount(), before + 1);
+    auto played = audio.Playing("sfx_player_ridehitimpact");
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_NEAR(played[0]->volume(), 1.0f - std::exp(-1.75f), 1e-5f) << "about 0.83";
+    EXPECT_NEAR(played[0]->volume(), 0.826f, 1e-3f);
     EXPECT_EQ(physical->ContactPoints, 2) << "every starting contact counts";
     physical->OnCollisionExit(hard);
     EXPECT_EQ(physical->ContactPoints, 1);

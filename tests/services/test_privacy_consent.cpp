@@ -399,3 +399,15 @@ TEST_F(ConsentTest, SettingsEntryWithoutTheGameScreens) {
         engine.DestroyImmediate(n->gameObject());
     }
 }
+
+TEST_F(ConsentTest, TheStartUpsPrivacySubscriptionIsDroppedByItsId) {
+    auto& event = Nubra::Instance().OnPrivacyPolicyStatus;
+    size_t before = event.Count();
+    int calls = 0;
+    int id = AppServices::Get().subscribePrivacyPolicyStatus([&](bool) { ++calls; });
+    EXPECT_EQ(event.Count(), before + 1);
+    AppServices::Get().unsubscribePrivacyPolicyStatus(id);
+    EXPECT_EQ(event.Count(), before);
+    event.Invoke(true);
+    EXPECT_EQ(calls, 0);
+}

@@ -54,4 +54,11 @@ private:
     std::vector<Keyframe> keys_;
 };
 
+// Scene files read curves through engine/anim/AnimationCurveJson.h. Declared here so that a curve
+// field reflected without that header fails to compile instead of being read as an unknown record.
+template <typename T, typename Enable>
+struct JsonValue;
+template <>
+struct JsonValue<AnimationCurve, void>;
+
 }  // namespace eng

@@ -163,6 +163,13 @@ int AudioSystem::playingCount() const {
     return static_cast<int>(std::count_if(sounds_.begin(), sounds_.end(), [](auto& s) { return s->isPlaying(); }));
 }
 
+std::vector<std::shared_ptr<PlayingSound>> AudioSystem::Playing(const std::string& name) const {
+    std::vector<std::shared_ptr<PlayingSound>> found;
+    for (const auto& s : sounds_)
+        if (s->name() == name && s->isPlaying()) found.push_back(s);
+    return found;
+}
+
 bool AudioSystem::PlayMusic(const std::string& name, float volume, float delay, bool fromStart, bool loop) {
     if (!fromStart && name == musicName_ && isMusicPlaying()) return true;
     int clip = Clip(name);

@@ -74,6 +74,8 @@ public:
     void StopSfx(const std::string& name);
     void StopAllSfx();
     int playingCount() const;
+    // The sounds of that name now playing or waiting for their delay, oldest first.
+    std::vector<std::shared_ptr<PlayingSound>> Playing(const std::string& name) const;
 
     // Music: one track at a time. `fromStart` false keeps a track that is already playing.
     bool PlayMusic(const std::string& name, float volume = 1.0f, float delay = 0.0f, bool fromStart = true,

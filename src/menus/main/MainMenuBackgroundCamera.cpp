@@ -28,6 +28,8 @@ bool WorldMapShowing() {
 
 }  // namespace
 
+bool MainMenuBackgroundCamera::IsSet(const BackgroundCollection& c) { return c.background || c.canvasGroup; }
+
 void MainMenuBackgroundCamera::Awake() {
     if (!cameraComponent) cameraComponent = GetComponent<eng::Camera>();
     if (backgroundIndex >= 0 && backgroundIndex < static_cast<int>(backgrounds.size()))
@@ -75,8 +77,10 @@ eng::Routine MainMenuBackgroundCamera::FadeBackgroundAndProbesRoutine(const Back
         t += kFadeStep;
         co_await eng::NextFrame{};
     }
-    SetAlpha(target, 1.0f);
+    // Outgoing first: a cycled list may hold a copy of the shown configuration, and a picture
+    // faded to itself must end visible.
     SetAlpha(original, 0.0f);
+    SetAlpha(target, 1.0f);
     if (LightProbes* probes = lightProbes.Get()) {
         probes->GlobalColor = to;
         if (target && target->ProbeTexture) probes->ProbeTexture = target->ProbeTexture;

@@ -50,7 +50,7 @@ public:
     void LateUpdate() override;
 
 private:
-    static bool IsSet(const BackgroundCollection& c) { return c.background || c.canvasGroup; }
+    static bool IsSet(const BackgroundCollection& c);
     eng::Routine FadeBackgroundAndProbesRoutine(const BackgroundCollection* original, const BackgroundCollection* target);
 
     const BackgroundCollection* currentBackground_ = nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/anim/AnimationCurveJson.h"
 
 namespace eng {
 namespace {
@@ -49,6 +50,28 @@ TEST(AnimationCurveTest, KeysStaySortedAndUnique) {
     EXPECT_EQ(c.MoveKey(0, Keyframe(3.0f, 1.0f)), -1);
     c.RemoveKey(0);
     EXPECT_EQ(c.Evaluate(0.0f), 30.0f);
+}
+
+TEST(AnimationCurveTest, SceneFilesWriteKeysWithOrWithoutTangents) {
+    std::vector<std::string> errors;
+    FieldContext ctx;
+    ctx.errors = &errors;
+    auto read = [&](const char* text, AnimationCurve& c) { return JsonValue<AnimationCurve>::Read(JsonData::parse(text), c, ctx); };
+    AnimationCurve c;
+    ASSERT_TRUE(read("[[0, 0, 0, 2], [1, 1, 0, 0]]", c));
+    ASSERT_EQ(c.length(), 2);
+    EXPECT_EQ(c[0], Keyframe(0.0f, 0.0f, 0.0f, 2.0f));
+    EXPECT_NEAR(c.Evaluate(0.5f), 0.75f, 1e-6f);
+    ASSERT_TRUE(read("[[1, 5], [0, 3]]", c));  // in time order, flat tangents
+    EXPECT_EQ(c[0], Keyframe(0.0f, 3.0f));
+    ASSERT_TRUE(read("null", c));
+    EXPECT_EQ(c.length(), 0);
+    EXPECT_TRUE(errors.empty());
+    for (const char* bad : {"[[0, 1, 2]]", "{\"keys\": []}", "[[0]]", "[[0, \"a\"]]"}) {
+        errors.clear();
+        EXPECT_FALSE(read(bad, c)) << bad;
+        EXPECT_FALSE(errors.empty()) << bad;
+    }
 }
 
 }  // namespace
