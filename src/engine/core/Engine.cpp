@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -82,7 +83,10 @@ void Engine::BeginConstruction() { ++constructionDepth_; }
 void Engine::EndConstruction() {
     if (constructionDepth_ <= 0) return;
     if (--constructionDepth_ > 0) return;
-    auto list = std::move(deferredAwake_);
+    // The list is taken whole (an Awake may construct more, which queue anew) into a kept buffer.
+    std::vector<Ref<SceneObject>> list;
+    list.swap(spareAwake_);
+    list.assign(std::make_move_iterator(deferredAwake_.begin()), std::make_move_iterator(deferredAwake_.end()));
     deferredAwake_.clear();
     for (auto& r : list)
         if (SceneObject* o = r.Get()) o->awakeDeferred_ = false;
@@ -94,6 +98,8 @@ void Engine::EndConstruction() {
             o->AwakeComponent(o->components_[i].get());
         }
     }
+    list.clear();
+    if (list.capacity() > spareAwake_.capacity()) spareAwake_.swap(list);
 }
 
 void Engine::Destroy(Object* o, float delay) {
@@ -365,7 +371,10 @@ void Engine::QueueStart(Component* c) {
 
 void Engine::RunPendingStarts() {
     while (!pendingStarts_.empty()) {
-        auto list = std::move(pendingStarts_);
+        // Starts queued meanwhile go to the next round; both buffers keep their capacity.
+        std::vector<Ref<Component>> list;
+        list.swap(spareStarts_);
+        list.assign(std::make_move_iterator(pendingStarts_.begin()), std::make_move_iterator(pendingStarts_.end()));
         pendingStarts_.clear();
         for (auto& r : list) {
             Component* c = r.Get();
@@ -376,6 +385,8 @@ void Engine::RunPendingStarts() {
             c->started_ = true;
             c->Start();
         }
+        list.clear();
+        if (list.capacity() > spareStarts_.capacity()) spareStarts_.swap(list);
     }
 }
 

@@ -177,6 +177,10 @@ private:
     // Whether a list holds slots emptied since it was last compacted.
     bool tombstones_[3] = {false, false, false};
     std::vector<Ref<Component>> pendingStarts_;
+    // Emptied buffers of the queues above and below, kept with their capacity: a large scene's
+    // thousands of entries would otherwise grow a new array, copy by copy, at every load.
+    std::vector<Ref<Component>> spareStarts_;
+    std::vector<Ref<SceneObject>> spareAwake_;
     std::vector<Ref<Object>> destroyQueue_;
     struct Delayed {
         Ref<Object> obj;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <fstream>
 #include <sstream>
 
@@ -156,7 +157,6 @@ void SceneFileReader::ParseNode(JsonData& j, SceneNode& n, std::vector<std::stri
                 ctx.Error("\"children\" must be an array");
                 continue;
             }
-            n.children.reserve(v.size());
             for (size_t i = 0; i < v.size(); ++i) {
                 SceneNode& child = n.children.emplace_back();
                 ParseNode(v[i], child, errors, where + "/" + Label(v[i], i), depth + 1);
@@ -265,9 +265,12 @@ struct SceneBuilder::Impl {
     Engine& engine;
     std::vector<std::string>& errors;
     std::deque<Scope> scopes;
-    std::vector<Pending> pending;
+    // In small blocks: one array of a large file's entries would be grown, copied and freed whole,
+    // and a freed block that size makes the allocator sort every small block freed before it.
+    std::deque<Pending> pending;
     std::vector<std::string> templateStack;
     std::vector<std::shared_ptr<TemplateAsset>> keep;  // the pending field values point into these
+    std::unordered_set<const TemplateAsset*> kept;     // each held once, however often it is placed
     int objects = 0;
 
     Impl(Engine& e, std::vector<std::string>& errs) : engine(e), errors(errs) {}
@@ -362,7 +365,7 @@ struct SceneBuilder::Impl {
             return nullptr;
         }
         for (const auto& e : t->parseErrors) errors.push_back(e);
-        keep.push_back(t);
+        if (kept.insert(t.get()).second) keep.push_back(t);
         templateStack.push_back(n.templatePath);
         Scope* inner = &scopes.emplace_back();
         SceneObject* root = Build(t->root, parent, scene, inner, where, depth);
@@ -485,6 +488,8 @@ std::vector<SceneObject*> SceneBuilder::Build(const SceneFileData& file, Scene* 
     std::vector<SceneObject*> roots;
     impl_->engine.BeginConstruction();
     Impl::Scope* scope = &impl_->scopes.emplace_back();
+    scope->roots.reserve(file.objects.size());
+    roots.reserve(file.objects.size());
     for (const SceneNode& n : file.objects) {
         std::string where = file.path + ": " + (n.name.empty() ? LastSegment(n.templatePath) : n.name);
         size_t firstPending = impl_->pending.size();

@@ -17,6 +17,7 @@
 // Object references are paths written from the top of the file they appear in: in a scene the first
 // name is a root object ("Canvas/TopBar/Title"); in a template, paths start below its root ("Title").
 
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,7 +61,9 @@ struct SceneNode {
         bool optional = false;
     };
     std::vector<ComponentSpec> components;
-    std::vector<SceneNode> children;
+    // A node at a time: an array of several nodes is a large block for the allocator, and asking for
+    // one at every object of a big file makes it sort all its freed small blocks each time.
+    std::list<SceneNode> children;
     std::string templatePath;  // non-empty: a placed template
     JsonData overrides;            // object: path -> overrides
 };

@@ -40,6 +40,137 @@ bool BoxTriangleApart(const btVector3& h, const btVector3 v[3], btScalar gap) {
     return false;
 }
 
+namespace {
+
+// The point of triangle abc closest to p, region by region (vertices, edges, face).
+btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
+    btVector3 ab = b - a, ac = c - a, ap = p - a;
+    btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    btVector3 bp = p - b;
+    btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    btScalar vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    btVector3 cp = p - c;
+    btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    btScalar vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    btScalar va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    btScalar inv = btScalar(1) / (va + vb + vc);
+    return a + ab * (vb * inv) + ac * (vc * inv);
+}
+
+// The closest points of segments p1q1 and p2q2.
+void ClosestOnSegments(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2,
+                       btVector3& c1, btVector3& c2) {
+    btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    const btScalar tiny = btScalar(1e-12);
+    btScalar s = 0, t = 0;
+    if (a <= tiny && e <= tiny) {
+    } else if (a <= tiny) {
+        t = btClamped(f / e, btScalar(0), btScalar(1));
+    } else {
+        btScalar c = d1.dot(r);
+        if (e <= tiny) {
+            s = btClamped(-c / a, btScalar(0), btScalar(1));
+        } else {
+            btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > 0 ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : btScalar(0);
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    c1 = p1 + d1 * s;
+    c2 = p2 + d2 * t;
+}
+
+}  // namespace
+
+bool BoxTriangleContact(const btVector3& h, btScalar boxMargin, const btTransform& boxPose, const btVector3 v[3],
+                        btScalar triangleMargin, btManifoldResult* result) {
+    const btPersistentManifold* manifold = result->getPersistentManifold();
+    if (!manifold || result->m_closestPointDistanceThreshold > 0) return false;
+    btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
+    btScalar scale = btMax(v[0].length2(), btMax(v[1].length2(), v[2].length2())) + h.length2();
+    if (!(n.length2() > scale * scale * btScalar(1e-12))) return false;
+    // The features below give the closest points of shapes that are apart; cores that meet or nearly
+    // so (no axis parts them by a millimetre) are GJK's penetration case.
+    if (!BoxTriangleApart(h, v, btScalar(1e-3))) return false;
+    btScalar best = BT_LARGE_FLOAT;
+    btVector3 onBox(0, 0, 0), onTri(0, 0, 0);
+    auto consider = [&](const btVector3& pb, const btVector3& pt) {
+        btScalar d2 = (pb - pt).length2();
+        if (d2 < best) {
+            best = d2;
+            onBox = pb;
+            onTri = pt;
+        }
+    };
+    // Each triangle corner against the box.
+    for (int k = 0; k < 3; ++k) {
+        btVector3 c(btClamped(v[k].x(), -h.x(), h.x()), btClamped(v[k].y(), -h.y(), h.y()),
+                    btClamped(v[k].z(), -h.z(), h.z()));
+        consider(c, v[k]);
+    }
+    // A box corner or edge is nearest only to points of the triangle on its outer side of the box's
+    // faces: the triangle must reach past each face the feature lies on (with room for rounding).
+    btVector3 lo = v[0], hi = v[0];
+    for (int k = 1; k < 3; ++k) {
+        lo.setMin(v[k]);
+        hi.setMax(v[k]);
+    }
+    bool reach[3][2];  // [axis][0: the -h side, 1: the +h side]
+    for (int a = 0; a < 3; ++a) {
+        btScalar slack = btScalar(1e-4) + h[a] * btScalar(1e-3);
+        reach[a][0] = lo[a] <= -h[a] + slack;
+        reach[a][1] = hi[a] >= h[a] - slack;
+    }
+    for (int i = 0; i < 8; ++i) {
+        int sx = i & 1, sy = (i >> 1) & 1, sz = (i >> 2) & 1;
+        if (!reach[0][sx] || !reach[1][sy] || !reach[2][sz]) continue;
+        btVector3 corner(sx ? h.x() : -h.x(), sy ? h.y() : -h.y(), sz ? h.z() : -h.z());
+        consider(corner, ClosestOnTriangle(corner, v[0], v[1], v[2]));
+    }
+    // Box edges along axis a, at the sides si, sj of the other two axes, against the triangle's edges.
+    for (int a = 0; a < 3; ++a) {
+        int i = (a + 1) % 3, j = (a + 2) % 3;
+        for (int si = 0; si < 2; ++si) {
+            if (!reach[i][si]) continue;
+            for (int sj = 0; sj < 2; ++sj) {
+                if (!reach[j][sj]) continue;
+                btVector3 p, q;
+                p[i] = q[i] = si ? h[i] : -h[i];
+                p[j] = q[j] = sj ? h[j] : -h[j];
+                p[a] = -h[a];
+                q[a] = h[a];
+                for (int k = 0; k < 3; ++k) {
+                    btVector3 cb, ct;
+                    ClosestOnSegments(p, q, v[k], v[(k + 1) % 3], cb, ct);
+                    consider(cb, ct);
+                }
+            }
+        }
+    }
+    btScalar d = btSqrt(best);
+    if (!(d > btScalar(1e-3))) return false;
+    btVector3 normal = (onBox - onTri) / d;  // from the triangle to the box, as GJK's normal on B
+    btScalar distance = d - boxMargin - triangleMargin;
+    btScalar reachable = boxMargin + triangleMargin + manifold->getContactBreakingThreshold();
+    if (distance < 0 || distance * distance < reachable * reachable)
+        result->addContactPoint(boxPose.getBasis() * normal, boxPose(onTri + normal * triangleMargin), distance);
+    return true;
+}
+
 void BoxTriangleAlgorithm::processCollision(const btCollisionObjectWrapper* box, const btCollisionObjectWrapper* triangle,
                                             const btDispatcherInfo& info, btManifoldResult* result) {
     const auto* b = static_cast<const btBoxShape*>(box->getCollisionShape());
@@ -53,6 +184,11 @@ void BoxTriangleAlgorithm::processCollision(const btCollisionObjectWrapper* box,
     btScalar threshold = t->getMargin() + result->m_closestPointDistanceThreshold;
     if (const btPersistentManifold* m = result->getPersistentManifold()) threshold += m->getContactBreakingThreshold();
     if (BoxTriangleApart(b->getHalfExtentsWithMargin(), v, threshold + btScalar(1e-3))) return;
+    // Bullet's path sets the result's manifold to the pair's; mesh pairings hand that one in already.
+    if (result->getPersistentManifold() == getManifold() &&
+        BoxTriangleContact(b->getHalfExtentsWithoutMargin(), b->getMargin(), box->getWorldTransform(), v, t->getMargin(),
+                           result))
+        return;
     btConvexConvexAlgorithm::processCollision(box, triangle, info, result);
 }
 
@@ -65,6 +201,12 @@ BoxTriangleAlgorithm::CreateFunc::CreateFunc(const btConvexConvexAlgorithm::Crea
 btCollisionAlgorithm* BoxTriangleAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                                                 const btCollisionObjectWrapper* box,
                                                                                 const btCollisionObjectWrapper* triangle) {
+    if (m_numPerturbationIterations > 0) {
+        // Extra points from perturbed poses are GJK's own business.
+        void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(btConvexConvexAlgorithm));
+        return new (mem) btConvexConvexAlgorithm(ci.m_manifold, ci, box, triangle, m_pdSolver, m_numPerturbationIterations,
+                                                 m_minimumPointsPerturbationThreshold);
+    }
     void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxTriangleAlgorithm));
     return new (mem) BoxTriangleAlgorithm(ci.m_manifold, ci, box, triangle, m_pdSolver, m_numPerturbationIterations,
                                           m_minimumPointsPerturbationThreshold);

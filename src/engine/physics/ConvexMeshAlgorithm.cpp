@@ -10,6 +10,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <BulletCollision/CollisionDispatch/btSphereTriangleCollisionAlgorithm.h>
 #include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btPoolAllocator.h>
@@ -33,14 +34,19 @@ struct ShapeTriangles : btTriangleCallback {
     btVector3 aabbMin, aabbMax;
     btSphereShape* sphere = nullptr;  // else a box
     btVector3 halfExtents;            // the box's, margin included
+    btVector3 boxCore;                // without it
+    btScalar boxMargin = 0;
     btTransform meshToBox;
     btScalar boxGap = 0;
 
     void processTriangle(btVector3* t, int partId, int triangleIndex) override {
         if (!TestTriangleAgainstAabb2(t, aabbMin, aabbMax)) return;
+        btVector3 v[3];
         if (!sphere) {
             // The box-triangle algorithm would return at once: build nothing for it.
-            btVector3 v[3] = {meshToBox(t[0]), meshToBox(t[1]), meshToBox(t[2])};
+            v[0] = meshToBox(t[0]);
+            v[1] = meshToBox(t[1]);
+            v[2] = meshToBox(t[2]);
             if (BoxTriangleApart(halfExtents, v, boxGap)) return;
         }
         btTriangleShape tm(t[0], t[1], t[2]);
@@ -67,7 +73,8 @@ struct ShapeTriangles : btTriangleCallback {
             input.m_transformA = convexWrap->getWorldTransform();
             input.m_transformB = triWrap.getWorldTransform();
             detector.getClosestPoints(input, *result, info->m_debugDraw, false);
-        } else {
+        } else if (!BoxTriangleContact(boxCore, boxMargin, convexWrap->getWorldTransform(), v, margin, result)) {
+            // What the box-triangle algorithm would find itself; else it decides as it does.
             btCollisionAlgorithm* algo = dispatcher->findAlgorithm(convexWrap, &triWrap, manifold, BT_CONTACT_POINT_ALGORITHMS);
             algo->processCollision(convexWrap, &triWrap, *info, result);
             algo->~btCollisionAlgorithm();
@@ -120,7 +127,10 @@ void ConvexMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
         cb.sphere = const_cast<btSphereShape*>(static_cast<const btSphereShape*>(shape));
     } else {
-        cb.halfExtents = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const auto* box = static_cast<const btBoxShape*>(shape);
+        cb.halfExtents = box->getHalfExtentsWithMargin();
+        cb.boxCore = box->getHalfExtentsWithoutMargin();
+        cb.boxMargin = box->getMargin();
         cb.meshToBox = convexWrap->getWorldTransform().inverseTimes(meshWrap->getWorldTransform());
         // What the box-triangle algorithm allows: the triangle's margin and the contact threshold,
         // with room for rounding (the triangle's frame is the mesh's, so this holds for all of them).
@@ -133,7 +143,12 @@ void ConvexMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     cb.aabbMin -= extra;
     cb.aabbMax += extra;
     manifold_->setBodies(convexWrap->getCollisionObject(), meshWrap->getCollisionObject());
-    concave->processAllTriangles(&cb, cb.aabbMin, cb.aabbMax);
+    // Room for a few steps of motion and some turning before the triangles are gathered again.
+    btScalar reach = btScalar(0.05) + btScalar(0.2) * (cb.aabbMax - cb.aabbMin).length();
+    if (const btRigidBody* body = btRigidBody::upcast(convexWrap->getCollisionObject()))
+        reach += btScalar(3) * body->getLinearVelocity().length() * info.m_timeStep;
+    if (!triangles_) triangles_ = std::make_unique<MeshTriangleCache>();
+    triangles_->ProcessTriangles(*concave, cb, cb.aabbMin, cb.aabbMax, btMin(reach, btScalar(3)));
     result->refreshContactPoints();
 }
 
@@ -166,7 +181,10 @@ void RegisterConvexMesh(PhysicsBackend& bt) {
             config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE)))
         use(SPHERE_SHAPE_PROXYTYPE);
     // The skip is the box-triangle algorithm's own: only while that one pairs boxes with triangles.
-    if (bt.boxTriangle && bulletPairs(BOX_SHAPE_PROXYTYPE)) use(BOX_SHAPE_PROXYTYPE);
+    // Its contacts are worked out here as that one does, which it does only without perturbed points.
+    auto* boxTriangle = dynamic_cast<BoxTriangleAlgorithm::CreateFunc*>(bt.boxTriangle.get());
+    if (boxTriangle && boxTriangle->m_numPerturbationIterations == 0 && bulletPairs(BOX_SHAPE_PROXYTYPE))
+        use(BOX_SHAPE_PROXYTYPE);
 }
 
 }  // namespace eng

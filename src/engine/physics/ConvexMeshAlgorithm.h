@@ -3,11 +3,15 @@
 // builds and frees a per-triangle algorithm for every triangle under the shape, every step. This
 // walks the same triangles in the same order: a sphere runs Bullet's sphere-triangle test straight
 // into the pair's manifold; a box passes over the triangles its box-triangle algorithm would skip
-// before building anything, and hands the rest to that algorithm as Bullet does. The contacts are
-// those Bullet makes, at a fraction of the cost.
+// and works out the contacts of the rest as that algorithm does, building it only where it would
+// hand over to GJK. The contacts are those of the per-triangle pairing, at a fraction of the cost.
 
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
+
+#include <memory>
+
+#include "engine/physics/MeshTriangleCache.h"
 
 namespace eng {
 
@@ -29,6 +33,7 @@ public:
 private:
     btDispatcher* dispatcher_ = nullptr;
     btPersistentManifold* manifold_ = nullptr;  // the base algorithm's, kept for the pair's life
+    std::unique_ptr<MeshTriangleCache> triangles_;  // made at the first step (the pool's blocks are small)
 };
 
 struct PhysicsBackend;

@@ -1,5 +1,6 @@
-// The sphere- and box-mesh algorithm must give exactly the contacts Bullet's own pairing gives: two raw worlds,
-// one with it and one without, run the same scene and must agree bit for bit, step by step.
+// The sphere- and box-mesh algorithm (with the triangles it keeps between steps) must give exactly the
+// contacts Bullet's own pairing gives: two raw worlds, one with it and one without, run the same scene
+// and must agree bit for bit, step by step.
 #include <gtest/gtest.h>
 
 #include <cmath>
