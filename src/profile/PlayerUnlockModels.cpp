@@ -141,6 +141,12 @@ struct UnlockList {
         }
         auto sheet = ProfileLinks::Sheet();
         int level = StatLevel(identifier, stat);
+        // A stat at its maximum cannot rise: charging for it would take the price for nothing.
+        if (level >= MaximumValue(*row, stat)) {
+            eng::Log::Warn(kSource, fmt::format("Stat {} of {} is at its maximum {}; not sold", stat, identifier,
+                                                MaximumValue(*row, stat)));
+            return false;
+        }
         int64_t step = int64_t{level} + 1;
         int price = INT_MAX;
         if (sheet && sheet->StatUpgrades && step <= INT_MAX)

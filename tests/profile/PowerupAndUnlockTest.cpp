@@ -4,8 +4,10 @@
 #include <climits>
 
 #include "ProfileTestEnv.h"
+#include "data/DataCharacterModel.h"
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
+#include "profile/ProfileLinks.h"
 #include "services/NubraWalletUtil.h"
 
 namespace {
@@ -116,12 +118,25 @@ TEST_F(Unlocks, StatLevelsAndThePriceOfTheNextStep) {
     ASSERT_TRUE(chars.PurchaseStatWithGold("CH_A", 1, "Item Upgrade", "Character Selection"));  // step 5
     EXPECT_EQ(chars.RetrieveStatLevelForCharacter("CH_A", 1), 5);
     int gold = p.Currencies.currencyData.goldAmount;
-    // Step 6 has no price row: refused, never given away.
+    // At its maximum (and step 6 has no price row): refused, never given away.
     EXPECT_FALSE(chars.PurchaseStatWithGold("CH_A", 1, "Item Upgrade", "Character Selection"));
     EXPECT_EQ(chars.GetCharacterById("CH_A")->statOneUpgradeCounter, 3);
     EXPECT_EQ(p.Currencies.currencyData.goldAmount, gold);
     EXPECT_FALSE(chars.PurchaseStatWithGold("CH_A", 4, "Item Upgrade", "Character Selection"));
     EXPECT_EQ(p.Currencies.currencyData.goldAmount, gold);
+    // A stat at its maximum is not sold, even where a price row exists (stat 2 of CH_A capped at 2 here).
+    auto* row = const_cast<DataCharacter*>(ProfileLinks::Sheet()->Characters->GetCharacterByIdentifier("CH_A"));
+    ASSERT_NE(row, nullptr);
+    row->maxStatTwo = 2;
+    p.Currencies.currencyData.goldAmount = 10000;
+    ASSERT_TRUE(chars.PurchaseStatWithGold("CH_A", 2, "Item Upgrade", "Character Selection"));  // 1 -> 2
+    EXPECT_EQ(p.Currencies.currencyData.goldAmount, 10000 - 200);
+    EXPECT_FALSE(chars.PurchaseStatWithGold("CH_A", 2, "Item Upgrade", "Character Selection"));
+    EXPECT_FALSE(chars.PurchaseStatWithDiamonds("CH_A", 2, "Item Upgrade", "Character Selection"));
+    EXPECT_EQ(p.Currencies.currencyData.goldAmount, 10000 - 200);
+    EXPECT_EQ(chars.GetCharacterById("CH_A")->statTwoUpgradeCounter, 1);
+    row->maxStatTwo = 5;
+    chars.GetCharacterById("CH_A")->statTwoUpgradeCounter = 0;
     // Too little gold: nothing.
     p.Currencies.currencyData.goldAmount = 10;
     EXPECT_FALSE(chars.PurchaseStatWithGold("CH_A", 2, "Item Upgrade", "Character Selection"));
