@@ -84,7 +84,6 @@ void GhostRecorder::SaveRecordingFile(const std::optional<GhostBytes>& data) {
 }
 
 ENG_REFLECT {
-    eng::Reflect<GhostRecorder>("GhostRecorder")
-        .Field("recording", &GhostRecorder::recording)
-        .Field("isRecording", &GhostRecorder::isRecording);
+    // The samples are the race's own: never authored, so not a template field.
+    eng::Reflect<GhostRecorder>("GhostRecorder").Field("isRecording", &GhostRecorder::isRecording);
 }
