@@ -550,8 +550,10 @@ def write_player():
             {"type": "Rigidbody", "mass": 1.0, "drag": 0.0, "angularDrag": 0.5, "isKinematic": True},
             {"type": "SphereCollider", "center": [0.5, 0.2, 0], "radius": 0.2},
             {"type": "SphereCollider", "center": [-0.5, 0.2, 0], "radius": 0.2},
+            # Records the daily challenge's ghost of this rider.
+            {"type": "GhostRecorder", "isRecording": False},
             {"type": "PhysicalPlayer", "CenterOfMass": "CenterOfMass", "CenterOfMassFloating": "CenterOfMassFloating",
-             "ShieldCollider": "ShieldCollider", "RideBounce": "RideContainer",
+             "ShieldCollider": "ShieldCollider", "RideBounce": "RideContainer", "Recorder": ".",
              "StatRangeSpeed": [7, 16], "StatRangeAcceleration": [3, 9], "StatRangeBalance": [160, 340],
              "StatRangeAngularDrift": [0, 0], "StatRangeBoost": [0.8, 2.0], "StatRangeStrength": [1, 6],
              "SuperTurbo": 1.5, "SuperTurboDuration": 3},
