@@ -311,6 +311,7 @@ ENG_REFLECT {
     eng::Reflect<PhysicalPlayer>("PhysicalPlayer")
         .Field("IsMenuPlayer", &PhysicalPlayer::IsMenuPlayer)
         .Field("IsPreviewPlayer", &PhysicalPlayer::IsPreviewPlayer)
+        .Field("Recorder", &PhysicalPlayer::Recorder)
         .Field("CenterOfMass", &PhysicalPlayer::CenterOfMass)
         .Field("CenterOfMassFloating", &PhysicalPlayer::CenterOfMassFloating)
         .Field("RightingForce", &PhysicalPlayer::RightingForce)
