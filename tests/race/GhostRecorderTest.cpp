@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DirectorFixture.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "race/GhostRecorder.h"
@@ -65,6 +66,27 @@ TEST_F(GhostRecording, TheDailyRaceSamplesFiveTimesAPerRealSecondWithTheRaceTime
     RunSeconds(1.0f);
     EXPECT_EQ(recorder->recording.size(), stopped) << "the routine ends at its wake-up without a sample";
     EXPECT_FALSE(level->GetGhostData().empty()) << "a stopped recording still gives its bytes";
+
+    level->ResetGame(true, false, false);
+    engine->RunFrames(2);
+    EXPECT_LT(recorder->recording.size(), 3u) << "a restart from the beginning clears the old race's samples";
+}
+
+TEST_F(GhostRecording, SavedFilesAreNamedByLeagueOrByLevelAndTime) {
+    recorder->recording.resize(2);
+    recorder->SaveRecordingFile(std::nullopt);
+    std::filesystem::path folder = dataDir / "Recordings";
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    std::vector<std::string> names;
+    for (const auto& f : std::filesystem::directory_iterator(folder)) names.push_back(f.path().filename().string());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind("Level_1_", 0), 0u) << names[0];
+    EXPECT_EQ(names[0].find_first_of(":."), names[0].size() - 6) << "only the extension's dot: " << names[0];
+    EXPECT_EQ(std::filesystem::file_size(folder / names[0]), recorder->GetRecordingBytes().size());
+
+    Flow().InitializeDailyChallengeGameMode();
+    recorder->SaveRecordingFile(GhostBytes{1, 2, 3});
+    EXPECT_EQ(std::filesystem::file_size(folder / "DC_Bronze.bytes"), 3u);
 }
 
 TEST_F(GhostRecording, ANormalRaceRecordsNothing) {
@@ -101,6 +123,15 @@ TEST_F(GhostRecording, StartStopAndClear) {
     recorder->StartRecording();
     RunSeconds(1.0f);
     EXPECT_LE(recorder->recording.size(), 7u);
+}
+
+TEST_F(GhostRecording, TheRiderTemplateCarriesAStoppedRecorderAsItsPhysicsRecorder) {
+    eng::SceneObject* o = eng::Templates::Instantiate("Templates/Race/Player");
+    ASSERT_TRUE(o);
+    auto* rec = o->GetComponent<GhostRecorder>();
+    ASSERT_TRUE(rec);
+    EXPECT_FALSE(rec->isRecording);
+    EXPECT_EQ(o->GetComponent<PhysicalPlayer>()->Recorder.Get(), rec);
 }
 
 // --------------------------------------------------------------------- the byte format
