@@ -704,6 +704,9 @@ def write_destructibles():
                        {"name": ident, "layer": "Destructible", "components": comps, "children": pieces})
 
 
+POOL_CURRENT = 8.0  # forward push of the pool's current
+
+
 def write_pool_and_splashes():
     """The pool's water volume and diving board, laid into the splash pool piece (the splash objects
     themselves come from make-fx-templates.py)."""
@@ -719,6 +722,12 @@ def write_pool_and_splashes():
                 {"type": "BoxCollider", "isTrigger": True, "center": [0, -0.4, 0], "size": [9.0, 0.8, 2.6]},
                 {"type": "SwimmingPoolForceArea"}]},
             prop("Surface", "Water", TRACK_MATS + "/PoolWater", position=(0, -0.02, 0)),
+            # The pool's current: without it a floating rider, off the slide's flowing surface, stops dead.
+            {"name": "Current", "components": [
+                {"type": "BoxCollider", "isTrigger": True, "center": [0.5, -0.2, 0], "size": [10.0, 1.6, 2.6]},
+                {"type": "TriggerableForceArea", "AlwaysOn": True, "ForceVector": "LocalXAxis",
+                 "AffectCenterOfMass": True, "Force": [POOL_CURRENT, 0.0, 0.0], "Impulse": [0, 0, 0],
+                 "Drag": [0, 0, 0]}]},
             {"name": "DivingBoard", "position": [-4.6, 1.2, 0], "children": [
                 prop("Plank", "BoardPlank", TRACK_MATS + "/DivingBoard"),
                 {"name": "Spring", "components": [

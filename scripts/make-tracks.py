@@ -620,8 +620,10 @@ def lay_level(world, n, target, seed, endless=False):
             name = "CurveRight"
         block = lay.add(name)
         if name == "RampJump":
-            lay.jump(6.0 + 2.0 * rnd.random(), 3.0 + rnd.random(), lay.heading - 45.0)
-            lay.add("Straight", linked=False)
+            # A rider with no input leaves the lip at about 5 units/s: the landing starts close and low
+            # enough to catch it, and runs long and less steep than its flight so faster riders land on it.
+            lay.jump(2.0 + 1.0 * rnd.random(), 1.5 + 0.5 * rnd.random(), lay.heading - 32.0)
+            lay.add("StraightLong", linked=False)
         if not placed_diamond and lay.length >= diamond_at and name in ("Straight", "StraightLong"):
             lay.diamond(block)
             placed_diamond = True

@@ -29,7 +29,7 @@ TEST_F(RiderTunnelling, TheFastestRiderStaysAboveStraightCurveAndLandingAtEveryS
     TrackLoadData load;
     TrackContainer* c = Build("Level_1_11", load);
     ASSERT_NE(c, nullptr);
-    // The pieces to hit: the first straight, the first upward curve and the first unlinked straight (a landing).
+    // The pieces to hit: the first straight, the first upward curve and the first unlinked long straight (a landing).
     // A downward curve falls away under a sliding rider, so its tangent plane would not measure a pass-through.
     std::vector<TrackPiece*> targets;
     bool straight = false, curve = false, landing = false;
@@ -39,7 +39,7 @@ TEST_F(RiderTunnelling, TheFastestRiderStaysAboveStraightCurveAndLandingAtEveryS
         const std::string& src = piece->Data.Source;
         const std::string& before = piece->Data.Neighbor(0);
         bool unlinked = before.empty() || before == "-1";
-        if (src == "Straight" && unlinked && !landing) {
+        if (src == "StraightLong" && unlinked && !landing) {
             targets.push_back(piece);
             landing = true;
         } else if (src == "Straight" && !straight) {
