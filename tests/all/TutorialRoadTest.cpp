@@ -192,17 +192,7 @@ protected:
         return found;
     }
     // What a finger at a point would reach, top first: says what swallowed a tap.
-    static std::string Hits(eng::Vector2 at) {
-        std::string hits;
-        if (auto* es = eng::EventSystem::current()) {
-            eng::PointerEventData d;
-            d.position = at;
-            std::vector<eng::RaycastResult> out;
-            es->RaycastAll(d, out);
-            for (auto& r : out) hits += (r.gameObject ? r.gameObject->name() : std::string("?")) + " ";
-        }
-        return hits;
-    }
+    static std::string Hits(eng::Vector2 at) { return test::HitsAt(at); }
     static std::string HitsAt(const std::string& path) {
         eng::Vector2 at;
         return test::ScreenCenterOf(path, at) ? Hits(at) : path + " is not on screen";

@@ -67,15 +67,8 @@ protected:
         if (!test::TapObject(*engine, path)) return false;
         bool ok = RunRealUntil([&] { return Top() == screen && Settled(); }, 20);
         if (!ok) {
-            std::string hits;
-            if (auto* es = eng::EventSystem::current()) {
-                eng::PointerEventData d;
-                d.position = at;
-                std::vector<eng::RaycastResult> out;
-                es->RaycastAll(d, out);
-                for (auto& r : out) hits += (r.gameObject ? r.gameObject->name() : std::string("?")) + " ";
-            }
-            ADD_FAILURE() << "tapped " << path << " at " << at.x << "," << at.y << "; top is " << Top() << "; hits " << hits;
+            ADD_FAILURE() << "tapped " << path << " at " << at.x << "," << at.y << "; top is " << Top() << "; hits "
+                          << test::HitsAt(at);
         }
         return ok;
     }

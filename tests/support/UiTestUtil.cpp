@@ -1,6 +1,7 @@
 #include "support/UiTestUtil.h"
 
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -64,6 +65,18 @@ void DragFinger(Engine& engine, Vector2 from, Vector2 to, int steps, int finger)
     }
     in.TouchUp(finger, to);
     engine.RunFrames(1);
+}
+
+std::string HitsAt(Vector2 screen) {
+    std::string hits;
+    if (auto* es = EventSystem::current()) {
+        PointerEventData d;
+        d.position = screen;
+        std::vector<RaycastResult> out;
+        es->RaycastAll(d, out);
+        for (auto& r : out) hits += (r.gameObject ? r.gameObject->name() : std::string("?")) + " ";
+    }
+    return hits;
 }
 
 }  // namespace test

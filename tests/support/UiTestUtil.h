@@ -18,6 +18,8 @@ void TapAt(eng::Engine& engine, eng::Vector2 screen, int fingerId = 0);
 bool ClickObject(eng::Engine& engine, const std::string& path, int button = 0);
 // Presses for one frame and releases in the next.
 void PressKey(eng::Engine& engine, eng::KeyCode key);
+// The names of what a finger at a point would reach, top first (says what swallowed a tap).
+std::string HitsAt(eng::Vector2 screen);
 // A finger drag in `steps` moves of one frame each, then lifted.
 void DragFinger(eng::Engine& engine, eng::Vector2 from, eng::Vector2 to, int steps = 5, int fingerId = 0);
 
