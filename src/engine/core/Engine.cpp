@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include <malloc.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
@@ -15,7 +17,19 @@ namespace {
 enum ListIndex { kUpdateList = 0, kLateList = 1, kFixedList = 2 };
 }
 
+namespace {
+// A scene load or unload frees hundreds of thousands of small blocks. glibc's fast bins keep them
+// unsorted until some large block is freed, then merge them all at once, long after they left the
+// cache; without fast bins each block is merged as it is freed (the per-thread cache still serves
+// the frame's small allocations).
+void TuneAllocator() {
+    static const bool done = [] { return mallopt(M_MXFAST, 0) == 1; }();
+    (void)done;
+}
+}  // namespace
+
 Engine::Engine(EngineConfig config) : config_(config) {
+    TuneAllocator();
     if (current_) Log::Warn("Engine", "a second engine was created; the newest one is current");
     current_ = this;
     Time::Reset();
