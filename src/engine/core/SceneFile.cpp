@@ -248,18 +248,21 @@ struct SceneBuilder::Impl {
     struct Scope {
         SceneObject* templateRoot = nullptr;
         std::vector<SceneObject*> roots;
-        // Roots by name, in file order; made at the first look-up, once every object is built.
+        // Roots by name, in file order, indexed as they are looked up.
         std::unordered_map<std::string_view, std::vector<SceneObject*>> byName;
-        bool indexed = false;
+        size_t indexed = 0;
     };
+    // A field value that names objects, or one after it in its component: set once every object
+    // of the file is built, in the order the file gives them.
     struct Pending {
         Component* component;
-        const JsonData* fields;  // in the file's nodes, unless `owned` holds them
+        const JsonData* value;  // in the file's nodes, unless `owned` holds it
         Scope* scope;
         std::string where;
+        std::string key;
         JsonData owned;
         bool owns = false;
-        const JsonData& Fields() const { return owns ? owned : *fields; }
+        const JsonData& Value() const { return owns ? owned : *value; }
     };
 
     Engine& engine;
@@ -269,6 +272,8 @@ struct SceneBuilder::Impl {
     // and a freed block that size makes the allocator sort every small block freed before it.
     std::deque<Pending> pending;
     std::vector<std::string> templateStack;
+    std::unordered_set<const Component*> blocked;  // scratch of SetReady
+    std::vector<std::string> scratch;              // messages of a value that may wait
     std::vector<std::shared_ptr<TemplateAsset>> keep;  // the pending field values point into these
     std::unordered_set<const TemplateAsset*> kept;     // each held once, however often it is placed
     int objects = 0;
@@ -281,10 +286,7 @@ struct SceneBuilder::Impl {
             Transform* t = s.templateRoot->transform()->Find(path);
             return t ? t->gameObject() : nullptr;
         }
-        if (!s.indexed) {
-            for (SceneObject* r : s.roots) s.byName[r->name()].push_back(r);
-            s.indexed = true;
-        }
+        for (; s.indexed < s.roots.size(); ++s.indexed) s.byName[s.roots[s.indexed]->name()].push_back(s.roots[s.indexed]);
         size_t slash = path.find('/');
         std::string_view first = path.substr(0, slash);
         auto it = s.byName.find(first);
@@ -308,26 +310,75 @@ struct SceneBuilder::Impl {
         if (n.active) o->SetActive(*n.active);
     }
 
-    void AddComponent(SceneObject* o, const SceneNode::ComponentSpec& spec, Scope* scope, const std::string& where) {
+    Component* AddComponent(SceneObject* o, const SceneNode::ComponentSpec& spec, const std::string& where) {
         const TypeInfo* info = Reflection::FindType(spec.type);
         if (!info && spec.optional) {
             Log::Infof("SceneLoader", "{}: optional component type '{}' is not in this program", where, spec.type);
-            return;
+            return nullptr;
         }
         if (!info) {
             errors.push_back(where + ": unknown component type '" + spec.type + "'");
-            return;
+            return nullptr;
         }
         if (!info->isComponent || !info->addTo) {
             errors.push_back(where + ": '" + spec.type + "' is not a component that a file can create");
-            return;
+            return nullptr;
         }
         Component* c = info->addTo(*o);
-        if (!c) {
-            errors.push_back(where + ": '" + spec.type + "' could not be added");
-            return;
+        if (!c) errors.push_back(where + ": '" + spec.type + "' could not be added");
+        return c;
+    }
+
+    // Adds the node's components, then sets their values: each object's values are set while its
+    // file text is still in cache, once the object has all its components (setters may look at
+    // them). A value that names objects waits for the whole file, and so do the ones after it in
+    // its component, so a component's values are still set in their order.
+    void AddComponents(SceneObject* o, const SceneNode& n, Scope* scope, const std::string& where) {
+        Component* added[16];
+        std::vector<Component*> more;
+        size_t count = n.components.size();
+        Component** cs = added;
+        if (count > 16) {
+            more.resize(count);
+            cs = more.data();
         }
-        if (!spec.fields.empty()) pending.push_back({c, &spec.fields, scope, where + ": " + spec.type, {}, false});
+        for (size_t i = 0; i < count; ++i) cs[i] = AddComponent(o, n.components[i], where);
+        for (size_t i = 0; i < count; ++i)
+            if (cs[i] && !n.components[i].fields.empty())
+                SetFields(cs[i], n.components[i].fields, scope, where + ": " + n.components[i].type, false);
+    }
+
+    // `wait`: earlier values of this component wait, so these follow them.
+    void SetFields(Component* c, const JsonData& fields, Scope* scope, std::string where, bool wait) {
+        const TypeInfo* type = Reflection::DynamicType(*c);
+        void* self = type ? type->fromComponent(c) : nullptr;
+        bool named = false;
+        FieldContext ctx;
+        ctx.errors = &scratch;
+        ctx.where = std::move(where);
+        ctx.findObject = [&named](std::string_view) -> SceneObject* {
+            named = true;
+            return nullptr;
+        };
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            if (IsComment(it.key())) continue;
+            if (!wait) {
+                named = false;
+                scratch.clear();
+                if (type)
+                    Reflection::SetFieldJson(*type, self, it.key(), it.value(), ctx);
+                else
+                    Reflection::SetFieldJson(*c, it.key(), it.value(), ctx);  // says it has no type
+                if (!named) {
+                    for (auto& e : scratch) errors.push_back(std::move(e));
+                    continue;
+                }
+                // Set again with the paths resolved; what it said meanwhile is said then.
+                wait = true;
+            }
+            pending.push_back({c, &it.value(), scope, ctx.where, it.key(), {}, false});
+        }
+        scratch.clear();
     }
 
     SceneObject* NewObject(const std::string& name, Transform* parent, Scene* scene) {
@@ -345,7 +396,7 @@ struct SceneBuilder::Impl {
         if (!n.templatePath.empty()) return Place(n, parent, scene, scope, where, depth);
         SceneObject* o = NewObject(n.name, parent, scene);
         ApplyObjectProps(o, n);
-        for (const auto& spec : n.components) AddComponent(o, spec, scope, where);
+        AddComponents(o, n, scope, where);
         for (const auto& child : n.children)
             Build(child, o->transform(), scene, scope, where + "/" + (child.name.empty() ? "?" : child.name), depth + 1);
         return o;
@@ -367,6 +418,7 @@ struct SceneBuilder::Impl {
         for (const auto& e : t->parseErrors) errors.push_back(e);
         if (kept.insert(t.get()).second) keep.push_back(t);
         templateStack.push_back(n.templatePath);
+        size_t firstPending = pending.size();
         Scope* inner = &scopes.emplace_back();
         SceneObject* root = Build(t->root, parent, scene, inner, where, depth);
         inner->templateRoot = root;
@@ -375,14 +427,18 @@ struct SceneBuilder::Impl {
 
         if (!n.name.empty()) root->SetName(n.name);
         ApplyObjectProps(root, n);
-        for (const auto& spec : n.components) AddComponent(root, spec, outer, where);
+        AddComponents(root, n, outer, where);
         for (const auto& child : n.children)
             Build(child, root->transform(), scene, outer, where + "/" + child.name, depth + 1);
-        ApplyOverrides(n, root, outer, where);
+        ApplyOverrides(n, root, outer, where, firstPending);
+        // A template placed inside another may still be renamed by the outer one's overrides.
+        if (templateStack.empty()) SetReady(firstPending);
         return root;
     }
 
-    void ApplyOverrides(const SceneNode& n, SceneObject* root, Scope* outer, const std::string& where) {
+    // `firstPending`: the first pending value of the placed template's objects.
+    void ApplyOverrides(const SceneNode& n, SceneObject* root, Scope* outer, const std::string& where,
+                        size_t firstPending) {
         if (!n.overrides.is_object()) return;
         for (auto it = n.overrides.begin(); it != n.overrides.end(); ++it) {
             const std::string& path = it.key();
@@ -432,7 +488,9 @@ struct SceneBuilder::Impl {
                     errors.push_back(at + ": the values of '" + key + "' must be an object");
                     continue;
                 }
-                pending.push_back({comp, &kv.value(), outer, at + ": " + key, {}, false});
+                bool wait = std::any_of(pending.begin() + static_cast<std::ptrdiff_t>(firstPending), pending.end(),
+                                        [comp](const Pending& p) { return p.component == comp; });
+                SetFields(comp, kv.value(), outer, at + ": " + key, wait);
             }
             if (!props.name.empty()) target->SetName(props.name);
             ApplyObjectProps(target, props);
@@ -446,19 +504,55 @@ struct SceneBuilder::Impl {
             ctx.where = std::move(p.where);
             Scope* scope = p.scope;
             ctx.findObject = [scope](std::string_view path) { return Resolve(*scope, path); };
-            const TypeInfo* type = Reflection::DynamicType(*p.component);
-            void* self = type ? type->fromComponent(p.component) : nullptr;
-            const JsonData& fields = p.Fields();
-            for (auto it = fields.begin(); it != fields.end(); ++it) {
-                if (IsComment(it.key())) continue;
-                if (type)
-                    Reflection::SetFieldJson(*type, self, it.key(), it.value(), ctx);
-                else
-                    Reflection::SetFieldJson(*p.component, it.key(), it.value(), ctx);  // says it has no type
-            }
+            if (const TypeInfo* type = Reflection::DynamicType(*p.component))
+                Reflection::SetFieldJson(*type, type->fromComponent(p.component), p.key, p.Value(), ctx);
+            else
+                Reflection::SetFieldJson(*p.component, p.key, p.Value(), ctx);
             p.owned = JsonData();  // freed while still in cache
         }
         pending.clear();
+    }
+
+    // Sets the pending values since `from` whose paths all lead to objects already built, in order,
+    // and keeps the rest (and every later value of their components) for the end of the file. A
+    // path found now is found the same at the end: what it passed through is complete, and a later
+    // object of the same name comes after the one found.
+    void SetReady(size_t from) {
+        blocked.clear();
+        size_t kept = from;
+        for (size_t i = from; i < pending.size(); ++i) {
+            Pending& p = pending[i];
+            if (blocked.count(p.component) == 0 && TrySet(p)) continue;
+            blocked.insert(p.component);
+            if (kept != i) pending[kept] = std::move(p);
+            ++kept;
+        }
+        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
+    }
+
+    bool TrySet(Pending& p) {
+        bool missed = false;
+        scratch.clear();
+        FieldContext ctx;
+        ctx.errors = &scratch;
+        ctx.where.swap(p.where);
+        Scope* scope = p.scope;
+        ctx.findObject = [scope, &missed](std::string_view path) {
+            SceneObject* o = Resolve(*scope, path);
+            if (!o) missed = true;
+            return o;
+        };
+        if (const TypeInfo* type = Reflection::DynamicType(*p.component))
+            Reflection::SetFieldJson(*type, type->fromComponent(p.component), p.key, p.Value(), ctx);
+        else
+            Reflection::SetFieldJson(*p.component, p.key, p.Value(), ctx);
+        if (missed) {
+            p.where.swap(ctx.where);
+            return false;
+        }
+        for (auto& e : scratch) errors.push_back(std::move(e));
+        scratch.clear();
+        return true;
     }
 
     // The values that pending entries since `from` read in a file being consumed move into them.
@@ -466,7 +560,7 @@ struct SceneBuilder::Impl {
         for (size_t i = from; i < pending.size(); ++i) {
             Pending& p = pending[i];
             if (p.scope != fileScope || p.owns) continue;
-            p.owned = std::move(*const_cast<JsonData*>(p.fields));
+            p.owned = std::move(*const_cast<JsonData*>(p.value));
             p.owns = true;
         }
     }
@@ -497,6 +591,7 @@ std::vector<SceneObject*> SceneBuilder::Build(const SceneFileData& file, Scene* 
             roots.push_back(o);
             scope->roots.push_back(o);
         }
+        impl_->SetReady(firstPending);
         if (consume) {
             // A large file is freed object by object while it is still in cache, not all at the end.
             impl_->TakeFields(firstPending, scope);

@@ -25,6 +25,14 @@ public:
     Ref<SceneObject> target;
     Ref<Marker> other;
     int valueAtAwake = -1;
+    // Tells whether `other` (a reference, read earlier in key order) was set when this was.
+    int probe() const { return probe_; }
+    void SetProbe(int v) {
+        probe_ = v;
+        otherSetAtProbe = other.Get() != nullptr;
+    }
+    bool otherSetAtProbe = false;
+    int probe_ = 0;
     void Awake() override {
         valueAtAwake = value;
         g_log.push_back("Awake " + name());
@@ -38,7 +46,8 @@ ENG_REFLECT {
         .Field("label", &Marker::label)
         .Field("value", &Marker::value)
         .Field("target", &Marker::target)
-        .Field("other", &Marker::other);
+        .Field("other", &Marker::other)
+        .Property("probe", &Marker::probe, &Marker::SetProbe);
 }
 
 // A resource root of its own, with the files each test writes.
@@ -253,6 +262,46 @@ TEST_F(SceneTest, TemplatesArePlacedWithOverridesAndTheirOwnReferences) {
     EXPECT_EQ(leftLabel->target.Get(), bar->Find("Right")->gameObject());
     EXPECT_FALSE(bar->Find("Right")->gameObject()->activeSelf());
     EXPECT_EQ(bar->Find("Left")->localPosition(), Vector3(10, 0, 0));
+}
+
+// Values are set as each object is built and references once their paths lead somewhere: the
+// outcome must be what setting everything after the whole file would give.
+TEST_F(SceneTest, ValuesKeepTheirOrderAndPathsResolveAsAfterTheWholeFile) {
+    Write("Templates/Inner.template.json", R"({
+      "name": "Inner", "components": [ { "type": "SceneTestMarker", "target": "Icon" } ],
+      "children": [ { "name": "Spare" }, { "name": "Icon" } ]
+    })");
+    Write("Templates/Outer.template.json", R"({
+      "name": "Outer", "children": [ { "template": "Templates/Inner", "name": "In" } ]
+    })");
+    Write("Scenes/Order.scene.json", R"({
+      "objects": [
+        { "name": "X" },
+        { "name": "A", "components": [ { "type": "SceneTestMarker", "other": "B", "probe": 1, "target": "X/Kid" } ] },
+        { "name": "Lost", "components": [ { "type": "SceneTestMarker", "other": "Nowhere", "value": 4 } ] },
+        { "name": "X", "children": [ { "name": "Kid" } ] },
+        { "name": "B", "components": [ { "type": "SceneTestMarker" } ] },
+        { "template": "Templates/Outer", "name": "Box", "overrides": { "In/Spare": { "name": "Icon" } } }
+      ]
+    })");
+    ASSERT_NE(sm().LoadSceneNow("Order"), nullptr);
+    auto* a = engine().Find("A")->GetComponent<Marker>();
+    // A later reference stays before the value after it.
+    EXPECT_TRUE(a->otherSetAtProbe);
+    EXPECT_EQ(a->other.Get(), engine().Find("B")->GetComponent<Marker>());
+    // The first X has no Kid; the later one has.
+    ASSERT_NE(a->target.Get(), nullptr);
+    EXPECT_EQ(a->target->transform()->parent()->childCount(), 1);
+    EXPECT_EQ(a->target->name(), "Kid");
+    // The outer file renames a child of the inner template before its path is resolved.
+    Transform* in = engine().Find("Box/In")->transform();
+    EXPECT_EQ(in->gameObject()->GetComponent<Marker>()->target.Get(), in->GetChild(0)->gameObject());
+    // A path that leads nowhere is reported once, and the values after it are still set.
+    auto* lost = engine().Find("Lost")->GetComponent<Marker>();
+    EXPECT_EQ(lost->value, 4);
+    EXPECT_EQ(lost->valueAtAwake, 4);
+    ASSERT_EQ(sm().lastErrors().size(), 1u);
+    EXPECT_NE(sm().lastErrors()[0].find("Nowhere"), std::string::npos) << sm().lastErrors()[0];
 }
 
 TEST_F(SceneTest, TemplatesInstantiateUnderAParentKeepingOrNotKeepingWorldPlacement) {
