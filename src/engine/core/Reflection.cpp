@@ -109,7 +109,7 @@ InvokeResult CallMatch(const MethodMatch& m, std::string_view name, const std::v
 // FieldContext -------------------------------------------------------------------------------
 
 std::string FieldContext::Where() const {
-    if (!outer) return where;
+    if (!outer) return describe ? describe() : where;
     std::string base = outer->Where();
     if (!base.empty()) base += ": ";
     base.append(typeName).append(".").append(fieldName);

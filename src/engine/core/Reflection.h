@@ -72,6 +72,9 @@ struct FieldContext {
     std::vector<std::string>* errors = nullptr;
     // Prefix for messages ("Scenes/Menu: Canvas/Button: Button.target").
     std::string where;
+    // Makes the prefix when a message needs it, in place of `where` (a loader that names every
+    // value it reads but reports few).
+    std::function<std::string()> describe;
     // A context for one field read within `outer`: errors and paths go to the outer context, and
     // messages carry "Type.field" after the outer prefix. Nothing is built until a message is.
     const FieldContext* outer = nullptr;

@@ -28,6 +28,18 @@ std::string LastSegment(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+// Where an object or a value is in its file, for messages: a chain of parts joined only when a
+// message is written (most loads write none).
+struct Where {
+    const Where* up = nullptr;
+    std::string_view sep, text, tail;
+    std::string Str() const {
+        std::string s = up ? up->Str() : std::string();
+        s.append(sep).append(text).append(tail);
+        return s;
+    }
+};
+
 FieldContext Ctx(std::vector<std::string>& errors, std::string where) {
     FieldContext c;
     c.errors = &errors;
@@ -286,7 +298,10 @@ struct SceneBuilder::Impl {
             Transform* t = s.templateRoot->transform()->Find(path);
             return t ? t->gameObject() : nullptr;
         }
-        for (; s.indexed < s.roots.size(); ++s.indexed) s.byName[s.roots[s.indexed]->name()].push_back(s.roots[s.indexed]);
+        for (; s.indexed < s.roots.size(); ++s.indexed) {
+            SceneObject* r = s.roots[s.indexed];
+            s.byName[r->name()].push_back(r);
+        }
         size_t slash = path.find('/');
         std::string_view first = path.substr(0, slash);
         auto it = s.byName.find(first);
@@ -310,22 +325,23 @@ struct SceneBuilder::Impl {
         if (n.active) o->SetActive(*n.active);
     }
 
-    Component* AddComponent(SceneObject* o, const SceneNode::ComponentSpec& spec, const std::string& where) {
+    Component* AddComponent(SceneObject* o, const SceneNode::ComponentSpec& spec, const Where& where) {
         const TypeInfo* info = Reflection::FindType(spec.type);
         if (!info && spec.optional) {
-            Log::Infof("SceneLoader", "{}: optional component type '{}' is not in this program", where, spec.type);
+            Log::Infof("SceneLoader", "{}: optional component type '{}' is not in this program", where.Str(),
+                       spec.type);
             return nullptr;
         }
         if (!info) {
-            errors.push_back(where + ": unknown component type '" + spec.type + "'");
+            errors.push_back(where.Str() + ": unknown component type '" + spec.type + "'");
             return nullptr;
         }
         if (!info->isComponent || !info->addTo) {
-            errors.push_back(where + ": '" + spec.type + "' is not a component that a file can create");
+            errors.push_back(where.Str() + ": '" + spec.type + "' is not a component that a file can create");
             return nullptr;
         }
         Component* c = info->addTo(*o);
-        if (!c) errors.push_back(where + ": '" + spec.type + "' could not be added");
+        if (!c) errors.push_back(where.Str() + ": '" + spec.type + "' could not be added");
         return c;
     }
 
@@ -333,7 +349,7 @@ struct SceneBuilder::Impl {
     // file text is still in cache, once the object has all its components (setters may look at
     // them). A value that names objects waits for the whole file, and so do the ones after it in
     // its component, so a component's values are still set in their order.
-    void AddComponents(SceneObject* o, const SceneNode& n, Scope* scope, const std::string& where) {
+    void AddComponents(SceneObject* o, const SceneNode& n, Scope* scope, const Where& where) {
         Component* added[16];
         std::vector<Component*> more;
         size_t count = n.components.size();
@@ -342,20 +358,21 @@ struct SceneBuilder::Impl {
             more.resize(count);
             cs = more.data();
         }
+        o->ReserveComponents(count);
         for (size_t i = 0; i < count; ++i) cs[i] = AddComponent(o, n.components[i], where);
         for (size_t i = 0; i < count; ++i)
             if (cs[i] && !n.components[i].fields.empty())
-                SetFields(cs[i], n.components[i].fields, scope, where + ": " + n.components[i].type, false);
+                SetFields(cs[i], n.components[i].fields, scope, Where{&where, ": ", n.components[i].type, {}}, false);
     }
 
     // `wait`: earlier values of this component wait, so these follow them.
-    void SetFields(Component* c, const JsonData& fields, Scope* scope, std::string where, bool wait) {
+    void SetFields(Component* c, const JsonData& fields, Scope* scope, const Where& where, bool wait) {
         const TypeInfo* type = Reflection::DynamicType(*c);
         void* self = type ? type->fromComponent(c) : nullptr;
         bool named = false;
         FieldContext ctx;
         ctx.errors = &scratch;
-        ctx.where = std::move(where);
+        ctx.describe = [&where] { return where.Str(); };
         ctx.findObject = [&named](std::string_view) -> SceneObject* {
             named = true;
             return nullptr;
@@ -376,7 +393,7 @@ struct SceneBuilder::Impl {
                 // Set again with the paths resolved; what it said meanwhile is said then.
                 wait = true;
             }
-            pending.push_back({c, &it.value(), scope, ctx.where, it.key(), {}, false});
+            pending.push_back({c, &it.value(), scope, where.Str(), it.key(), {}, false});
         }
         scratch.clear();
     }
@@ -387,32 +404,35 @@ struct SceneBuilder::Impl {
         return engine.CreateObjectInScene(name, scene);
     }
 
-    SceneObject* Build(const SceneNode& n, Transform* parent, Scene* scene, Scope* scope, const std::string& where,
+    SceneObject* Build(const SceneNode& n, Transform* parent, Scene* scene, Scope* scope, const Where& where,
                        int depth) {
         if (depth > kMaxDepth) {
-            errors.push_back(where + ": objects nested too deeply");
+            errors.push_back(where.Str() + ": objects nested too deeply");
             return nullptr;
         }
         if (!n.templatePath.empty()) return Place(n, parent, scene, scope, where, depth);
         SceneObject* o = NewObject(n.name, parent, scene);
         ApplyObjectProps(o, n);
         AddComponents(o, n, scope, where);
-        for (const auto& child : n.children)
-            Build(child, o->transform(), scene, scope, where + "/" + (child.name.empty() ? "?" : child.name), depth + 1);
+        o->transform()->ReserveChildren(n.children.size());
+        for (const auto& child : n.children) {
+            std::string_view name = child.name.empty() ? std::string_view("?") : std::string_view(child.name);
+            Build(child, o->transform(), scene, scope, Where{&where, "/", name, {}}, depth + 1);
+        }
         return o;
     }
 
     // A placed template: its own file's scope inside, the placing file's scope for what it adds.
-    SceneObject* Place(const SceneNode& n, Transform* parent, Scene* scene, Scope* outer, const std::string& where,
+    SceneObject* Place(const SceneNode& n, Transform* parent, Scene* scene, Scope* outer, const Where& where,
                        int depth) {
         if (std::find(templateStack.begin(), templateStack.end(), n.templatePath) != templateStack.end() ||
             static_cast<int>(templateStack.size()) >= kMaxTemplateNesting) {
-            errors.push_back(where + ": template '" + n.templatePath + "' places itself");
+            errors.push_back(where.Str() + ": template '" + n.templatePath + "' places itself");
             return nullptr;
         }
         auto t = Templates::Load(n.templatePath);
         if (!t) {
-            errors.push_back(where + ": missing template '" + n.templatePath + "'");
+            errors.push_back(where.Str() + ": missing template '" + n.templatePath + "'");
             return nullptr;
         }
         for (const auto& e : t->parseErrors) errors.push_back(e);
@@ -428,8 +448,9 @@ struct SceneBuilder::Impl {
         if (!n.name.empty()) root->SetName(n.name);
         ApplyObjectProps(root, n);
         AddComponents(root, n, outer, where);
+        root->transform()->ReserveChildren(root->transform()->childCount() + n.children.size());
         for (const auto& child : n.children)
-            Build(child, root->transform(), scene, outer, where + "/" + child.name, depth + 1);
+            Build(child, root->transform(), scene, outer, Where{&where, "/", child.name, {}}, depth + 1);
         ApplyOverrides(n, root, outer, where, firstPending);
         // A template placed inside another may still be renamed by the outer one's overrides.
         if (templateStack.empty()) SetReady(firstPending);
@@ -437,13 +458,13 @@ struct SceneBuilder::Impl {
     }
 
     // `firstPending`: the first pending value of the placed template's objects.
-    void ApplyOverrides(const SceneNode& n, SceneObject* root, Scope* outer, const std::string& where,
+    void ApplyOverrides(const SceneNode& n, SceneObject* root, Scope* outer, const Where& where,
                         size_t firstPending) {
         if (!n.overrides.is_object()) return;
         for (auto it = n.overrides.begin(); it != n.overrides.end(); ++it) {
             const std::string& path = it.key();
             if (IsComment(path)) continue;
-            std::string at = where + " (override '" + path + "')";
+            Where at{&where, " (override '", path, "')"};
             SceneObject* target = nullptr;
             if (path.empty() || path == ".") {
                 target = root;
@@ -451,15 +472,17 @@ struct SceneBuilder::Impl {
                 target = tr->gameObject();
             }
             if (!target) {
-                errors.push_back(at + ": no object at that path in template '" + n.templatePath + "'");
+                errors.push_back(at.Str() + ": no object at that path in template '" + n.templatePath + "'");
                 continue;
             }
             if (!it.value().is_object()) {
-                errors.push_back(at + ": an override must be an object");
+                errors.push_back(at.Str() + ": an override must be an object");
                 continue;
             }
             SceneNode props;
-            FieldContext ctx = Ctx(errors, at);
+            FieldContext ctx;
+            ctx.errors = &errors;
+            ctx.describe = [&at] { return at.Str(); };
             for (auto kv = it.value().begin(); kv != it.value().end(); ++kv) {
                 const std::string& key = kv.key();
                 if (IsComment(key)) continue;
@@ -477,20 +500,21 @@ struct SceneBuilder::Impl {
                 }
                 if (!comp && !Reflection::FindType(key)) {
                     // The component itself was reported when the template was built (an error unless optional).
-                    Log::Infof("SceneLoader", "{}: override of '{}' skipped: the type is not in this program", at, key);
+                    Log::Infof("SceneLoader", "{}: override of '{}' skipped: the type is not in this program",
+                               at.Str(), key);
                     continue;
                 }
                 if (!comp) {
-                    errors.push_back(at + ": no component '" + key + "' to override");
+                    errors.push_back(at.Str() + ": no component '" + key + "' to override");
                     continue;
                 }
                 if (!kv.value().is_object()) {
-                    errors.push_back(at + ": the values of '" + key + "' must be an object");
+                    errors.push_back(at.Str() + ": the values of '" + key + "' must be an object");
                     continue;
                 }
                 bool wait = std::any_of(pending.begin() + static_cast<std::ptrdiff_t>(firstPending), pending.end(),
                                         [comp](const Pending& p) { return p.component == comp; });
-                SetFields(comp, kv.value(), outer, at + ": " + key, wait);
+                SetFields(comp, kv.value(), outer, Where{&at, ": ", key, {}}, wait);
             }
             if (!props.name.empty()) target->SetName(props.name);
             ApplyObjectProps(target, props);
@@ -584,8 +608,10 @@ std::vector<SceneObject*> SceneBuilder::Build(const SceneFileData& file, Scene* 
     Impl::Scope* scope = &impl_->scopes.emplace_back();
     scope->roots.reserve(file.objects.size());
     roots.reserve(file.objects.size());
+    Where fileWhere{nullptr, {}, file.path, {}};
     for (const SceneNode& n : file.objects) {
-        std::string where = file.path + ": " + (n.name.empty() ? LastSegment(n.templatePath) : n.name);
+        std::string unnamed = n.name.empty() ? LastSegment(n.templatePath) : std::string();
+        Where where{&fileWhere, ": ", n.name.empty() ? std::string_view(unnamed) : std::string_view(n.name), {}};
         size_t firstPending = impl_->pending.size();
         if (SceneObject* o = impl_->Build(n, nullptr, scene, scope, where, 0)) {
             roots.push_back(o);
@@ -611,7 +637,7 @@ SceneObject* SceneBuilder::BuildTemplate(const TemplateAsset& t, Transform* pare
     impl_->engine.BeginConstruction();
     Impl::Scope* scope = &impl_->scopes.emplace_back();
     Scene* scene = parent ? parent->gameObject()->scene() : impl_->engine.activeScene();
-    SceneObject* root = impl_->Build(t.root, parent, scene, scope, t.path, 0);
+    SceneObject* root = impl_->Build(t.root, parent, scene, scope, Where{nullptr, {}, t.path, {}}, 0);
     scope->templateRoot = root;
     if (root && parent && worldPositionStays) {
         // The file's pose is the world pose: keep it under the new parent.

@@ -79,6 +79,8 @@ public:
     T* GetComponentInParent(bool includeInactive = false) const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Room for `more` components besides those it has (a loader that knows how many come).
+    void ReserveComponents(size_t more) { components_.reserve(components_.size() + more); }
 
     // Calls a reflected method by name on every component that has it; no receiver needed.
     void SendMessage(std::string_view method) const;

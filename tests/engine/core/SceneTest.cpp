@@ -372,10 +372,15 @@ TEST_F(SceneTest, BadFilesGiveClearErrorsAndASafeResult) {
         const char* message;
     };
     const Case cases[] = {
+        // Messages name the file, the object's path and the component.
         {R"({"objects": [ {"name": "A", "components": [ {"type": "NoSuchComponent"} ]} ]})",
-         "unknown component type 'NoSuchComponent'"},
-        {R"({"objects": [ {"name": "A", "components": [ {"type": "SceneTestMarker", "colour": 1} ]} ]})",
-         "unknown field 'colour' on SceneTestMarker"},
+         "Scenes/Bad: A: unknown component type 'NoSuchComponent'"},
+        {R"({"objects": [ {"name": "A", "children": [ {"name": "B", "components": [
+            {"type": "SceneTestMarker", "colour": 1} ]} ]} ]})",
+         "Scenes/Bad: A/B: SceneTestMarker: unknown field 'colour' on SceneTestMarker"},
+        {R"({"objects": [ {"template": "Templates/Pad", "name": "P",
+                           "overrides": {"Kid": {"SceneTestMarker": {"colour": 1}}}} ]})",
+         "Scenes/Bad: P (override 'Kid'): SceneTestMarker: unknown field 'colour' on SceneTestMarker"},
         {R"({"objects": [ {"name": "A", "components": [ {"type": "SceneTestMarker", "target": "Z"} ]} ]})",
          "unresolved reference 'Z'"},
         {R"({"objects": [ {"template": "Templates/Gone"} ]})", "missing template 'Templates/Gone'"},
@@ -388,6 +393,8 @@ TEST_F(SceneTest, BadFilesGiveClearErrorsAndASafeResult) {
         {R"([1, 2])", "must be a JSON object"},
     };
     Write("Templates/Loop.template.json", R"({"name": "Loop", "children": [ {"template": "Templates/Loop"} ]})");
+    Write("Templates/Pad.template.json",
+          R"({"name": "Pad", "children": [ {"name": "Kid", "components": [ {"type": "SceneTestMarker"} ]} ]})");
     for (const auto& c : cases) {
         Write("Scenes/Bad.scene.json", c.scene);
         Scene* s = sm().LoadSceneNow("Bad", LoadSceneMode::Single);
