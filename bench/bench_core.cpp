@@ -6,9 +6,11 @@
 //   placed templates. Goals: 1,000 objects under 20 ms; 10,000 in at most 12 times the time of 1,000.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -121,6 +123,10 @@ const char* kBadgeTemplate =
     "{\"name\": \"Badge\", \"components\": [{\"type\": \"BenchMover\", \"target\": \"Icon\"}],"
     " \"children\": [{\"name\": \"Icon\", \"scale\": [0.5, 0.5, 0.5], \"components\": [{\"type\": \"BenchMover\"}]}]}\n";
 
+// Each run times its own size. The run of 10,000 also loads the 1,000-object file between its
+// loads (three timed after two that warm it up again, as in a run of its own), so the two sizes are
+// compared under the same machine conditions: on a shared machine the clock and the neighbours
+// change between two runs enough to move the ratio by half.
 void BM_LoadSceneFile(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Error);
     const int objects = static_cast<int>(state.range(0));
@@ -129,35 +135,54 @@ void BM_LoadSceneFile(benchmark::State& state) {
     fs::create_directories(dir / "Scenes");
     fs::create_directories(dir / "Templates");
     std::ofstream(dir / "Scenes" / "Bench.scene.json") << SceneFileText(objects);
+    std::ofstream(dir / "Scenes" / "Bench1000.scene.json") << SceneFileText(1000);
     std::ofstream(dir / "Templates" / "BenchBadge.template.json") << kBadgeTemplate;
     Resources::SetRoot(dir.string());
-    static double perLoadOf1000 = 0.0;  // seconds, from the run of 1,000 (registered first)
-    double loading = 0.0;
+    std::vector<double> own, of1000;  // seconds per load
     {
         Engine engine;
         SceneManager& sm = engine.sceneManager();
-        for (auto _ : state) {
+        // One timed load of `path`, checked, unloaded; negative when it did not load whole and clean.
+        auto load = [&](const char* path, int count) -> double {
             auto t0 = std::chrono::steady_clock::now();
-            Scene* s = sm.LoadSceneNow("Scenes/Bench", LoadSceneMode::Additive);
-            loading += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            Scene* s = sm.LoadSceneNow(path, LoadSceneMode::Additive);
+            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (!s || sm.lastObjectCount() != count || !sm.lastErrors().empty()) return -1.0;
+            engine.UnloadSceneNow(s);
+            engine.RunFrames(1);  // as the game runs frames between loads: pending starts and lists settle
+            return took;
+        };
+        for (auto _ : state) {
+            double took = load("Scenes/Bench", objects);
             state.PauseTiming();
-            if (!s || sm.lastObjectCount() != objects || !sm.lastErrors().empty()) {
+            bool clean = took >= 0.0;
+            for (int k = 0; clean && objects != 1000 && k < 5; ++k) {
+                double small = load("Scenes/Bench1000", 1000);
+                clean = small >= 0.0;
+                if (k >= 2) of1000.push_back(small);
+            }
+            if (!clean) {
                 state.SkipWithError("the bench scene did not load whole and clean");
                 break;
             }
-            engine.UnloadSceneNow(s);
-            engine.RunFrames(1);  // as the game runs frames between loads: pending starts and lists settle
+            own.push_back(took);
             state.ResumeTiming();
         }
     }
     Resources::SetRoot(oldRoot);
     fs::remove_all(dir);
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
     state.counters["objects"] = objects;
-    double perLoad = state.iterations() > 0 ? loading / static_cast<double>(state.iterations()) : 0.0;
-    if (objects == 1000) perLoadOf1000 = perLoad;
-    // The goal for 10,000: at most 12 times the load of 1,000 (every run has the counter: reporters
-    // want the same ones in each).
-    state.counters["times_1000"] = perLoadOf1000 > 0.0 ? perLoad / perLoadOf1000 : 0.0;
+    // The goal for 10,000: at most 12 times the load of 1,000 (medians of the interleaved loads; every
+    // run has the counter: reporters want the same ones in each).
+    double base = objects == 1000 ? median(own) : median(of1000);
+    state.counters["times_1000"] = base > 0.0 ? median(own) / base : 0.0;
+    // The 1,000 loads' median: alike in both runs when the comparison is fair.
+    state.counters["ms_of_1000"] = base * 1e3;
 }
 BENCHMARK(BM_LoadSceneFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
