@@ -276,6 +276,8 @@ def fab_templates():
 LEFT_MID = {"guide": ((0, 0.5), (150, 110)), "bubble": ((0, 0.5), (600, 150))}
 LOW_LEFT = {"guide": ((0, 0), (150, 200)), "bubble": ((0, 0), (600, 260))}
 TOP = {"guide": ((0, 1), (150, -230)), "bubble": ((0, 1), (600, -170))}
+# The first-run screen: a smaller bubble between its title and the rider cards' top edge.
+FIRST_RUN = {"guide": ((0, 1), (150, -230)), "bubble": ((0, 1), (600, -182)), "bubble_scale": 0.75}
 
 # step: (place, ok button, increaseTutorialStep, pauseGameOnShow, minPauseGameOnShowTime, hole, arrow)
 # hole: (anchor, pivot, position, size) of the cut-out over the control the step points at.
@@ -293,8 +295,8 @@ BOOST_BUY = ((0.5, 0.5), (0.5, 0.5), (-110, -180), (260, 104))
 POWERUP_BUY = ((0.5, 0.5), (0.5, 0.5), (-200, -85), (250, 104))
 START_BUTTON = ((1, 0), (0.5, 0.5), (-155, 130), (292, 136))
 STEPS = {
-    1: (TOP, False, False, False, 0.0, None, None),
-    2: (TOP, False, False, False, 0.0, None, None),
+    1: (FIRST_RUN, False, False, False, 0.0, None, None),
+    2: (FIRST_RUN, False, False, False, 0.0, None, None),
     3: (LEFT_MID, False, False, False, 0.0, MOVE_BUTTONS, None),
     4: (LEFT_MID, False, False, True, 1.0, ROTATE_BUTTONS, None),
     5: (LEFT_MID, False, False, True, 1.0, ROTATE_BUTTONS, None),
@@ -348,14 +350,21 @@ def overlay(n):
     children.append(gender_set("Female", "guide_female.png", place))
     children.append(gender_set("Male", "guide_male.png", place))
     b_anchor, b_pos = place["bubble"]
-    bubble_children = [obj("Text", [rect((0, 0), (1, 1), (22, 4), (-120, -70))] + text("", 30, key=key))]
+    k = place.get("bubble_scale", 1)
+
+    def sc(v):
+        v *= k
+        return int(v) if v == int(v) else v
+
+    bubble_children = [obj("Text", [rect((0, 0), (1, 1), (sc(22), sc(4)), (sc(-120), sc(-70)))] +
+                           text("", round(30 * k), key=key))]
     if ok:
         bubble_children.append(obj("OK", [
             rect((1, 0), (1, 0), (-40, -34), (200, 80), (1, 0)), image("CommonResources/GUI/Popup/button_ok", raycast=True),
             {"type": "Button"},
             {"type": "MGButtonAction", "onClick": [{"mTarget": root, "mMethodName": "OkButtonPressed"}]}],
             [obj("Label", [full()] + text("OK", 34, "#FFFFFF", key="common_ok_btn"))]))
-    children.append(obj("Bubble", [rect(b_anchor, b_anchor, b_pos, (640, 200), (0, 0.5)), image("bubble.png"),
+    children.append(obj("Bubble", [rect(b_anchor, b_anchor, b_pos, (sc(640), sc(200)), (0, 0.5)), image("bubble.png"),
                                    {"type": "MGEffectsGroup", "tweenTarget": panel + "/Bubble",
                                     "tweens": [{"tweenFab": "FabTemplates/PopIn"}]}],
                         bubble_children))
