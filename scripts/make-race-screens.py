@@ -376,9 +376,11 @@ def write_display(mode_label, turbo_cost):
         ui("GoldIcon", rect((0, 0.5), (0, 0.5), (90, 30), (56, 56)), [image("coin.png")]),
         ui("BonusText", rect((0, 0.45), (1, 1)), label("", 54, SUN)),
         ui("BonusMultiplier", rect((0, 0), (1, 0.5)), label("", 44, ORANGE)),
-        fx("In", bonus_path, [FADE_IN, {"tweenFab": "FabTemplates/Banner"}]),
-        fx("Bounce", bonus_path, [{"tweenFab": "FabTemplates/Bounce"}]),
+        # Each effect puts the banner at its tweens' start when it starts: "In" comes last so the
+        # banner rests hidden (faded out and shrunk), not at "Out"'s start (shown, with its coin).
         fx("Out", bonus_path, [{"tweenFab": "FabTemplates/BannerAway"}]),
+        fx("Bounce", bonus_path, [{"tweenFab": "FabTemplates/Bounce"}]),
+        fx("In", bonus_path, [FADE_IN, {"tweenFab": "FabTemplates/Banner"}]),
     ])
     gold_path = HUD + "/GoldPanel/GoldAmount"
     gold_fx = [fx("GoldBounce", gold_path, [{"tweenFab": "FabTemplates/Bounce"}])]
@@ -392,8 +394,8 @@ def write_display(mode_label, turbo_cost):
                     ui("Caption", rect((0, 0.55), (1, 1), (0, 0), (-20, 0)), label("TOO WEAK!", 34, SUN)),
                     ui("Hint", rect((0, 0), (1, 0.55), (50, 0), (-120, 0)), label("Get a better ride", 26)),
                     ui("RideImage", rect((0, 0), (0, 0), (60, 50), (90, 90)), [image("turbo.png", WHITE)]),
-                    fx("In", better_path, [FADE_IN, {"tweenFab": "FabTemplates/Banner"}]),
                     fx("Out", better_path, [FADE_AWAY]),
+                    fx("In", better_path, [FADE_IN, {"tweenFab": "FabTemplates/Banner"}]),  # last, as above
                 ])
     display = {
         "type": "GameHUDViewController",

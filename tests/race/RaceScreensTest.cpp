@@ -9,6 +9,7 @@
 #include "app/TimeToStringUtil.h"
 #include "data/MGLocalization.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "race/GameHUDViewController.h"
@@ -17,6 +18,7 @@
 #include "race/PausedViewController.h"
 #include "race/ResultsViewController.h"
 #include "race/ScoreManager.h"
+#include "ui_framework/MGEffectsGroup.h"
 #include "ui_framework/MGNavigationController.h"
 
 namespace {
@@ -105,11 +107,16 @@ TEST_F(RaceScreens, TheBonusBannerFliesInBouncesOnTheNextStuntAndFadesOutAfterTh
     using PS = GameHUDViewController::ScoreEffectContainer::PlayState;
     auto& banner = hud->obstacleBonusEffects;
     ASSERT_FALSE(banner.outEffects.empty()) << "the scene gives the banner its effects";
+    ASSERT_TRUE(banner.inEffects.front() && banner.inEffects.front()->tweenTarget);
+    auto* group = banner.inEffects.front()->tweenTarget->GetComponent<eng::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
     EXPECT_EQ(banner.playState, PS::None);
+    EXPECT_EQ(group->alpha, 0.0f) << "the banner (and its coin) stays hidden until a bonus";
     hud->OnPlayerStunt("stunt_flip", 2);
     EXPECT_EQ(banner.playState, PS::In);
     EXPECT_EQ(hud->textObstacleBonusMultiplier->text(), "\u00D72");
     engine->RunSeconds(0.5);
+    EXPECT_EQ(group->alpha, 1.0f);
     hud->OnObstacleDestroyed("obstacle_bonus", 3);
     EXPECT_EQ(banner.playState, PS::Bounce);
     float window = level->scoreManager->multiplierDuration;
@@ -121,6 +128,7 @@ TEST_F(RaceScreens, TheBonusBannerFliesInBouncesOnTheNextStuntAndFadesOutAfterTh
     EXPECT_EQ(banner.playState, PS::Bounce) << "an event during the fade-out bounces";
     engine->RunSeconds(window + 2.0);
     EXPECT_EQ(banner.playState, PS::None);
+    EXPECT_EQ(group->alpha, 0.0f);
 }
 
 TEST_F(RaceScreens, ResultsAndGameOverBlockTheMenuPressThePauseScreenDoesNot) {
