@@ -67,25 +67,23 @@ TEST_F(BillboardTest, ItFacesTheCameraDirectorWithTheWorldUpAsUp) {
     }
 }
 
-TEST_F(BillboardTest, WithoutACameraDirectorItStaysAsItWas) {
-    level->MainCamera = nullptr;
-    eng::SceneObject* o = engine->CreateObject("Palm");
+// A billboard turned 30 degrees, after two frames with nothing to face.
+void ExpectBillboardKeepsItsTurn(eng::Engine& engine) {
+    eng::SceneObject* o = engine.CreateObject("Palm");
     const eng::Quaternion start = eng::Quat::Euler(0.0f, 30.0f, 0.0f);
     o->transform()->SetRotation(start);
     o->AddComponent<Billboard>();
-    engine->RunFrames(2);
+    engine.RunFrames(2);
     EXPECT_TRUE(Same(o->transform()->rotation(), start));
+}
+
+TEST_F(BillboardTest, WithoutACameraDirectorItStaysAsItWas) {
+    level->MainCamera = nullptr;
+    ExpectBillboardKeepsItsTurn(*engine);
 }
 
 class BillboardAlone : public CamFxFixture {};
 
-TEST_F(BillboardAlone, InASceneWithoutARaceDirectorItDoesNothing) {
-    eng::SceneObject* o = engine->CreateObject("Palm");
-    const eng::Quaternion start = eng::Quat::Euler(0.0f, 30.0f, 0.0f);
-    o->transform()->SetRotation(start);
-    o->AddComponent<Billboard>();
-    engine->RunFrames(2);
-    EXPECT_TRUE(Same(o->transform()->rotation(), start));
-}
+TEST_F(BillboardAlone, InASceneWithoutARaceDirectorItDoesNothing) { ExpectBillboardKeepsItsTurn(*engine); }
 
 }  // namespace

@@ -286,6 +286,7 @@ struct SceneBuilder::Impl {
     std::vector<std::string> templateStack;
     std::unordered_set<const Component*> blocked;  // scratch of SetReady
     std::vector<std::string> scratch;              // messages of a value that may wait
+    std::vector<Component*> added;                 // scratch of AddComponents (which never nests)
     std::vector<std::shared_ptr<TemplateAsset>> keep;  // the pending field values point into these
     std::unordered_set<const TemplateAsset*> kept;     // each held once, however often it is placed
     int objects = 0;
@@ -347,22 +348,17 @@ struct SceneBuilder::Impl {
 
     // Adds the node's components, then sets their values: each object's values are set while its
     // file text is still in cache, once the object has all its components (setters may look at
-    // them). A value that names objects waits for the whole file, and so do the ones after it in
-    // its component, so a component's values are still set in their order.
+    // them). A value that names objects waits until they are built (SetReady), and so do the ones
+    // after it in its component, so a component's values are still set in their order.
     void AddComponents(SceneObject* o, const SceneNode& n, Scope* scope, const Where& where) {
-        Component* added[16];
-        std::vector<Component*> more;
-        size_t count = n.components.size();
-        Component** cs = added;
-        if (count > 16) {
-            more.resize(count);
-            cs = more.data();
+        o->ReserveComponents(n.components.size());
+        added.clear();
+        for (const auto& spec : n.components) added.push_back(AddComponent(o, spec, where));
+        for (size_t i = 0; i < added.size(); ++i) {
+            const SceneNode::ComponentSpec& spec = n.components[i];
+            if (added[i] && !spec.fields.empty())
+                SetFields(added[i], spec.fields, scope, Where{&where, ": ", spec.type, {}}, false);
         }
-        o->ReserveComponents(count);
-        for (size_t i = 0; i < count; ++i) cs[i] = AddComponent(o, n.components[i], where);
-        for (size_t i = 0; i < count; ++i)
-            if (cs[i] && !n.components[i].fields.empty())
-                SetFields(cs[i], n.components[i].fields, scope, Where{&where, ": ", n.components[i].type, {}}, false);
     }
 
     // `wait`: earlier values of this component wait, so these follow them.
@@ -521,17 +517,26 @@ struct SceneBuilder::Impl {
         }
     }
 
+    // Sets one pending value with its paths resolved in its scope, its messages going to `sink`;
+    // false when a path led nowhere.
+    bool SetPending(Pending& p, std::vector<std::string>& sink) {
+        bool found = true;
+        FieldContext ctx;
+        ctx.errors = &sink;
+        ctx.describe = [&p] { return p.where; };
+        Scope* scope = p.scope;
+        ctx.findObject = [scope, &found](std::string_view path) {
+            SceneObject* o = Resolve(*scope, path);
+            if (!o) found = false;
+            return o;
+        };
+        Reflection::SetFieldJson(*p.component, p.key, p.Value(), ctx);
+        return found;
+    }
+
     void ResolveFields() {
         for (auto& p : pending) {
-            FieldContext ctx;
-            ctx.errors = &errors;
-            ctx.where = std::move(p.where);
-            Scope* scope = p.scope;
-            ctx.findObject = [scope](std::string_view path) { return Resolve(*scope, path); };
-            if (const TypeInfo* type = Reflection::DynamicType(*p.component))
-                Reflection::SetFieldJson(*type, type->fromComponent(p.component), p.key, p.Value(), ctx);
-            else
-                Reflection::SetFieldJson(*p.component, p.key, p.Value(), ctx);
+            SetPending(p, errors);
             p.owned = JsonData();  // freed while still in cache
         }
         pending.clear();
@@ -540,43 +545,26 @@ struct SceneBuilder::Impl {
     // Sets the pending values since `from` whose paths all lead to objects already built, in order,
     // and keeps the rest (and every later value of their components) for the end of the file. A
     // path found now is found the same at the end: what it passed through is complete, and a later
-    // object of the same name comes after the one found.
+    // object of the same name comes after the one found. What a kept value said is said again when
+    // it is set at last.
     void SetReady(size_t from) {
         blocked.clear();
         size_t kept = from;
         for (size_t i = from; i < pending.size(); ++i) {
             Pending& p = pending[i];
-            if (blocked.count(p.component) == 0 && TrySet(p)) continue;
+            if (blocked.count(p.component) == 0) {
+                scratch.clear();
+                if (SetPending(p, scratch)) {
+                    for (auto& e : scratch) errors.push_back(std::move(e));
+                    continue;
+                }
+            }
             blocked.insert(p.component);
             if (kept != i) pending[kept] = std::move(p);
             ++kept;
         }
+        scratch.clear();
         pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
-    }
-
-    bool TrySet(Pending& p) {
-        bool missed = false;
-        scratch.clear();
-        FieldContext ctx;
-        ctx.errors = &scratch;
-        ctx.where.swap(p.where);
-        Scope* scope = p.scope;
-        ctx.findObject = [scope, &missed](std::string_view path) {
-            SceneObject* o = Resolve(*scope, path);
-            if (!o) missed = true;
-            return o;
-        };
-        if (const TypeInfo* type = Reflection::DynamicType(*p.component))
-            Reflection::SetFieldJson(*type, type->fromComponent(p.component), p.key, p.Value(), ctx);
-        else
-            Reflection::SetFieldJson(*p.component, p.key, p.Value(), ctx);
-        if (missed) {
-            p.where.swap(ctx.where);
-            return false;
-        }
-        for (auto& e : scratch) errors.push_back(std::move(e));
-        scratch.clear();
-        return true;
     }
 
     // The values that pending entries since `from` read in a file being consumed move into them.
