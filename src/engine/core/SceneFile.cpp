@@ -237,17 +237,20 @@ std::shared_ptr<TemplateAsset> SceneFile::ParseTemplate(JsonData&& j, std::strin
     return t;
 }
 
-std::shared_ptr<SceneFileData> SceneFile::LoadScene(std::string_view path, std::vector<std::string>& errors) {
+std::optional<std::string> SceneFile::ReadText(std::string_view path, std::vector<std::string>& errors) {
     std::string file = Resources::Locate(path, {".scene.json"});
     if (file.empty()) {
         errors.push_back("no scene file at '" + std::string(path) + "'");
-        return nullptr;
+        return std::nullopt;
     }
     std::optional<std::string> text = ReadWhole(file);
-    if (!text) {
-        errors.push_back("cannot read '" + file + "'");
-        return nullptr;
-    }
+    if (!text) errors.push_back("cannot read '" + file + "'");
+    return text;
+}
+
+std::shared_ptr<SceneFileData> SceneFile::LoadScene(std::string_view path, std::vector<std::string>& errors) {
+    std::optional<std::string> text = ReadText(path, errors);
+    if (!text) return nullptr;
     auto data = SceneFileReader::ReadScene(*text, std::string(path));
     if (!data) errors.push_back(std::string(path) + ": not valid JSON");
     return data;
@@ -290,8 +293,56 @@ struct SceneBuilder::Impl {
     std::vector<std::shared_ptr<TemplateAsset>> keep;  // the pending field values point into these
     std::unordered_set<const TemplateAsset*> kept;     // each held once, however often it is placed
     int objects = 0;
+    // The scene file being built.
+    Scene* scene = nullptr;
+    std::string filePath;
+    Scope* fileScope = nullptr;
+    std::vector<SceneObject*> roots;
+    size_t firstError = 0;
+    int objectsBefore = 0;
 
     Impl(Engine& e, std::vector<std::string>& errs) : engine(e), errors(errs) {}
+
+    void BeginFile(Scene* s, std::string path) {
+        firstError = errors.size();
+        objectsBefore = objects;
+        engine.BeginConstruction();
+        scene = s;
+        filePath = std::move(path);
+        fileScope = &scopes.emplace_back();
+        roots.clear();
+    }
+
+    // `consume`: the node may be emptied.
+    void BuildRoot(const SceneNode& n, bool consume) {
+        Where fileWhere{nullptr, {}, filePath, {}};
+        std::string unnamed = n.name.empty() ? LastSegment(n.templatePath) : std::string();
+        Where where{&fileWhere, ": ", n.name.empty() ? std::string_view(unnamed) : std::string_view(n.name), {}};
+        size_t firstPending = pending.size();
+        if (SceneObject* o = Build(n, nullptr, scene, fileScope, where, 0)) {
+            roots.push_back(o);
+            fileScope->roots.push_back(o);
+        }
+        SetReady(firstPending);
+        if (consume) {
+            // A large file is freed object by object while it is still in cache, not all at the end.
+            TakeFields(firstPending, fileScope);
+            const_cast<SceneNode&>(n) = SceneNode();
+        }
+    }
+
+    // Undoes the roots built so far: none of their objects was awoken yet, and what they said
+    // is not said.
+    void DropRoots() {
+        pending.clear();
+        fileScope->roots.clear();
+        fileScope->byName.clear();
+        fileScope->indexed = 0;
+        for (SceneObject* o : roots) engine.DestroyImmediate(o);
+        roots.clear();
+        objects = objectsBefore;
+        errors.resize(firstError);
+    }
 
     static SceneObject* Resolve(Scope& s, std::string_view path) {
         if (s.templateRoot) {
@@ -589,34 +640,40 @@ std::vector<SceneObject*> SceneBuilder::BuildScene(SceneFileData&& file, Scene* 
 
 // With `consume`, `file` came as an rvalue: its nodes may be emptied.
 std::vector<SceneObject*> SceneBuilder::Build(const SceneFileData& file, Scene* scene, bool consume) {
-    size_t firstError = errors_.size();
-    for (const auto& e : file.parseErrors) errors_.push_back(e);
-    std::vector<SceneObject*> roots;
-    impl_->engine.BeginConstruction();
-    Impl::Scope* scope = &impl_->scopes.emplace_back();
-    scope->roots.reserve(file.objects.size());
-    roots.reserve(file.objects.size());
-    Where fileWhere{nullptr, {}, file.path, {}};
-    for (const SceneNode& n : file.objects) {
-        std::string unnamed = n.name.empty() ? LastSegment(n.templatePath) : std::string();
-        Where where{&fileWhere, ": ", n.name.empty() ? std::string_view(unnamed) : std::string_view(n.name), {}};
-        size_t firstPending = impl_->pending.size();
-        if (SceneObject* o = impl_->Build(n, nullptr, scene, scope, where, 0)) {
-            roots.push_back(o);
-            scope->roots.push_back(o);
-        }
-        impl_->SetReady(firstPending);
-        if (consume) {
-            // A large file is freed object by object while it is still in cache, not all at the end.
-            impl_->TakeFields(firstPending, scope);
-            const_cast<SceneNode&>(n) = SceneNode();
-        }
+    impl_->BeginFile(scene, file.path);
+    impl_->fileScope->roots.reserve(file.objects.size());
+    impl_->roots.reserve(file.objects.size());
+    for (const SceneNode& n : file.objects) impl_->BuildRoot(n, consume);
+    return FinishScene(file.parseErrors);
+}
+
+bool SceneBuilder::BuildSceneWhileReading(const std::string& text, const std::string& path, Scene* scene) {
+    struct Sink : SceneFileReader::RootSink {
+        Impl& impl;
+        explicit Sink(Impl& i) : impl(i) {}
+        void Root(SceneNode& n) override { impl.BuildRoot(n, true); }
+        void Drop() override { impl.DropRoots(); }
+    } sink(*impl_);
+    impl_->BeginFile(scene, path);
+    std::shared_ptr<SceneFileData> read = SceneFileReader::ReadScene(text, path, &sink);
+    if (!read) {
+        impl_->DropRoots();
+        impl_->engine.EndConstruction();
+        return false;
     }
+    FinishScene(read->parseErrors);
+    return true;
+}
+
+// The file's own problems come before those met building it, as when it was read whole first.
+std::vector<SceneObject*> SceneBuilder::FinishScene(const std::vector<std::string>& parseErrors) {
+    size_t firstError = impl_->firstError;
+    errors_.insert(errors_.begin() + static_cast<std::ptrdiff_t>(firstError), parseErrors.begin(), parseErrors.end());
     impl_->ResolveFields();
     impl_->engine.EndConstruction();
     objectCount_ = impl_->objects;
     for (size_t i = firstError; i < errors_.size(); ++i) Log::Error("SceneLoader", errors_[i]);
-    return roots;
+    return std::move(impl_->roots);
 }
 
 SceneObject* SceneBuilder::BuildTemplate(const TemplateAsset& t, Transform* parent, bool worldPositionStays) {

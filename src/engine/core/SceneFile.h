@@ -91,6 +91,8 @@ std::shared_ptr<SceneFileData> ParseScene(JsonData&& j, std::string path);
 std::shared_ptr<TemplateAsset> ParseTemplate(JsonData&& j, std::string path);
 // Reads and parses a scene file by resource path ("Scenes/MainMenu"); null when missing or not JSON.
 std::shared_ptr<SceneFileData> LoadScene(std::string_view path, std::vector<std::string>& errors);
+// A scene file's text by resource path; none (the reason in `errors`) when missing or unreadable.
+std::optional<std::string> ReadText(std::string_view path, std::vector<std::string>& errors);
 // Applies object keys ("active", "position", ...) found in an override object.
 bool IsObjectKey(std::string_view key);
 }  // namespace SceneFile
@@ -106,6 +108,10 @@ public:
     std::vector<SceneObject*> BuildScene(const SceneFileData& file, Scene* scene);
     // The same, using up the parsed file (its nodes are emptied as they are built).
     std::vector<SceneObject*> BuildScene(SceneFileData&& file, Scene* scene);
+    // The same from the file's text, each root object built as soon as it is read (while the text
+    // it came from is still in cache). False when the text is not valid JSON: then nothing built of
+    // it is kept, and nothing is logged.
+    bool BuildSceneWhileReading(const std::string& text, const std::string& path, Scene* scene);
     // A template's root under `parent` (null: the active scene's root).
     SceneObject* BuildTemplate(const TemplateAsset& t, Transform* parent, bool worldPositionStays);
 
@@ -115,6 +121,7 @@ public:
 
 private:
     std::vector<SceneObject*> Build(const SceneFileData& file, Scene* scene, bool consume);
+    std::vector<SceneObject*> FinishScene(const std::vector<std::string>& parseErrors);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<std::string> errors_;

@@ -11,7 +11,7 @@ using DomParser = nlohmann::detail::json_sax_dom_parser<JsonData>;
 // and each element of "objects" is built as a tree of its own, read, then dropped.
 class SceneSax : public nlohmann::json_sax<JsonData> {
 public:
-    explicit SceneSax(SceneFileData& data) : data_(data) {}
+    SceneSax(SceneFileData& data, RootSink* sink) : data_(data), sink_(sink) {}
 
     bool null() override {
         return Scalar([](DomParser& p) { return p.null(); }, [] { return JsonData(nullptr); });
@@ -58,13 +58,13 @@ public:
         std::vector<std::string>& out = data_.parseErrors;
         if (notObject_) {
             out.push_back(data_.path + ": a scene file must be a JSON object with \"objects\"");
-            data_.objects.clear();
+            ClearObjects();
             return;
         }
         for (const std::string& k : unknown_) out.push_back(data_.path + ": unknown key '" + k + "'");
         if (!objectsOk_) {
             out.push_back(data_.path + ": \"objects\" must be an array");
-            data_.objects.clear();
+            ClearObjects();
             return;
         }
         out.insert(out.end(), elementErrors_.begin(), elementErrors_.end());
@@ -83,9 +83,17 @@ private:
     }
 
     void ReadElement(JsonData& e) {
-        ParseNode(e, data_.objects.emplace_back(), elementErrors_, data_.path + ": " + Label(e, index_), 0);
+        SceneNode streamed;
+        SceneNode& n = sink_ ? streamed : data_.objects.emplace_back();
+        ParseNode(e, n, elementErrors_, data_.path + ": " + Label(e, index_), 0);
         ++index_;
         e = JsonData();
+        if (sink_) sink_->Root(n);
+    }
+
+    void ClearObjects() {
+        data_.objects.clear();
+        if (sink_) sink_->Drop();
     }
 
     template <typename Forward, typename Make>
@@ -118,7 +126,7 @@ private:
                     // A later "objects" key replaces an earlier one, as in a parsed tree.
                     objectsOk_ = true;
                     inObjects_ = true;
-                    data_.objects.clear();
+                    ClearObjects();
                     elementErrors_.clear();
                     index_ = 0;
                 } else {
@@ -156,6 +164,7 @@ private:
     }
 
     SceneFileData& data_;
+    RootSink* sink_;
     int depth_ = 0;
     int skipBase_ = -1;  // skipping the contents of a container opened at this depth
     bool notObject_ = false;
@@ -171,10 +180,10 @@ private:
 
 }  // namespace
 
-std::shared_ptr<SceneFileData> ReadScene(const std::string& text, std::string path) {
+std::shared_ptr<SceneFileData> ReadScene(const std::string& text, std::string path, RootSink* sink) {
     auto data = std::make_shared<SceneFileData>();
     data->path = std::move(path);
-    SceneSax sax(*data);
+    SceneSax sax(*data, sink);
     if (!JsonData::sax_parse(text, &sax)) return nullptr;
     sax.Finish();
     return data;

@@ -114,6 +114,15 @@ Scene* SceneManager::NewScene(const std::string& path) {
     return s;
 }
 
+void SceneManager::Forget(Scene* scene) {
+    auto& list = engine_.scenes_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& s) { return s.get() == scene; });
+    if (it != list.end()) {
+        engine_.unloadedScenes_.push_back(std::move(*it));
+        list.erase(it);
+    }
+}
+
 bool SceneManager::Activate(Scene* scene, SceneFileData* data, LoadSceneMode mode) {
     Scene* old = engine_.activeScene();
     scene->loaded_ = true;
@@ -125,14 +134,44 @@ bool SceneManager::Activate(Scene* scene, SceneFileData* data, LoadSceneMode mod
     }
     SceneBuilder builder(engine_);
     builder.BuildScene(std::move(*data), scene);
+    Loaded(scene, old, mode, builder);
+    return true;
+}
+
+void SceneManager::Loaded(Scene* scene, Scene* wasActive, LoadSceneMode mode, const SceneBuilder& builder) {
     lastErrors_ = builder.errors();
     lastObjectCount_ = builder.objectCount();
-    if (mode == LoadSceneMode::Single && old != scene) engine_.activeSceneChanged.Invoke(old, scene);
+    if (mode == LoadSceneMode::Single && wasActive != scene) engine_.activeSceneChanged.Invoke(wasActive, scene);
     Log::Infof("SceneManager", "loaded scene '{}' ({}, {} objects{})", scene->name(), ModeName(mode),
                builder.objectCount(),
                lastErrors_.empty() ? std::string() : ", " + std::to_string(lastErrors_.size()) + " problems");
     if (scene->isLoaded()) engine_.sceneLoaded.Invoke(scene, mode);
-    return true;
+}
+
+Scene* SceneManager::Failed(const std::vector<std::string>& errors) {
+    for (auto& e : errors) Log::Error("SceneManager", e);
+    lastErrors_ = errors;
+    return nullptr;
+}
+
+// Each root object is built as soon as it is read, while the text it came from is still in cache.
+// (A single load reads the whole file first: it unloads the open scenes before building, and a file
+// found broken halfway must leave them as they were.)
+Scene* SceneManager::LoadAdditiveNow(const std::string& path) {
+    std::vector<std::string> errors;
+    std::optional<std::string> text = SceneFile::ReadText(path, errors);
+    if (!text) return Failed(errors);
+    Scene* old = engine_.activeScene();
+    Scene* scene = NewScene(path);
+    scene->loaded_ = true;
+    SceneBuilder builder(engine_);
+    if (!builder.BuildSceneWhileReading(*text, path, scene)) {
+        scene->loaded_ = false;
+        Forget(scene);
+        return Failed({path + ": not valid JSON"});
+    }
+    Loaded(scene, old, LoadSceneMode::Additive, builder);
+    return scene;
 }
 
 bool SceneManager::LoadScene(std::string_view nameOrPath, LoadSceneMode mode) {
@@ -162,13 +201,10 @@ Scene* SceneManager::LoadSceneNow(std::string_view nameOrPath, LoadSceneMode mod
                     nameOrPath);
         return nullptr;
     }
+    if (mode == LoadSceneMode::Additive) return LoadAdditiveNow(path);
     std::vector<std::string> errors;
     auto data = SceneFile::LoadScene(path, errors);
-    if (!data) {
-        for (auto& e : errors) Log::Error("SceneManager", e);
-        lastErrors_ = errors;
-        return nullptr;
-    }
+    if (!data) return Failed(errors);
     Scene* scene = NewScene(path);
     Activate(scene, data.get(), mode);
     return scene;
@@ -202,18 +238,11 @@ std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
 
 void SceneManager::StepLoad(SceneOperation& op) {
     auto fail = [&](const std::vector<std::string>& errors) {
-        for (auto& e : errors) Log::Error("SceneManager", e);
-        lastErrors_ = errors;
+        Failed(errors);
         op.failed_ = true;
         op.done_ = true;
         op.progress_ = 1.0f;
-        // Never loaded: it leaves without an unload event.
-        auto& list = engine_.scenes_;
-        auto it = std::find_if(list.begin(), list.end(), [&](auto& s) { return s.get() == op.scene_; });
-        if (it != list.end()) {
-            engine_.unloadedScenes_.push_back(std::move(*it));
-            list.erase(it);
-        }
+        Forget(op.scene_);
     };
     switch (op.stage_) {
         case 0: {

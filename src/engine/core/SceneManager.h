@@ -24,6 +24,7 @@
 namespace eng {
 
 struct SceneFileData;
+class SceneBuilder;
 
 // A load or unload under way over frames.
 class SceneOperation {
@@ -107,9 +108,14 @@ public:
 
 private:
     Scene* NewScene(const std::string& path);
-    // Builds the scene's objects and raises the events of the mode.
-    // Builds the scene from `data`, using it up.
+    // A scene that never loaded leaves without an unload event.
+    void Forget(Scene* scene);
+    // Builds the scene from `data`, using it up, and raises the events of the mode.
     bool Activate(Scene* scene, SceneFileData* data, LoadSceneMode mode);
+    // What follows a scene's building: the mode's events and the load's record.
+    void Loaded(Scene* scene, Scene* wasActive, LoadSceneMode mode, const SceneBuilder& builder);
+    Scene* LoadAdditiveNow(const std::string& path);
+    Scene* Failed(const std::vector<std::string>& errors);
     void StepLoad(SceneOperation& op);
 
     Engine& engine_;

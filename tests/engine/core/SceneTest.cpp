@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -413,6 +414,89 @@ TEST_F(SceneTest, BadFilesGiveClearErrorsAndASafeResult) {
     engine().RunUntil([&] { return op->isDone(); }, 5);
     EXPECT_TRUE(op->failed());
     EXPECT_FALSE(sm().IsSceneLoaded("Broken"));
+}
+
+// Names, markers and where their references lead, root by root.
+std::string Tree(const Scene& scene) {
+    std::string out;
+    std::function<void(Transform*, int)> walk = [&](Transform* t, int depth) {
+        SceneObject* o = t->gameObject();
+        out += std::string(static_cast<size_t>(depth) * 2, ' ') + o->name();
+        for (auto& c : o->components())
+            if (auto* m = dynamic_cast<Marker*>(c.get()))
+                out += " [" + m->label + " " + std::to_string(m->valueAtAwake) + " -> " +
+                       (m->target ? m->target->name() : std::string("-")) + "]";
+        out += "\n";
+        for (Transform* kid : t->children()) walk(kid, depth + 1);
+    };
+    for (SceneObject* root : scene.GetRootGameObjects()) walk(root->transform(), 0);
+    return out;
+}
+
+// An additive load builds each root as it is read; a single one reads the file whole first.
+TEST_F(SceneTest, BuildingWhileReadingGivesWhatReadingTheWholeFileGives) {
+    struct Case {
+        const char* text;
+        const char* saidFirst = "";
+    };
+    const Case cases[] = {
+        // References forward and back across roots, into and out of a placed template.
+        {R"({"objects": [{"name": "A", "components": [{"type": "SceneTestMarker", "target": "B/Kid", "value": 1}]},
+            {"template": "Templates/Pad", "name": "B",
+             "overrides": {"Kid": {"SceneTestMarker": {"label": "k", "target": "A"}}}}]})"},
+        // A later "objects" replaces the earlier list: what its objects said is not said.
+        {R"({"objects": [{"name": "Gone", "components": [{"type": "NoSuch"}]}],
+            "objects": [{"name": "Kept", "components": [{"type": "SceneTestMarker", "target": "Kept"}]}]})"},
+        {R"({"objects": [{"name": "Gone", "components": [{"type": "SceneTestMarker"}]}], "objects": 5})"},
+        // The file's own problems are said before those of building it.
+        {R"({"objects": [{"name": "A", "components": [{"type": "NoSuch"}]}], "extra": 1})",
+         "Scenes/X: unknown key 'extra'\n"},
+        {R"({"objects": [{"name": "A", "colour": 2, "components": [{"type": "SceneTestMarker", "target": "Z"}]},
+            7]})",
+         "Scenes/X: A: unknown key 'colour'\n"},
+    };
+    Write("Templates/Pad.template.json",
+          R"({"name": "Pad", "children": [ {"name": "Kid", "components": [ {"type": "SceneTestMarker"} ]} ]})");
+    for (const auto& [text, saidFirst] : cases) {
+        Write("Scenes/X.scene.json", text);
+        std::string tree[2], said[2], log[2];
+        for (int additive = 0; additive < 2; ++additive) {
+            engine_.reset();
+            engine_ = std::make_unique<Engine>();
+            g_log.clear();
+            Scene* s = sm().LoadSceneNow("X", additive ? LoadSceneMode::Additive : LoadSceneMode::Single);
+            ASSERT_NE(s, nullptr) << text;
+            tree[additive] = Tree(*s);
+            for (const auto& e : sm().lastErrors()) said[additive] += e + "\n";
+            for (const auto& l : g_log) log[additive] += l + "\n";
+        }
+        EXPECT_EQ(tree[1], tree[0]) << text;
+        EXPECT_EQ(said[1], said[0]) << text;
+        EXPECT_EQ(log[1], log[0]) << text;
+        EXPECT_EQ(tree[0].find("Gone"), std::string::npos) << text;
+        EXPECT_EQ(said[0].substr(0, std::string_view(saidFirst).size()), saidFirst) << said[0];
+    }
+
+    // Text found broken after objects were built: none of them stays, none woke, nothing else said.
+    const char* broken[] = {
+        R"({"objects": [{"name": "Early", "components": [{"type": "SceneTestMarker"}]}, {"name": )",
+        R"({"objects": [{"name": "Early", "components": [{"type": "NoSuch"}]}]} trailing)",
+    };
+    for (const char* text : broken) {
+        Write("Scenes/Broken.scene.json", text);
+        engine().RunFrames(1);  // the last scene's starts
+        g_log.clear();
+        Scene* active = engine().activeScene();
+        size_t scenes = engine().scenes().size();
+        EXPECT_EQ(sm().LoadSceneNow("Broken", LoadSceneMode::Additive), nullptr) << text;
+        EXPECT_EQ(sm().lastErrors(), std::vector<std::string>{"Scenes/Broken: not valid JSON"}) << text;
+        EXPECT_EQ(engine().Find("Early"), nullptr) << text;
+        EXPECT_FALSE(sm().IsSceneLoaded("Broken")) << text;
+        EXPECT_EQ(engine().scenes().size(), scenes) << text;
+        EXPECT_EQ(engine().activeScene(), active) << text;
+        engine().RunFrames(2);
+        EXPECT_TRUE(g_log.empty()) << g_log.front();
+    }
 }
 
 }  // namespace
