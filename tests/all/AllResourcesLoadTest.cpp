@@ -46,16 +46,25 @@ TEST(AllResources, TheResourceRootHasScenesAndABuildList) {
     }
 }
 
+// Each twice: read whole (a single load) and built while read (an additive one).
 TEST(AllResources, EverySceneLoads) {
     for (const std::string& path : FilesEndingWith(".scene.json")) {
         SCOPED_TRACE(path);
-        Engine engine;
-        Scene* s = engine.sceneManager().LoadSceneNow(path, LoadSceneMode::Single);
-        ASSERT_NE(s, nullptr) << Join(engine.sceneManager().lastErrors());
-        EXPECT_TRUE(engine.sceneManager().lastErrors().empty())
-            << path << ":\n" << Join(engine.sceneManager().lastErrors());
-        EXPECT_GT(s->rootCount(), 0) << path << " is empty";
-        engine.RunFrames(2);
+        int objects[2] = {0, 0}, roots[2] = {0, 0};
+        for (LoadSceneMode mode : {LoadSceneMode::Single, LoadSceneMode::Additive}) {
+            Engine engine;
+            Scene* s = engine.sceneManager().LoadSceneNow(path, mode);
+            ASSERT_NE(s, nullptr) << Join(engine.sceneManager().lastErrors());
+            EXPECT_TRUE(engine.sceneManager().lastErrors().empty())
+                << path << ":\n" << Join(engine.sceneManager().lastErrors());
+            EXPECT_GT(s->rootCount(), 0) << path << " is empty";
+            int i = mode == LoadSceneMode::Additive;
+            objects[i] = engine.sceneManager().lastObjectCount();
+            roots[i] = s->rootCount();
+            engine.RunFrames(2);
+        }
+        EXPECT_EQ(objects[1], objects[0]);
+        EXPECT_EQ(roots[1], roots[0]);
     }
 }
 
