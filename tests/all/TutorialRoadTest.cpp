@@ -191,11 +191,9 @@ protected:
         }, 10);
         return found;
     }
-    // What a finger at a point would reach, top first: says what swallowed a tap.
-    static std::string Hits(eng::Vector2 at) { return test::HitsAt(at); }
     static std::string HitsAt(const std::string& path) {
         eng::Vector2 at;
-        return test::ScreenCenterOf(path, at) ? Hits(at) : path + " is not on screen";
+        return test::ScreenCenterOf(path, at) ? test::HitsAt(at) : path + " is not on screen";
     }
     // Cells share one name, so a cell is placed by its own rectangle rather than by a path.
     static bool CenterOf(eng::SceneObject* o, eng::Vector2& out) {
@@ -319,7 +317,7 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     EXPECT_TRUE(HoleCovers("step_9", cellAt)) << "the step 9 cut-out misses the ride at " << cellAt.x << "," << cellAt.y;
     test::TapAt(*engine, cellAt);
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_10"); }, 5))
-        << "choosing the ride never showed step 10; the tap reached " << Hits(cellAt);
+        << "choosing the ride never showed step 10; the tap reached " << test::HitsAt(cellAt);
     EXPECT_EQ(DataManager::PlayerData()->RideSkinSelections.GetSelectedIdentifier(), SelectionViewController::kTutorialRide);
 
     // Step 10's OK moves on to step 11, which points at a stat of the ride.

@@ -296,8 +296,7 @@ struct SceneBuilder::Impl {
     // The scene file being built.
     Scene* scene = nullptr;
     std::string filePath;
-    Scope* fileScope = nullptr;
-    std::vector<SceneObject*> roots;
+    Scope* fileScope = nullptr;  // its roots are the file's roots
     size_t firstError = 0;
     int objectsBefore = 0;
 
@@ -310,7 +309,6 @@ struct SceneBuilder::Impl {
         scene = s;
         filePath = std::move(path);
         fileScope = &scopes.emplace_back();
-        roots.clear();
     }
 
     // `consume`: the node may be emptied.
@@ -319,10 +317,7 @@ struct SceneBuilder::Impl {
         std::string unnamed = n.name.empty() ? LastSegment(n.templatePath) : std::string();
         Where where{&fileWhere, ": ", n.name.empty() ? std::string_view(unnamed) : std::string_view(n.name), {}};
         size_t firstPending = pending.size();
-        if (SceneObject* o = Build(n, nullptr, scene, fileScope, where, 0)) {
-            roots.push_back(o);
-            fileScope->roots.push_back(o);
-        }
+        if (SceneObject* o = Build(n, nullptr, scene, fileScope, where, 0)) fileScope->roots.push_back(o);
         SetReady(firstPending);
         if (consume) {
             // A large file is freed object by object while it is still in cache, not all at the end.
@@ -335,11 +330,10 @@ struct SceneBuilder::Impl {
     // is not said.
     void DropRoots() {
         pending.clear();
+        for (SceneObject* o : fileScope->roots) engine.DestroyImmediate(o);
         fileScope->roots.clear();
         fileScope->byName.clear();
         fileScope->indexed = 0;
-        for (SceneObject* o : roots) engine.DestroyImmediate(o);
-        roots.clear();
         objects = objectsBefore;
         errors.resize(firstError);
     }
@@ -642,7 +636,6 @@ std::vector<SceneObject*> SceneBuilder::BuildScene(SceneFileData&& file, Scene* 
 std::vector<SceneObject*> SceneBuilder::Build(const SceneFileData& file, Scene* scene, bool consume) {
     impl_->BeginFile(scene, file.path);
     impl_->fileScope->roots.reserve(file.objects.size());
-    impl_->roots.reserve(file.objects.size());
     for (const SceneNode& n : file.objects) impl_->BuildRoot(n, consume);
     return FinishScene(file.parseErrors);
 }
@@ -673,7 +666,7 @@ std::vector<SceneObject*> SceneBuilder::FinishScene(const std::vector<std::strin
     impl_->engine.EndConstruction();
     objectCount_ = impl_->objects;
     for (size_t i = firstError; i < errors_.size(); ++i) Log::Error("SceneLoader", errors_[i]);
-    return std::move(impl_->roots);
+    return std::move(impl_->fileScope->roots);  // its references are all set by now
 }
 
 SceneObject* SceneBuilder::BuildTemplate(const TemplateAsset& t, Transform* parent, bool worldPositionStays) {
