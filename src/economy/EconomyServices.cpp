@@ -4,7 +4,7 @@
 #include "economy/rewards/RewardManager.h"
 #include "economy/store/TesselIAP.h"
 #include "platform/DesktopStore.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 void EconomyServices::Install() {
     platform::DesktopStore::Install();

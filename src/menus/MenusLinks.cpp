@@ -5,7 +5,7 @@
 #include "menus/main/PlayerStatsViewController.h"
 #include "menus/settings/SettingsViewController.h"
 #include "online/DailyChallengeController.h"
-#include "race/MenuCharacterRideInitialization.h"
+#include "race/rider/MenuCharacterRideInitialization.h"
 #include "race/RaceLinks.h"
 
 void MenusLinks::Install() {

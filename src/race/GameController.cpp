@@ -13,7 +13,7 @@
 #include "race/LevelManager.h"
 #include "race/RaceLinks.h"
 #include "race/ServicesWiring.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 namespace {
 constexpr const char* kSrc = "GameController";

@@ -21,7 +21,7 @@
 #include "profile/PlayerData.h"
 #include "race/LevelManager.h"
 #include "race/RaceLinks.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 #include "services/CrashReporterEvents.h"
 #include "services/NubraAds.h"
 #include "services/NubraEvents.h"

@@ -25,8 +25,8 @@
 #include "profile/PlayerData.h"
 #include "profile/PlayerDataUpdateRequest.h"
 #include "profile/VLQuestManager.h"
-#include "race/Player.h"
-#include "race/Tutorial.h"
+#include "race/rider/Player.h"
+#include "race/tutorial/Tutorial.h"
 #include "services/NubraEvents.h"
 #include "services/NubraWalletUtil.h"
 

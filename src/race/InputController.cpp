@@ -4,9 +4,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "race/GameController.h"
-#include "race/GameHUDViewController.h"
+#include "race/screens/GameHUDViewController.h"
 #include "race/LevelManager.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 void InputController::ResetInput() {
     rotationValue = 0.0f;

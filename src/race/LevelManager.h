@@ -17,7 +17,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneFile.h"
-#include "race/GhostInterfaces.h"
+#include "race/ghosts/GhostInterfaces.h"
 #include "race/ScoreManager.h"
 #include "tracks/SOEndlessLevelTracks.h"
 #include "tracks/Track.h"

@@ -11,12 +11,12 @@
 #include "engine/core/Time.h"
 #include "profile/PlayerData.h"
 #include "profile/VLQuestManager.h"
-#include "race/Character.h"
+#include "race/rider/Character.h"
 #include "race/GameController.h"
-#include "race/GameHUDViewController.h"
-#include "race/PhysicalPlayer.h"
-#include "race/Player.h"
-#include "race/Tutorial.h"
+#include "race/screens/GameHUDViewController.h"
+#include "race/rider/PhysicalPlayer.h"
+#include "race/rider/Player.h"
+#include "race/tutorial/Tutorial.h"
 #include "services/NubraWalletUtil.h"
 
 namespace {

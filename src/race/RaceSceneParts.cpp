@@ -9,7 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "race/RaceLayerMatrix.h"
 #include "race/ResetGame.h"
-#include "race/ResettableFireworks.h"
+#include "race/props/ResettableFireworks.h"
 
 void ResetGame::PerformReset() { eng::Engine::Get()->sceneManager().LoadScene(Scene, eng::LoadSceneMode::Single); }
 

@@ -16,7 +16,7 @@
 #include "profile/PlayerData.h"
 #include "profile/VLQuestManager.h"
 #include "race/GameController.h"
-#include "race/GameHUDViewController.h"
+#include "race/screens/GameHUDViewController.h"
 #include "race/LevelManager.h"
 
 namespace {

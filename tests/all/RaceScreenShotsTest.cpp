@@ -11,11 +11,11 @@
 #include "engine/render/Window.h"
 #include "engine/render/XvfbDisplay.h"
 #include "engine/ui/Texture2D.h"
-#include "race/GameHUDViewController.h"
+#include "race/screens/GameHUDViewController.h"
 #include "race/LevelManager.h"
 #include "race/RaceFixture.h"
-#include "race/ResultsViewController.h"
-#include "race/TestCompleteViewController.h"
+#include "race/screens/ResultsViewController.h"
+#include "race/screens/TestCompleteViewController.h"
 #include "ui_framework/MGNavigationController.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
-#include "race/PhysicalPlayer.h"
+#include "race/rider/PhysicalPlayer.h"
 #include "tracks/MatrixExtension.h"
 #include "tracks/TrackPiece.h"
 

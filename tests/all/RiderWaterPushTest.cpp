@@ -7,9 +7,9 @@
 #include "engine/core/SceneFile.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "race/Character.h"
-#include "race/PhysicalPlayer.h"
-#include "race/Ride.h"
+#include "race/rider/Character.h"
+#include "race/rider/PhysicalPlayer.h"
+#include "race/rider/Ride.h"
 #include "tracks/MatrixExtension.h"
 #include "tracks/TrackPiece.h"
 

@@ -1,9 +1,9 @@
 // The shipped piece templates carry the race's lines: the track manager finds each start line and
 // checkpoint, caches their poses under the keys the checkpoints report, and a retry resets them.
 #include "TrackContentFixture.h"
-#include "race/CheckPoint.h"
-#include "race/FinishLine.h"
-#include "race/StartLine.h"
+#include "race/props/CheckPoint.h"
+#include "race/props/FinishLine.h"
+#include "race/props/StartLine.h"
 
 using namespace eng;
 

@@ -34,7 +34,7 @@
 #include "profile/ProfileLinks.h"
 #include "profile/ProfileServices.h"
 #include "race/GameController.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 #include "services/Nubra.h"
 #include "services/NubraPrivacyPolicy.h"
 #include "services/NubraServices.h"

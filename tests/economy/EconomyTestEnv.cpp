@@ -13,7 +13,7 @@
 #include "profile/ProfileLinks.h"
 #include "race/GameController.h"
 #include "ui_framework/MGEffectsGroup.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 namespace econtest {
 

@@ -7,7 +7,7 @@
 #include "profile/SyncTestEnv.h"
 #include "profile/VLQuestManager.h"
 #include "race/GameController.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 namespace {
 

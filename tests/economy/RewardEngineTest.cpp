@@ -16,7 +16,7 @@
 #include "platform/DesktopAnalytics.h"
 #include "profile/ProfileLinks.h"
 #include "race/GameController.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 #include "services/NubraWalletUtil.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/render/XvfbDisplay.h"
 #include "engine/ui/Texture2D.h"
 #include "profile/PlayerData.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 #include "ui_framework/MGNavigationController.h"
 
 namespace {

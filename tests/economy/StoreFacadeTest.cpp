@@ -6,7 +6,7 @@
 #include "StoreTestEnv.h"
 #include "app/PopupUtil.h"
 #include "engine/core/Log.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 namespace {
 

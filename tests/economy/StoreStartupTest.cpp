@@ -7,7 +7,7 @@
 #include "data/DataManager.h"
 #include "economy/store/TesselIAP.h"
 #include "profile/PlayerData.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "profile/PlayerDataJson.h"
 #include "profile/ProfileLinks.h"
 #include "race/GameController.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 #include "services/Nubra.h"
 #include "services/NubraServices.h"
 

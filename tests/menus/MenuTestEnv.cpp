@@ -6,7 +6,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/Transform.h"
 #include "menus/MenusLinks.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 #include "tracks/Parallax.h"
 
 namespace menutest {

@@ -8,7 +8,7 @@
 #include "menus/selection/SelectionViewController.h"
 #include "online/DailyChallengeController.h"
 #include "profile/ProfileLinks.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
 #include "race/GameController.h"
-#include "race/MenuCharacterRideInitialization.h"
+#include "race/rider/MenuCharacterRideInitialization.h"
 #include "race/PreviewModeHandler.h"
-#include "race/SplashBehaviour.h"
+#include "race/effects/SplashBehaviour.h"
 
 class CamFxFixture : public ::testing::Test {
 protected:

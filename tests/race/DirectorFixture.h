@@ -5,11 +5,11 @@
 
 #include "RaceFixture.h"
 #include "engine/physics/Rigidbody.h"
-#include "race/Character.h"
-#include "race/CharacterHead.h"
+#include "race/rider/Character.h"
+#include "race/rider/CharacterHead.h"
 #include "race/LevelManager.h"
-#include "race/PhysicalPlayer.h"
-#include "race/Player.h"
+#include "race/rider/PhysicalPlayer.h"
+#include "race/rider/Player.h"
 #include "race/ScoreManager.h"
 
 class DirectorFixture : public RaceFixture {

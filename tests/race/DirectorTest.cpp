@@ -5,10 +5,10 @@
 #include "DirectorFixture.h"
 #include "data/DataDailyChallengeModels.h"
 #include "profile/VLQuestManager.h"
-#include "race/CheckPoint.h"
-#include "race/FinishLine.h"
-#include "race/HitHeadEnforcer.h"
-#include "race/StartLine.h"
+#include "race/props/CheckPoint.h"
+#include "race/props/FinishLine.h"
+#include "race/props/HitHeadEnforcer.h"
+#include "race/props/StartLine.h"
 #include "tracks/TrackContainer.h"
 
 namespace {

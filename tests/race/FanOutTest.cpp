@@ -2,7 +2,7 @@
 // the fan-out, time scale 0, and the fireworks.
 
 #include "RaceFixture.h"
-#include "race/ResettableFireworks.h"
+#include "race/props/ResettableFireworks.h"
 #include "race/UpdatableManager.h"
 #include "race/UpdatableTesselBehaviour.h"
 

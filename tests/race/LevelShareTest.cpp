@@ -8,7 +8,7 @@
 #include "app/PopupViewController.h"
 #include "app/WebRequest.h"
 #include "engine/core/SceneManager.h"
-#include "race/TestCompleteViewController.h"
+#include "race/screens/TestCompleteViewController.h"
 #include "support/LoopbackServer.h"
 #include "tracks/Track.h"
 #include "tracks/TrackManager.h"

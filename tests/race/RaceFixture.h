@@ -36,10 +36,10 @@
 #include "profile/ProfileServices.h"
 #include "race/GameController.h"
 #include "race/InputController.h"
-#include "race/Player.h"
+#include "race/rider/Player.h"
 #include "race/RaceLinks.h"
-#include "race/Tutorial.h"
-#include "race/TutorialStep.h"
+#include "race/tutorial/Tutorial.h"
+#include "race/tutorial/TutorialStep.h"
 #include "services/ServicesHooks.h"
 #include "tracks/TrackHooks.h"
 

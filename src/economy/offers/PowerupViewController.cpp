@@ -10,7 +10,7 @@
 #include "race/GameController.h"
 #include "race/LevelManager.h"
 #include "race/RaceLinks.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 #include "services/NubraWalletUtil.h"
 #include "services/VLEvents.h"
 #include "ui_framework/MGNavigationController.h"

@@ -6,7 +6,7 @@
 #include "economy/offers/PowerupViewController.h"
 #include "engine/core/Log.h"
 #include "race/RaceLinks.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 void RaceEconomyLinks::Install() {
     RaceLinks& links = RaceLinks::Get();

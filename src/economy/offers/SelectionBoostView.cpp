@@ -14,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 namespace {
 

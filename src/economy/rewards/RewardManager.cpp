@@ -20,7 +20,7 @@
 #include "profile/PlayerData.h"
 #include "profile/ProfileLinks.h"
 #include "race/GameController.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 #include "services/NubraWalletUtil.h"
 #include "ui_framework/MGEffectsGroup.h"
 #include "ui_framework/MGNavigationController.h"

@@ -10,7 +10,7 @@
 #include "profile/PlayerData.h"
 #include "profile/ProfileLinks.h"
 #include "race/GameController.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 #include "ui_framework/MGEffectsGroup.h"
 #include "ui_framework/MGNavigationController.h"
 

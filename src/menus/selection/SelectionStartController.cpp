@@ -13,7 +13,7 @@
 #include "online/DailyChallengeController.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 #include "services/NubraWalletUtil.h"
 #include "ui_framework/MGNavigationController.h"
 

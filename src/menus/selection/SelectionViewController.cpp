@@ -31,7 +31,7 @@
 #include "online/DailyChallengeController.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 #include "services/CrashReporterEvents.h"
 #include "services/VLEvents.h"
 #include "tracks/Parallax.h"

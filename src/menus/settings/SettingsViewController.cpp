@@ -1,7 +1,7 @@
 #include "menus/settings/SettingsViewController.h"
 
 #include "engine/core/Reflection.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 void SettingsViewController::EnableBackButton(bool enableBackButton) {
     if (eng::SceneObject* b = backButton.Get()) b->SetActive(enableBackButton);

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 void LevelSelectionLoader::Awake() {
     // The tutorial's first steps run without the map.

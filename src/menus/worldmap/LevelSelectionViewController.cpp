@@ -16,7 +16,7 @@
 #include "menus/worldmap/WorldLevelNode.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 #include "services/VLEvents.h"
 #include "services/VLScreenNames.h"
 #include "ui_framework/MGEffectsGroup.h"

@@ -14,7 +14,7 @@
 #include "menus/worldmap/WorldCamera.h"
 #include "menus/worldmap/WorldController.h"
 #include "menus/worldmap/WorldLevelNode.h"
-#include "race/Tutorial.h"
+#include "race/tutorial/Tutorial.h"
 
 namespace {
 float SquaredLength(const eng::Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }

@@ -1,0 +1,35 @@
+#pragma once
+// Records the rider for the daily challenge: one sample of its body's pose and the race time at
+// once, then every 0.2 s of real time (also in slow motion and while paused) until stopped. The
+// samples stay until cleared, so a stopped race can still be turned into its ghost's bytes.
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "race/ghosts/GhostInterfaces.h"
+#include "race/ghosts/GhostRecords.h"
+
+class GhostRecorder : public eng::Component, public IGhostRecorder {
+public:
+    static constexpr float kSampleInterval = 0.2f;
+
+    GhostRecorder() { recording.reserve(100); }
+
+    std::vector<RecordObject> recording;
+    bool isRecording = false;
+
+    void StartRecording() override;
+    void StopRecording() override;
+    void ClearRecording() override;
+    GhostBytes GetRecordingBytes() const override;
+    // Authoring aid: writes the bytes (the current recording when none) under "Recordings/".
+    void SaveRecordingFile(const std::optional<GhostBytes>& data);
+
+private:
+    eng::RoutineHandle samplingRoutine;
+
+    void Sample();
+    eng::Routine Sampling();
+};
