@@ -116,29 +116,38 @@ std::shared_ptr<ParsedDataSheet> ParsedDataSheet::FromRaw(const RawDataSheet& ra
     return sheet;
 }
 
+namespace {
+// A table counts only with rows: an empty one leaves the game as lost as an absent one (no
+// character or ride to race, no quest to keep, no day's reward to grant).
+template <typename Model, typename Rows>
+bool HasRows(const std::shared_ptr<Model>& model, Rows Model::*rows) {
+    return model && !((*model).*rows).empty();
+}
+}  // namespace
+
 std::vector<std::string> ParsedDataSheet::MissingTables() const {
     const std::pair<bool, const char*> tables[] = {
-        {Levels != nullptr, "Levels"},
-        {Characters != nullptr, "Characters"},
-        {Rides != nullptr, "Rides"},
-        {TrackPieces != nullptr, "TrackPieces"},
-        {Rewards != nullptr, "Rewards"},
-        {Destructables != nullptr, "Destructables"},
-        {Settings != nullptr, "Settings"},
-        {CooldownTimes != nullptr, "CooldownTimes"},
-        {Achievements != nullptr, "Achievements"},
-        {PrizeWheel != nullptr, "PrizeWheel"},
-        {UserLevels != nullptr, "UserLevels"},
-        {Powerups != nullptr, "Powerups"},
-        {StoreItems != nullptr, "StoreItems"},
-        {IAPPacks != nullptr, "Packs"},
-        {StatUpgrades != nullptr, "StatUpgrades"},
-        {MonthlyLoginData != nullptr, "MonthlyLogin"},
-        {DailyQuestGrandPrize != nullptr, "DailyQuestGrandPrize"},
-        {DailyChallengeRewards != nullptr, "DailyChallengeRewards"},
-        {DailyChallengeLeagues != nullptr, "DailyChallengeLeagues"},
-        {QuestModel != nullptr, "DailyQuests"},
-        {SpecialOfferModel != nullptr, "SpecialOfferItems"},
+        {HasRows(Levels, &DataLevelModel::levels), "Levels"},
+        {HasRows(Characters, &DataCharacterModel::characters), "Characters"},
+        {HasRows(Rides, &DataRideModel::rides), "Rides"},
+        {HasRows(TrackPieces, &DataTrackPieceModel::data), "TrackPieces"},
+        {HasRows(Rewards, &DataRewardsModel::collection), "Rewards"},
+        {HasRows(Destructables, &DataDestructableModel::destructables), "Destructables"},
+        {HasRows(Settings, &DataSettingsModel::data), "Settings"},
+        {HasRows(CooldownTimes, &DataCooldownTimesModel::collection), "CooldownTimes"},
+        {HasRows(Achievements, &DataAchievementModel::data), "Achievements"},
+        {HasRows(PrizeWheel, &DataPrizeWheelModel::data), "PrizeWheel"},
+        {HasRows(UserLevels, &DataUserLevelModel::userLevels), "UserLevels"},
+        {HasRows(Powerups, &DataPowerupsModel::powerups), "Powerups"},
+        {HasRows(StoreItems, &DataStoreItemModel::data), "StoreItems"},
+        {HasRows(IAPPacks, &DataIAPPackModel::data), "Packs"},
+        {HasRows(StatUpgrades, &DataStatUpgradeModel::data), "StatUpgrades"},
+        {MonthlyLoginData && !MonthlyLoginData->odd.empty() && !MonthlyLoginData->even.empty(), "MonthlyLogin"},
+        {HasRows(DailyQuestGrandPrize, &DataDailyQuestGrandPrizeModel::data), "DailyQuestGrandPrize"},
+        {HasRows(DailyChallengeRewards, &DataDailyChallengeRewardModel::collection), "DailyChallengeRewards"},
+        {HasRows(DailyChallengeLeagues, &DataDailyChallengeLeaguesModel::collection), "DailyChallengeLeagues"},
+        {HasRows(QuestModel, &DataQuestModel::data), "DailyQuests"},
+        {HasRows(SpecialOfferModel, &DataSpecialOfferModel::data), "SpecialOfferItems"},
     };
     std::vector<std::string> missing;
     for (const auto& [present, name] : tables)

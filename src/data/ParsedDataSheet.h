@@ -58,9 +58,9 @@ public:
     // Builds every table of the document; all or nothing: none (with the reason) when a table breaks
     // a rule.
     static std::shared_ptr<ParsedDataSheet> FromRaw(const RawDataSheet& raw, std::string* error);
-    // The tables the game needs but this sheet has no model for, by their document names ("Levels",
-    // "Packs", ...; "MonthlyLogin" for the login calendars), in declaration order. Only a sheet
-    // without any is one the game can run on.
+    // The tables the game needs but this sheet has no rows for (no model, or an empty one), by their
+    // document names ("Levels", "Packs", ...; "MonthlyLogin" for the login calendars), in declaration
+    // order. Only a sheet without any is one the game can run on.
     std::vector<std::string> MissingTables() const;
     // The stored copy: writing, and reading it back (bounded like any file from outside).
     std::string ToStoredJson() const;

@@ -104,6 +104,10 @@ TEST_F(DataManagerTest, AnUnusableStoredCopyFallsBackToTheShippedSheet) {
         {"{}", "Unusable stored data sheet"},
         {R"({"versionNumber":50,"Settings":{"data":[{"key":"stunt_front360","value":"1"}]}})",
          "Unusable stored data sheet"},
+        // A copy cached before empty tables were refused.
+        {R"({"versionNumber":50,"Levels":{"levels":[]},"Characters":{"characters":[]},"Rides":{"rides":[]},
+            "Settings":{"data":[{"key":"stunt_front360","value":"1"}]}})",
+         "Unusable stored data sheet: it lacks the tables Levels, Characters, Rides"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -313,6 +317,13 @@ TEST_F(DataManagerServerTest, AnIncompleteOrMislabelledDownloadIsRefused) {
         doc[table] = eng::Json::Tree::array();
         return eng::Json::Dump(doc);
     };
+    auto allEmpty = [](int version) {
+        eng::Json::Tree doc;
+        EXPECT_TRUE(eng::Json::Parse(SheetOfVersion(version), doc));
+        for (auto& [key, table] : doc.items())
+            if (key != "SheetVersion" && key != "SheetRegions") table = eng::Json::Tree::array();
+        return eng::Json::Dump(doc);
+    };
     struct Case {
         const char* name;
         std::string document;
@@ -323,6 +334,10 @@ TEST_F(DataManagerServerTest, AnIncompleteOrMislabelledDownloadIsRefused) {
         {"another version", SheetOfVersion(6), "has version 6, the server announced 7"},
         {"no levels", without({"Levels"}, 7), "lacks the tables Levels"},
         {"no settings, no packs", without({"Packs", "Settings"}, 7), "lacks the tables Settings, Packs"},
+        // Present but empty tables leave the game as lost as absent ones.
+        {"every table empty", allEmpty(7), "lacks the tables Levels, Characters, Rides, TrackPieces"},
+        {"no rides", withEmpty("Rides", 7), "lacks the tables Rides"},
+        {"one login calendar empty", withEmpty("MonthlyLoginOdd", 7), "lacks the tables MonthlyLogin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
