@@ -141,16 +141,22 @@ std::string PendingPath() {
     return path;
 }
 
-// An unreadable file is kept beside the store's, so no purchase is lost with it.
-void SetAside(const std::string& path, const std::string& text) {
+// An unreadable file is kept beside the store's, so no purchase is lost with it; true once the copy
+// is written.
+bool SetAside(const std::string& text) {
     std::string aside;
     std::string name = "store_pending_unreadable_" + std::to_string(eng::DateTime::UtcNow().Ticks()) + ".json";
-    if (!eng::Files::DataPath(name, aside)) return;
-    eng::Files::WriteText(aside, text, eng::Files::Bom::Without);
+    if (!eng::Files::DataPath(name, aside) || !eng::Files::WriteText(aside, text, eng::Files::Bom::Without)) {
+        eng::Log::Errorf(kSource, "{} is unreadable in part or whole and could not be kept aside; it is left as it is",
+                         DesktopStore::kPendingFile);
+        return false;
+    }
     eng::Log::Errorf(kSource, "{} is unreadable in part or whole; its text is kept as {}", DesktopStore::kPendingFile,
                      name);
-    (void)path;
+    return true;
 }
+
+bool SavePending();
 
 void LoadPending() {
     State& s = S();
@@ -167,8 +173,11 @@ void LoadPending() {
     std::vector<std::string> errors;
     auto parsed = DesktopStore::ParsePending(*text, &errors);
     for (const auto& e : errors) eng::Log::Warnf(kSource, "{}: {}", DesktopStore::kPendingFile, e);
-    if (!parsed || !errors.empty()) SetAside(path, *text);
     if (parsed) s.pending = std::move(*parsed);
+    // Once its text is kept aside, the file holds only what was readable: the next start neither
+    // copies it again nor meets the same damage.
+    if ((!parsed || !errors.empty()) && SetAside(*text) && !SavePending())
+        eng::Log::Errorf(kSource, "{} could not be rewritten with its readable purchases", DesktopStore::kPendingFile);
 }
 
 bool SavePending() {

@@ -289,16 +289,44 @@ TEST_F(Store, ThePendingFileIsOutsideData) {
         many += (i ? "," : "") + std::string(R"({"productId":"a","transactionId":"t)") + std::to_string(i) + "\"}";
     many += "]";
     EXPECT_EQ(DesktopStore::ParsePending(many, nullptr)->size(), DesktopStore::kMaxPendingEntries);
-    // A file that cannot be used is kept aside, so no purchase is lost with it; the store starts empty.
-    Write(DesktopStore::kPendingFile, "{broken");
-    Restart();
-    eng::LogCapture log;
-    EXPECT_TRUE(DesktopStore::Pending().empty());
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "is unreadable in part or whole"));
-    bool kept = false;
-    for (auto& e : std::filesystem::directory_iterator(dir))
-        if (e.path().filename().string().rfind("store_pending_unreadable_", 0) == 0) kept = Read(e.path().filename()) == "{broken";
-    EXPECT_TRUE(kept);
+    // A damaged file is kept aside once, so no purchase is lost with it; the store keeps what it could
+    // read, and the file left in place holds just that, so the next start copies nothing again.
+    struct Damaged {
+        const char* text;
+        size_t kept;
+    } damaged[] = {
+        {"{broken", 0},
+        {R"([{"productId":"a","transactionId":"t1"},{"productId":"b"}])", 1},
+    };
+    for (const Damaged& d : damaged) {
+        SCOPED_TRACE(d.text);
+        for (auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+        auto asides = [&] {
+            std::vector<std::string> names;
+            for (auto& e : std::filesystem::directory_iterator(dir))
+                if (e.path().filename().string().rfind("store_pending_unreadable_", 0) == 0)
+                    names.push_back(e.path().filename().string());
+            return names;
+        };
+        Write(DesktopStore::kPendingFile, d.text);
+        Restart();
+        {
+            eng::LogCapture log;
+            EXPECT_EQ(DesktopStore::Pending().size(), d.kept);
+            EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "is unreadable in part or whole"));
+        }
+        auto first = asides();
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(Read(first[0]), d.text);
+        auto rewritten = DesktopStore::ParsePending(Read(DesktopStore::kPendingFile), nullptr);
+        ASSERT_TRUE(rewritten);
+        EXPECT_EQ(rewritten->size(), d.kept);
+        Restart();
+        eng::LogCapture log;
+        EXPECT_EQ(DesktopStore::Pending().size(), d.kept);
+        EXPECT_FALSE(log.Contains(eng::LogLevel::Error, "is unreadable in part or whole"));
+        EXPECT_EQ(asides(), first);
+    }
 }
 
 // Each crash point ends the run there; afterwards the store answers nothing and no file is replaced.
