@@ -117,7 +117,30 @@ eng::Routine TrackManager::LoadSingleTrackRoutine(size_t index) {
     std::erase_if(loadingTrackContainers, [&](const eng::Ref<TrackContainer>& c) { return c == container || !c; });
 }
 
+// A broken track file still builds (a race on what is there), but not silently.
+static void LogBrokenTrack(const TrackLoadData& track) {
+    if (track.buildingBlocks.empty()) {
+        eng::Log::Warnf(kSrc, "track \"{}\" has no blocks", track.levelName);
+        return;
+    }
+    int broken = 0;
+    std::string first;
+    for (const auto& p : track.buildingBlocks) {
+        auto* tp = dynamic_cast<TrackPiece*>(p.Get());
+        if (!tp) continue;
+        for (int i = 0; i < 2; ++i) {
+            const std::string& id = tp->Data.Neighbor(i);
+            if (id.empty() || tp->Neighbors[static_cast<size_t>(i)]) continue;
+            if (broken++ == 0) first = "\"" + tp->Data.ID + "\" to \"" + id + "\"";
+        }
+    }
+    if (broken > 0)
+        eng::Log::Warnf(kSrc, "track \"{}\" has {} links to missing blocks, the first from {}", track.levelName, broken,
+                        first);
+}
+
 void TrackManager::FinishTrack(TrackLoadData& track, TrackContainer& container) {
+    LogBrokenTrack(track);
     Batch(track.buildingBlocks, container.gameObject());
     container.RecalculateBounds();
     container.gameObject()->SetName(track.levelName);

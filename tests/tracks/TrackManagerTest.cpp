@@ -122,6 +122,42 @@ TEST_F(TrackManagerTest, UnknownAndUnsafePieceNamesStandInAsUncountedPlaceholder
     EXPECT_EQ(start->SegmentSet, manager->segmentSets[1]);
 }
 
+// A track file with nothing to race on, or links to blocks it lacks, is built but named in the log.
+TEST_F(TrackManagerTest, AnEmptyOrBrokenTrackIsLogged) {
+    struct Case {
+        const char* name;
+        const char* blocks;
+        const char* warning;  // "" for none
+    } cases[] = {
+        {"no blocks", "", "track \"local_1\" has no blocks"},
+        {"a link to a missing block",
+         R"({"ID":0,"N":[-1,1],"Source":"Start","P":{"x":0,"y":0},"R":0},
+            {"ID":1,"N":[0,9],"Source":"Start","P":{"x":12,"y":0},"R":0})",
+         "track \"local_1\" has 1 links to missing blocks, the first from \"1\" to \"9\""},
+        {"a link to a block whose piece is missing",
+         R"({"ID":0,"N":[-1,1],"Source":"Start","P":{"x":0,"y":0},"R":0},
+            {"ID":1,"N":[0,-1],"Source":"NoSuchPiece","P":{"x":12,"y":0},"R":0})",
+         "track \"local_1\" has 1 links to missing blocks, the first from \"0\" to \"1\""},
+        {"sound links", R"({"ID":0,"N":[-1,1],"Source":"Start","P":{"x":0,"y":0},"R":0},
+                           {"ID":1,"N":[0,-1],"Source":"Start","P":{"x":12,"y":0},"R":0})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Local("local_1", std::string(R"({"trackVersion":1,"World":1,"Blocks":[)") + c.blocks + "]}");
+        LogCapture log;
+        ASSERT_TRUE(Load({{"local_1", TrackFileLocation::LocalFolder}}));
+        if (c.warning[0]) {
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning));
+        } else {
+            EXPECT_FALSE(log.Contains(LogLevel::Warning, "has no blocks"));
+            EXPECT_FALSE(log.Contains(LogLevel::Warning, "links to missing blocks"));
+        }
+        for (auto& tc : manager->trackContainers)
+            if (tc) engine->Destroy(tc->gameObject());
+        engine->RunFrames(1);
+    }
+}
+
 TEST_F(TrackManagerTest, SegmentSetsByTheSelectedWorldWithinRange) {
     auto* piece = engine->CreateObject("P")->AddComponent<TrackPiece>();
     struct Case {
