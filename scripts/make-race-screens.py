@@ -544,7 +544,9 @@ def results_screen(name):
     for i in range(3):
         x = (i - 1) * 220
         stars.append(ui("Star" + str(i + 1), rect((0.5, 0.5), (0.5, 0.5), (x, -35), (200, 160)), [], [
-            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -45), (90, 90)), [image("star.png")]),
+            # The empty star, and over it the lit one the screen shows for each star the race earned.
+            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -45), (90, 90)), [image("star_empty.png")], [
+                ui("Earned", rect((0, 0), (1, 1)), [image("star.png")], active=False)]),
             ui("Normal", rect((0, 0), (1, 0.35)), [], [
                 ui("Value", rect((0, 0), (1, 1)), label("00:00.00", 30, WHITE))]),
             ui("UserCreated", rect((0, 0), (1, 0.35)), [], [
@@ -585,8 +587,11 @@ def results_screen(name):
         ui("Icon", rect((0, 0.5), (0, 0.5), (42, 0), (54, 54)), [image("coin.png")]),
         ui("Value", rect((0, 0), (1, 1), (40, 0), (-90, 0)), label("0", 40, SUN, "MiddleLeft")),
     ])
+    # In the middle panel's lower right, which the emptied experience text leaves free: clear of the
+    # stunt count above it and of the experience bar below.
     doubler, _ = button("DoubleCoins", me, me, "OnDoubleCoinButtonClick", "x2 GOLD", anchor=(0.5, 0.5),
-                        pos=(400, -40), size=(230, 84), colour=GREEN, icon="video.png", active=False)
+                        pos=(318, -73), size=(230, 62), colour=GREEN, icon="video.png", caption_size=30,
+                        active=False)
     row_y = -280
 
     def row(rname, buttons, active=False):
@@ -657,7 +662,8 @@ def results_screen(name):
         "iconGoldMediumNormal": GUI + "coin", "iconGoldMediumDoubled": GUI + "coin_doubled",
         "starRequirements": [{"objectNormal": top + "/Star%d/Normal" % i, "objectUserCreated": top + "/Star%d/UserCreated" % i,
                               "textNormalRequirementValue": top + "/Star%d/Normal/Value" % i,
-                              "textUserCreatedRequirementValue": top + "/Star%d/UserCreated/Value" % i}
+                              "textUserCreatedRequirementValue": top + "/Star%d/UserCreated/Value" % i,
+                              "objectEarned": top + "/Star%d/Icon/Earned" % i}
                              for i in (1, 2, 3)],
         "doubleCoinButton": me + "/DoubleCoins",
         "dailyquestViewController": SCREENS + "/DailyQuests",

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "data/DataSelectable.h"
-#include "data/DataSelectableTable.h"
+#include "data/SelectableModel.h"
 #include "engine/data/JsonRecord.h"
 
-class DataCharacterModel {
+class DataCharacterModel : public SelectableModel<DataCharacterModel, DataCharacter> {
 public:
     std::vector<DataCharacter> characters;
 
@@ -19,29 +19,21 @@ public:
     explicit DataCharacterModel(std::vector<DataCharacter> rows);  // throws on a repeated available identifier
 
     std::vector<const DataCharacter*> AvailableCharacters() const;
-    const DataCharacter* First() const;
     // Absent without a message for "" or an id without "CH_"; logs a miss.
     const DataCharacter* GetCharacterByIdentifier(std::string_view identifier) const;
     bool HasCharacter(std::string_view identifier) const { return GetCharacterByIdentifier(identifier) != nullptr; }
-    int32_t GetDiamondCost(std::string_view identifier) const;
-    std::string GetSmallImagePath(std::string_view identifier) const;
-    std::string GetLargeImagePath(std::string_view identifier) const;
-    MaterialOverrideType GetOverrideMaterialForIdentfier(std::string_view identifier) const;
-    bool IsCompatibleWithGhostShader(std::string_view identifier) const;
     std::string GetLocalizedNameForCharacter(std::string_view identifier) const;
     std::vector<const DataCharacter*> GetCharactersByIAP(std::string_view iap) const;
     const DataCharacter* GetFirstCharacterByIAP(std::string_view iap) const;
-    std::vector<const DataCharacter*> GetUnlockedByDefault() const;
     int GetCharacterIndexById(std::string_view identifier) const;
     std::optional<std::string> GetCharacterIdByIndex(int index) const;
     bool CheckRecommendedStats(std::string_view identifier, int levelIndex, bool allEnough) const;
-    static bool HasEnough(int rideValue, int recommendedValue);
     std::optional<std::string> GetNextLockedCharacterIdentifierForChest() const;
     const DataCharacter* GetRecommendedCharacterForDailyChallenge(std::string_view currentIdentifier) const;
     bool CharacterIsExcludedFromReward(std::string_view characterIdentifier) const;
 
-private:
-    mutable selectable_detail::Table<DataCharacter> table_;
+    const std::vector<DataCharacter>& Rows() const { return characters; }
+    const DataCharacter* Lookup(std::string_view identifier) const { return GetCharacterByIdentifier(identifier); }
 };
 
 SP_JSON_FIELDS(DataCharacterModel, characters)

@@ -4,83 +4,41 @@
 #include "data/DataLevelModel.h"
 #include "data/DataLinks.h"
 #include "data/DataManager.h"
-#include "data/DataRandom.h"
 #include "data/DataStoreModels.h"
-#include "data/MGLocalization.h"
 #include "data/ParsedDataSheet.h"
 #include "engine/core/Log.h"
 
 DataRideModel::DataRideModel(std::vector<DataRide> rows) : rides(std::move(rows)) {
-    table_.Build(rides, "Rides");
+    Build("Rides");
 }
 
 std::vector<const DataRide*> DataRideModel::AvailableRides() const {
-    std::vector<const DataRide*> out;
-    for (size_t i : table_.Available(rides)) out.push_back(&rides[i]);
-    return out;
-}
-
-const DataRide* DataRideModel::First() const {
-    const auto& a = table_.Available(rides);
-    return a.empty() ? nullptr : &rides[a.front()];
+    return Where([](const DataRide&) { return true; });
 }
 
 const DataRide* DataRideModel::GetRideByIdentifier(std::string_view identifier) const {
     // Rides have no prefix test: any identifier is looked up.
     if (identifier.empty()) return nullptr;
-    const DataRide* c = table_.Find(rides, identifier);
+    const DataRide* c = Find(identifier);
     if (!c) eng::Log::Errorf("DataRideModel", "Unable to find ride with identifier '{}'!", identifier);
     return c;
 }
 
-int32_t DataRideModel::GetDiamondCost(std::string_view identifier) const {
-    const DataRide* c = GetRideByIdentifier(identifier);
-    return c ? c->diamondCost : 0;
-}
-std::string DataRideModel::GetSmallImagePath(std::string_view identifier) const {
-    const DataRide* c = GetRideByIdentifier(identifier);
-    return c ? *c->GetSmallImagePath() : std::string();
-}
-std::string DataRideModel::GetLargeImagePath(std::string_view identifier) const {
-    const DataRide* c = GetRideByIdentifier(identifier);
-    return c ? *c->GetLargeImagePath() : std::string();
-}
-MaterialOverrideType DataRideModel::GetOverrideMaterialForIdentfier(std::string_view identifier) const {
-    const DataRide* c = GetRideByIdentifier(identifier);
-    return c ? c->materialOverride : MaterialOverrideType::None;
-}
-bool DataRideModel::IsCompatibleWithGhostShader(std::string_view identifier) const {
-    const DataRide* c = GetRideByIdentifier(identifier);
-    return c && !c->incompatibleGhost;
-}
 std::string DataRideModel::GetLocalizedNameForRide(std::string_view identifier) const {
-    const DataRide* c = GetRideByIdentifier(identifier);
-    return c ? MGLocalization::GetTranslation(*c->GetTranslationKey()) : std::string();
+    return LocalizedName(identifier);
 }
 
 std::vector<const DataRide*> DataRideModel::GetRidesByIAP(std::string_view iap) const {
-    std::vector<const DataRide*> out;
-    for (size_t i : table_.Available(rides))
-        if (rides[i].iap == iap) out.push_back(&rides[i]);
-    return out;
+    return ByIAP(iap);
 }
 const DataRide* DataRideModel::GetFirstRideByIAP(std::string_view iap) const {
-    auto list = GetRidesByIAP(iap);
-    return list.empty() ? nullptr : list.front();
-}
-std::vector<const DataRide*> DataRideModel::GetUnlockedByDefault() const {
-    std::vector<const DataRide*> out;
-    for (size_t i : table_.Available(rides))
-        if (rides[i].goldUnlockLevel == 0) out.push_back(&rides[i]);
-    return out;
+    return FirstByIAP(iap);
 }
 int DataRideModel::GetRideIndexById(std::string_view identifier) const {
-    return table_.IndexOf(rides, identifier);
+    return IndexOf(identifier);
 }
 std::optional<std::string> DataRideModel::GetRideIdByIndex(int index) const {
-    const auto& a = table_.Available(rides);
-    if (index < 0 || static_cast<size_t>(index) >= a.size()) return std::nullopt;
-    return rides[a[static_cast<size_t>(index)]].identifier;
+    return IdentifierAt(index);
 }
 
 bool DataRideModel::CheckRecommendedStats(std::string_view identifier, int levelIndex, bool allEnough) const {
@@ -97,45 +55,21 @@ bool DataRideModel::CheckRecommendedStats(std::string_view identifier, int level
     return selectable_detail::StatsMeet(stats, rec, allEnough);
 }
 
-bool DataRideModel::HasEnough(int rideValue, int recommendedValue) {
-    return recommendedValue <= 0 || rideValue >= std::min(recommendedValue, 20);
-}
-
 std::optional<std::string> DataRideModel::GetNextLockedRideIdentifierForChestReward() const {
     DataLinks& links = DataLinks::Get();
-    for (size_t i : table_.Available(rides)) {
-        const DataRide& c = rides[i];
-        if (c.excludeReward || !c.iap.empty() || c.cellPackIndex != -1) continue;
-        if (links.hasUnlockedRide(c.identifier)) continue;
-        return c.identifier;
-    }
-    return std::nullopt;
+    return NextLockedForChest([&](const std::string& id) { return links.hasUnlockedRide(id); },
+                              [](const DataRide&) { return true; });
 }
 
 const DataRide* DataRideModel::GetRecommendedRideForDailyChallenge(
     std::string_view currentIdentifier) const {
     DataLinks& links = DataLinks::Get();
-    std::vector<const DataRide*> candidates;
-    for (size_t i : table_.Available(rides)) {
-        const DataRide& c = rides[i];
-        if ((!c.excludeReward && !links.hasUnlockedRide(c.identifier)) || c.identifier == currentIdentifier)
-            candidates.push_back(&c);
-    }
-    if (candidates.empty()) return nullptr;
-    for (size_t k = 0; k < candidates.size(); ++k) {
-        if (candidates[k]->identifier != currentIdentifier) continue;
-        int drawn = DataRandom::Range(static_cast<int>(k) + 1, static_cast<int>(candidates.size()));
-        return static_cast<size_t>(drawn) < candidates.size() ? candidates[static_cast<size_t>(drawn)] : candidates[k];
-    }
-    return candidates.back();
+    return RecommendedForDailyChallenge(currentIdentifier,
+                                        [&](const std::string& id) { return links.hasUnlockedRide(id); });
 }
 
 bool DataRideModel::RideIsExcludedFromReward(std::string_view rideIdentifier) const {
-    if (!IdentifierUtil::IsRideId(rideIdentifier)) return true;
-    const DataRide* c = GetRideByIdentifier(rideIdentifier);
-    // An identifier without a row is never given away.
-    if (!c) return true;
-    return c->excludeReward || !c->iap.empty();
+    return !IdentifierUtil::IsRideId(rideIdentifier) || ExcludedFromReward(rideIdentifier);
 }
 
 std::vector<const DataRide*> DataRideModel::GetRidesById(const std::vector<std::string>& identifiers) const {

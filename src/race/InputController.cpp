@@ -7,6 +7,7 @@
 #include "race/screens/GameHUDViewController.h"
 #include "race/LevelManager.h"
 #include "race/tutorial/Tutorial.h"
+#include "ui_framework/MGNavigationController.h"
 
 void InputController::ResetInput() {
     rotationValue = 0.0f;
@@ -63,13 +64,23 @@ bool InputController::TakePowerupKeyPress() {
     return taken && PowerupKeyAllowed();
 }
 
+bool InputController::MenuKeyAllowed() const {
+    // Escape is also the back press: while a screen covers the in-race display (the pause screen, the
+    // results), it belongs to that screen's back and must not pause the race again.
+    if (!LevelManager::Exists()) return true;
+    GameHUDViewController* hud = LevelManager::Instance()->gameHUDViewController.Get();
+    MGGUI::MGNavigationController* nav = hud ? hud->NavigationController() : nullptr;
+    if (!nav) return true;
+    return nav->LocalTopViewController() == hud && !nav->IsInTransition();
+}
+
 bool InputController::TakeMenuKeyPress() {
     long frame = eng::Time::frameCount();
     bool now = VeloraActionSet::MenuPressed() && menuPressFrame != frame;
     if (now) menuPressFrame = frame;
     bool taken = now || pendingMenuPress;
     pendingMenuPress = false;
-    return taken;
+    return taken && MenuKeyAllowed();
 }
 
 void InputController::UpdateInput() {

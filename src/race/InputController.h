@@ -52,6 +52,7 @@ private:
     bool TakePowerupKeyPress();
     bool TakeMenuKeyPress();
     bool PowerupKeyAllowed() const;
+    bool MenuKeyAllowed() const;
     long powerupPressFrame = -1, menuPressFrame = -1;
     bool pendingPowerupPress = false, pendingMenuPress = false;
 };

@@ -61,7 +61,9 @@ TEST_F(RaceScene, EscapePausesAndTheResumePlaysANewCountdown) {
     float time = level->GameTime();
     engine->RunSeconds(2.0);
     EXPECT_FLOAT_EQ(level->GameTime(), time) << "the race time stands still while paused";
-    level->ResumeGame();
+    auto* pause = dynamic_cast<PausedViewController*>(level->gameHUDViewController->pauseViewController.Get());
+    ASSERT_TRUE(pause && pause->isShowing) << "Escape shows the pause screen";
+    pause->OnContinueButtonClick();
     engine->RunSeconds(1.0);
     EXPECT_EQ(level->GameState, GameState::Paused) << "the countdown runs first";
     EXPECT_TRUE(level->gameHUDViewController->IsStartCountdownRunning());

@@ -251,7 +251,8 @@ void GameHUDViewController::Back() {
         InputController::Instance()->menuPressedMenu = true;
         return;
     }
-    MGViewController::Back();
+    // No default pop: the display is the root, and the same Escape is the input controller's pause
+    // press, so a pop here would take off the pause screen that press has just pushed.
 }
 
 ENG_REFLECT {

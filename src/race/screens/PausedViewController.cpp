@@ -79,6 +79,13 @@ void PausedViewController::OnContinueButtonClick() {
     PopSelf();
 }
 
+void PausedViewController::Back() {
+    // Only once the screen has come in: the press that opened it is no back press of its own.
+    MGGUI::MGNavigationController* nav = NavigationController();
+    if (nav && (nav->IsInTransition() || nav->LocalTopViewController() != this)) return;
+    OnContinueButtonClick();
+}
+
 void PausedViewController::OnRetryButtonClick() {
     if (!isShowing) return;
     if (LevelManager* level = Level()) {

@@ -28,7 +28,7 @@ public:
     void OnSkipTutorialButtonClick();
     void OnSkipYes();
 
-    void Back() override { OnContinueButtonClick(); }
+    void Back() override;
     void ViewWillAppear(bool animated) override;
     void ViewDidAppear(bool animated) override;
     void ViewWillDisappear(bool animated) override;

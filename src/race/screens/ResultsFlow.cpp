@@ -222,7 +222,8 @@ ENG_REFLECT {
         .Field("objectNormal", &S::objectNormal)
         .Field("objectUserCreated", &S::objectUserCreated)
         .Field("textNormalRequirementValue", &S::textNormalRequirementValue)
-        .Field("textUserCreatedRequirementValue", &S::textUserCreatedRequirementValue);
+        .Field("textUserCreatedRequirementValue", &S::textUserCreatedRequirementValue)
+        .Field("objectEarned", &S::objectEarned);
     eng::Reflect<R>("ResultsViewController")
         .Base<MGGUI::MGViewController>()
         .Field("endlessRankingIcon", &R::endlessRankingIcon)

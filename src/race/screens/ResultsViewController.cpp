@@ -152,6 +152,8 @@ void ResultsViewController::SetInitialVisualValues() {
     }
     if (!targets.empty() && starRequirements.size() >= 3)
         for (size_t i = 0; i < 3; ++i) starRequirements[i].SetRequirementValue(currentLevelType, targets[i]);
+    for (size_t i = 0; i < starRequirements.size(); ++i)
+        SetActive(starRequirements[i].objectEarned, static_cast<int>(i) < starsEarned);
     SetActive(scoreDiamondContainer, currentLevelType == GameMode::Normal);
     SetActive(scoreFailsContainer, currentLevelType == GameMode::UserCreated);
     if (currentLevelType == GameMode::Normal)

@@ -63,6 +63,8 @@ public:
     struct ResultsStarRequirement {
         eng::Ref<eng::SceneObject> objectNormal, objectUserCreated;
         eng::Ref<eng::Text> textNormalRequirementValue, textUserCreatedRequirementValue;
+        // The lit star over the empty one, shown exactly when the race earned this star.
+        eng::Ref<eng::SceneObject> objectEarned;
         void SetRequirementValue(GameMode type, int64_t value);
     };
 

@@ -405,3 +405,77 @@ TEST_F(RaceScreens, TheCoinDoublerGrantsTheWinsGoldOncePerRace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A keyboard player: Escape once opens the pause screen and keeps it up; Escape on it continues, as its
+// back does, and the race comes back after the countdown.
+TEST_F(RaceScreens, EscapeOpensThePauseScreenAndEscapeOnItContinues) {
+    auto* pause = Screen<PausedViewController>(hud->pauseViewController);
+    ASSERT_NE(pause, nullptr);
+    auto tap = [&] {
+        eng::InputSystem::Ensure().PressKey(eng::KeyCode::Escape);
+        engine->RunFrames(1);
+        eng::InputSystem::Ensure().ReleaseKey(eng::KeyCode::Escape);
+    };
+    eng::LogCapture log;
+    auto pauses = [&] {
+        int n = 0;
+        for (const auto& l : log.Lines()) n += l.message.find("Race paused") != std::string::npos;
+        return n;
+    };
+    tap();
+    Settle();
+    engine->RunFrames(30);
+    EXPECT_EQ(level->GameState, GameState::Paused);
+    EXPECT_EQ(Top(), pause) << "the pause screen stays up";
+    EXPECT_TRUE(pause->isShowing);
+    EXPECT_EQ(pauses(), 1);
+
+    tap();
+    Settle();
+    EXPECT_EQ(Top(), hud) << "Escape on the pause screen continues";
+    EXPECT_EQ(pauses(), 1) << "and pauses nothing again";
+    ASSERT_TRUE(RunRealUntil([&] { return level->GameState == GameState::Playing; }, 10.0));
+
+    tap();
+    Settle();
+    EXPECT_EQ(Top(), pause) << "a later Escape pauses again";
+    EXPECT_EQ(pauses(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Level_1_1 in 41.5 s against its 56/40/26 s targets: one star lit, two empty; the buttons come in as
+// soon as the sequence's own durations have run, and the doubler keeps clear of the stunt count.
+TEST_F(RaceScreens, TheResultsLightTheStarsTheRaceEarnedAndBringTheButtonsOnTime) {
+    auto* results = Screen<ResultsViewController>(hud->resultsNormalViewController);
+    ASSERT_NE(results, nullptr);
+    ASSERT_EQ(results->starRequirements.size(), 3u);
+    auto targets = DataManager::DataSheet()->Levels->GetStarScoreRequirements(Profile().selectedLevelIndex);
+    ASSERT_GT(targets.star1, 41);
+    ASSERT_LT(targets.star2, 41);
+    level->StopGame(GameState::Finished);
+    level->scoreManager->isTimerRunning = false;
+    level->scoreManager->currentGameTime = 41.5f;
+    hud->ShowGameResults(false, false);
+    float pushed = eng::Time::realtimeSinceStartup();
+    Settle();
+    EXPECT_EQ(results->starsEarned, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Shown(results->starRequirements[i].objectEarned), i < 1) << "star " << i + 1;
+
+    const auto& f = results->resultsFlow;
+    float sequence = f.durationInFinishAndTime + f.durationOutFinishAndTime + f.durationInBlackOverlay +
+                     f.durationInEmptyStarsAndScore + f.durationInProgressBar + f.durationScaleTopContainer +
+                     f.durationScaleMiddleContainer + 0.2f + f.durationScaleBottomContainer + 1.0f;
+    auto* row = results->menuNormal->GetComponent<eng::CanvasGroup>();
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(RunRealUntil([&] { return row->alpha > 0.99f; }, 30.0));
+    float shown = eng::Time::realtimeSinceStartup() - pushed;
+    EXPECT_LT(shown, sequence + f.durationMenuButtons + 1.0f) << "the buttons came after " << shown << " s";
+}
+
+}  // namespace
