@@ -4,7 +4,9 @@
 
 #include "../RaceFixture.h"
 #include "app/MGSceneManager.h"
+#include "app/InterfaceComponents.h"
 #include "app/TestCameras.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -65,6 +67,24 @@ TEST_F(TestCamerasScene, OpenedOnItsOwnTheRigSwitchesAndShakesTheRaceCamera) {
     EXPECT_EQ(director.shakers[0].Frequency, eng::Vector3(10.0f));
     EXPECT_EQ(director.shakers[0].Attack, 50.0f);
     EXPECT_EQ(director.shakers[0].Falloff, 10.0f);
+}
+
+// The race's ears sit on their own object and follow the camera rig wherever the director moves it.
+TEST_F(TestCamerasScene, TheListenerFollowsTheCameraRig) {
+    ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/GameEndless", eng::LoadSceneMode::Single));
+    LevelManager* level = LevelManager::Instance();
+    ASSERT_TRUE(RunRealUntil([&] { return level->GameState == GameState::Playing; }, 60.0));
+    engine->RunSeconds(2.0);
+    eng::SceneObject* ears = engine->Find("AudioListener");
+    eng::SceneObject* rig = engine->Find("MainCameraRig");
+    ASSERT_NE(ears, nullptr);
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(AudioListenerUtil::Get(), ears->GetComponent<eng::AudioListener>());
+    // The mover copies at its update, the director moves the rig later in the frame: one frame behind.
+    eng::Vector3 before = rig->transform()->position();
+    engine->RunFrames(1);
+    EXPECT_LT(eng::Vec::Distance(ears->transform()->position(), before), 1e-4f);
+    EXPECT_GT(eng::Vec::Distance(ears->transform()->position(), eng::Vector3(-4, 4, -12)), 1.0f);
 }
 
 TEST_F(TestCamerasScene, LoadedFromElsewhereTheSceneDropsTheRig) {
