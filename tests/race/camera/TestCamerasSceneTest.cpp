@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "race/LevelManager.h"
 #include "race/camera/MainCamera.h"
+#include "race/rider/PhysicalPlayer.h"
 
 namespace {
 
@@ -53,8 +54,16 @@ TEST_F(TestCamerasScene, OpenedOnItsOwnTheRigSwitchesAndShakesTheRaceCamera) {
     auto* cameras = rig->GetComponent<TestCameras>();
     ASSERT_NE(cameras, nullptr);
     ASSERT_EQ(cameras->Cameras.size(), 3u);
-    // The views are poses to blend to, never drawn themselves.
-    for (auto& c : cameras->Cameras) EXPECT_FALSE(c->enabled());
+    // The views are poses to blend to, never drawn themselves, and each has the rider at the start in view.
+    ASSERT_TRUE(level->PhysicalPlayer);
+    eng::Vector3 rider = level->PhysicalPlayer->transform()->position();
+    for (auto& c : cameras->Cameras) {
+        EXPECT_FALSE(c->enabled());
+        eng::Vector3 v = c->WorldToViewportPoint(rider);
+        EXPECT_GT(v.z, 0.0f) << c->gameObject()->name();
+        EXPECT_TRUE(v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f)
+            << c->gameObject()->name() << " sees the rider at " << v.x << ", " << v.y;
+    }
     const char* cycle[] = {"High", "Behind", "Side"};
     for (const char* next : cycle) {
         Tap(eng::KeyCode::C);
