@@ -776,9 +776,10 @@ def write_hud_scene(scene, mode_label, sheet):
                        "You need more diamonds.", "BUY"),
         purchase_popup("StoreOffer", "IAPStoreView", "LIMITED OFFER", "productText", "Diamonds on sale!", "BUY"),
     ]
-    # The groups the race plays first mid-race are set up behind the loading screen instead.
-    prepared = [HUD + "/GoldBounce", HUD + "/Bonus/In", HUD + "/Bonus/Bounce", HUD + "/Bonus/Out",
-                HUD + "/BetterRide/In", HUD + "/BetterRide/Out", HUD + "/CheckpointBanner/Effects"]
+    # The groups the race plays first mid-race are set up behind the loading screen instead, in the
+    # scene's order: a banner's "In" comes last, so its hidden start is where the banner rests.
+    prepared = [HUD + "/GoldBounce", HUD + "/Bonus/Out", HUD + "/Bonus/Bounce", HUD + "/Bonus/In",
+                HUD + "/BetterRide/Out", HUD + "/BetterRide/In", HUD + "/CheckpointBanner/Effects"]
     # The daily challenge's results fly coins from counter to counter; the flights start here.
     flights = [{"name": "ParticleFlights", "components": [rect((0, 0), (1, 1)), {"type": "UIParticleMoveToPlayer"}]}]
     write_json("Scenes/" + scene + ".scene.json", {
