@@ -9,6 +9,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "race/effects/ParticleToTarget.h"
 #include "race/effects/ParticleToTargetEmitter.h"
 #include "race/effects/UIParticleMoveToPlayer.h"
@@ -45,6 +46,12 @@ TEST_F(HudSceneEffects, EveryInterfaceSceneIsReadyOnlyOnceItsFirstPlayedGroupsAr
         for (auto& g : loader->effectGroups) EXPECT_TRUE(g->isInitialized()) << g->gameObject()->name();
         engine->RunFrames(2);
         EXPECT_TRUE(init->IsInitialized());
+        // Setting up early leaves the banners resting where their own start leaves them: hidden.
+        for (const char* banner : {"IngameCanvas/GameHUD/Bonus", "IngameCanvas/GameHUD/BetterRide"}) {
+            auto* group = On<eng::CanvasGroup>(banner);
+            ASSERT_NE(group, nullptr) << banner;
+            EXPECT_EQ(group->alpha, 0.0f) << banner;
+        }
     }
 }
 
