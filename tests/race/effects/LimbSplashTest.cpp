@@ -10,6 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "race/effects/LimbSplash.h"
+#include "race/rider/Character.h"
 
 #include <algorithm>
 
@@ -77,6 +78,28 @@ TEST_F(LimbSplashTest, SprayOnlyOverTheTrackAndMoreAtSpeed) {
     EXPECT_LT(fast, 130);
     EXPECT_LT(slow, fast / 4);
     EXPECT_EQ(emitted(VeloraHash::LAYER_TRACK, eng::Vector3(0.0f)), 0) << "hips at rest throw nothing";
+}
+
+// A rider fallen off onto the track: its limbs come loose, hit the water and throw spray.
+TEST_F(LimbSplashTest, AFallenRidersLimbsSprayWhereTheyHitTheTrack) {
+    eng::SceneObject* floor = engine->CreateObject("Track");
+    floor->SetLayer(VeloraHash::LAYER_TRACK);
+    floor->AddComponent<eng::BoxCollider>()->SetSize(eng::Vector3(40, 1, 40));
+    floor->transform()->SetPosition(eng::Vector3(0, -0.5f, 0));
+    eng::SceneObject* body = Body("Female");
+    ASSERT_NE(body, nullptr);
+    body->transform()->SetPosition(eng::Vector3(0, 1.5f, 0));
+    engine->RunFrames(1);
+    auto* character = body->GetComponent<Character>();
+    ASSERT_NE(character, nullptr);
+    auto* spray = body->transform()->Find("LimbSplash")->gameObject()->GetComponent<eng::ParticleSystem>();
+    character->SetAlive(false);
+    int most = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        engine->RunFrames(1);
+        most = std::max(most, spray->particleCount());
+    }
+    EXPECT_GT(most, 0) << "no limb threw spray as it hit the track";
 }
 
 }  // namespace
