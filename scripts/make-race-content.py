@@ -36,9 +36,41 @@ def write_race_scene(scene, track_names, location):
                   "clearFlags": "Depth", "depth": 0, "cullingMask": -16385},
                  {"type": "MainCamera", "blendTransform": "MainCameraRig", "Camera": "MainCameraRig",
                   "failTimeWarp": [[0, 1], [0.08, 0.2], [1.0, 0.2], [1.6, 1]]},
-                 {"type": "AudioListener"},
-                 {"type": "AudioListenerUtil"}]},
-        ]}, compact=False)
+                 {"type": "AudioListenerMover", "copyPosition": True, "copyRotation": True}]},
+            # The ears stay apart from the rig and follow it, so the rig's own pose is the camera's alone.
+            {"name": "AudioListener", "position": [-4, 4, -12],
+             "components": [{"type": "AudioListener"}, {"type": "AudioListenerUtil"}]},
+        ] + test_tools(scene)}, compact=False)
+
+
+def test_tools(scene):
+    """The camera test rig of a race opened on its own (the game started in the scene): C switches the
+    race camera among three views of the first level's start, S shakes it. The game's own flow, which
+    loads the scene from the menu, removes the rig as the scene is built."""
+    if scene != "GameEndless":
+        return []
+    start = (0.0, 96.0, 0.0)  # where Level_1_1 starts once its track is lifted onto the ground
+
+    def view(name, offset, rotation):
+        return {"name": name, "position": [start[i] + offset[i] for i in range(3)], "rotation": list(rotation),
+                "components": [{"type": "Camera", "enabled": False, "fieldOfView": 55, "nearClipPlane": 0.3,
+                                "farClipPlane": 1500}]}
+    rig = "TestTools/TestCameras/"
+    return [{
+        "name": "TestTools",
+        "components": [
+            {"type": "SceneObjectDestroyer", "startingSceneName": scene, "destroyIfSceneLoadedElsewhere": True},
+            # Off in the file, so the views are applied only once the scene knows how it was reached.
+            {"type": "SceneObjectEnabler", "target": "TestTools/TestCameras", "startingSceneName": scene,
+             "toActiveState": True, "triggerIfStartingFromScene": True}],
+        "children": [{
+            "name": "TestCameras", "active": False,
+            "components": [{"type": "TestCameras", "Cameras": [rig + "Side", rig + "High", rig + "Behind"]}],
+            "children": [view("Side", (6, 4, -18), (12, 0, 0)),
+                         view("High", (-12, 20, -12), (45, 45, 0)),
+                         view("Behind", (-16, 5, 0), (12, 90, 0))],
+        }],
+    }]
 
 
 def main():

@@ -330,7 +330,9 @@ def write_display(mode_label, turbo_cost):
                   [ui("Icon", rect((0, 0), (1, 1), (0, 0), (-36, -36)), [image(sprite, colour)])])
 
     gold_panel = panel("GoldPanel", (0, 1), (24, -20), (300, 84), [
-        ui("GoldIcon", rect((0, 0.5), (0, 0.5), (46, 0), (60, 60)), [image("coin.png")]),
+        # Where coin flights land: the counter bounces once per burst of arrivals.
+        ui("GoldIcon", rect((0, 0.5), (0, 0.5), (46, 0), (60, 60)),
+           [image("coin.png"), {"type": "ParticleToTarget", "effect": HUD + "/GoldBounce"}]),
         ui("GoldAmount", rect((0, 0), (1, 1), (40, 0), (-100, 0)),
            [{"type": "CanvasGroup"}] + label("0", 50, SUN, "MiddleLeft")),
     ])
@@ -780,11 +782,19 @@ def write_hud_scene(scene, mode_label, sheet):
                        "You need more diamonds.", "BUY"),
         purchase_popup("StoreOffer", "IAPStoreView", "LIMITED OFFER", "productText", "Diamonds on sale!", "BUY"),
     ]
+    # The groups the race plays first mid-race are set up behind the loading screen instead, in the
+    # scene's order: a banner's "In" comes last, so its hidden start is where the banner rests.
+    prepared = [HUD + "/GoldBounce", HUD + "/Bonus/Out", HUD + "/Bonus/Bounce", HUD + "/Bonus/In",
+                HUD + "/BetterRide/Out", HUD + "/BetterRide/In", HUD + "/CheckpointBanner/Effects"]
+    # The daily challenge's results fly coins from counter to counter; the flights start here.
+    flights = [{"name": "ParticleFlights", "components": [rect((0, 0), (1, 1)), {"type": "UIParticleMoveToPlayer"}]}]
     write_json("Scenes/" + scene + ".scene.json", {
         "//": "The in-race interface of one mode: the display is the root screen of the scene's navigation "
               "controller; every race screen is pushed over it.",
         "objects": [
             {"name": "SceneInitializer", "components": [{"type": "SceneInitializer", "SceneName": scene}]},
+            {"name": "EffectsgroupLoader", "components": [
+                {"type": "EffectsgroupLoader", "sceneInitializer": "SceneInitializer", "effectGroups": prepared}]},
             fab_templates(),
             # The menu's event system goes with the menu scene: the race screens' buttons need their own.
             {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
@@ -798,7 +808,7 @@ def write_hud_scene(scene, mode_label, sheet):
                      {"type": "MGNavigationController", "rootViewController": HUD, "canvas": CANVAS}]},
                  write_display(mode_label, turbo_cost),
                  {"name": "Screens", "components": [rect((0, 0), (1, 1))], "children": screens},
-             ]},
+             ] + (flights if scene == "IngameGUI_DailyChallenge" else [])},
         ]}, compact=False)
 
 

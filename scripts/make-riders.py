@@ -314,6 +314,11 @@ def write_body_template(male):
         extras[side + "UpperLeg"] = (limb(0.08, 0.45, 0, 1.0, hips), [])
         extras[side + "LowerLeg"] = (limb(0.06, 0.4, 0, 0.8, bone_path(side + "UpperLeg")), [])
         limbs += [bone_path(side + b) for b in ("UpperArm", "LowerArm", "UpperLeg", "LowerLeg")]
+    splash = []
+    if riderfx is not None:
+        splash = [riderfx.limb_splash_system()]
+        for bone in riderfx.LIMB_SPLASH_BONES:
+            extras[bone][0].append(riderfx.limb_splash(hips))
     marker = lambda name: {"name": name, "position": [0, 0, 0]}
     for bone in ("LeftFoot", "RightFoot", "LeftHand", "RightHand"):
         comps, more = extras.get(bone, ([], []))
@@ -339,7 +344,7 @@ def write_body_template(male):
                 {"type": "MeshRenderer", "sharedMaterials": [PLAYER + "/Materials/Shield"]}]},
             {"name": "FallCamera", "active": False, "position": [-2.0, 2.5, -7.5], "rotation": [14, 15, 0],
              "components": [{"type": "Camera", "enabled": False, "fieldOfView": 55}]},
-        ],
+        ] + splash,
     }
     write_template(PLAYER + "/CharacterTemplates/Body_%s.template.json" % kind, template)
 

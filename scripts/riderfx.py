@@ -2,7 +2,9 @@
 under the ride, hover spray at its sides, wakes, dive bubbles, turbo sparkles) and the super turbo's
 trail, coloured after the ride.
 
-make-riders.py puts `ride_effects(ride_id, colours)` under each ride template's root; `colours` is
+make-riders.py puts `ride_effects(ride_id, colours)` under each ride template's root, and
+`limb_splash_system()` with a `limb_splash(hips)` on each of LIMB_SPLASH_BONES into each character
+body template; `colours` is
 the ride's colour list ("#RRGGBB" strings, main colour first). References inside the objects are
 written from the ride template's root, so the manager is at EFFECTS_OBJECT and a ride's
 `EffectsManager` field names that path. Deterministic: the same ride gives the same objects.
@@ -61,6 +63,24 @@ def system(name, position, seed, *, lifetime, speed, size, colour, fade_to, grav
             "randomSeed": seed,
         }],
     }
+
+
+LIMB_SPLASH_OBJECT = "LimbSplash"
+# The limbs that trail in the water when a fallen rider slides down the track.
+LIMB_SPLASH_BONES = ("LeftLowerArm", "RightLowerArm", "LeftLowerLeg", "RightLowerLeg")
+
+
+def limb_splash_system():
+    """The spray a rider's limbs throw where they drag through the track's water, under the character
+    template's root; each limb's `LimbSplash` places and aims every particle, so it emits nothing itself."""
+    return system(LIMB_SPLASH_OBJECT, (0, 0, 0), 53, lifetime=minmax(0.35, 0.6), speed=minmax(0.0),
+                  size=minmax(0.25, 0.45), colour=rgba(mix(FOAM, AQUA, 0.15), 0.9), fade_to=[1, 1, 1, 0],
+                  gravity=1.4, shape="Sphere", radius=0.05, loop=False, max_particles=150)
+
+
+def limb_splash(hips_path):
+    """The component of one limb: paths are from the character template's root."""
+    return {"type": "LimbSplash", "limbSplashEffect": LIMB_SPLASH_OBJECT, "hips": hips_path}
 
 
 def trail_material(ride_id, colour):

@@ -1,5 +1,6 @@
 #include "online/DailyChallengeController.h"
 
+#include "app/MGSceneManager.h"
 #include "app/WebRequest.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -7,6 +8,7 @@
 
 namespace {
 constexpr const char* kSrc = "DailyChallengeController";
+constexpr const char* kLaunchScene = "LaunchScene";
 }
 
 bool DailyChallengeController::SetLeague(DailyChallengeLeague newLeague) {
@@ -25,7 +27,11 @@ void DailyChallengeController::HasValidGameversionForTrackpieces(std::function<v
         auto response = r->GetResponse();
         bool ok = response && response->IsSuccess();
         if (!ok) eng::Log::Warn(kSrc, "No answer to the track-piece version check");
-        if (cb) cb(ok && response->content.data, !ok);
+        bool valid = ok && response->content.data;
+        // The splash waits while any popup shows, and the answer's popup would come up behind it: the
+        // start-up would stop there. The answer is given once the launch scene is gone.
+        while (MGSceneManager::HasSceneLoaded(kLaunchScene)) co_await eng::NextFrame{};
+        if (cb) cb(valid, !ok);
     }(request, std::move(callback)));
 }
 

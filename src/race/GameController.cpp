@@ -13,6 +13,7 @@
 #include "race/LevelManager.h"
 #include "race/RaceLinks.h"
 #include "race/ServicesWiring.h"
+#include "race/camera/MainCamera.h"
 #include "race/tutorial/Tutorial.h"
 
 namespace {
@@ -103,6 +104,11 @@ void GameController::Install() {
     app.createTutorial = [] { Tutorial::Init(); };
     app.raceCameraSetCamera = [](eng::Camera* target, float fade, int curve) {
         LevelManager::SetRaceCamera(target, fade, curve);
+    };
+    app.raceCameraShake = [](float amplitude, float frequency, float attack, float falloff) {
+        LevelManager* level = LevelManager::Exists() ? LevelManager::Instance() : nullptr;
+        if (::MainCamera* camera = level ? level->MainCamera.Get() : nullptr)
+            camera->Shake(MainCamera::Shaker(amplitude, frequency, attack, falloff));
     };
     DataLinks& links = DataLinks::Get();
     links.tutorialActive = [] { return Tutorial::IsActive(); };
