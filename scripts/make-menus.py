@@ -580,10 +580,13 @@ def make_main_menu(data):
             level_selection_screen(),
             selection_screen(),
             boost_popup(),
-            screen("Settings", [{"type": "SettingsViewController", "backButton": MENU + "Settings/Card/Back"}], [
+            screen("Settings", [{"type": "SettingsViewController", "backButton": MENU + "Settings/Card/Back",
+                                 "objectConnectToFacebook": MENU + "Settings/Card/ConnectFacebook"}], [
                 panel("Card", (0, -30), (600, 420), "panel", [
                     label("Title", "Settings", (0, 160), (520, 50), 40, NAVY),
-                    label("Soon", "Sound, music and controls", (0, 40), (520, 40), 26, NAVY, bold=False),
+                    label("Soon", "Sound, music and controls", (0, 90), (520, 40), 26, NAVY, bold=False),
+                    button("ConnectFacebook", MENU + "Settings", "OnConnectWithFacebookButtonClick", (0, -10), (380, 80),
+                           "blue", "Connect Facebook", 28),
                     button("Back", MENU + "Settings", "Back", (0, -140), (220, 70), "orange", "Back", 28)])]),
             screen("DailyQuests", [{"type": "DailyQuestViewController"}], [
                 panel("Card", (0, -30), (600, 420), "panel", [

@@ -671,8 +671,17 @@ def results_screen(name):
         "dailyquestViewController": SCREENS + "/DailyQuests",
         "specialofferViewController": SCREENS + "/SpecialOffer",
     }
+    extra = []
+    if name == "ResultsNormal":
+        # The level's rankings (its own navigation controller, from make-social-screens.py) and the platform's.
+        results["rankingsDisplayNavigationController"] = SCREENS + "/RankingsDisplay"
+        ranks, _ = button("Rankings", me, me, "OnRankingsButtonClick", "TOP 5", anchor=(0.5, 0.5), pos=(-545, -280),
+                          size=(170, 90), colour=AQUA, caption_size=30)
+        social, _ = button("SocialRankings", me, me, "OnSocialRankingsButtonClick", "BEST", anchor=(0.5, 0.5),
+                           pos=(545, -280), size=(170, 90), colour=SKY, caption_size=30)
+        extra = [ranks, social]
     return screen(name, results, kids + [top_node, middle, bottom, gold_top, doubler, menu_normal, menu_tutorial,
-                                         menu_user, menu_rate, flow])
+                                         menu_user, menu_rate, flow] + extra)
 
 
 def test_complete_screen():
@@ -781,6 +790,7 @@ def write_hud_scene(scene, mode_label, sheet):
         purchase_popup("InstantBuyDiamonds", "IAPInstantBuyCurrencyPopupView", "NEED DIAMONDS", "messageText",
                        "You need more diamonds.", "BUY"),
         purchase_popup("StoreOffer", "IAPStoreView", "LIMITED OFFER", "productText", "Diamonds on sale!", "BUY"),
+        {"template": "Templates/Online/RankingsDisplay", "name": "RankingsDisplay"},
     ]
     # The groups the race plays first mid-race are set up behind the loading screen instead, in the
     # scene's order: a banner's "In" comes last, so its hidden start is where the banner rests.

@@ -13,6 +13,7 @@
 #include "economy/EconomyServices.h"
 #include "economy/offers/RaceEconomyLinks.h"
 #include "menus/MenusLinks.h"
+#include "online/OnlineServices.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DeviceFolders.h"
 #include "profile/ProfileServices.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     NubraServices::Install();
     EconomyServices::Install();
     RaceEconomyLinks::Install();
+    OnlineServices::Install();
     MenusLinks::Install();
 
     // Start in the asked scene or the first of the build list. A campaign track's name ("Level_1_1")

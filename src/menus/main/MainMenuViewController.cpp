@@ -7,6 +7,7 @@
 #include "app/SceneInitializer.h"
 #include "app/WebRequest.h"
 #include "data/DataCatalogueModels.h"
+#include "data/DataLinks.h"
 #include "data/DataReward.h"
 #include "data/DataSettingsModel.h"
 #include "data/ParsedDataSheet.h"
@@ -15,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/data/Application.h"
@@ -22,6 +24,7 @@
 #include "menus/main/PlayerStatsViewController.h"
 #include "menus/selection/SelectionViewController.h"
 #include "online/DailyChallengeController.h"
+#include "online/SocialNetworkWrapper.h"
 #include "profile/PlayerData.h"
 #include "profile/VLQuestManager.h"
 #include "race/GameController.h"
@@ -319,10 +322,41 @@ void MainMenuViewController::OnNewDay() {
 }
 
 void MainMenuViewController::CheckForTeaseFacebookConnect() {
-    // The social-connect reward popup comes with the social login; until then there is no tease.
+    eng::Scene* launch = eng::Engine::Get()->sceneManager().GetSceneByName("LaunchScene");
+    if (launch && launch->isLoaded()) {
+        StartRoutine(WaitForSplashScreenRoutine());
+        return;
+    }
+    ShowTeaseFacebookConnect();
 }
 
-void MainMenuViewController::ShowTeaseFacebookConnect() {}
+eng::Routine MainMenuViewController::WaitForSplashScreenRoutine() {
+    for (;;) {
+        eng::Scene* launch = eng::Engine::Get()->sceneManager().GetSceneByName("LaunchScene");
+        if (!launch || !launch->isLoaded()) break;
+        co_await eng::WaitSeconds{0.1f};
+    }
+    ShowTeaseFacebookConnect();
+}
+
+void MainMenuViewController::ShowTeaseFacebookConnect() {
+    MGGUI::MGNavigationController* nav = NavigationController();
+    ::PlayerData* p = GameController::PlayerData();
+    if (!nav || nav->TopViewController() != this || !p || !p->LoginToken.empty()) return;
+    auto online = [] { return DataLinks::Get().internetReachable && DataLinks::Get().internetReachable(); };
+    if (!online() || p->CooldownTimes.IsOnCooldown("facebook_tease")) return;
+    p->CooldownTimes.SetCooldownUtcNow("facebook_tease");
+    PopupUtil::Show(
+        "FacebookConnectRewardPreview", true,
+        [online] {
+            if (!online()) {
+                PopupUtil::Show("error_nointernet", true, PopupUtil::Action{});
+                return;
+            }
+            if (SocialNetworkWrapper* w = SocialNetworkWrapper::Instance()) w->LoginToNetwork(MGSocialNetwork::Facebook, nullptr);
+        },
+        [] {});
+}
 
 void MainMenuViewController::SetIgnoreInput(bool shouldIgnoreInput) {
     if (eng::SceneObject* o = objectInputblockOverlay.Get())

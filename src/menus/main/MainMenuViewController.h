@@ -93,6 +93,7 @@ private:
     eng::Routine WaitThenUpdateAdAvailability();
     void CheckForTeaseFacebookConnect();
     void ShowTeaseFacebookConnect();
+    eng::Routine WaitForSplashScreenRoutine();
     void StartDailyChallengeRace();
     void ShowErrorPopup();
     void ShowAppUpdatePopup();

@@ -1,0 +1,77 @@
+#include "online/OnlineServices.h"
+
+#include "app/AppServices.h"
+#include "data/DataManager.h"
+#include "engine/core/Log.h"
+#include "online/AchievementUtil.h"
+#include "online/LeaderboardController.h"
+#include "online/OnlinePopups.h"
+#include "online/SocialAchievements.h"
+#include "online/SocialAuth.h"
+#include "online/SocialLeaderboards.h"
+#include "online/SocialNetworkWrapper.h"
+#include "platform/DesktopGameServices.h"
+#include "platform/DesktopSocialCommon.h"
+#include "platform/DesktopSocialSdk.h"
+#include "race/RaceLinks.h"
+
+namespace {
+MGSocialNetwork ToNetwork(AppSocialNetwork n) {
+    return n == AppSocialNetwork::Facebook ? MGSocialNetwork::Facebook : MGSocialNetwork::None;
+}
+SocialNetworkWrapper* Wrapper() { return SocialNetworkWrapper::Exists() ? SocialNetworkWrapper::Instance() : nullptr; }
+}  // namespace
+
+void OnlineServices::Install() {
+    platform::DesktopSocialCommon::ClearScheduled();
+    platform::DesktopSocialSdk::Install();
+    platform::DesktopGameServices::Install();
+    std::string error;
+    if (!platform::DesktopSocialCommon::Configure(&error)) eng::Log::Error("OnlineServices", error + "; dialogs are accepted");
+    OnlinePopups::Record().clear();
+
+    AppServices& app = AppServices::Get();
+    app.createSocialNetworkWrapper = [] { SocialNetworkWrapper::Init(); };
+    app.createSocialAchievements = [] { SocialAchievements::Init(); };
+    app.createSocialLeaderboards = [] { SocialLeaderboards::Init(); };
+    app.createLeaderboardController = [] { LeaderboardController::Init(); };
+    app.isLoggingInToNetwork = [](AppSocialNetwork n) {
+        SocialNetworkWrapper* w = Wrapper();
+        return w && w->IsLoggingInToNetwork(ToNetwork(n));
+    };
+    app.logoutOfNetwork = [](AppSocialNetwork n) {
+        if (SocialNetworkWrapper* w = Wrapper()) w->LogoutOfNetwork(ToNetwork(n));
+    };
+    app.authenticate = [](bool forced, std::function<void(bool)> callback) {
+        SocialAuth* auth = SocialAuth::Instance();
+        if (!auth) {
+            if (callback) callback(false);
+            return;
+        }
+        auth->Authenticate(forced, std::move(callback));
+    };
+    app.loadAchievements = [] { AchievementUtil::LoadAchievements(false, nullptr); };
+    DataManager::logoutOfAllNetworks = [] {
+        if (SocialNetworkWrapper* w = Wrapper()) w->LogoutOfAllNetworks();
+    };
+
+    RaceLinks& race = RaceLinks::Get();
+    race.submitLevelScore = [](int levelIndex, float score, std::function<void(const std::string&)> callback) {
+        LeaderboardController* c = LeaderboardController::Instance();
+        if (!c) {
+            if (callback) callback("no_internet");
+            return;
+        }
+        c->SubmitScore(levelIndex, score, [callback](const std::optional<std::string>& error) {
+            if (callback) callback(error.value_or(""));
+        });
+    };
+    race.online.ShowPlatformLeaderboard = [] {
+        SocialAuth* auth = SocialAuth::Instance();
+        if (!auth || platform::DesktopGameServices::IsSignedIn() || !auth->DidAttemptAuthenticationBefore()) {
+            platform::DesktopGameServices::ShowLeaderboardUI();
+            return;
+        }
+        auth->Authenticate(true, [](bool) { platform::DesktopGameServices::ShowLeaderboardUI(); });
+    };
+}
