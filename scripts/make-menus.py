@@ -351,7 +351,8 @@ def main_menu_screen():
              ("MissionsButton", "OnMissionsButtonClick", "Quests", "purple", "icon_quests"),
              ("EditorButton", "OnOpenLevelCreatorButtonClick", "Editor", "teal", "icon_map"),
              ("SettingsButton", "OnSettingsButtonClick", "Settings", "blue", "icon_settings")]
-    row = [button(n, mm, m, (-440 + i * 220, 90), (200, 84), col, cap, 28, ic, amin=(0.5, 0))
+    # 24 pt keeps the longest caption ("Settings") clear of its tile's rounded edge beside the icon.
+    row = [button(n, mm, m, (-440 + i * 220, 90), (200, 84), col, cap, 24, ic, amin=(0.5, 0))
            for i, (n, m, cap, col, ic) in enumerate(tiles)]
     comps = [{"type": "MainMenuViewController", "sceneInitializer": "SceneInitializer",
               "menuNavigation": MENU + "MenuNavigation",

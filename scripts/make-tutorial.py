@@ -277,7 +277,7 @@ LEFT_MID = {"guide": ((0, 0.5), (150, 110)), "bubble": ((0, 0.5), (600, 150))}
 LOW_LEFT = {"guide": ((0, 0), (150, 200)), "bubble": ((0, 0), (600, 260))}
 TOP = {"guide": ((0, 1), (150, -230)), "bubble": ((0, 1), (600, -170))}
 # The first-run screen: a smaller bubble between its title and the rider cards' top edge.
-FIRST_RUN = {"guide": ((0, 1), (150, -230)), "bubble": ((0, 1), (600, -182)), "bubble_scale": 0.75}
+FIRST_RUN = {"guide": ((0, 1), (150, -230)), "bubble": ((0, 1), (600, -190)), "bubble_scale": 0.75}
 
 # step: (place, ok button, increaseTutorialStep, pauseGameOnShow, minPauseGameOnShowTime, hole, arrow)
 # hole: (anchor, pivot, position, size) of the cut-out over the control the step points at.
@@ -408,10 +408,11 @@ def tutorial_scene():
 def first_run_screen():
     """The first-run screen: two rider cards, the continue button once a rider is picked, settings."""
     def card_button(name, sprite, guide_sprite, character, method):
-        return obj(name, [rect((0.5, 0.5), (0.5, 0.5), (-190 if name == "Female" else 190, -10), (280, 340)),
+        # The cards sit below the guide's speech bubble and above the continue button.
+        return obj(name, [rect((0.5, 0.5), (0.5, 0.5), (-190 if name == "Female" else 190, -60), (250, 300)),
                           image(sprite, raycast=True), {"type": "Button"},
                           {"type": "MGButtonAction", "onClick": [{"mTarget": ".", "mMethodName": method}]}],
-                   [obj("Picture", [rect((0.5, 1), (0.5, 1), (0, -20), (230, 260), (0.5, 1)),
+                   [obj("Picture", [rect((0.5, 1), (0.5, 1), (0, -16), (200, 220), (0.5, 1)),
                                     image(guide_sprite, preserve=True)]),
                     obj("Name", [rect((0, 0), (1, 0), (0, 44), (0, 60))] +
                         text(character[3:], 40, "#FFFFFF", key="menu_charselect_item_%s_txt" % character))])
@@ -423,11 +424,12 @@ def first_run_screen():
                         "tutorialLevelIndex": 1, "tutorialWorldIndex": 1}],
         "children": [
             obj("Sky", [full(), image("sky.png")]),
-            obj("Title", [rect((0, 1), (1, 1), (0, -70), (0, 100))] +
+            obj("Title", [rect((0, 1), (1, 1), (0, -65), (0, 90))] +
                 text("Who's sliding today?", 60, "#FFFFFF", key="tutorial_choose_title")),
             card_button("Female", "card_female.png", "guide_female.png", FEMALE, "OnFemaleButtonClick"),
             card_button("Male", "card_male.png", "guide_male.png", MALE, "OnMaleButtonClick"),
-            obj("Continue", [rect((0.5, 0), (0.5, 0), (0, 40), (320, 104), (0.5, 0)),
+            # Bottom right: the bottom centre is the tutorial's badge.
+            obj("Continue", [rect((1, 0), (1, 0), (-40, 36), (320, 104), (1, 0)),
                              image("button_continue.png", raycast=True), {"type": "Button"},
                              {"type": "MGButtonAction", "onClick": [{"mTarget": ".", "mMethodName": "OnContinueButtonClick"}]}],
                 [obj("Label", [full()] + text("Continue", 40, "#FFFFFF", key="tutorial_continue_btn"))], active=False),

@@ -464,7 +464,8 @@ def level_selection_template():
                 {"type": "SceneContainerObject", "startingSceneName": "LevelSelectionViewController"},
                 {"type": "LevelSelectionViewController"}],
             "children": [
-                {"name": "Banner", "components": [rect([0.5, 1], [0.5, 1], [0, -60], [420, 84]),
+                # Between the top bar's level pill and its gold counter, so neither covers an end.
+                {"name": "Banner", "components": [rect([0.5, 1], [0.5, 1], [-45, -60], [380, 84]),
                                                   {"type": "Image", "sprite": WM + "/Sprites/banner",
                                                    "raycastTarget": False}],
                  "children": [label("Choose a level", 40)]},

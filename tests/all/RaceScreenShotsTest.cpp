@@ -7,9 +7,7 @@
 
 #include "app/MGSceneManager.h"
 #include "engine/core/SceneManager.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
-#include "engine/render/XvfbDisplay.h"
+#include "support/Screenshots.h"
 #include "engine/ui/Texture2D.h"
 #include "race/screens/GameHUDViewController.h"
 #include "race/LevelManager.h"
@@ -46,40 +44,24 @@ class RaceScreenShots : public RaceFixture {
 protected:
     eng::EngineConfig Config() const override { return eng::EngineConfig{false}; }
     static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        display = new eng::testing::XvfbDisplay();
+        test::ShotDisplay::Start();
     }
     static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
+        test::ShotDisplay::Stop();
     }
     void SetUp() override {
-        if (!display->ok()) GTEST_SKIP() << "SKIPPED: " << display->why() << "; the race screens are not looked at";
+        if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; the race screens are not looked at";
         RaceFixture::SetUp();
     }
     void TearDown() override {
-        if (rs) rs->ReleaseGraphics();
-        window.Close();
-        if (display->ok()) RaceFixture::TearDown();
+        shots.Close();
+        if (test::ShotDisplay::ok()) RaceFixture::TearDown();
     }
-    bool OpenWindow() {
-        if (!window.Open("slidepark test", 1280, 720, false)) return false;
-        rs = engine->AddOwnedSystem<eng::RenderSystem>();
-        if (!rs->UseOpenGL()) return false;
-        rs->SetScreenSize(window.width(), window.height());
-        return true;
-    }
-    bool Capture(const std::string& png) {
-        bool written = false;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine->RunFrames(1);
-        return written;
-    }
+    bool OpenWindow() { return shots.Open(*engine); }
+    bool Capture(const std::string& png) { return shots.Capture(*engine, png); }
     void Wait(double seconds) { RunRealUntil([] { return false; }, seconds); }
 
-    static inline eng::testing::XvfbDisplay* display = nullptr;
-    eng::Window window;
-    eng::RenderSystem* rs = nullptr;
+    test::ShotWindow shots;
 };
 
 TEST_F(RaceScreenShots, TheDisplayThePauseAndTheResultsAreSeen) {

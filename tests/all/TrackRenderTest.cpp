@@ -8,7 +8,7 @@
 #include "engine/render/AppLoop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/XvfbDisplay.h"
+#include "support/Screenshots.h"
 #include "engine/ui/Texture2D.h"
 #include "tracks/TrackPreviewCamera.h"
 
@@ -19,14 +19,14 @@ namespace {
 class TrackRenderTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        if (!display.ok()) GTEST_SKIP() << "SKIPPED: " << display.why() << "; the track render is not checked";
+        if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; the track render is not checked";
     }
     void TearDown() override {
         RenderSettings::Reset();
         DataManager::SetPlayerData(nullptr);
     }
-    eng::testing::XvfbDisplay display;
+    static void SetUpTestSuite() { test::ShotDisplay::Start(); }
+    static void TearDownTestSuite() { test::ShotDisplay::Stop(); }
 };
 
 double WaterBlueShare(const Texture2D& img) {

@@ -13,7 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/AppLoop.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/XvfbDisplay.h"
+#include "support/Screenshots.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Texture2D.h"
 
@@ -33,11 +33,11 @@ struct Shot {
 class TutorialOverlayShots : public ::testing::TestWithParam<Shot> {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        if (!display.ok()) GTEST_SKIP() << "SKIPPED: " << display.why() << "; the tutorial overlays are not drawn";
+        if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; the tutorial overlays are not drawn";
     }
     void TearDown() override { RenderSettings::Reset(); }
-    eng::testing::XvfbDisplay display;
+    static void SetUpTestSuite() { test::ShotDisplay::Start(); }
+    static void TearDownTestSuite() { test::ShotDisplay::Stop(); }
 };
 
 std::string ShotPath(const std::string& name) {

@@ -10,9 +10,7 @@
 #include "AppFixture.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/AppLoop.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
-#include "engine/render/XvfbDisplay.h"
+#include "support/Screenshots.h"
 #include "engine/ui/Texture2D.h"
 
 namespace {
@@ -55,41 +53,25 @@ std::string ScreenshotPath(const std::string& name) {
 class ShellScenesRenderTest : public AppFixture {
 protected:
     static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        display = new eng::testing::XvfbDisplay();
+        test::ShotDisplay::Start();
     }
     static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
+        test::ShotDisplay::Stop();
     }
     void SetUp() override {
-        if (!display->ok()) GTEST_SKIP() << "SKIPPED: " << display->why() << "; the shell's frames are not looked at";
+        if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; the shell's frames are not looked at";
         AppFixture::SetUp();
         engine.reset();
         engine = std::make_unique<eng::Engine>(eng::EngineConfig{false});
     }
     void TearDown() override {
-        if (rs) rs->ReleaseGraphics();
-        window.Close();
-        if (display->ok()) AppFixture::TearDown();
+        shots.Close();
+        if (test::ShotDisplay::ok()) AppFixture::TearDown();
     }
-    bool OpenWindow() {
-        if (!window.Open("slidepark test", 1280, 720, false)) return false;
-        rs = engine->AddOwnedSystem<eng::RenderSystem>();
-        if (!rs->UseOpenGL()) return false;
-        rs->SetScreenSize(window.width(), window.height());
-        return true;
-    }
-    bool Capture(const std::string& png) {
-        bool written = false;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine->RunFrames(1);
-        return written;
-    }
+    bool OpenWindow() { return shots.Open(*engine); }
+    bool Capture(const std::string& png) { return shots.Capture(*engine, png); }
 
-    static inline eng::testing::XvfbDisplay* display = nullptr;
-    eng::Window window;
-    eng::RenderSystem* rs = nullptr;
+    test::ShotWindow shots;
 };
 
 // From the first scene: the splash (water and title), then the menu (sky and title), neither black.

@@ -8,9 +8,7 @@
 #include "data/DataManager.h"
 #include "economy/rewards/RewardManager.h"
 #include "economy/rewards/RewardViewController.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
-#include "engine/render/XvfbDisplay.h"
+#include "support/Screenshots.h"
 #include "engine/ui/Texture2D.h"
 #include "profile/PlayerData.h"
 #include "race/tutorial/Tutorial.h"
@@ -40,35 +38,21 @@ int Near(const std::string& png, eng::Color c, float tolerance) {
 class RewardPopupRender : public econtest::GameBoot {
 protected:
     static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        display = new eng::testing::XvfbDisplay();
+        test::ShotDisplay::Start();
     }
     static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
+        test::ShotDisplay::Stop();
     }
     void SetUp() override {
-        if (!display->ok()) GTEST_SKIP() << "SKIPPED: " << display->why() << "; the popup is not looked at";
+        if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; the popup is not looked at";
         GameBoot::SetUp();
     }
     void TearDown() override {
-        if (rs) rs->ReleaseGraphics();
-        window.Close();
+        shots.Close();
         GameBoot::TearDown();
     }
-    bool OpenWindow() {
-        if (!window.Open("slidepark test", 1280, 720, false)) return false;
-        rs = engine->AddOwnedSystem<eng::RenderSystem>();
-        if (!rs->UseOpenGL()) return false;
-        rs->SetScreenSize(window.width(), window.height());
-        return true;
-    }
-    bool Capture(const std::string& png) {
-        bool written = false;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine->RunFrames(1);
-        return written;
-    }
+    bool OpenWindow() { return shots.Open(*engine); }
+    bool Capture(const std::string& png) { return shots.Capture(*engine, png); }
     bool PopupSettled(RewardManager* m) {
         MGGUI::MGNavigationController* nav = m->RewardNavigationController();
         RewardViewController* popup = m->rewardViewController;
@@ -76,9 +60,7 @@ protected:
                !popup->isShowingRewardAnimation;
     }
 
-    static inline eng::testing::XvfbDisplay* display = nullptr;
-    eng::Window window;
-    eng::RenderSystem* rs = nullptr;
+    test::ShotWindow shots;
 };
 
 TEST_F(RewardPopupRender, TheDailyBonusPopupIsSeen) {

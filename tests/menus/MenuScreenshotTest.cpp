@@ -9,9 +9,7 @@
 #include "economy/offers/RaceEconomyLinks.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
-#include "engine/render/XvfbDisplay.h"
+#include "support/Screenshots.h"
 #include "engine/ui/Texture2D.h"
 #include "menus/MenusLinks.h"
 #include "profile/PlayerData.h"
@@ -21,11 +19,7 @@
 
 namespace {
 
-std::string ShotPath(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(SP_BINARY_DIR) / "screenshots" / "menus";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
+std::string ShotPath(const std::string& name) { return test::ShotPath("menus", name); }
 
 // How many sampled pixels are near a colour.
 int Near(const std::string& png, eng::Color c, float tolerance) {
@@ -43,36 +37,22 @@ int Near(const std::string& png, eng::Color c, float tolerance) {
 class MenuScreenshot : public econtest::GameBoot {
 protected:
     static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        display = new eng::testing::XvfbDisplay();
+        test::ShotDisplay::Start();
     }
     static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
+        test::ShotDisplay::Stop();
     }
     void SetUp() override {
-        if (!display->ok()) GTEST_SKIP() << "SKIPPED: " << display->why() << "; the menus are not looked at";
+        if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; the menus are not looked at";
         GameBoot::SetUp();
     }
     void TearDown() override {
-        if (rs) rs->ReleaseGraphics();
-        window.Close();
+        shots.Close();
         GameBoot::TearDown();
         MenusLinks::ResetStatics();
     }
-    bool OpenWindow() {
-        if (!window.Open("slidepark test", 1280, 720, false)) return false;
-        rs = engine->AddOwnedSystem<eng::RenderSystem>();
-        if (!rs->UseOpenGL()) return false;
-        rs->SetScreenSize(window.width(), window.height());
-        return true;
-    }
-    bool Capture(const std::string& png) {
-        bool written = false;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine->RunFrames(1);
-        return written;
-    }
+    bool OpenWindow() { return shots.Open(*engine); }
+    bool Capture(const std::string& png) { return shots.Capture(*engine, png); }
     MGGUI::MGNavigationController* Nav() {
         eng::Transform* t = engine->Find("MenuCanvas")->transform()->Find("MenuNavigation");
         return t->gameObject()->GetComponent<MGGUI::MGNavigationController>();
@@ -83,9 +63,7 @@ protected:
         return top && top->gameObject()->name() == screen && !nav->IsInTransition() && nav->transitionQueue.empty();
     }
 
-    static inline eng::testing::XvfbDisplay* display = nullptr;
-    eng::Window window;
-    eng::RenderSystem* rs = nullptr;
+    test::ShotWindow shots;
 };
 
 TEST_F(MenuScreenshot, TheMainMenuAndTheRideSelectionAreSeen) {
@@ -105,6 +83,12 @@ TEST_F(MenuScreenshot, TheMainMenuAndTheRideSelectionAreSeen) {
     // The sky, the sea and the green play button are on screen.
     EXPECT_GT(Near(menu, eng::Color(0x3F / 255.f, 0xA9 / 255.f, 0xF5 / 255.f, 1), 0.15f), 2000) << "no sky; see " << menu;
     EXPECT_GT(Near(menu, eng::Color(0x2E / 255.f, 0xA0 / 255.f, 0x43 / 255.f, 1), 0.2f), 300) << "no play; see " << menu;
+    EXPECT_TRUE(test::NotBlackNorFlat(menu));
+    // Each tile's caption keeps clear of its rounded edge.
+    for (const char* tile : {"CharacterButton", "RideButton", "MissionsButton", "EditorButton", "SettingsButton"}) {
+        std::string b = std::string("MenuCanvas/MainMenu/") + tile;
+        EXPECT_TRUE(test::TextFits(b + "/Label", b, 10.0f)) << "see " << menu;
+    }
 
     ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/MainMenu/RideButton"));
     ASSERT_TRUE(RunRealUntil([&] { return On("Selection"); }, 20));
@@ -113,6 +97,30 @@ TEST_F(MenuScreenshot, TheMainMenuAndTheRideSelectionAreSeen) {
     ASSERT_TRUE(Capture(selection));
     // The white cells and panels are there.
     EXPECT_GT(Near(selection, eng::Color(1, 1, 1, 1), 0.08f), 1500) << "no cells; see " << selection;
+    EXPECT_TRUE(test::NotBlackNorFlat(selection));
+}
+
+// The world map's level selection under the menu's top bar: the "Choose a level" banner clear of the
+// level pill and the gold counter.
+TEST_F(MenuScreenshot, TheWorldMapBannerKeepsClearOfTheTopBar) {
+    WriteReturningPlayer([](PlayerData& p) {
+        p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
+        p.Currencies.currencyData.goldAmount = 1250;
+    });
+    Boot(true);
+    RaceEconomyLinks::Install();
+    MenusLinks::Install();
+    if (!OpenWindow()) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
+    ASSERT_TRUE(RunRealUntil([&] { return InMenu() && engine->Find("MenuCanvas") && On("MainMenu"); }, 60));
+    RunRealUntil([] { return false; }, 3.0);
+    ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/MainMenu/WorldMapButton"));
+    ASSERT_TRUE(RunRealUntil([&] { return On("LevelSelection"); }, 30));
+    RunRealUntil([] { return false; }, 1.5);
+    std::string map = ShotPath("WorldMapFromMenu.png");
+    ASSERT_TRUE(Capture(map));
+    EXPECT_TRUE(test::NotBlackNorFlat(map));
+    EXPECT_TRUE(test::Apart("MenuCanvas/LevelSelection/Banner", "MenuCanvas/TopBar/Gold")) << "see " << map;
+    EXPECT_TRUE(test::Apart("MenuCanvas/LevelSelection/Banner", "MenuCanvas/TopBar/Level")) << "see " << map;
 }
 
 }  // namespace

@@ -8,9 +8,7 @@
 
 #include "WorldMapFixture.h"
 #include "engine/core/SceneFile.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
-#include "engine/render/XvfbDisplay.h"
+#include "support/Screenshots.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Texture2D.h"
 
@@ -39,39 +37,23 @@ Look LookAt(const std::string& png) {
 class WorldMapScreenshot : public WorldMapFixture {
 protected:
     static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        display = new eng::testing::XvfbDisplay();
+        test::ShotDisplay::Start();
     }
     static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
+        test::ShotDisplay::Stop();
     }
     void SetUp() override {
-        if (!display->ok()) GTEST_SKIP() << "SKIPPED: " << display->why() << "; the world map is not looked at";
+        if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; the world map is not looked at";
         WorldMapFixture::SetUp();
     }
     void TearDown() override {
-        if (rs) rs->ReleaseGraphics();
-        window.Close();
-        if (display && display->ok()) WorldMapFixture::TearDown();
+        shots.Close();
+        if (test::ShotDisplay::ok()) WorldMapFixture::TearDown();
     }
-    bool OpenWindow() {
-        if (!window.Open("slidepark test", 1280, 720, false)) return false;
-        rs = engine->AddOwnedSystem<eng::RenderSystem>();
-        if (!rs->UseOpenGL()) return false;
-        rs->SetScreenSize(window.width(), window.height());
-        return true;
-    }
-    bool Capture(const std::string& png) {
-        bool written = false;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine->RunFrames(1);
-        return written;
-    }
+    bool OpenWindow() { return shots.Open(*engine); }
+    bool Capture(const std::string& png) { return shots.Capture(*engine, png); }
 
-    static inline eng::testing::XvfbDisplay* display = nullptr;
-    eng::Window window;
-    eng::RenderSystem* rs = nullptr;
+    test::ShotWindow shots;
 };
 
 TEST_F(WorldMapScreenshot, TheWorldMapIsSeen) {
