@@ -4,7 +4,9 @@ the scenes "GameBackground_World_1" to "_3" with their "_lowend" variants, and t
 resources/Scenes/TrackPreview.scene.json. Deterministic.
 
 A background is a sea with islands, palms, clouds and a sun, tiled along x and drawn by its own camera
-(layer "Background") that follows the race camera at a quarter of its movement.
+(layer "Background") that follows the race camera at a quarter of its movement. Each world has its own
+look: world 1 a blue midday lagoon, world 2 a peach afternoon with pink peaks, world 3 a turquoise
+jungle lagoon under a golden sky with smoking volcanoes.
 """
 import math
 import random
@@ -22,9 +24,10 @@ WORLDS = {
     2: {"zenith": "#3B6CFF", "horizon": "#FFD9A6", "ground": "#2A7FD8", "sea": "#2E9BFF", "sand": "#FFE0B0",
         "grass": "#5BD16B", "rock": "#E27AA8", "leaf": "#36C05A", "sun": "#FFB35C", "fog": [0.86, 0.86, 0.95, 1],
         "light": "#FFE6C8", "ambient": [0.56, 0.52, 0.6, 1], "peak": "#C0608F"},
-    3: {"zenith": "#168CFF", "horizon": "#D2F7FF", "ground": "#1D8BD0", "sea": "#2FC0F0", "sand": "#EFD08C",
-        "grass": "#2FB646", "rock": "#8A6A50", "leaf": "#1FA33D", "sun": "#FFE870", "fog": [0.78, 0.93, 1.0, 1],
-        "light": "#FFF8E8", "ambient": [0.5, 0.56, 0.58, 1], "peak": "#7A5238"},
+    3: {"zenith": "#1FB4F0", "horizon": "#FFF1B0", "ground": "#0E9C92", "sea": "#22E0C4", "sand": "#F2C060",
+        "grass": "#1E9E3A", "rock": "#5A4438", "leaf": "#138A30", "sun": "#FFA726", "fog": [0.86, 0.96, 0.86, 1],
+        "light": "#FFEBC8", "ambient": [0.56, 0.56, 0.5, 1], "peak": None, "volcano": "#54403A",
+        "lava": "#FF5A1F", "smoke": "#E8E4DC", "jungle": True},
 }
 
 
@@ -43,6 +46,8 @@ def write_assets():
     cc.write_json(BG + "/Meshes/PalmLeaves.mesh.json", cc.palm_leaves())
     cc.write_json(BG + "/Meshes/Cloud.mesh.json", cc.sphere_mesh(10.0, 6, 12, 0.45, "Cloud"))
     cc.write_json(BG + "/Meshes/Sun.mesh.json", cc.disc_mesh(45.0, 40, "Sun"))
+    cc.write_json(BG + "/Meshes/Volcano.mesh.json", cc.cylinder_mesh(75.0, 13.0, 0.0, 85.0, 28, name="Volcano"))
+    cc.write_json(BG + "/Meshes/Crater.mesh.json", cc.cylinder_mesh(14.0, 8.0, 83.0, 91.0, 28, name="Crater"))
 
     def water(x, y, n=64):
         u, v = 2 * math.pi * x / n, 2 * math.pi * y / n
@@ -65,6 +70,10 @@ def write_assets():
             "Sun": {"color": c["sun"], "shader": "Unlit/Color"},
             "Peak": {"color": c["peak"] or c["rock"]},
         }
+        if c.get("volcano"):
+            mats["Volcano"] = {"color": c["volcano"]}
+            mats["Lava"] = {"color": c["lava"], "shader": "Unlit/Color"}
+            mats["Smoke"] = {"color": c["smoke"], "shader": "Unlit/Color"}
         for name, m in mats.items():
             m = dict(m)
             m["name"] = "World%d %s" % (w, name)
@@ -108,6 +117,8 @@ def tile(w, lowend):
                         (x + rnd.uniform(-6, 6), 1.0 if large else 0.0, z + rnd.uniform(-4, 8)),
                         scale=(1.0, 1.0, 1.0) if large else (0.45, 0.6, 0.45)))
         palms = 3 if lowend else (6 if large else 3)
+        if WORLDS[w].get("jungle") and not lowend:
+            palms *= 2
         for k in range(palms):
             a = rnd.uniform(0, 2 * math.pi)
             rr = (30.0 if large else 11.0) * rnd.uniform(0.55, 0.95)
@@ -116,6 +127,16 @@ def tile(w, lowend):
                              rnd.uniform(0, 360), rnd.uniform(0.9, 1.4)))
     if WORLDS[w]["peak"]:
         kids.append(obj("Peak", "Peak.mesh.json", mat("Peak"), (rnd.uniform(-80, 80), -5, 800)))
+    if WORLDS[w].get("volcano"):
+        for k in range(1 if lowend else 2):
+            vx, vz = -TILE / 4 + TILE / 2 * k + rnd.uniform(-40, 40), rnd.uniform(640, 780)
+            size = rnd.uniform(0.8, 1.1)
+            kids.append(obj("Volcano%d" % k, "Volcano.mesh.json", mat("Volcano"), (vx, -4, vz), scale=(size, size, size)))
+            kids.append(obj("Crater%d" % k, "Crater.mesh.json", mat("Lava"), (vx, -4, vz), scale=(size, size, size)))
+            for j in range(0 if lowend else 4):
+                kids.append(obj("Smoke%d_%d" % (k, j), "Cloud.mesh.json", mat("Smoke"),
+                                (vx + j * 9.0 * size + rnd.uniform(-3, 3), -4 + (95 + j * 16) * size, vz + j * 6.0),
+                                scale=(1.0 + 0.45 * j, 1.0 + 0.3 * j, 1.0 + 0.45 * j)))
     if not lowend:
         for k in range(5):
             kids.append(obj("Cloud%d" % k, "Cloud.mesh.json", mat("Cloud"),
