@@ -1,22 +1,140 @@
-// Track assembly speed. Goals on this machine: the largest campaign level from its file text to bent
-// meshes and built collider shapes (frame waits collapsed) in under 50 ms; 100,000 vertices bent
-// along a curve in under 5 ms.
+// Track assembly speed. Goals on this machine:
+// - BM_AssembleLevelInGame: a campaign level built as the race scene builds it, through the level
+//   manager and the track manager's routines, every loading frame of the game's own loop counted
+//   (the pieces spawned and rebuilt one a frame, the in-race interface loading beside them).
+//   Level_3_59 (375 pieces) in under 150 ms; a rebuild frame at the end costs what one at the
+//   start does (`late/early` near 1), however many pieces stand in the scene by then.
+// - BM_AssembleLevel: the largest campaign level from its file text to bent meshes and built
+//   collider shapes (frame waits collapsed) in under 50 ms.
+// - BM_BendVertices: 100,000 vertices bent along a curve in under 5 ms.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include "app/AppServices.h"
+#include "app/MGSceneManager.h"
+#include "app/Singleton.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "platform/DeviceFolders.h"
 #include "profile/PlayerData.h"
+#include "race/GameController.h"
+#include "race/InputController.h"
+#include "race/LevelManager.h"
 #include "tracks/CubicBSpline3D.h"
 #include "tracks/TrackHooks.h"
 #include "tracks/TrackManager.h"
 
 using namespace eng;
+namespace fs = std::filesystem;
 
 namespace {
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The race scene opened as the game opens it, with a profile that selects world/level: the level
+// manager loads the in-race interface and hands the track to the track manager. Every frame from
+// the one that starts the track load to the one that ends it is timed.
+void BM_AssembleLevelInGame(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    const int world = static_cast<int>(state.range(0)), level = static_cast<int>(state.range(1));
+    fs::path dir = fs::temp_directory_path() / ("sp-bench-assemble-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Player");
+    std::ofstream(dir / "Player" / "PlayerData.txt")
+        << "{\"didPlayTutorial\": true, \"selectedWorldIndex\": " << world << ", \"selectedLevelIndex\": " << level
+        << ", \"CharacterSkinSelections\": {\"mainSelectedSkin\": {\"identifier\": \"CH_Mia\"}},"
+           " \"RideSkinSelections\": {\"mainSelectedSkin\": {\"identifier\": \"RI_Tube\"}}}";
+    platform::SetDataFolder(dir.string());
+    std::vector<double> totals, earlies, lates;
+    int frames = 0, pieces = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SingletonRegistry::ResetAll();
+        AppServices::Reset();
+        Time::Reset();
+        bool ok = false;
+        {
+            Engine engine;
+            GameController::Install();
+            MGSceneManager::Init();
+            InputController::Init();
+            engine.sceneManager().LoadSceneNow("Scenes/GameEndless", LoadSceneMode::Single);
+            TrackManager* manager = TrackManager::Exists() ? TrackManager::Instance() : nullptr;
+            // The scene opened by itself races its own track names; the menu's start button would
+            // name the selected level, as here.
+            if (LevelManager::Exists())
+                LevelManager::Instance()->TrackNames = {"Level_" + std::to_string(world) + "_" + std::to_string(level)};
+            // Every loading frame, and apart the frames that rebuild one piece each (all pieces
+            // spawned, the load not yet done): the ones that show a frame's cost growing with the scene.
+            std::vector<double> frameMs, rebuildMs;
+            bool started = false;
+            size_t spawned = 0;
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (manager && !manager->AllTracksLoaded() && std::chrono::steady_clock::now() < deadline) {
+                auto t0 = std::chrono::steady_clock::now();
+                engine.RunFrames(1);
+                double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                started = started || !manager->trackContainers.empty();
+                if (started) frameMs.push_back(ms);
+                size_t now = manager->tracks->empty() ? 0 : manager->tracks->front().buildingBlocks.size();
+                const auto& data = manager->tracks->empty() ? std::nullopt : manager->tracks->front().trackData;
+                if (data && now == spawned && now == data->Blocks.size() && !manager->AllTracksLoaded()) rebuildMs.push_back(ms);
+                spawned = now;
+                // The track text is parsed on a worker: the game's frames go on meanwhile; here the
+                // frame after the parse is only taken once it is there, as a fast machine would.
+                engine.routines().WaitForWorkers(0.05);
+            }
+            ok = manager && manager->AllTracksLoaded() && rebuildMs.size() > 8;
+            if (ok) {
+                double total = 0.0;
+                for (double ms : frameMs) total += ms;
+                totals.push_back(total);
+                size_t q = rebuildMs.size() / 4;
+                earlies.push_back(Median(std::vector<double>(rebuildMs.begin(), rebuildMs.begin() + static_cast<std::ptrdiff_t>(q))));
+                lates.push_back(Median(std::vector<double>(rebuildMs.end() - static_cast<std::ptrdiff_t>(q), rebuildMs.end())));
+                frames = static_cast<int>(frameMs.size());
+                pieces = manager->GetTotalBlocksUsed();
+            }
+            engine.Shutdown();
+        }
+        SingletonRegistry::ResetAll();
+        AppServices::Reset();
+        DataManager::SetPlayerData(nullptr);
+        DataManager::SetDataSheet(nullptr);
+        if (!ok) {
+            state.SkipWithError("the level was not built");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    // Medians over the iterations; the loading frames' own times, not the set-up around them.
+    state.counters["assemble_ms"] = Median(totals);
+    state.counters["frames"] = frames;
+    state.counters["pieces"] = pieces;
+    // A rebuild frame in the first and in the last quarter of the rebuilds.
+    state.counters["early_us"] = Median(earlies) * 1e3;
+    state.counters["late_us"] = Median(lates) * 1e3;
+    state.counters["late/early"] = Median(earlies) > 0.0 ? Median(lates) / Median(earlies) : 0.0;
+    state.SetLabel("Level_" + std::to_string(world) + "_" + std::to_string(level));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_AssembleLevelInGame)->Args({1, 1})->Args({3, 59})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The level with the most blocks of the campaign.
 std::string LargestLevel() {

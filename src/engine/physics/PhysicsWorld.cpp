@@ -61,6 +61,19 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
 
+// True when an object's box, as the broadphase keeps it, is still what its pose gives: a static
+// collider that only turns about its centre (a spinning coin's sphere) need not be moved in the
+// broadphase tree, which costs a removal, an insertion and two overlap walks.
+bool BroadphaseBoxHolds(const btCollisionObject* o) {
+    const btBroadphaseProxy* h = o->getBroadphaseHandle();
+    btVector3 mn, mx;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+    // As btCollisionWorld::updateSingleAabb widens it.
+    const btScalar t = gContactBreakingThreshold;
+    return mn.x() - t == h->m_aabbMin.x() && mn.y() - t == h->m_aabbMin.y() && mn.z() - t == h->m_aabbMin.z() &&
+           mx.x() + t == h->m_aabbMax.x() && mx.y() + t == h->m_aabbMax.y() && mx.z() + t == h->m_aabbMax.z();
+}
+
 struct ObjInfo {
     Rigidbody* body = nullptr;
     int layers = 0;
@@ -545,7 +558,7 @@ void PhysicsWorld::SyncPoses(bool forStep) {
         c->ShapeWorldPose(p, q);
         c->object_->setWorldTransform(ToBt(p, q));
         c->poseStamp_ = stamp;
-        refreshAabb(c->object_.get());
+        if (!BroadphaseBoxHolds(c->object_.get())) refreshAabb(c->object_.get());
     }
 }
 

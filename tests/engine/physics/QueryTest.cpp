@@ -180,3 +180,43 @@ TEST_F(PhysicsTest, ColliderBoundsAndClosestPoints) {
 }
 
 }  // namespace
+
+// A static collider's broadphase box follows its pose, except where turning leaves the box as it
+// was: a moved or turned collider is found where it stands now and no longer where it stood.
+TEST_F(PhysicsTest, AStaticColliderThatMovesOrTurnsIsFoundWhereItNowStands) {
+    struct Case {
+        const char* name;
+        bool box;
+        Vector3 center;                // the sphere's local centre
+        Vector3 movedTo;               // new position
+        float turn;                    // degrees about y
+        Vector3 hitAt, missAt;         // x and z of downward rays
+    };
+    const Case cases[] = {
+        {"moved sphere", false, {0, 0, 0}, {5, 0, 0}, 0, {5, 0, 0}, {0, 0, 0}},
+        {"sphere spun about its centre", false, {0, 0, 0}, {0, 0, 0}, 90, {0, 0, 0.9f}, {0, 0, 1.2f}},
+        {"off-centre sphere turned", false, {3, 0, 0}, {0, 0, 0}, 180, {-3, 0, 0}, {3, 0, 0}},
+        {"long box turned", true, {0, 0, 0}, {0, 0, 0}, 90, {0, 0, 1.8f}, {1.8f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* o = engine.CreateObject(c.name);
+        if (c.box) {
+            o->AddComponent<BoxCollider>()->SetSize({4, 1, 1});
+        } else {
+            auto* s = o->AddComponent<SphereCollider>();
+            s->SetRadius(1.0f);
+            s->SetCenter(c.center);
+        }
+        engine.RunFrames(2);
+        o->transform()->SetPositionAndRotation(c.movedTo, Quat::Euler({0, c.turn, 0}));
+        RaycastHit hit;
+        for (int pass = 0; pass < 2; ++pass) {  // asked at once, then after a step
+            SCOPED_TRACE(pass);
+            EXPECT_TRUE(Physics::Raycast(c.hitAt + Vector3(0, 10, 0), Vec::Down(), hit));
+            EXPECT_FALSE(Physics::Raycast(c.missAt + Vector3(0, 10, 0), Vec::Down(), hit));
+            engine.RunFrames(1);
+        }
+        engine.DestroyImmediate(o);
+    }
+}
