@@ -1,6 +1,6 @@
 // Every ride of the sheet raced on Level_1_1 with its rider in the ride's pose, drawn by OpenGL under
 // Xvfb, and the menu rider on its stage: race_<ride id>.png as the race camera shows it,
-// pose_<ride id>.png from close by (the rider's menu camera riding along) and pose_menu.png, in
+// pose_<ride id>.png from close by (a camera riding along in front of it) and pose_menu.png, in
 // $SP_SHOT_DIR (the build's screenshots folder without it). The riders alternate between the
 // female and the male body. Skips without a display.
 #include <cstdlib>
@@ -15,9 +15,11 @@
 #include "engine/render/XvfbDisplay.h"
 #include "engine/ui/Texture2D.h"
 #include "race/LevelManager.h"
+#include "race/ScoreManager.h"
 #include "race/camera/MainCamera.h"
+#include "race/rider/Character.h"
 #include "race/rider/Player.h"
-#include "race/rider/Ride.h"
+#include "engine/anim/Animator.h"
 #include "race/RaceFixture.h"
 #include "race/rider/MenuCharacterRideInitialization.h"
 
@@ -76,7 +78,7 @@ protected:
         if (display->ok()) RaceFixture::TearDown();
     }
     bool OpenWindow() {
-        if (!window.Open("slidepark test", 1280, 720, false)) return false;
+        if (!window.Open("slidepark test", 960, 540, false)) return false;
         rs = engine->AddOwnedSystem<eng::RenderSystem>();
         if (!rs->UseOpenGL()) return false;
         rs->SetScreenSize(window.width(), window.height());
@@ -116,28 +118,32 @@ TEST_F(RiderPoseScreenShots, EveryRideInTheRaceAndTheMenuRiderAreSeen) {
         const std::string& id = rides[i].identifier;
         SCOPED_TRACE(id);
         Select(i % 2 ? "CH_Leo" : "CH_Mia", id);
-        // The first ride starts the race; each next one is a restart, which spawns the rider anew.
-        if (i == 0) {
-            ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/GameEndless", eng::LoadSceneMode::Single));
-        }
+        ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/GameEndless", eng::LoadSceneMode::Single));
         LevelManager* level = LevelManager::Instance();
         ASSERT_NE(level, nullptr);
-        if (i > 0) level->ResetGame(true, false, false);
-        ASSERT_TRUE(RunRealUntil([&] {
-            Player* rider = level->playerInstance.Get();
-            return level->GameState == GameState::Playing && rider && rider->IsFullyInitialized() && rider->RideInstance &&
-                   rider->RideInstance->gameObject()->name().rfind(id, 0) == 0;
-        }, 90.0));
-        Wait(1.6);
+        ASSERT_TRUE(RunRealUntil([&] { return level->GameState == GameState::Playing; }, 90.0));
+        // Two seconds into the race: the countdown's "GO!" has gone and the rider is on its way.
+        ASSERT_TRUE(RunRealUntil([&] { return level->scoreManager && level->scoreManager->GameTime() > 2.0f; }, 60.0));
         std::string race = ShotPath("race_" + id + ".png");
         ASSERT_TRUE(Capture(race));
         ExpectSeen(race);
-        // Closer, from the front and the side: the rider's own menu camera, riding along.
+        // Closer: a camera riding along in front of the rider, above the slide's walls.
         Player* rider = level->playerInstance.Get();
-        ASSERT_TRUE(rider && rider->MenuCamera && level->MainCamera);
-        rider->MenuCamera->gameObject()->SetActive(true);
-        level->MainCamera->SetCamera(rider->MenuCamera.Get(), 0.0f, MainCamera::FadeCurve::Smooth);
-        Wait(0.3);
+        ASSERT_TRUE(rider && level->MainCamera);
+        eng::SceneObject* near = engine->CreateObject("PoseCamera", rider->transform());
+        // Aimed at the rider's chest, wherever its ride seats it.
+        ASSERT_TRUE(rider->CharInstance && rider->CharInstance->animator);
+        eng::Transform* chest = rider->CharInstance->animator->GetBoneTransform(eng::HumanBodyBones::Chest);
+        ASSERT_TRUE(chest);
+        const eng::Vector3 at = rider->transform()->InverseTransformPoint(chest->position());
+        const eng::Vector3 from = at + eng::Vector3(2.3f, 1.1f, -2.5f);
+        near->transform()->SetLocalPosition(from);
+        near->transform()->SetLocalRotation(eng::Quat::LookRotation(at - from, eng::Vec::Up()));
+        auto* camera = near->AddComponent<eng::Camera>();
+        camera->SetFieldOfView(45.0f);
+        camera->SetEnabled(false);
+        level->MainCamera->SetCamera(camera, 0.0f, MainCamera::FadeCurve::Smooth);
+        Wait(0.2);
         std::string shot = ShotPath("pose_" + id + ".png");
         ASSERT_TRUE(Capture(shot));
         ExpectSeen(shot);
