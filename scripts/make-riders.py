@@ -1,19 +1,22 @@
 #!/usr/bin/env python3
 """Writes the riders and the track's collectables: a character data asset for every character of
-the data sheet on a male or female body template (one smooth skinned mesh on humanoid bones, with
-ragdoll limbs, IK anchors, a head that senses hits and an animator with a state per pose and a
-blink), a ride template for every ride, the rider template that carries both ("Templates/Race/Player"),
-the pickups, the breakable obstacles, the splash pool's water, the splash templates and the moving
-and triggered track props (track_props.py).
+the data sheet on a male or female body template (one smooth skinned mesh bound in a T-pose on
+humanoid bones, with ragdoll limbs, IK anchors, a head that senses hits and an animator with a
+state per pose, a looping clip for each pose a ride takes (rider_poses.py) and a blink), a ride
+template for every ride with the anchors its rider's hands and feet hold, the rider template that
+carries both ("Templates/Race/Player"), the pickups, the breakable obstacles, the splash pool's
+water, the splash templates and the moving and triggered track props (track_props.py).
 
 Run again after changing a recipe; the output is committed. Ride effects come from riderfx.py when
-it is present.
+it is present. make-tutorial.py remakes the tutorial's tube (RI_SwimmingTube_Skin02) from the tube
+written here: run its tutorial_ride() after this script.
 """
 import json
 import math
 import os
 
-from content_common import ROOT, MeshBuilder, cylinder_mesh, sphere_mesh, write_json, write_template
+from content_common import ROOT, MeshBuilder, cylinder_mesh, sphere_mesh, write_json, write_png, write_template
+import rider_poses
 import track_props
 
 try:
@@ -163,30 +166,12 @@ class SkinBuilder:
 
 
 # ------------------------------------------------------------------ the body
-PARENTS = {"Hips": None, "Spine": "Hips", "Chest": "Spine", "Neck": "Chest", "Head": "Neck",
-           "LeftShoulder": "Chest", "LeftUpperArm": "LeftShoulder", "LeftLowerArm": "LeftUpperArm",
-           "LeftHand": "LeftLowerArm", "RightShoulder": "Chest", "RightUpperArm": "RightShoulder",
-           "RightLowerArm": "RightUpperArm", "RightHand": "RightLowerArm", "LeftUpperLeg": "Hips",
-           "LeftLowerLeg": "LeftUpperLeg", "LeftFoot": "LeftLowerLeg", "RightUpperLeg": "Hips",
-           "RightLowerLeg": "RightUpperLeg", "RightFoot": "RightLowerLeg"}
-BONES = list(PARENTS)
+PARENTS, BONES = rider_poses.PARENTS, rider_poses.BONES
 
 
 def body_positions(male):
-    """The seated pose (the bind pose too): facing +x, left at +z, sitting in a ring."""
-    sh = 0.21 if male else 0.18
-    hip = 0.1 if male else 0.11
-    p = {"Hips": [0.0, 0.2, 0], "Spine": [-0.03, 0.38, 0], "Chest": [-0.05, 0.56, 0], "Neck": [-0.04, 0.74, 0],
-         "Head": [-0.03, 0.8, 0]}
-    for side, s in (("Left", 1), ("Right", -1)):
-        p[side + "Shoulder"] = [-0.05, 0.69, s * 0.07]
-        p[side + "UpperArm"] = [-0.05, 0.68, s * sh]
-        p[side + "LowerArm"] = [0.02, 0.46, s * (sh + 0.1)]
-        p[side + "Hand"] = [0.2, 0.34, s * (sh + 0.2)]
-        p[side + "UpperLeg"] = [0.03, 0.16, s * hip]
-        p[side + "LowerLeg"] = [0.44, 0.3, s * (hip + 0.03)]
-        p[side + "Foot"] = [0.72, 0.02, s * (hip + 0.05)]
-    return p
+    """The bind pose: the T-pose, facing +x, left at +z, standing on the origin."""
+    return rider_poses.bind_positions(male)
 
 
 def ramp(bone, t, parent=None, child=None):
@@ -231,7 +216,7 @@ def write_body(male):
             side + "LowerArm")
         seg(side + "LowerArm", side + "Hand", 0.055, 0.045, SKIN, side + "LowerArm", side + "UpperArm", side + "Hand")
         seg(side + "Hand", side + "Hand", 0.065, 0.065, SKIN, side + "Hand", side + "LowerArm",
-            b_off=(0.05, -0.01, 0))
+            b_off=(0.0, -0.01, 0.05 if side == "Left" else -0.05))
         seg(side + "UpperLeg", side + "LowerLeg", 0.095, 0.07, SWIM if male else SKIN, side + "UpperLeg", "Hips",
             side + "LowerLeg")
         seg(side + "LowerLeg", side + "Foot", 0.068, 0.05, SKIN, side + "LowerLeg", side + "UpperLeg", side + "Foot")
@@ -260,26 +245,41 @@ def bone_path(bone):
     return "/".join(reversed(chain))
 
 
-def limb(radius, height, axis_dir=0, mass=1.0, connected=None, anchor=(0, 0, 0)):
+def limb(radius, height, axis_dir=0, mass=1.0, connected=None, anchor=(0, 0, 0), center=(0, 0, 0)):
     comps = [{"type": "Rigidbody", "mass": mass, "isKinematic": True, "drag": 0.1, "angularDrag": 0.5},
              {"type": "CapsuleCollider", "radius": radius, "height": height, "direction": axis_dir,
-              "center": [0, 0, 0]}]
+              "center": list(center)}]
     if connected:
         comps.append({"type": "CharacterJoint", "connectedBody": connected, "anchor": list(anchor),
                       "swingLimit": 60, "twistLimit": 40})
     return comps
 
 
-def write_animator():
-    states = [{"name": p, "length": 1.0} for p in POSES]
+def controller_path(male):
+    return PLAYER + "/Animators/Character_%s.controller" % ("Male" if male else "Female")
+
+
+def write_animator(male):
+    """The body's animator: a looping clip per pose that a ride takes (and "Idle", "TPose"), the
+    other pose states empty, and a face layer that closes the eyes on "Blink"."""
+    kind = "Male" if male else "Female"
+    states = []
+    for p in POSES:
+        if p in rider_poses.POSES:
+            clip = "Clips/%s/%s.clip.json" % (kind, p)
+            write_json(PLAYER + "/Animators/" + clip,
+                       rider_poses.clip_json(p, rider_poses.POSES[p], male, bone_path, r4), compact=False)
+            states.append({"name": p, "clip": clip})
+        else:
+            states.append({"name": p, "length": 1.0})
     blink = {"name": "Blink", "length": 0.16, "wrapMode": "Once", "curves": [
         {"path": bone_path("Head") + "/Eyes", "property": "localScale.y",
          "keys": [{"time": 0, "value": 1}, {"time": 0.06, "value": 0.1}, {"time": 0.16, "value": 1}]}]}
-    write_json(PLAYER + "/Animators/Character.controller.json", {
-        "name": "Character",
+    write_json(controller_path(male) + ".json", {
+        "name": "Character_" + kind,
         "parameters": [{"name": "Blink", "type": "Trigger"}],
         "layers": [
-            {"name": "Base Layer", "ikPass": True, "defaultState": "SwimmingTube", "states": states},
+            {"name": "Base Layer", "ikPass": True, "defaultState": "Idle", "states": states},
             {"name": "Face", "weight": 1.0, "defaultState": "Open",
              "states": [{"name": "Open", "length": 1.0}, {"name": "Blink", "clip": blink, "loop": False}],
              "transitions": [{"from": "Any", "to": "Blink", "conditions": [{"mode": "If", "parameter": "Blink"}]},
@@ -309,10 +309,13 @@ def write_body_template(male):
     limbs = [hips, bone_path("Chest"), bone_path("Head")]
     anchors = []
     for side in ("Left", "Right"):
-        extras[side + "UpperArm"] = (limb(0.06, 0.3, 1, 0.5, bone_path("Chest")), [])
-        extras[side + "LowerArm"] = (limb(0.05, 0.3, 1, 0.4, bone_path(side + "UpperArm")), [])
-        extras[side + "UpperLeg"] = (limb(0.08, 0.45, 0, 1.0, hips), [])
-        extras[side + "LowerLeg"] = (limb(0.06, 0.4, 0, 0.8, bone_path(side + "UpperLeg")), [])
+        # Bound in the T-pose: arms run along z, legs down y; each capsule spans its bone.
+        s = 1 if side == "Left" else -1
+        extras[side + "UpperArm"] = (limb(0.06, 0.3, 2, 0.5, bone_path("Chest"), center=(0, 0, s * 0.13)), [])
+        extras[side + "LowerArm"] = (limb(0.05, 0.3, 2, 0.4, bone_path(side + "UpperArm"), center=(0, 0, s * 0.12)),
+                                     [])
+        extras[side + "UpperLeg"] = (limb(0.08, 0.45, 1, 1.0, hips, center=(0, -0.21, 0)), [])
+        extras[side + "LowerLeg"] = (limb(0.06, 0.4, 1, 0.8, bone_path(side + "UpperLeg"), center=(0, -0.2, 0)), [])
         limbs += [bone_path(side + b) for b in ("UpperArm", "LowerArm", "UpperLeg", "LowerLeg")]
     splash = []
     if riderfx is not None:
@@ -327,7 +330,7 @@ def write_body_template(male):
     template = {
         "name": "Body_" + kind, "layer": "Character",
         "components": [
-            {"type": "Animator", "controllerPath": PLAYER + "/Animators/Character.controller"},
+            {"type": "Animator", "controllerPath": controller_path(male)},
             {"type": "Character", "Skin": "Body", "ShieldObject": "Shield", "FollowingCamera": "FallCamera",
              "animator": ".", "Limbs": limbs, "IKAnchors": anchors},
             {"type": "SkinnedMeshData", "bones": [bone_path(b) for b in BONES]},
@@ -422,6 +425,77 @@ def wheel_mesh():
     return m
 
 
+def banana_mesh():
+    """The inflatable banana (along y, bent; the ride lays it along x) with two blend shapes that
+    flex it: "TipsUp" curls both ends up, "Sway" bends it into an S sideways."""
+    mesh = cylinder_mesh(0.28, 0.2, -1.1, 1.1, 18, name="Banana", bend=lambda t: 0.35 * math.sin(math.pi * t))
+    up, sway = [], []
+    for x, y, z in mesh["vertices"]:
+        t = y / 1.1
+        up.append(r4([-0.14 * t * t, 0, 0]))  # the ride's up is the mesh's -x
+        sway.append(r4([0, 0, 0.1 * t * t * t]))
+    mesh["blendShapes"] = [{"name": "TipsUp", "deltaVertices": up}, {"name": "Sway", "deltaVertices": sway}]
+    return mesh
+
+
+BELT_RADIUS, BELT_HALF, BELT_WIDTH = 0.26, 0.35, 0.2
+BELT_METRES_PER_TEXTURE = 1.9  # a wheel's turn of tread: the belt keeps pace with the front wheels
+
+
+def belt_mesh():
+    """A track belt: a loop round two rollers in the x-y plane, the tread running forwards on top;
+    v follows the loop, so that scrolling it moves the tread along the belt. Sub-mesh 0 the tread,
+    1 the side plates."""
+    b = MeshBuilder("Belt")
+    r, h, w = BELT_RADIUS, BELT_HALF, BELT_WIDTH / 2
+    loop = []  # (point, outward normal, distance along)
+    n = 12
+    for i in range(n + 1):  # the top run, back to front
+        loop.append(([-h + 2 * h * i / n, r], [0, 1]))
+    for i in range(1, n + 1):  # round the front roller
+        a = math.pi / 2 - math.pi * i / n
+        loop.append(([h + r * math.cos(a), r * math.sin(a)], [math.cos(a), math.sin(a)]))
+    for i in range(1, n + 1):  # the bottom run, front to back
+        loop.append(([h - 2 * h * i / n, -r], [0, -1]))
+    for i in range(1, n + 1):  # round the back roller
+        a = -math.pi / 2 - math.pi * i / n
+        loop.append(([-h + r * math.cos(a), r * math.sin(a)], [math.cos(a), math.sin(a)]))
+    s = 0.0
+    rows = []
+    for j, (p, nrm) in enumerate(loop):
+        if j:
+            q = loop[j - 1][0]
+            s += math.hypot(p[0] - q[0], p[1] - q[1])
+        v = s / BELT_METRES_PER_TEXTURE
+        rows.append((b.vert([p[0], p[1], -w], [nrm[0], nrm[1], 0], (0.0, v)),
+                     b.vert([p[0], p[1], w], [nrm[0], nrm[1], 0], (1.0, v))))
+    for j in range(len(rows) - 1):
+        a0, a1 = rows[j]
+        b0, b1 = rows[j + 1]
+        b.quad(a0, a1, b1, b0)
+    tread = b.t
+    b.t = []
+    for z, nz in ((-w, -1), (w, 1)):
+        c = b.vert([0, 0, z], [0, 0, nz], (0.5, 0.5))
+        ring = [b.vert([p[0], p[1], z], [0, 0, nz], (0.5, 0.5)) for p, _ in loop]
+        for j in range(len(ring) - 1):
+            if nz > 0:
+                b.tri(c, ring[j], ring[j + 1])
+            else:
+                b.tri(c, ring[j + 1], ring[j])
+    mesh = b.json()
+    mesh["subMeshes"] = [tread, b.t]
+    return mesh
+
+
+def tread_pixel(x, y):
+    """Dark rubber with six raised cleats down the texture."""
+    cleat = (y % 16) < 6
+    edge = x in (0, 15)
+    c = 70 if cleat and not edge else 38
+    return (c, c, c + 6, 255)
+
+
 def write_ride_meshes():
     write_json(PLAYER + "/Meshes/Ring.mesh.json", torus_mesh(0.62, 0.26))
     write_json(PLAYER + "/Meshes/Mattress.mesh.json", rounded_box_mesh(1.0, 0.14, 0.55, 0.3, name="Mattress"))
@@ -429,8 +503,9 @@ def write_ride_meshes():
     write_json(PLAYER + "/Meshes/Tub.mesh.json", rounded_box_mesh(0.85, 0.3, 0.55, 0.45, name="Tub"))
     write_json(PLAYER + "/Meshes/TubRim.mesh.json", torus_mesh(0.62, 0.1, rings=32, sides=10, name="TubRim"))
     write_json(PLAYER + "/Meshes/Hull.mesh.json", rounded_box_mesh(1.3, 0.2, 0.42, 0.8, name="Hull"))
-    write_json(PLAYER + "/Meshes/Banana.mesh.json",
-               cylinder_mesh(0.28, 0.2, -1.1, 1.1, 18, name="Banana", bend=lambda t: 0.35 * math.sin(math.pi * t)))
+    write_json(PLAYER + "/Meshes/Banana.mesh.json", banana_mesh())
+    write_json(PLAYER + "/Meshes/Belt.mesh.json", belt_mesh())
+    write_png(PLAYER + "/Textures/Tread.png", 16, 96, tread_pixel)
     write_json(PLAYER + "/Meshes/Ball.mesh.json", sphere_mesh(0.3, rings=10, sides=16, name="Ball"))
     write_json(PLAYER + "/Meshes/Beak.mesh.json", sphere_mesh(0.12, rings=6, sides=12, squash=0.45, name="Beak"))
     write_json(PLAYER + "/Meshes/Board.mesh.json", rounded_box_mesh(1.05, 0.07, 0.36, 0.7, name="Board"))
@@ -479,11 +554,14 @@ def ride_shape(shape, a, b):
         sx = {"kayak": 1.0, "boat": 1.1, "jetski": 0.8}[shape]
         out = [part("Hull", "Hull", [a], scale=(sx, 1.0 if shape != "boat" else 1.3, 1.0 if shape != "boat" else 1.4)),
                part("Stripe", "Hull", [b], position=(0, 0.06, 0), scale=(sx * 0.7, 0.7, 1.05))]
-        if shape == "jetski":
-            out.append(part("Bar", "Ball", [b], position=(0.55, 0.45, 0), scale=(0.3, 0.3, 1.6)))
         return out
     if shape == "banana":
-        return [part("Banana", "Banana", [a], rotation=(0, 0, -90), position=(0, 0.05, 0)),
+        # An inflatable: its shape flexes as it rides.
+        banana = {"name": "Banana", "layer": "Ride", "position": [0, 0.05, 0], "rotation": [0, 0, -90],
+                  "components": [{"type": "SkinnedMeshRenderer", "sharedMesh": PLAYER + "/Meshes/Banana",
+                                  "sharedMaterials": [a]},
+                                 {"type": "Dance", "Speed": 0.8, "Power": 1.5}]}
+        return [banana,
                 part("TipFront", "Ball", [b], position=(1.15, 0.12, 0), scale=(0.4, 0.4, 0.4)),
                 part("TipBack", "Ball", [b], position=(-1.15, 0.12, 0), scale=(0.4, 0.4, 0.4))]
     if shape == "board":
@@ -495,16 +573,116 @@ def ride_shape(shape, a, b):
                part("Bumper", "Hull", [b], position=(0.0, 0.3, 0), scale=(0.95, 0.6, 1.5))]
         # The wheels measure the speed along the track, the ride's x axis: a marker looking that way.
         out.append({"name": "Heading", "rotation": [0, 90, 0]})
-        return out + wheels([a, b if shape == "jeep" else "%s/Materials/Tyre" % PLAYER], (0.75, -0.75), 0.62, 0.2,
-                            1.15 if shape == "truck" else 0.95)
+        if shape == "jeep":
+            # A half-track: wheels in front, belts behind that roll on with the front wheels.
+            belts = {"name": "Tracks", "position": [-0.45, 0.0, 0], "components": [
+                {"type": "TankTracks", "Material": PLAYER + "/Materials/RI_ArmyJeep_Tread", "wheel": "Wheel0L"}],
+                "children": [part("Belt" + s, "Belt", [PLAYER + "/Materials/RI_ArmyJeep_Tread", b],
+                                  position=(0, 0, z)) for s, z in (("L", 0.62), ("R", -0.62))]}
+            return out + wheels([a, b], (0.75,), 0.62, 0.2, 0.95) + [belts]
+        return out + wheels([a, "%s/Materials/Tyre" % PLAYER], (0.75, -0.75), 0.62, 0.2, 1.15)
     raise ValueError(shape)
 
 
-def ride_ik(shape, pose):
-    """Where the character sits: the body follows the spring a little, hands and feet a bit less."""
+def ride_ik(shape, pose, anchors):
+    """Where the character sits: the body follows the spring a little, free hands and feet a bit
+    less; the hands and feet that hold on follow the ride's anchors."""
     soft = [0.35, 0.25, 0.35] if shape in ("ring", "duck", "tub") else [0.2, 0.15, 0.2]
     return {"type": "RideIKController", "Pose": pose, "BodyDynamics": [soft, soft],
-            "IKDynamics": [[0.1, 0.1, 0.1]] * 8, "DynamicIKAnchors": []}
+            "IKDynamics": [[0.1, 0.1, 0.1]] * 8, "DynamicIKAnchors": anchors}
+
+
+def q_xyzw(q):
+    return [round(q[1], 5) + 0.0, round(q[2], 5) + 0.0, round(q[3], 5) + 0.0, round(q[0], 5) + 0.0]
+
+
+def hand_centre(pose):
+    """Between the hands of both bodies: where a handle or a wheel goes."""
+    pts = [rider_poses.goal_frames(pose, male)[g][0] for male in (False, True) for g in ("LeftHand", "RightHand")]
+    return [sum(p[i] for p in pts) / len(pts) for i in range(3)]
+
+
+def hand_side(pose, goal):
+    pts = [rider_poses.goal_frames(pose, male)[goal][0] for male in (False, True)]
+    return [sum(p[i] for p in pts) / len(pts) for i in range(3)]
+
+
+def write_paddle_clip():
+    """A double paddle's stroke: dip left, sweep, dip right; one cycle per distance the controller sets."""
+    keys = lambda vals: [{"time": t, "value": v} for t, v in zip((0, 0.25, 0.5, 0.75, 1.0), vals)]
+    write_json(PLAYER + "/Animators/Clips/KayakPaddle.clip.json", {
+        "name": "KayakPaddle", "wrapMode": "Loop", "length": 1.0, "curves": [
+            {"path": "Stroke", "property": "localEulerAngles.z", "keys": keys([0, 18, 0, -18, 0])},
+            {"path": "Stroke", "property": "localEulerAngles.y", "keys": keys([0, -10, 0, 10, 0])}]}, compact=False)
+
+
+def ride_grips(shape, pose, a, b):
+    """What the hands hold on the ride, and the object (if not the ride) their anchors move with."""
+    if pose not in rider_poses.POSES or not set(rider_poses.HANDS) & set(rider_poses.POSES[pose].anchored):
+        return [], None
+    c = hand_centre(pose)
+    if shape == "kayak":
+        # The holder looks along the ride (its forward is the ride's +x), so that the stroke's
+        # distance is measured along the track; the shaft lies across the ride.
+        turn = rider_poses.turn(90)
+        stroke = {"name": "Stroke", "children": [
+            part("Shaft", "Ball", [b], scale=(3.0, 0.1, 0.1)),
+            part("BladeL", "Pillow", [a], position=(-0.86, 0, 0), scale=(0.7, 0.3, 0.4)),
+            part("BladeR", "Pillow", [a], position=(0.86, 0, 0), scale=(0.7, 0.3, 0.4))]}
+        paddle = {"name": "Paddle", "layer": "Ride", "position": r4(c), "rotation": q_xyzw(turn), "components": [
+            {"type": "Animation", "clipPath": PLAYER + "/Animators/Clips/KayakPaddle.clip"},
+            # A full stroke, left and right, every 2.5 m paddled.
+            {"type": "BicycleAnimationController", "unitDistance": 2.5, "slowDownInAir": 1.5}],
+            "children": [stroke]}
+        return [paddle], ("Paddle/Stroke", stroke, c, turn)
+    if shape == "mattress":
+        return [part("Grip" + s, "Ball", [b], position=r4(add(hand_side(pose, s + "Hand"), [0, -0.03, 0])),
+                     scale=(0.4, 0.2, 0.2)) for s in ("Left", "Right")], None
+    if shape in ("boat", "banana", "jetski"):
+        base = {"boat": 0.26, "banana": -0.06, "jetski": 0.2}[shape]
+        height = c[1] - base
+        return [part("Column", "Ball", [b], position=r4([c[0] + 0.06, base + height / 2, 0]),
+                     scale=(0.22, height / 0.6, 0.22 if shape != "boat" else 1.2)),
+                part("Handlebar", "Ball", [b], position=r4(c), scale=(0.16, 0.16, 1.35))], None
+    if shape in ("truck", "jeep"):
+        # The wheel faces its driver, tipped back.
+        return [part("SteeringWheel", "TubRim", [PLAYER + "/Materials/Tyre"], position=r4(c),
+                     rotation=q_xyzw(rider_poses.lean(55)), scale=(0.27, 0.27, 0.27)),
+                part("SteeringColumn", "Ball", [PLAYER + "/Materials/Tyre"],
+                     position=r4(add(c, [0.12, -0.1, 0])), rotation=q_xyzw(rider_poses.lean(55)),
+                     scale=(0.08, 0.5, 0.08))], None
+    return [], None
+
+
+def ride_anchors(pose, holder, children):
+    """The anchors the hands and feet hold, per body: slots 0 to 3 the female body's, 4 to 7 the male's
+    (left foot, right foot, left hand, right hand), placed where the pose puts them."""
+    if pose not in rider_poses.POSES or not rider_poses.POSES[pose].anchored:
+        return []
+    held = rider_poses.POSES[pose].anchored
+    group = {"name": "IKAnchors", "children": []}
+    paths = []
+    for male in (False, True):
+        frames = rider_poses.goal_frames(pose, male)
+        for g in rider_poses.GOALS:
+            if g not in held:
+                paths.append(None)
+                continue
+            name = ("Male" if male else "Female") + g
+            position, rotation = frames[g]
+            if holder is not None and g.endswith("Hand"):
+                path, node, origin, turn = holder
+                inv = rider_poses.qinv(turn)
+                q = (rotation[3], rotation[0], rotation[1], rotation[2])
+                node["children"].append({"name": name, "position": r4(rider_poses.qrot(inv, sub(position, origin))),
+                                         "rotation": q_xyzw(rider_poses.qnorm(rider_poses.qmul(inv, q)))})
+                paths.append(path + "/" + name)
+            else:
+                group["children"].append({"name": name, "position": r4(position),
+                                          "rotation": [round(c, 5) + 0.0 for c in rotation]})
+                paths.append("IKAnchors/" + name)
+    children.append(group)
+    return paths
 
 
 def effects_path(objects, prefix=""):
@@ -525,6 +703,9 @@ def write_ride(identifier):
     write_json(mats + "_A.material.json", material(identifier + " main", a_col))
     write_json(mats + "_B.material.json", material(identifier + " trim", b_col))
     children = ride_shape(shape, mats + "_A", mats + "_B")
+    grips, holder = ride_grips(shape, pose, mats + "_A", mats + "_B")
+    children += grips
+    anchors = ride_anchors(pose, holder, children)
     children.append({
         "name": "FollowCamera", "active": False,
         "components": [
@@ -535,7 +716,7 @@ def write_ride(identifier):
              "PlayerScreenArea": {"x": -0.25, "y": -0.4, "width": 0.3, "height": 0.25}, "PlayerAdjustment": 0.08}]})
     components = [{"type": "Ride", "FollowingCamera": "FollowCamera", "IsBouncing": shape not in ("truck", "jeep"),
                    "colliderType": RIDE_COLLIDERS[shape], "Identifier": identifier},
-                  {"type": "Followable", "Smoothing": 0.1}, ride_ik(shape, pose)]
+                  {"type": "Followable", "Smoothing": 0.1}, ride_ik(shape, pose, anchors)]
     if riderfx is not None:
         effects = riderfx.ride_effects(identifier, [a_col, b_col])
         children += effects
@@ -743,16 +924,19 @@ def write_pool_and_splashes():
 def main():
     sheet = json.load(open(SHEET, encoding="utf-8"))
     write_ride_meshes()
+    write_paddle_clip()
     write_json(PLAYER + "/Materials/Eye.material.json", material("Eye", "#1B1B2F"))
     write_json(PLAYER + "/Materials/Tyre.material.json", material("Tyre", "#2B2B33"))
+    write_json(PLAYER + "/Materials/RI_ArmyJeep_Tread.material.json",
+               material("RI_ArmyJeep tread", "#FFFFFF", extra={"mainTexture": PLAYER + "/Textures/Tread"}))
     write_json(PLAYER + "/Materials/Shield.material.json",
                material("Shield", [0.45, 0.85, 1.0, 0.35], [0.2, 0.5, 0.8, 1.0]))
     write_json(PLAYER + "/Materials/Skin_Default.material.json", material("Skin", "#F2C29B"))
     write_json(PLAYER + "/Materials/Swim_Default.material.json", material("Swimwear", "#FF4F79"))
     write_json(PLAYER + "/Materials/Hair_Default.material.json", material("Hair", "#5B3A1E"))
-    write_animator()
-    write_body_template(male=False)
-    write_body_template(male=True)
+    for male in (False, True):
+        write_animator(male)
+        write_body_template(male)
     for c in sheet["Characters"]:
         write_character(c["identifier"], c["characterName"], c["sex"])
     for r in sheet["Rides"]:

@@ -177,6 +177,9 @@ protected:
 // the pass shows which slots it read.
 void SeatedCharacter::CheckSlots(bool male) {
     ASSERT_EQ(character->CharData->BodyType == BodyType::Male, male);
+    // The ride's own anchors would hold the hands; without them every goal follows the spring.
+    ik->DynamicIKAnchors.clear();
+    engine->RunFrames(1);
     ik->BodyDynamics = {eng::Vector3(0.0f), eng::Vector3(1.0f)};
     ik->IKDynamics.assign(8, eng::Vector3(0.0f));
     for (size_t s = 4; s < 8; ++s) ik->IKDynamics[s] = eng::Vector3(1.0f);
