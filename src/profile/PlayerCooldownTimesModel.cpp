@@ -58,13 +58,13 @@ PlayerCooldownTimesModel PlayerCooldownTimesModel::Merge(const PlayerCooldownTim
     int64_t latest = eng::DateTime::UtcNow().Ticks() + eng::TimeSpan::TicksPerDay;
     std::unordered_map<std::string, size_t> index;
     for (size_t i = 0; i < merged.cooldownTimes.size(); ++i) index.emplace(merged.cooldownTimes[i].identifier, i);
+    size_t refused = 0;
     for (const auto& s : secondary.cooldownTimes) {
         // A stamp from outside stays a date.
         int64_t ticks = std::clamp<int64_t>(s.timestamp, 0, eng::DateTime::MaxTicks);
         // One from beyond tomorrow would hold the cooldown for ever: the device's stands.
         if (ticks > latest) {
-            eng::Log::Warn("PlayerCooldownTimesModel",
-                           fmt::format("The server's cooldown {} starts more than a day ahead; refused", s.identifier));
+            ++refused;
             continue;
         }
         auto it = index.find(s.identifier);
@@ -75,5 +75,8 @@ PlayerCooldownTimesModel PlayerCooldownTimesModel::Merge(const PlayerCooldownTim
             merged.cooldownTimes[it->second].timestamp = ticks;
         }
     }
+    if (refused > 0)
+        eng::Log::Warn("PlayerCooldownTimesModel",
+                       fmt::format("{} of the server's cooldowns start more than a day ahead; refused", refused));
     return merged;
 }

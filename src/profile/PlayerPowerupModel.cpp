@@ -79,6 +79,7 @@ PlayerPowerupModel PlayerPowerupModel::Merge(const PlayerPowerupModel& primary, 
 
     PlayerPowerupModel merged;
     std::unordered_set<std::string> done;
+    size_t refused = 0;
     std::string log = "Merging powerups. \n";
     for (const auto& s : server) {
         if (s.powerupType.empty() || !done.insert(s.powerupType).second) continue;
@@ -90,8 +91,9 @@ PlayerPowerupModel PlayerPowerupModel::Merge(const PlayerPowerupModel& primary, 
         int amount = ClampAmount(sum);
         if (s.powerupAmount < 0 || sum > INT_MAX) {
             // A stock no honest server holds: the device's stands.
-            eng::Log::Warn(kSource, fmt::format("The server's stock of {} ({}) was refused; the device's {} is kept",
-                                                s.powerupType, s.powerupAmount, d.powerupAmount));
+            if (refused++ == 0)
+                eng::Log::Warn(kSource, fmt::format("The server's stock of {} ({}) was refused; the device's {} is kept",
+                                                    s.powerupType, s.powerupAmount, d.powerupAmount));
             amount = d.powerupAmount;
         }
         PlayerPowerupData& record = merged.data.emplace_back(s.powerupType, amount);
@@ -101,6 +103,7 @@ PlayerPowerupModel PlayerPowerupModel::Merge(const PlayerPowerupModel& primary, 
                                                    s.powerupType, amount, d.diffpowerupSinceUpdate,
                                                    NubraWalletUtil::TrackingItemType::Consumable);
     }
+    if (refused > 1) eng::Log::Warn(kSource, fmt::format("{} of the server's stocks were refused", refused));
     eng::Log::Info(kSource, log);
     return merged;
 }
