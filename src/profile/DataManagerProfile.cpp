@@ -143,6 +143,12 @@ bool DataManager::SavePlayerDataLocally(bool saveAsync, std::function<void(bool)
         return false;
     }
     std::string text = eng::Json::ToJson(*profile);
+    // A file the next start would refuse costs the player the backup's age of progress: not written.
+    if (std::string why; !IsReadablePlayerDataText(text, &why)) {
+        eng::Log::Error("DataManager", "Exception saving player data locally. The profile would not be read back: " +
+                                           why);
+        return false;
+    }
     // The file on disk is the last good save: it becomes the backup before it is replaced.
     std::string ignored;
     if (auto previous = IOUtil::LoadText(playerDataLocalFileName, playerDataLocalSubPath);

@@ -9,6 +9,7 @@
 #include "data/DataLinks.h"
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonRecord.h"
 #include "profile/DataManagerSync.h"
 #include "profile/PlayerData.h"
 #include "profile/PlayerDataJson.h"
@@ -45,6 +46,7 @@ struct PlayerDataSyncState {
     eng::RoutineHandle routine;
     std::shared_ptr<PlayerData> downloadResult;
     bool uploadResult = false;
+    PlayerDataAcceptedUploads accepted;
 
     static std::shared_ptr<PlayerDataSyncState> Of(DataManager& m) {
         if (!m.playerDataSync) m.playerDataSync = std::make_shared<PlayerDataSyncState>();
@@ -128,9 +130,19 @@ struct PlayerDataSyncState {
             if (Debug()) eng::Log::Info(kSource, "Merging playerdata");
             std::shared_ptr<PlayerData> device = DataManager::PlayerData();
             if (!device) device = std::make_shared<PlayerData>();
-            PlayerDataSyncLedger::Reconcile(*device, *server);
-            int64_t serverStamp = server->Currencies.currencyData.latestUpdateTimeUTC;
+            PlayerDataSyncLedger::Reconcile(*device, *server, s->accepted);
+            // A refused wallet's stamp is no stamp the next mark must pass.
+            int64_t serverStamp = PlayerCurrencyModel::RefusalOf(device->Currencies, server->Currencies).empty()
+                                      ? server->Currencies.currencyData.latestUpdateTimeUTC
+                                      : 0;
             auto merged = std::make_shared<PlayerData>(PlayerData::Merge(*device, *server));
+            if (std::string why; !IsReadablePlayerDataText(eng::Json::ToJson(*merged), &why)) {
+                // Installed, it could be neither saved nor read back: the device's profile stays.
+                eng::Log::Error(kSource, "The merged player data was refused, it would not be read back: " + why);
+                device->Currencies.RaiseUpdateCurrencyEventManually();
+                device->Experience.RaiseUpdateUserLevelEventManually();
+                co_return;
+            }
             auto install = m.InstallPlayerData(merged);
             co_await std::move(install);
             co_await eng::NextFrame{};
@@ -205,7 +217,7 @@ struct PlayerDataSyncState {
         s->uploadResult = response->content.data;
         if (s->uploadResult) {
             if (std::shared_ptr<PlayerData> installed = DataManager::PlayerData()) {
-                PlayerDataSyncLedger::Accept(*installed, mark);
+                PlayerDataSyncLedger::Accept(*installed, mark, s->accepted);
                 // Until this write lands the file's mark settles the same counts at the next download.
                 m.SavePlayerDataLocally(true, nullptr);
             }

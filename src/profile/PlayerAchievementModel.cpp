@@ -1,6 +1,7 @@
 #include "profile/PlayerAchievementModel.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/MGSceneManager.h"
 #include "data/ParsedDataSheet.h"
@@ -56,10 +57,14 @@ PlayerAchievementModel PlayerAchievementModel::Merge(const PlayerAchievementMode
     merged.goldEarnedInRaces = std::max(primary.goldEarnedInRaces, secondary.goldEarnedInRaces);
     merged.destructablesKilledInRaces = std::max(primary.destructablesKilledInRaces, secondary.destructablesKilledInRaces);
     merged.completedNewAchievement = primary.completedNewAchievement || secondary.completedNewAchievement;
+    std::unordered_map<int, size_t> index;
+    for (size_t i = 0; i < merged.data.size(); ++i) index.emplace(merged.data[i].identifier, i);
     for (const auto& s : secondary.data) {
-        if (PlayerAchievement* r = merged.GetById(s.identifier)) {
-            if (s.progress > r->progress) r->progress = s.progress;
+        if (auto it = index.find(s.identifier); it != index.end()) {
+            PlayerAchievement& r = merged.data[it->second];
+            if (s.progress > r.progress) r.progress = s.progress;
         } else {
+            index.emplace(s.identifier, merged.data.size());
             merged.data.push_back(s);
         }
     }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 #include "data/ParsedDataSheet.h"
+#include "engine/core/Log.h"
 #include "profile/ProfileLinks.h"
 
 PlayerCooldownTime* PlayerCooldownTimesModel::GetById(const std::string& identifier) {
@@ -53,18 +55,28 @@ PlayerCooldownTimesModel PlayerCooldownTimesModel::Merge(const PlayerCooldownTim
                                                          const PlayerCooldownTimesModel& secondary) {
     PlayerCooldownTimesModel merged;
     merged.cooldownTimes = primary.cooldownTimes;
+    int64_t latest = eng::DateTime::UtcNow().Ticks() + eng::TimeSpan::TicksPerDay;
+    std::unordered_map<std::string, size_t> index;
+    for (size_t i = 0; i < merged.cooldownTimes.size(); ++i) index.emplace(merged.cooldownTimes[i].identifier, i);
+    size_t refused = 0;
     for (const auto& s : secondary.cooldownTimes) {
         // A stamp from outside stays a date.
         int64_t ticks = std::clamp<int64_t>(s.timestamp, 0, eng::DateTime::MaxTicks);
-        PlayerCooldownTime* r = nullptr;
-        for (auto& m : merged.cooldownTimes) {
-            if (m.identifier == s.identifier) {
-                r = &m;
-                break;
-            }
+        // One from beyond tomorrow would hold the cooldown for ever: the device's stands.
+        if (ticks > latest) {
+            ++refused;
+            continue;
         }
-        if (!r) merged.cooldownTimes.push_back(PlayerCooldownTime{s.identifier, ticks});
-        else if (ticks > r->timestamp) r->timestamp = ticks;
+        auto it = index.find(s.identifier);
+        if (it == index.end()) {
+            index.emplace(s.identifier, merged.cooldownTimes.size());
+            merged.cooldownTimes.push_back(PlayerCooldownTime{s.identifier, ticks});
+        } else if (ticks > merged.cooldownTimes[it->second].timestamp) {
+            merged.cooldownTimes[it->second].timestamp = ticks;
+        }
     }
+    if (refused > 0)
+        eng::Log::Warn("PlayerCooldownTimesModel",
+                       fmt::format("{} of the server's cooldowns start more than a day ahead; refused", refused));
     return merged;
 }

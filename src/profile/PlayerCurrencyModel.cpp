@@ -71,6 +71,22 @@ void PlayerCurrencyModel::RaiseUpdateCurrencyEventManually() const {
     onUserCurrencyDataUpdated.Invoke(currencyData.goldAmount, currencyData.diamondAmount);
 }
 
+std::string PlayerCurrencyModel::RefusalOf(const PlayerCurrencyModel& primary, const PlayerCurrencyModel& secondary) {
+    const PlayerCurrencyData& device = primary.currencyData;
+    const PlayerCurrencyData& server = secondary.currencyData;
+    int64_t latest = eng::DateTime::UtcNow().Ticks() + eng::TimeSpan::TicksPerDay;
+    if (server.latestUpdateTimeUTC > latest)
+        return fmt::format("its time stamp {} lies more than a day ahead", server.latestUpdateTimeUTC);
+    if (server.goldAmount < 0 || server.diamondAmount < 0)
+        return fmt::format("it holds a negative amount (gold {}, diamonds {})", server.goldAmount,
+                           server.diamondAmount);
+    if (int64_t{server.goldAmount} + device.diffGoldSinceUpdate > INT_MAX ||
+        int64_t{server.diamondAmount} + device.diffDiamondsSinceUpdate > INT_MAX)
+        return fmt::format("its amounts (gold {}, diamonds {}) overflow with the device's changes", server.goldAmount,
+                           server.diamondAmount);
+    return {};
+}
+
 PlayerCurrencyModel PlayerCurrencyModel::Merge(const PlayerCurrencyModel& primary,
                                                const PlayerCurrencyModel& secondary) {
     const PlayerCurrencyData& device = primary.currencyData;
@@ -79,9 +95,16 @@ PlayerCurrencyModel PlayerCurrencyModel::Merge(const PlayerCurrencyModel& primar
                                                       server.goldAmount, device.diffGoldSinceUpdate,
                                                       server.diamondAmount, device.diffDiamondsSinceUpdate));
     PlayerCurrencyModel merged;
-    merged.currencyData.goldAmount = ClampAmount(int64_t{ClampAmount(server.goldAmount)} + device.diffGoldSinceUpdate);
-    merged.currencyData.diamondAmount =
-        ClampAmount(int64_t{ClampAmount(server.diamondAmount)} + device.diffDiamondsSinceUpdate);
+    if (std::string why = RefusalOf(primary, secondary); !why.empty()) {
+        // A wallet no honest server holds: the device's stands, changes still counted, and goes up.
+        eng::Log::Warn("PlayerCurrencyModel", "The server's wallet was refused: " + why + "; the device's is kept");
+        merged.currencyData = device;
+        merged.currencyData.latestUpdateTimeUTC = 0;
+        merged.RaiseUpdateCurrencyEventManually();
+        return merged;
+    }
+    merged.currencyData.goldAmount = ClampAmount(int64_t{server.goldAmount} + device.diffGoldSinceUpdate);
+    merged.currencyData.diamondAmount = ClampAmount(int64_t{server.diamondAmount} + device.diffDiamondsSinceUpdate);
     // Not yet in a copy the server accepted: still the device's to add.
     merged.currencyData.diffGoldSinceUpdate = device.diffGoldSinceUpdate;
     merged.currencyData.diffDiamondsSinceUpdate = device.diffDiamondsSinceUpdate;

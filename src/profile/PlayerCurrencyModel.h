@@ -49,7 +49,11 @@ public:
 
     // The server's balances plus the device's changes not yet in a copy the server accepted; those
     // changes stay counted in the result until an upload holding them is accepted.
+    // A server wallet stamped more than a day ahead, holding a negative amount, or overflowing with the
+    // device's changes is refused (logged): the device's wallet is kept whole.
     static PlayerCurrencyModel Merge(const PlayerCurrencyModel& primary, const PlayerCurrencyModel& secondary);
+    // Why the server's wallet would be refused; "" when it is taken.
+    static std::string RefusalOf(const PlayerCurrencyModel& primary, const PlayerCurrencyModel& secondary);
 
 private:
     enum class Kind { Gold, Diamonds };

@@ -23,3 +23,11 @@ std::shared_ptr<PlayerData> ParsePlayerDataText(std::string_view text, std::stri
     if (!eng::Json::FromJson(text, *p, error ? error : &local, limits)) return nullptr;
     return p;
 }
+
+bool IsReadablePlayerDataText(std::string_view text, std::string* error) {
+    if (text.size() > kMaxProfileBytes) {
+        if (error) *error = "the text is larger than a profile may be";
+        return false;
+    }
+    return ParsePlayerDataText(text, error) != nullptr;
+}

@@ -10,3 +10,6 @@ class PlayerData;
 
 // None, with the reason in `error`, when the text is no profile.
 std::shared_ptr<PlayerData> ParsePlayerDataText(std::string_view text, std::string* error);
+
+// Whether a profile's text would be read back by ParsePlayerDataText; no save writes one that would not.
+bool IsReadablePlayerDataText(std::string_view text, std::string* error);

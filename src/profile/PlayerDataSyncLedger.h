@@ -23,22 +23,33 @@ struct PlayerDataUploadMark {
     std::vector<std::pair<std::string, int>> powerups;
 };
 
+// Uploads the server accepted since the last download, and the login they went up with: a copy older
+// than one of them means the server lost it, and its changes are the device's again.
+struct PlayerDataAcceptedUploads {
+    std::string token;
+    std::vector<PlayerDataUploadMark> uploads;
+};
+
 class PlayerDataSyncLedger {
 public:
-    // Before a merge with a downloaded copy: settles an upload the device still waits for.
-    static void Reconcile(PlayerData& device, const PlayerData& serverCopy);
+    // Before a merge with a downloaded copy: settles an upload the device still waits for, and counts
+    // again the changes of accepted uploads the copy is older than.
+    static void Reconcile(PlayerData& device, const PlayerData& serverCopy, PlayerDataAcceptedUploads& accepted);
     // The copy to upload (JSON text) and what it holds; the device waits for its answer from now on.
     // `knownServerStamp` is the currency stamp of the server's copy last seen (0 when none), which the
     // new mark must differ from.
     static std::string PrepareUpload(PlayerData& device, int64_t knownServerStamp, PlayerDataUploadMark& upload);
     // The server stored the upload: its changes leave the device's counts. Nothing when the device no
     // longer waits for that upload (it was settled, or the profile was replaced).
-    static void Accept(PlayerData& device, const PlayerDataUploadMark& upload);
+    static void Accept(PlayerData& device, const PlayerDataUploadMark& upload, PlayerDataAcceptedUploads& accepted);
     // Whether the device waits for an upload's answer.
     static bool AwaitsAnswer(const PlayerData& device);
 
 private:
     static void Settle(PlayerData& device, int gold, int diamonds,
                        const std::vector<std::pair<std::string, int>>& powerups);
+    // Counts `sign` x the held amounts into the device's difference sums.
+    static void Count(PlayerData& device, int sign, int gold, int diamonds,
+                      const std::vector<std::pair<std::string, int>>& powerups);
     static int64_t lastMark;
 };

@@ -1,6 +1,7 @@
 #include "profile/PlayerLevelScoreModel.h"
 
 #include <limits>
+#include <unordered_map>
 
 #include "app/DebugTools.h"
 #include "data/ParsedDataSheet.h"
@@ -103,22 +104,23 @@ int PlayerLevelScoreModel::GetLastUnlockedLevelBasedOnPlayerLevelAndScores() {
 PlayerLevelScoreModel PlayerLevelScoreModel::Merge(const PlayerLevelScoreModel& primary,
                                                    const PlayerLevelScoreModel& secondary) {
     PlayerLevelScoreModel merged;
-    for (const auto& r : primary.levelScores)
-        if (r.fastestTime != 0.0f) merged.levelScores.push_back(r);
+    // Indexed, so a copy with a great many levels merges in one pass.
+    std::unordered_map<int, size_t> index;
+    for (const auto& r : primary.levelScores) {
+        if (r.fastestTime == 0.0f) continue;
+        index.emplace(r.levelIdentifier, merged.levelScores.size());
+        merged.levelScores.push_back(r);
+    }
     for (const auto& s : secondary.levelScores) {
         // Zero is no record; a negative (or not-a-number) time from outside is no finish either.
         if (!(s.fastestTime > 0.0f)) continue;
-        PlayerLevelScore* found = nullptr;
-        for (auto& r : merged.levelScores) {
-            if (r.levelIdentifier == s.levelIdentifier) {
-                found = &r;
-                break;
-            }
-        }
-        if (!found) {
+        auto it = index.find(s.levelIdentifier);
+        if (it == index.end()) {
+            index.emplace(s.levelIdentifier, merged.levelScores.size());
             merged.levelScores.push_back(s);
             continue;
         }
+        PlayerLevelScore* found = &merged.levelScores[it->second];
         if (s.fastestTime < found->fastestTime) {
             found->fastestTime = s.fastestTime;
             found->highScore = s.highScore;

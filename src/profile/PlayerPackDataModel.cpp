@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <unordered_set>
 
 #include "app/Constants.h"
 #include "data/DataStoreModels.h"
@@ -103,7 +104,9 @@ PlayerPackDataModel PlayerPackDataModel::Merge(const PlayerPackDataModel& primar
                                                const PlayerPackDataModel& secondary) {
     PlayerPackDataModel merged;
     merged.playerBoughtPacks = primary.playerBoughtPacks;
+    std::unordered_set<int> bought;
+    for (const auto& p : merged.playerBoughtPacks) bought.insert(p.identifier);
     for (const auto& s : secondary.playerBoughtPacks)
-        if (!merged.DidBuyPack(s.identifier)) merged.playerBoughtPacks.push_back(s);
+        if (bought.insert(s.identifier).second) merged.playerBoughtPacks.push_back(s);
     return merged;
 }

@@ -1,6 +1,8 @@
 #include "profile/PlayerPowerupModel.h"
 
 #include <climits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/data/DateTime.h"
@@ -11,12 +13,6 @@
 namespace {
 
 constexpr const char* kSource = "PlayerPowerupModel";
-
-bool Contains(const std::vector<PlayerPowerupData>& list, const std::string& identifier) {
-    for (const auto& r : list)
-        if (r.powerupType == identifier) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -65,30 +61,49 @@ void PlayerPowerupModel::OnPowerupAmountChanged(PlayerPowerupData& currentData, 
 }
 
 PlayerPowerupModel PlayerPowerupModel::Merge(const PlayerPowerupModel& primary, const PlayerPowerupModel& secondary) {
+    // Each side lists every type of the other (with no stock) after its own; a type merges once, with
+    // the device's first record of it. Indexed, so a long list from outside merges in one pass.
     std::vector<PlayerPowerupData> device = primary.data;
     std::vector<PlayerPowerupData> server = secondary.data;
-    for (const auto& s : secondary.data)
-        if (!s.powerupType.empty() && !Contains(device, s.powerupType)) device.emplace_back(s.powerupType, 0);
+    std::unordered_map<std::string, size_t> deviceFirst;
+    for (size_t i = 0; i < device.size(); ++i) deviceFirst.emplace(device[i].powerupType, i);
+    std::unordered_set<std::string> serverTypes;
+    for (const auto& s : server) serverTypes.insert(s.powerupType);
+    for (const auto& s : secondary.data) {
+        if (s.powerupType.empty() || deviceFirst.contains(s.powerupType)) continue;
+        deviceFirst.emplace(s.powerupType, device.size());
+        device.emplace_back(s.powerupType, 0);
+    }
     for (const auto& d : primary.data)
-        if (!d.powerupType.empty() && !Contains(server, d.powerupType)) server.emplace_back(d.powerupType, 0);
+        if (!d.powerupType.empty() && serverTypes.insert(d.powerupType).second) server.emplace_back(d.powerupType, 0);
 
     PlayerPowerupModel merged;
+    std::unordered_set<std::string> done;
+    size_t refused = 0;
     std::string log = "Merging powerups. \n";
     for (const auto& s : server) {
-        if (s.powerupType.empty() || Contains(merged.data, s.powerupType)) continue;
-        for (const auto& d : device) {
-            if (d.powerupType != s.powerupType) continue;
-            log += fmt::format("{} = {} + {}\n", s.powerupType, s.powerupAmount, d.powerupAmount);
-            int amount = ClampAmount(int64_t{ClampAmount(s.powerupAmount)} + d.diffpowerupSinceUpdate);
-            PlayerPowerupData& record = merged.data.emplace_back(s.powerupType, amount);
-            // Not yet in a copy the server accepted: still the device's to add.
-            record.diffpowerupSinceUpdate = d.diffpowerupSinceUpdate;
-            NubraWalletUtil::QueueWalletInventoryEvent(NubraWalletUtil::Reason_Merge, NubraWalletUtil::Location_Merge,
-                                                       s.powerupType, amount, d.diffpowerupSinceUpdate,
-                                                       NubraWalletUtil::TrackingItemType::Consumable);
-            break;  // the device's first record of the identifier
+        if (s.powerupType.empty() || !done.insert(s.powerupType).second) continue;
+        auto it = deviceFirst.find(s.powerupType);
+        if (it == deviceFirst.end()) continue;
+        const PlayerPowerupData& d = device[it->second];
+        log += fmt::format("{} = {} + {}\n", s.powerupType, s.powerupAmount, d.powerupAmount);
+        int64_t sum = int64_t{s.powerupAmount} + d.diffpowerupSinceUpdate;
+        int amount = ClampAmount(sum);
+        if (s.powerupAmount < 0 || sum > INT_MAX) {
+            // A stock no honest server holds: the device's stands.
+            if (refused++ == 0)
+                eng::Log::Warn(kSource, fmt::format("The server's stock of {} ({}) was refused; the device's {} is kept",
+                                                    s.powerupType, s.powerupAmount, d.powerupAmount));
+            amount = d.powerupAmount;
         }
+        PlayerPowerupData& record = merged.data.emplace_back(s.powerupType, amount);
+        // Not yet in a copy the server accepted: still the device's to add.
+        record.diffpowerupSinceUpdate = d.diffpowerupSinceUpdate;
+        NubraWalletUtil::QueueWalletInventoryEvent(NubraWalletUtil::Reason_Merge, NubraWalletUtil::Location_Merge,
+                                                   s.powerupType, amount, d.diffpowerupSinceUpdate,
+                                                   NubraWalletUtil::TrackingItemType::Consumable);
     }
+    if (refused > 1) eng::Log::Warn(kSource, fmt::format("{} of the server's stocks were refused", refused));
     eng::Log::Info(kSource, log);
     return merged;
 }

@@ -1,5 +1,7 @@
 #include "profile/PlayerTryOutModel.h"
 
+#include <unordered_set>
+
 #include "app/IdentifierUtil.h"
 #include "data/DataCharacterModel.h"
 #include "data/DataRideModel.h"
@@ -77,7 +79,9 @@ PlayerTryOutModel PlayerTryOutModel::Merge(const PlayerTryOutModel& primary, con
     merged.BeforeTryingOutIdentifier = primary.BeforeTryingOutIdentifier;
     merged.TryoutsRemainingToday = primary.TryoutsRemainingToday;
     merged.IsComingBackFromTryoutSession = false;
+    std::unordered_set<std::string> tried;
+    for (const auto& d : merged.data) tried.insert(d.identifier);
     for (const auto& s : secondary.data)
-        if (!merged.DidTryOutId(s.identifier)) merged.data.push_back(s);
+        if (tried.insert(s.identifier).second) merged.data.push_back(s);
     return merged;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "data/DataCharacterModel.h"
 #include "data/DataRideModel.h"
@@ -186,21 +188,51 @@ struct UnlockList {
     }
 };
 
+// The server's copy is outside data: only items the sheet lists join, each once, so a copy padded
+// with made-up or repeated names cannot grow the profile past what its file may hold.
+// The identifiers of the sheet's available characters or rides, asked once: a miss asked row by row
+// would log once for every made-up name.
+std::unordered_set<std::string> SheetIdentifiers(bool character) {
+    std::unordered_set<std::string> known;
+    auto sheet = ProfileLinks::Sheet();
+    if (!sheet) return known;
+    if (character && sheet->Characters)
+        for (const DataCharacter* c : sheet->Characters->AvailableCharacters()) known.insert(c->identifier);
+    if (!character && sheet->Rides)
+        for (const DataRide* r : sheet->Rides->AvailableRides()) known.insert(r->identifier);
+    return known;
+}
+
 template <typename Rec>
-std::vector<Rec> MergeLists(const std::vector<Rec>& primary, const std::vector<Rec>& secondary) {
+std::vector<Rec> MergeLists(const std::vector<Rec>& primary, const std::vector<Rec>& secondary, bool character) {
+    const std::unordered_set<std::string> known = SheetIdentifiers(character);
     std::vector<Rec> result = primary;
+    std::unordered_map<std::string, size_t> index;
+    index.reserve(result.size());
+    for (size_t i = 0; i < result.size(); ++i) index.emplace(result[i].identifier, i);
+    size_t dropped = 0;
     for (const Rec& s : secondary) {
         if (s.identifier.empty()) continue;
-        if (Rec* r = FindIn(result, s.identifier)) {
-            for (int stat = 1; stat <= 3; ++stat) *r->Counter(stat) = std::max(*r->Counter(stat), *s.Counter(stat));
+        if (auto it = index.find(s.identifier); it != index.end()) {
+            Rec& r = result[it->second];
+            for (int stat = 1; stat <= 3; ++stat) *r.Counter(stat) = std::max(*r.Counter(stat), *s.Counter(stat));
+            continue;
+        }
+        if (!known.contains(s.identifier)) {
+            ++dropped;
             continue;
         }
         Rec added = s;
         for (int stat = 1; stat <= 3; ++stat) *added.Counter(stat) = std::max(0, *added.Counter(stat));
+        index.emplace(added.identifier, result.size());
         result.push_back(added);
         NubraWalletUtil::QueueWalletInventoryEvent(NubraWalletUtil::Reason_Merge, NubraWalletUtil::Location_Merge,
                                                    s.identifier, 1, 1, NubraWalletUtil::TrackingItemType::Permanent);
     }
+    if (dropped > 0)
+        eng::Log::Warn(kSource, fmt::format("The server's copy names {} {} the data sheet does not list; they were "
+                                            "left out of the merge",
+                                            dropped, character ? "characters" : "rides"));
     return result;
 }
 
@@ -295,7 +327,7 @@ bool PlayerCharacterUnlockModel::UnlockStatTo(const std::string& identifier, int
 PlayerCharacterUnlockModel PlayerCharacterUnlockModel::Merge(const PlayerCharacterUnlockModel& primary,
                                                              const PlayerCharacterUnlockModel& secondary) {
     PlayerCharacterUnlockModel merged;
-    merged.playerCharacterUnlocks = MergeLists(primary.playerCharacterUnlocks, secondary.playerCharacterUnlocks);
+    merged.playerCharacterUnlocks = MergeLists(primary.playerCharacterUnlocks, secondary.playerCharacterUnlocks, true);
     return merged;
 }
 
@@ -370,6 +402,6 @@ bool PlayerRideUnlockModel::UnlockStatTo(const std::string& identifier, int stat
 PlayerRideUnlockModel PlayerRideUnlockModel::Merge(const PlayerRideUnlockModel& primary,
                                                    const PlayerRideUnlockModel& secondary) {
     PlayerRideUnlockModel merged;
-    merged.playerRideUnlocks = MergeLists(primary.playerRideUnlocks, secondary.playerRideUnlocks);
+    merged.playerRideUnlocks = MergeLists(primary.playerRideUnlocks, secondary.playerRideUnlocks, false);
     return merged;
 }

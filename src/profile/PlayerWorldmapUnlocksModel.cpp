@@ -1,5 +1,7 @@
 #include "profile/PlayerWorldmapUnlocksModel.h"
 
+#include <unordered_map>
+
 #include "data/ParsedDataSheet.h"
 #include "profile/ProfileLinks.h"
 
@@ -50,9 +52,16 @@ PlayerWorldmapUnlocksModel PlayerWorldmapUnlocksModel::Merge(const PlayerWorldma
                                                              const PlayerWorldmapUnlocksModel& secondary) {
     PlayerWorldmapUnlocksModel merged;
     merged.data = primary.data;
+    std::unordered_map<int, size_t> index;
+    for (size_t i = 0; i < merged.data.size(); ++i) index.emplace(merged.data[i].levelIdentifier, i);
     for (const auto& s : secondary.data) {
-        if (PlayerWorldmapUnlock* r = merged.GetById(s.levelIdentifier)) r->isUnlocked = r->isUnlocked || s.isUnlocked;
-        else merged.data.push_back(s);
+        if (auto it = index.find(s.levelIdentifier); it != index.end()) {
+            PlayerWorldmapUnlock& r = merged.data[it->second];
+            r.isUnlocked = r.isUnlocked || s.isUnlocked;
+        } else {
+            index.emplace(s.levelIdentifier, merged.data.size());
+            merged.data.push_back(s);
+        }
     }
     return merged;
 }

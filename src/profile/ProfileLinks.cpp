@@ -10,6 +10,11 @@ void Fill(ProfileLinks& l) {
     l.savePlayerData = [](bool, std::function<void(bool)> callback) {
         if (callback) callback(false);
     };
+    l.savePlayerDataAnswered = [](bool saveOnline, std::function<void(PlayerDataSaveAnswer)> callback) {
+        ProfileLinks::SavePlayerData(saveOnline, [callback = std::move(callback)](bool ok) {
+            if (callback) callback(PlayerDataSaveAnswer{ok, ok});
+        });
+    };
     l.questManager = []() -> VLQuestManager* { return nullptr; };
     l.rewardManagerExists = [] { return false; };
     l.rewardLevelUp = [](const std::string&) {};
@@ -50,4 +55,13 @@ void ProfileLinks::SavePlayerData(bool saveOnline, std::function<void(bool)> cal
 bool ProfileLinks::DebugMessagesActive() {
     const auto& hook = AppServices::Get().debugMessagesActive;
     return hook && hook();
+}
+
+void ProfileLinks::SavePlayerDataAnswered(bool saveOnline, std::function<void(PlayerDataSaveAnswer)> callback) {
+    const auto& hook = Get().savePlayerDataAnswered;
+    if (hook) {
+        hook(saveOnline, std::move(callback));
+    } else if (callback) {
+        callback(PlayerDataSaveAnswer{});
+    }
 }

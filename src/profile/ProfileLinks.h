@@ -14,10 +14,21 @@ class ParsedDataSheet;
 class PlayerData;
 class VLQuestManager;
 
+// What a save came to: the local file, and the server synchronisation that follows it when online
+// saving was asked and the player is logged in (true when none ran).
+struct PlayerDataSaveAnswer {
+    bool written = false;
+    bool synced = false;
+    // The answer the one save entry gives: the file written and, when it ran, the synchronisation done.
+    bool Succeeded() const { return written && synced; }
+};
+
 struct ProfileLinks {
     // GameController.SavePlayerData(saveOnline, callback); the callback, when given, is answered once.
     // Stand-in: nothing is saved and the callback gets false at once.
     std::function<void(bool saveOnline, std::function<void(bool)> callback)> savePlayerData;
+    // The same save, answered with what failed. Stand-in: savePlayerData's answer, for both parts.
+    std::function<void(bool saveOnline, std::function<void(PlayerDataSaveAnswer)> callback)> savePlayerDataAnswered;
     // GameController.QuestManager; stand-in: none (quest progress goes nowhere).
     std::function<VLQuestManager*()> questManager;
     // The current scene's reward manager: whether there is one, the level-up grant of the current
@@ -35,5 +46,6 @@ struct ProfileLinks {
     static VLQuestManager* QuestManager();
     // GameController.SavePlayerData through the hook.
     static void SavePlayerData(bool saveOnline, std::function<void(bool)> callback);
+    static void SavePlayerDataAnswered(bool saveOnline, std::function<void(PlayerDataSaveAnswer)> callback);
     static bool DebugMessagesActive();
 };

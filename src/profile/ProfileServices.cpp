@@ -40,6 +40,11 @@ void InstallAppFacts() {
         if (!Profile()) return std::nullopt;
         return Profile()->LoginToken;
     };
+    // Without a social subsystem a login is only the stored token: logging out of a network clears it,
+    // so a token the server rejected ("invalid_access_token") is not sent again.
+    app.logoutOfNetwork = [](AppSocialNetwork) {
+        if (Profile() && !Profile()->LoginToken.empty()) Profile()->SetLoginToken("");
+    };
     app.selectedWorldIndex = [] { return Profile() ? Profile()->selectedWorldIndex : 1; };
     app.selectedLevelIndex = [] { return Profile() ? Profile()->selectedLevelIndex : 0; };
     app.selectedCharacterIsMale = [] {

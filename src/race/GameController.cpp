@@ -53,41 +53,48 @@ void GameController::ResetTimeScale() {
 }
 
 void GameController::SavePlayerData(bool saveOnline, std::function<void(bool)> callback) {
+    SavePlayerDataAnswered(saveOnline, [callback = std::move(callback)](PlayerDataSaveAnswer answer) {
+        if (callback) callback(answer.Succeeded());
+    });
+}
+
+void GameController::SavePlayerDataAnswered(bool saveOnline, std::function<void(PlayerDataSaveAnswer)> callback) {
     // Shared by the steps below: whichever answers first answers, and only once.
-    auto answer = std::make_shared<std::function<void(bool)>>(std::move(callback));
-    auto done = [answer](bool ok) {
+    auto answer = std::make_shared<std::function<void(PlayerDataSaveAnswer)>>(std::move(callback));
+    auto done = [answer](bool written, bool synced) {
         auto cb = std::move(*answer);
         *answer = nullptr;
-        if (cb) cb(ok);
+        if (cb) cb(PlayerDataSaveAnswer{written, synced});
     };
     if (Tutorial::IsActive() || Tutorial::ShouldPlay) {
-        done(false);
+        done(false, false);
         return;
     }
     std::shared_ptr<::PlayerData> profile = DataManager::PlayerData();
     DataManager* data = DataManager::Exists() ? DataManager::Instance() : nullptr;
     if (!data || !profile) {
         eng::Log::Error(kSrc, "no profile to save");
-        done(false);
+        done(false, false);
         return;
     }
     if (profile->didPlayTutorial) RaceLinks::Get().setAchievementProgress("VL_TutorialComplete", 100.0, false);
     if (VLQuestManager* quests = QuestManager()) profile->QuestManagerSaveData = quests->Save();
     bool queued = data->SavePlayerDataLocally(true, [done, saveOnline](bool written) {
         if (!written) {
-            done(false);
+            done(false, false);
             return;
         }
         std::shared_ptr<::PlayerData> saved = DataManager::PlayerData();
         DataManager* manager = DataManager::Exists() ? DataManager::Instance() : nullptr;
         if (!saveOnline || !saved || saved->LoginToken.empty() || !manager) {
-            done(true);
+            done(true, true);
             return;
         }
-        manager->DownloadPlayerData([done](std::shared_ptr<::PlayerData> delivered) { done(delivered != nullptr); });
+        manager->DownloadPlayerData(
+            [done](std::shared_ptr<::PlayerData> delivered) { done(true, delivered != nullptr); });
     });
     // A refused or failed write that never reaches its callback still answers once.
-    if (!queued) done(false);
+    if (!queued) done(false, false);
 }
 
 void GameController::Install() {
@@ -122,6 +129,9 @@ void GameController::Install() {
     ProfileLinks& profile = ProfileLinks::Get();
     profile.savePlayerData = [](bool saveOnline, std::function<void(bool)> callback) {
         GameController::SavePlayerData(saveOnline, std::move(callback));
+    };
+    profile.savePlayerDataAnswered = [](bool saveOnline, std::function<void(PlayerDataSaveAnswer)> callback) {
+        GameController::SavePlayerDataAnswered(saveOnline, std::move(callback));
     };
     profile.questManager = [] { return GameController::QuestManager(); };
     InstallServicesWiring();

@@ -24,6 +24,7 @@ class PlayerData;
 class VLQuestManager;
 class DataManager;
 class Tutorial;
+struct PlayerDataSaveAnswer;
 
 enum class GameMode { Normal = 0, Bonus = 1, UserCreated = 2, DailyChallenge = 3 };
 
@@ -102,6 +103,8 @@ public:
     // player is logged in, synchronised with the server (the answer: whether that delivered a
     // profile). Else the answer is the write's result. The callback, when given, is called once.
     static void SavePlayerData(bool saveOnline, std::function<void(bool)> callback);
+    // The same save, answered with whether the file was written and whether the synchronisation ended.
+    static void SavePlayerDataAnswered(bool saveOnline, std::function<void(PlayerDataSaveAnswer)> callback);
 
     // App-wide services ------------------------------------------------------------------
     static bool ShouldShowRewardAds();

@@ -155,7 +155,7 @@ TEST_F(Unlocks, MergeIsTheUnionWithTheLargerCounters) {
     device.playerCharacterUnlocks.push_back(PlayerCharacterUnlock{{"CH_A", 1, 0, 2}});
     server.playerCharacterUnlocks.push_back(PlayerCharacterUnlock{{"CH_A", 0, 3, 1}});
     server.playerCharacterUnlocks.push_back(PlayerCharacterUnlock{{"CH_B", 2, 2, 2}});
-    server.playerCharacterUnlocks.push_back(PlayerCharacterUnlock{{"CH_C", -4, 1, 0}});
+    server.playerCharacterUnlocks.push_back(PlayerCharacterUnlock{{"CH_F", -4, 1, 0}});
     PlayerCharacterUnlockModel merged = PlayerCharacterUnlockModel::Merge(device, server);
     ASSERT_EQ(merged.playerCharacterUnlocks.size(), 3u);
     auto counters = [](const PlayerSelectableUnlock& u) {

@@ -11,6 +11,7 @@
 #include "SyncTestEnv.h"
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
+#include "engine/data/DateTime.h"
 #include "engine/data/Http.h"
 #include "profile/PlayerDataSyncLedger.h"
 
@@ -194,15 +195,44 @@ TEST_F(Sync, GarbageErrorsAndNoNetworkChangeNothing) {
     EXPECT_EQ(Gold(), 110);
 }
 
-TEST_F(Sync, AServerCopyWithNegativeOrHugeAmountsIsClamped) {
-    PlayerData hostile = ServerProfile(-500, 2147483000);
-    hostile.Powerups.data.emplace_back("PU_SuperTurbo", -9);
-    SetServerCopy(hostile);
-    DeviceEarns(Profile(), 10, 1000);
-    ASSERT_TRUE(SyncNow());
-    EXPECT_EQ(Gold(), 10);
-    EXPECT_EQ(Diamonds(), 2147483647);
-    EXPECT_EQ(Profile().Powerups.GetPowerupCount("PU_SuperTurbo"), 0);
+TEST_F(Sync, AServerCopyWithNegativeOrHugeAmountsIsRefused) {
+    struct Case {
+        const char* name;
+        int gold, diamonds;
+        int64_t stamp;
+    } cases[] = {
+        {"negative gold", -500, 20, 0},
+        {"diamonds overflowing with the device's", 100, 2147483000, 0},
+        {"a stamp of int64 max", 100, 20, INT64_MAX},
+        {"a stamp two days ahead", 100, 20, eng::DateTime::UtcNow().Ticks() + 2 * eng::TimeSpan::TicksPerDay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().Currencies.currencyData = PlayerCurrencyData{};
+        Profile().Currencies.currencyData.goldAmount = 500;
+        Profile().Currencies.currencyData.diamondAmount = 7;
+        Profile().Powerups.data.clear();
+        PlayerData hostile = ServerProfile(c.gold, c.diamonds);
+        hostile.Currencies.currencyData.latestUpdateTimeUTC = c.stamp;
+        hostile.Powerups.data.emplace_back("PU_SuperTurbo", -9);
+        SetServerCopy(hostile);
+        DeviceEarns(Profile(), 10, 1000);
+        eng::LogCapture log;
+        ASSERT_TRUE(SyncNow());
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "The server's wallet was refused"));
+        EXPECT_EQ(Gold(), 510);
+        EXPECT_EQ(Diamonds(), 1007);
+        EXPECT_EQ(Profile().Powerups.GetPowerupCount("PU_SuperTurbo"), 0);
+        // The device's wallet went up; an honest server's copy then settles it exactly.
+        std::optional<PlayerData> copy = ServerCopy();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->Currencies.currencyData.goldAmount, 510);
+        EXPECT_LE(copy->Currencies.currencyData.latestUpdateTimeUTC,
+                  eng::DateTime::UtcNow().Ticks() + eng::TimeSpan::TicksPerDay);
+        ASSERT_TRUE(SyncNow());
+        EXPECT_EQ(Gold(), 510);
+        EXPECT_EQ(Diamonds(), 1007);
+    }
     std::string deep;
     for (int i = 0; i < 40; ++i) deep += "{\"x\":";
     deep += "1" + std::string(40, '}');
@@ -210,7 +240,7 @@ TEST_F(Sync, AServerCopyWithNegativeOrHugeAmountsIsClamped) {
     eng::LogCapture log;
     EXPECT_EQ(SyncNow(), nullptr);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Failed to FromJson server player data."));
-    EXPECT_EQ(Gold(), 10);
+    EXPECT_EQ(Gold(), 510);
 }
 
 TEST_F(Sync, CallsMadeWhileOneRunsWaitAndEveryCallerIsAnsweredOnce) {

@@ -6,6 +6,7 @@
 #include "ProfileTestEnv.h"
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
+#include "engine/data/DateTime.h"
 #include "profile/ProfileLinks.h"
 #include "services/NubraWalletUtil.h"
 
@@ -63,13 +64,29 @@ TEST_F(Wallet, SpendingIsQueuedUnderItsReasonAndTheAutomaticSaveRaisesTheEventWh
 }
 
 TEST_F(Wallet, MergeAddsTheDevicesChangesToTheServersBalanceWithinRange) {
+    // A refused server wallet (negative, overflowing with the device's changes, stamped beyond
+    // tomorrow) leaves the device's 999 gold and 3 diamonds.
+    constexpr int kRefused = -1;
+    const int64_t now = eng::DateTime::UtcNow().Ticks();
+    const int64_t day = eng::TimeSpan::TicksPerDay;
     struct Case {
-        int server, deviceDiff, merged;
+        int server, deviceDiff;
+        int64_t stamp;
+        int merged;
     } cases[] = {
-        {100, 10, 110}, {5, -20, 0}, {INT_MAX, 10, INT_MAX}, {-50, 10, 10}, {0, 0, 0}, {INT_MAX, INT_MAX, INT_MAX},
+        {100, 10, 0, 110},
+        {5, -20, 0, 0},
+        {0, 0, 0, 0},
+        {100, 10, now + day - 1, 110},
+        {INT_MAX - 10, 10, 0, INT_MAX},
+        {INT_MAX, 10, 0, kRefused},
+        {INT_MAX, INT_MAX, 0, kRefused},
+        {-50, 10, 0, kRefused},
+        {100, 10, now + day + eng::TimeSpan::TicksPerSecond, kRefused},
+        {100, 10, INT64_MAX, kRefused},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.server << " + " << c.deviceDiff);
+        SCOPED_TRACE(testing::Message() << c.server << " + " << c.deviceDiff << " at " << c.stamp);
         PlayerCurrencyModel device, server;
         device.currencyData.goldAmount = 999;
         device.currencyData.diffGoldSinceUpdate = c.deviceDiff;
@@ -77,9 +94,12 @@ TEST_F(Wallet, MergeAddsTheDevicesChangesToTheServersBalanceWithinRange) {
         device.currencyData.diffDiamondsSinceUpdate = c.deviceDiff;
         server.currencyData.goldAmount = c.server;
         server.currencyData.diamondAmount = c.server;
+        server.currencyData.latestUpdateTimeUTC = c.stamp;
+        eng::LogCapture log;
         PlayerCurrencyModel merged = PlayerCurrencyModel::Merge(device, server);
-        EXPECT_EQ(merged.currencyData.goldAmount, c.merged);
-        EXPECT_EQ(merged.currencyData.diamondAmount, c.merged);
+        EXPECT_EQ(log.Contains(eng::LogLevel::Warning, "The server's wallet was refused"), c.merged == kRefused);
+        EXPECT_EQ(merged.currencyData.goldAmount, c.merged == kRefused ? 999 : c.merged);
+        EXPECT_EQ(merged.currencyData.diamondAmount, c.merged == kRefused ? 3 : c.merged);
         // Still the device's to add until a copy holding them is accepted.
         EXPECT_EQ(merged.currencyData.diffGoldSinceUpdate, c.deviceDiff);
         EXPECT_EQ(merged.currencyData.latestUpdateTimeUTC, 0);

@@ -237,11 +237,17 @@ void RewardManager::Reward(RewardSource source, const std::vector<DataReward>& d
     GivePlayerRewardsInternal(source, data, location, depth);
     RaiseProfileEvents();
     eng::Ref<RewardManager> self(this);
-    ProfileLinks::SavePlayerData(SavesOnline(source), [self, source, data, callbackParam, callback, depth](bool ok) {
-        if (!ok && !Tutorial::IsActive() && !Tutorial::ShouldPlay)
+    ProfileLinks::SavePlayerDataAnswered(SavesOnline(source), [self, source, data, callbackParam, callback,
+                                                                depth](PlayerDataSaveAnswer answer) {
+        bool tutorial = Tutorial::IsActive() || Tutorial::ShouldPlay;
+        if (!answer.written && !tutorial)
             eng::Log::Error(kSource, fmt::format("The profile could not be saved after a reward of source {}; the "
                                                  "reward stays granted and goes with the next save",
                                                  static_cast<int>(source)));
+        else if (answer.written && !answer.synced)
+            eng::Log::Warn(kSource, fmt::format("The profile was saved after a reward of source {}, but its "
+                                                "synchronisation with the server failed; the next one takes it",
+                                                static_cast<int>(source)));
         if (RewardManager* m = self.Get()) {
             m->OnGrantSaved(source, data, callbackParam, callback, depth);
             return;
