@@ -1,9 +1,9 @@
 #pragma once
-// dynamic_cast of a component, worked out once per dynamic type and then looked up. The engine's
-// per-frame and per-step walks cast every component they pass, and dynamic_cast compares type
-// names on the way. Main thread only, like those walks.
+// Component casts by the component's type id: the answer (not a T, or where its T part lies) is
+// worked out once per concrete type and then read from a table, so lookups by type in a frame
+// never reach dynamic_cast and its type-name compares. Safe from any thread.
 
-#include <climits>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
@@ -13,71 +13,55 @@
 namespace eng {
 
 namespace detail {
-struct CastEntry {
-    const std::type_info* type;
-    std::ptrdiff_t offset;  // from the component to its T part; PTRDIFF_MIN: not a T
-};
-// Open addressing on the type's address, one table per target type.
-inline constexpr size_t kCastSlots = 64;
+// Type ids at or above this bound fall back to plain dynamic_cast (no game has that many types).
+inline constexpr int kMaxCastTypes = 2048;
+// 0: not worked out yet; 1: not a T; else the offset from the component to its T part plus the bias.
+inline constexpr std::ptrdiff_t kNotCast = 1;
+inline constexpr std::ptrdiff_t kCastBias = std::ptrdiff_t(1) << 40;
 template <typename T>
-inline CastEntry g_castTable[kCastSlots];
-
-inline size_t CastSlot(const std::type_info* ti) {
-    return static_cast<size_t>((reinterpret_cast<uintptr_t>(ti) * 0x9E3779B97F4A7C15ull) >> 58);
-}
+inline std::atomic<std::ptrdiff_t> g_castTable[kMaxCastTypes];
 
 template <typename T>
-T* Cast(Component* c, const CastEntry& e) {
-    return e.offset == PTRDIFF_MIN ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
-}
-
-// The type was not in its first slot: probe on, and learn it when new (a full table falls back to
-// plain dynamic_cast).
-template <typename T>
-[[gnu::noinline]] T* CachedCastSlow(Component* c, const std::type_info* ti) {
-    size_t h = CastSlot(ti);
-    for (size_t i = 0; i < kCastSlots; ++i) {
-        CastEntry& e = g_castTable<T>[(h + i) & (kCastSlots - 1)];
-        if (e.type == ti) return Cast<T>(c, e);
-        if (!e.type) {
-            T* p = dynamic_cast<T*>(c);
-            e.offset = p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(c) : PTRDIFF_MIN;
-            e.type = ti;
-            return p;
-        }
+[[gnu::noinline]] T* CachedCastSlow(Component* c, int id) {
+    T* p = dynamic_cast<T*>(c);
+    if (id < kMaxCastTypes) {
+        std::ptrdiff_t v = p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(c) + kCastBias : kNotCast;
+        g_castTable<T>[id].store(v, std::memory_order_relaxed);
     }
-    return dynamic_cast<T*>(c);
+    return p;
 }
 }  // namespace detail
 
 template <typename T>
 inline T* CachedCast(Component* c) {
     if (!c) return nullptr;
-    const std::type_info* ti = &typeid(*c);
-    const detail::CastEntry& e = detail::g_castTable<T>[detail::CastSlot(ti)];
-    if (e.type == ti) return detail::Cast<T>(c, e);
-    return detail::CachedCastSlow<T>(c, ti);
+    int id = c->typeId();
+    if (id < detail::kMaxCastTypes) {
+        std::ptrdiff_t v = detail::g_castTable<T>[id].load(std::memory_order_relaxed);
+        if (v == detail::kNotCast) return nullptr;
+        if (v != 0) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (v - detail::kCastBias));
+    }
+    return detail::CachedCastSlow<T>(c, id);
 }
 
-// A number worked out once per dynamic type of component by `Compute` (say, which of several casts
-// succeed), then looked up, so a walk can pass over components that play no part in it.
+template <typename T>
+inline const T* CachedCast(const Component* c) {
+    return CachedCast<T>(const_cast<Component*>(c));
+}
+
+// A number worked out once per concrete type of component by `Compute` (say, which of several
+// casts succeed), then looked up, so a walk can pass over components that play no part in it.
 template <std::ptrdiff_t (*Compute)(Component*)>
 inline std::ptrdiff_t CachedPerType(Component* c) {
     struct Tag {};
-    const std::type_info* ti = &typeid(*c);
-    detail::CastEntry& first = detail::g_castTable<Tag>[detail::CastSlot(ti)];
-    if (first.type == ti) return first.offset;
-    size_t h = detail::CastSlot(ti);
-    for (size_t i = 0; i < detail::kCastSlots; ++i) {
-        detail::CastEntry& e = detail::g_castTable<Tag>[(h + i) & (detail::kCastSlots - 1)];
-        if (e.type == ti) return e.offset;
-        if (!e.type) {
-            e.offset = Compute(c);
-            e.type = ti;
-            return e.offset;
-        }
-    }
-    return Compute(c);
+    int id = c->typeId();
+    if (id >= detail::kMaxCastTypes) return Compute(c);
+    std::atomic<std::ptrdiff_t>& slot = detail::g_castTable<Tag>[id];
+    std::ptrdiff_t v = slot.load(std::memory_order_relaxed);
+    if (v != 0) return v - detail::kCastBias;
+    std::ptrdiff_t r = Compute(c);
+    slot.store(r + detail::kCastBias, std::memory_order_relaxed);
+    return r;
 }
 
 }  // namespace eng

@@ -1,11 +1,19 @@
 #include "engine/core/Component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 
 namespace eng {
 
-Component::~Component() = default;
+Component::~Component() {
+    // Normally unlisted by disable or destroy; never left behind in a list.
+    if (listed_)
+        if (Engine* engine = Engine::Get()) engine->UnregisterFrameCallbacks(this);
+}
 
 Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
 
@@ -47,6 +55,15 @@ void Component::StopRoutine(const RoutineHandle& handle) {
 
 void Component::StopAllRoutines() {
     if (Engine* engine = Engine::Get()) engine->routines().StopAll(this);
+}
+
+int Component::AssignTypeId() const {
+    static std::mutex lock;
+    static std::unordered_map<std::type_index, int> ids;
+    std::lock_guard<std::mutex> hold(lock);
+    auto [it, fresh] = ids.try_emplace(std::type_index(typeid(*this)), static_cast<int>(ids.size()));
+    typeId_ = it->second;
+    return typeId_;
 }
 
 std::string Component::TypeName() const { return Reflection::TypeNameOf(*this); }

@@ -1,6 +1,7 @@
 #pragma once
 // Base of behaviour attached to a SceneObject; the engine calls its lifecycle hooks.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ public:
     virtual void OnAttached() {}
 
     unsigned frameCallbacks() const { return callbacks_; }
+    // The number of the component's concrete type, shared by all its instances and counted from 0:
+    // per-type tables (casts, the engine's lists) are indexed by it. Not for use in constructors.
+    int typeId() const { return typeId_ >= 0 ? typeId_ : AssignTypeId(); }
     // Name of the registered type (reflection), empty when unregistered.
     virtual std::string TypeName() const;
 
@@ -79,7 +83,9 @@ protected:
 private:
     friend class SceneObject;
     friend class Engine;
+    int AssignTypeId() const;
     SceneObject* owner_ = nullptr;
+    mutable int typeId_ = -1;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -87,6 +93,8 @@ private:
     unsigned callbacks_ = kNoFrameCallbacks;
     int slots_[3] = {-1, -1, -1};  // places in the engine's update, late update, fixed update lists
     bool startQueued_ = false;
+    // Non-zero while in the engine's lists of enabled components: the kinds it is listed in.
+    uint64_t listed_ = 0;
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
@@ -364,6 +366,13 @@ void Engine::RegisterFrameCallbacks(Component* c) {
             lists[i]->push_back(c);
         }
     }
+    if (c->listed_) return;
+    // The top bit says the component is listed, the others in which kinds.
+    c->listed_ = KindsOfType(c);
+    for (uint64_t kinds = c->listed_ & ~kKindsKnown; kinds; kinds &= kinds - 1) {
+        KindList& k = *kinds_[static_cast<size_t>(std::countr_zero(kinds))];
+        if (k.slots.emplace(c, static_cast<uint32_t>(k.items.size())).second) k.items.push_back(c);
+    }
 }
 
 void Engine::UnregisterFrameCallbacks(Component* c) {
@@ -375,6 +384,79 @@ void Engine::UnregisterFrameCallbacks(Component* c) {
             tombstones_[i] = true;
         }
     }
+    if (!c->listed_) return;
+    uint64_t listed = c->listed_ & ~kKindsKnown;
+    c->listed_ = 0;
+    for (uint64_t kinds = listed; kinds; kinds &= kinds - 1) {
+        KindList& k = *kinds_[static_cast<size_t>(std::countr_zero(kinds))];
+        auto it = k.slots.find(c);
+        if (it == k.slots.end()) continue;
+        k.items[it->second] = nullptr;
+        k.slots.erase(it);
+        k.holes = true;
+        if (k.walking == 0 && k.items.size() > 64 && k.slots.size() * 2 < k.items.size()) CloseHoles(k);
+    }
+}
+
+// Kinds -----------------------------------------------------------------------------------
+
+int Engine::NextKindId() {
+    static std::atomic<int> next{0};
+    int id = next.fetch_add(1);
+    if (id >= kMaxKinds) Log::Error("Engine", "too many kinds of listed components");
+    return id;
+}
+
+Engine::KindList& Engine::Kind(int id, bool (*matches)(Component*)) {
+    size_t at = static_cast<size_t>(id < kMaxKinds ? id : kMaxKinds - 1);
+    if (at >= kinds_.size()) kinds_.resize(at + 1);
+    if (!kinds_[at]) {
+        kinds_[at] = std::make_unique<KindList>();
+        KindList& k = *kinds_[at];
+        k.matches = matches;
+        // Asked for the first time: the components already enabled join once, in scene order;
+        // from here on enabling and disabling keep the list.
+        std::fill(typeKinds_.begin(), typeKinds_.end(), 0);
+        std::vector<SceneObject*> todo = AllRoots();
+        std::reverse(todo.begin(), todo.end());
+        while (!todo.empty()) {
+            SceneObject* o = todo.back();
+            todo.pop_back();
+            for (auto& c : o->components())
+                if (c->listed_ && matches(c.get())) {
+                    c->listed_ |= uint64_t(1) << at;
+                    k.slots.emplace(c.get(), static_cast<uint32_t>(k.items.size()));
+                    k.items.push_back(c.get());
+                }
+            const auto& kids = o->transform()->children();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) todo.push_back((*it)->gameObject());
+        }
+    }
+    return *kinds_[at];
+}
+
+uint64_t Engine::KindsOfType(Component* c) {
+    size_t id = static_cast<size_t>(c->typeId());
+    if (id >= typeKinds_.size()) typeKinds_.resize(id + 1, 0);
+    uint64_t& kinds = typeKinds_[id];
+    if (!(kinds & kKindsKnown)) {
+        kinds = kKindsKnown;
+        for (size_t k = 0; k < kinds_.size(); ++k)
+            if (kinds_[k] && kinds_[k]->matches(c)) kinds |= uint64_t(1) << k;
+    }
+    return kinds;
+}
+
+void Engine::CloseHoles(KindList& k) {
+    size_t w = 0;
+    for (size_t i = 0; i < k.items.size(); ++i) {
+        if (Component* c = k.items[i]) {
+            if (w != i) k.slots[c] = static_cast<uint32_t>(w);
+            k.items[w++] = c;
+        }
+    }
+    k.items.resize(w);
+    k.holes = false;
 }
 
 void Engine::QueueStart(Component* c) {

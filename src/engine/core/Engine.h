@@ -76,6 +76,18 @@ public:
     void BeginConstruction();
     void EndConstruction();
 
+    // The components of kind T (T and the types derived from it) that are enabled on active
+    // objects, in the order they were enabled: kept as components are enabled, disabled and
+    // destroyed, so a frame walks them instead of the scene. `fn` may enable, disable or destroy
+    // components; one enabled meanwhile may or may not be reached in this walk.
+    template <typename T, typename F>
+    void ForEachEnabled(F&& fn);
+    template <typename T>
+    size_t CountEnabled() {
+        KindList& k = Kind(KindId<T>(), &Matches<T>);
+        return k.slots.size();
+    }
+
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const;
     template <typename T>
@@ -149,6 +161,33 @@ public:
     void NotifyDestroyed(Object* o);
 
 private:
+    // One kind's list; a disabled component leaves a hole, closed once no walk is under way.
+    struct KindList {
+        bool (*matches)(Component*) = nullptr;
+        std::vector<Component*> items;
+        std::unordered_map<const Component*, uint32_t> slots;
+        bool holes = false;
+        int walking = 0;
+    };
+    static constexpr int kMaxKinds = 63;
+    static constexpr uint64_t kKindsKnown = uint64_t(1) << 63;
+    static int NextKindId();
+    template <typename T>
+    static int KindId() {
+        static const int id = NextKindId();
+        return id;
+    }
+    template <typename T>
+    static bool Matches(Component* c) {
+        return CachedCast<T>(c) != nullptr;
+    }
+    KindList& Kind(int id, bool (*matches)(Component*));
+    // Bit k: the type is of kind k; the top bit: worked out.
+    uint64_t KindsOfType(Component* c);
+    void CloseHoles(KindList& k);
+    std::vector<std::unique_ptr<KindList>> kinds_;
+    std::vector<uint64_t> typeKinds_;
+
     template <typename T>
     static void Collect(SceneObject* o, bool includeInactive, std::vector<T*>& out, bool firstOnly);
     SceneObject* NewObject(std::string name, Transform* parent, Scene* scene);
@@ -204,7 +243,7 @@ template <typename T>
 void Engine::Collect(SceneObject* o, bool includeInactive, std::vector<T*>& out, bool firstOnly) {
     if (!includeInactive && !o->activeInHierarchy()) return;
     for (auto& c : o->components()) {
-        if (auto* p = dynamic_cast<T*>(c.get())) {
+        if (auto* p = CachedCast<T>(c.get())) {
             out.push_back(p);
             if (firstOnly) return;
         }
@@ -213,6 +252,15 @@ void Engine::Collect(SceneObject* o, bool includeInactive, std::vector<T*>& out,
         Collect<T>(child->gameObject(), includeInactive, out, firstOnly);
         if (firstOnly && !out.empty()) return;
     }
+}
+
+template <typename T, typename F>
+void Engine::ForEachEnabled(F&& fn) {
+    KindList& k = Kind(KindId<T>(), &Matches<T>);
+    ++k.walking;
+    for (size_t i = 0; i < k.items.size(); ++i)
+        if (Component* c = k.items[i]) fn(CachedCast<T>(c));
+    if (--k.walking == 0 && k.holes) CloseHoles(k);
 }
 
 template <typename T>

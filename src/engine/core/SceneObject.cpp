@@ -72,6 +72,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     if (!c) return nullptr;
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->typeId();
     components_.push_back(std::move(c));
     raw->OnAttached();
     Engine* engine = Engine::Get();
@@ -98,6 +99,15 @@ void SceneObject::SwapTransform(std::unique_ptr<Transform> t) {
                 if (ch == old) ch = t.get();
         }
         for (Transform* ch : t->children_) ch->parent_ = t.get();
+    }
+    Engine* engine = Engine::Get();
+    if (old && old->enabledCalled_) {
+        // The new transform takes the old one's place in the engine's lists too.
+        t->enabledCalled_ = true;
+        if (engine) {
+            engine->UnregisterFrameCallbacks(old);
+            engine->RegisterFrameCallbacks(t.get());
+        }
     }
     transform_ = t.get();
     if (components_.empty()) {

@@ -24,6 +24,7 @@ RenderSystem::RenderSystem() : backend_(std::make_unique<RenderBackend>()) {
 }
 
 RenderSystem::~RenderSystem() {
+    if (usesOpenGL()) UiSystem::SetListsDrawn(false);
     if (current_ == this) current_ = nullptr;
 }
 
@@ -41,12 +42,14 @@ bool RenderSystem::UseOpenGL() {
     auto gl = std::make_unique<GLRenderer>();
     if (!gl->Init()) return false;
     backend_ = std::move(gl);
+    UiSystem::SetListsDrawn(true);
     return true;
 }
 
 void RenderSystem::ReleaseGraphics() {
     if (backend_) backend_->Release();
     backend_ = std::make_unique<RenderBackend>();
+    UiSystem::SetListsDrawn(false);
 }
 
 bool RenderSystem::usesOpenGL() const { return backend_ && backend_->isOpenGL(); }
@@ -87,12 +90,12 @@ void SortSprites(std::vector<SpriteDrawItem>& sprites) {
 
 void CollectSprites(Engine& engine, const Camera& camera, const Matrix4x4& view, const Matrix4x4& viewProj,
                     CameraDrawList& list) {
-    for (SpriteRenderer* r : engine.FindObjectsOfType<SpriteRenderer>()) {
-        if (!r->enabled() || !r->sprite() || !camera.DrawsLayer(r->gameObject()->layer())) continue;
+    engine.ForEachEnabled<SpriteRenderer>([&](SpriteRenderer* r) {
+        if (!r->sprite() || !camera.DrawsLayer(r->gameObject()->layer())) return;
         Bounds b = r->bounds();
         if (!InView(viewProj, b)) {
             ++list.culled;
-            continue;
+            return;
         }
         const Sprite& sp = *r->sprite();
         SpriteDrawItem item;
@@ -109,7 +112,7 @@ void CollectSprites(Engine& engine, const Camera& camera, const Matrix4x4& view,
         item.viewDepth = -(view * Vector4(b.center, 1.0f)).z;
         item.renderer = r;
         list.sprites.push_back(std::move(item));
-    }
+    });
     SortSprites(list.sprites);
 }
 
@@ -131,7 +134,7 @@ void CollectWorldCanvases(const Camera& camera, const Matrix4x4& view, CameraDra
 }
 }  // namespace
 
-CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera) {
+CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera, SkinnedThisFrame* skinned) {
     CameraDrawList list;
     Matrix4x4 view = camera.worldToCameraMatrix();
     Matrix4x4 viewProj = camera.projectionMatrix() * view;
@@ -141,8 +144,9 @@ CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera) {
     Vector3 eye = camera.transform()->position();
     float range2 = RenderSettings::shadowDistance * RenderSettings::shadowDistance;
     bool anyReceiver = false;
-    auto add = [&](Renderer* r, std::shared_ptr<Mesh> mesh) {
-        if (!mesh || mesh->vertexCount() == 0) return;
+    // `meshOf` gives the mesh as drawn; it is asked only for a renderer that is drawn or casts a
+    // drawn shadow, so an unseen skinned mesh is never skinned.
+    auto add = [&](Renderer* r, auto&& meshOf) {
         MeshDrawItem item;
         item.bounds = r->bounds();
         item.castShadows = r->castShadows;
@@ -154,7 +158,8 @@ CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera) {
             ++list.culled;
             return;
         }
-        item.mesh = std::move(mesh);
+        item.mesh = meshOf();
+        if (!item.mesh) return;
         item.materials = r->sharedMaterials();
         item.model = r->transform()->localToWorldMatrix();
         item.viewDepth = -(view * Vector4(item.bounds.center, 1.0f)).z;
@@ -170,14 +175,24 @@ CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera) {
         }
         list.items.push_back(std::move(item));
     };
-    for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->enabled() || !camera.DrawsLayer(r->gameObject()->layer())) continue;
-        add(r, r->drawnMesh());
-    }
-    for (SkinnedMeshRenderer* r : engine.FindObjectsOfType<SkinnedMeshRenderer>()) {
-        if (!r->enabled() || !camera.DrawsLayer(r->gameObject()->layer())) continue;
-        add(r, r->drawnMesh());
-    }
+    engine.ForEachEnabled<MeshRenderer>([&](MeshRenderer* r) {
+        if (!camera.DrawsLayer(r->gameObject()->layer())) return;
+        std::shared_ptr<Mesh> mesh = r->drawnMesh();
+        if (!mesh || mesh->vertexCount() == 0) return;
+        add(r, [&] { return std::move(mesh); });
+    });
+    engine.ForEachEnabled<SkinnedMeshRenderer>([&](SkinnedMeshRenderer* r) {
+        if (!camera.DrawsLayer(r->gameObject()->layer())) return;
+        const std::shared_ptr<Mesh>& source = r->sharedMesh();
+        if (!source || source->vertexCount() == 0) return;
+        add(r, [&]() -> std::shared_ptr<Mesh> {
+            if (!skinned) return r->drawnMesh();
+            // Once a frame, whichever cameras draw it.
+            auto [it, fresh] = skinned->try_emplace(r);
+            if (fresh) it->second = r->drawnMesh();
+            return it->second;
+        });
+    });
     if (shadows && anyReceiver && !shadow.casters.empty()) {
         // A huge ground would spread the shadow map thin: keep only the part within range.
         Vector3 reach(RenderSettings::shadowDistance);
@@ -205,6 +220,8 @@ CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera) {
 
 void RenderSystem::OnRender() {
     Engine* engine = Engine::Get();
+    const bool draws = backend_->isOpenGL();
+    skinnedThisFrame_.clear();
     backend_->BeginFrame(width_, height_);
     // Cameras draw in depth order; those with a texture target first, so the screen can show them.
     std::vector<Camera*> cams(Camera::allCameras().begin(), Camera::allCameras().end());
@@ -216,7 +233,7 @@ void RenderSystem::OnRender() {
     bool screenDrawn = false;
     lastCameras_ = lastItems_ = lastCulled_ = 0;
     std::vector<const UiDrawList*> lists;
-    if (UiSystem* ui = UiSystem::Get()) lists = ui->DrawLists();
+    if (UiSystem* ui = UiSystem::Get(); ui && draws) lists = ui->DrawLists();
     // Camera canvases are drawn right after their camera, so later cameras draw over them.
     // The canvas names its camera by any component of the camera's object.
     auto cameraObject = [](const UiDrawList* l) -> const SceneObject* {
@@ -231,7 +248,8 @@ void RenderSystem::OnRender() {
         Camera::onPreRenderAny().Invoke(cam);
         // A pre-render callback may disable or destroy the camera.
         if (!alive || !cam->isActiveAndEnabled()) continue;
-        CameraDrawList list = engine ? Collect(*engine, *cam) : CameraDrawList{};
+        // Without a graphics backend nothing is drawn, so nothing is gathered or skinned either.
+        CameraDrawList list = engine && draws ? Collect(*engine, *cam, &skinnedThisFrame_) : CameraDrawList{};
         if (!screenDrawn && !cam->targetTexture()) {
             // The first screen camera that does not clear its colour needs a cleared screen under it.
             if (cam->clearFlags() == CameraClearFlags::Depth || cam->clearFlags() == CameraClearFlags::Nothing)
@@ -272,6 +290,7 @@ void RenderSystem::OnRender() {
         if (c.done) c.done(ok);
     }
     backend_->EndFrame();
+    skinnedThisFrame_.clear();
     ++framesRendered_;
 }
 

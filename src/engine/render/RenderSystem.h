@@ -1,16 +1,19 @@
 #pragma once
-// Draws every enabled camera each frame in depth order, then the UI canvases over them:
-// null (headless: culling and camera callbacks still run) or OpenGL.
+// Draws every enabled camera each frame in depth order, then the UI canvases over them, with the
+// OpenGL backend; with the null one (headless) only the cameras' callbacks run: nothing is gathered.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderBackend.h"
 
 namespace eng {
+
+class SkinnedMeshRenderer;
 
 class RenderSystem : public EngineSystem {
 public:
@@ -54,8 +57,10 @@ public:
     // log it; `onCaptured` gets whether the file was written.
     void CaptureScreenshot(std::string path, std::function<void(bool)> onCaptured = {});
 
-    // Builds a camera's list: renderers on its layers, inside its view.
-    static CameraDrawList Collect(Engine& engine, const Camera& camera);
+    // The skinned meshes made this frame, so that several cameras skin a renderer once.
+    using SkinnedThisFrame = std::unordered_map<const SkinnedMeshRenderer*, std::shared_ptr<Mesh>>;
+    // Builds a camera's list: renderers on its layers, inside its view (or casting a shadow into it).
+    static CameraDrawList Collect(Engine& engine, const Camera& camera, SkinnedThisFrame* skinned = nullptr);
 
 private:
     static inline RenderSystem* current_ = nullptr;
@@ -70,6 +75,7 @@ private:
     };
     std::vector<Capture> captures_;
     int lastCameras_ = 0, lastItems_ = 0, lastCulled_ = 0;
+    SkinnedThisFrame skinnedThisFrame_;
 };
 
 }  // namespace eng

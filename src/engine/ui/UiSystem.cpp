@@ -78,7 +78,7 @@ void UiSystem::OnBeforeUpdate() {
     if (EventSystem* es = EventSystem::current()) es->Process();
 }
 
-void UiSystem::OnRender() { UpdateCanvases(true); }
+void UiSystem::OnRender() { UpdateCanvases(listsDrawn_); }
 
 std::vector<const UiDrawList*> UiSystem::DrawLists() const {
     std::vector<const UiDrawList*> out;

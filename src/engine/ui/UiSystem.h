@@ -34,11 +34,16 @@ public:
     const std::vector<const Canvas*>& drawOrder() const { return drawOrder_; }
     // The lists of drawOrder(), for the renderer.
     std::vector<const UiDrawList*> DrawLists() const;
+    // Whether a renderer draws the canvases: without one (headless) a frame lays canvases out and
+    // orders their graphics for taps but builds no draw lists.
+    static void SetListsDrawn(bool drawn) { listsDrawn_ = drawn; }
+    static bool listsDrawn() { return listsDrawn_; }
     // Frame time of the last UpdateCanvases with draw lists, in milliseconds.
     double lastBuildMs() const { return lastBuildMs_; }
 
 private:
     static inline UiSystem* current_ = nullptr;
+    static inline bool listsDrawn_ = false;
     std::vector<const Canvas*> drawOrder_;
     double lastBuildMs_ = 0.0;
     unsigned laidOutStamp_ = 0;

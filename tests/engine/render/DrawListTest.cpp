@@ -291,3 +291,124 @@ TEST_F(BlendShapeTest, MeshRendererWeightsBlendItsFiltersMesh) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+std::vector<std::string> DrawnNames(const CameraDrawList& list) {
+    std::vector<std::string> out;
+    for (const MeshDrawItem& i : list.items) out.push_back(i.renderer->gameObject()->name());
+    for (const SpriteDrawItem& s : list.sprites) out.push_back(s.renderer->gameObject()->name());
+    return out;
+}
+
+TEST_F(DrawListTest, RenderersLeaveAndRejoinTheListAsTheyAreDisabledDeactivatedAndDestroyed) {
+    MeshRenderer* a = AddMesh("a", {0, 0, 10});
+    MeshRenderer* b = AddMesh("b", {0, 0, 12});
+    SpriteRenderer* s = AddSprite("s", {0, 0, 8});
+    SceneObject* holder = engine.CreateObject("holder");
+    b->transform()->SetParent(holder->transform(), true);
+    EXPECT_EQ(DrawnNames(Collect()), (std::vector<std::string>{"a", "b", "s"}));
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> drawn;
+    };
+    const std::vector<Step> steps = {
+        {"renderer disabled", [&] { a->SetEnabled(false); }, {"b", "s"}},
+        {"its parent deactivated", [&] { holder->SetActive(false); }, {"s"}},
+        {"both back", [&] { a->SetEnabled(true), holder->SetActive(true); }, {"a", "b", "s"}},
+        {"a sprite renderer destroyed", [&] { engine.DestroyImmediate(s); }, {"a", "b"}},
+        {"the parent destroyed at the frame's end", [&] {
+             engine.Destroy(holder);
+             engine.RunFrames(1);
+         }, {"a"}},
+        {"a new renderer", [&] { AddMesh("c", {0, 0, 11}); }, {"a", "c"}},
+    };
+    for (const Step& st : steps) {
+        st.act();
+        EXPECT_EQ(DrawnNames(Collect()), st.drawn) << st.what;
+    }
+}
+
+// A skinned quad whose two upper corners follow a bone.
+class SkinnedDrawTest : public DrawListTest {
+protected:
+    void SetUp() override {
+        DrawListTest::SetUp();
+        auto mesh = Quad("Skin");
+        std::vector<BoneWeight> w(4);
+        for (int i = 0; i < 4; ++i) {
+            w[i].boneIndex0 = (i == 1 || i == 2) ? 1 : 0;
+            w[i].weight0 = 1.0f;
+        }
+        mesh->SetBindposes({Matrix4x4(1.0f), Matrix4x4(1.0f)});
+        mesh->SetBoneWeights(w);
+        SceneObject* body = engine.CreateObject("Body");
+        body->transform()->SetPosition({0, 0, 10});
+        SceneObject* b0 = engine.CreateObject("Root", body->transform());
+        SceneObject* b1 = engine.CreateObject("Tip", body->transform());
+        tip = b1->transform();
+        skin = body->AddComponent<SkinnedMeshRenderer>();
+        skin->SetSharedMesh(mesh);
+        skin->bones = {Ref<Transform>(b0->transform()), Ref<Transform>(tip)};
+        skin->castShadows = false;
+        drawn = skin->drawnMesh();
+        version = drawn->version();
+    }
+    // Whether the skinned copy was remade since last asked.
+    bool Reskinned() {
+        bool changed = drawn->version() != version;
+        version = drawn->version();
+        return changed;
+    }
+    SkinnedMeshRenderer* skin = nullptr;
+    Transform* tip = nullptr;
+    std::shared_ptr<Mesh> drawn;
+    uint64_t version = 0;
+};
+
+TEST_F(SkinnedDrawTest, SkinnedOnlyWhenACameraDrawsIt) {
+    tip->SetLocalPosition({0, 0.5f, 0});
+    cam->transform()->SetEulerAngles({0, 180, 0});
+    CameraDrawList list = Collect();
+    EXPECT_TRUE(list.items.empty());
+    EXPECT_FALSE(Reskinned()) << "behind the camera: not skinned";
+    cam->SetCullingMask(0);
+    cam->transform()->SetEulerAngles({0, 0, 0});
+    Collect();
+    EXPECT_FALSE(Reskinned()) << "on a layer the camera does not draw: not skinned";
+    cam->SetCullingMask(-1);
+    list = Collect();
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.items[0].mesh, drawn);
+    EXPECT_TRUE(Reskinned()) << "in view: skinned";
+    EXPECT_FLOAT_EQ(drawn->vertices()[1].y, 1.5f);
+    // Two cameras in one frame share one skinning.
+    RenderSystem::SkinnedThisFrame frame;
+    tip->SetLocalPosition({0, 1.0f, 0});
+    RenderSystem::Collect(engine, *cam, &frame);
+    EXPECT_TRUE(Reskinned());
+    tip->SetLocalPosition({0, 2.0f, 0});
+    RenderSystem::Collect(engine, *cam, &frame);
+    EXPECT_FALSE(Reskinned()) << "the frame's skinned mesh is reused";
+}
+
+TEST_F(SkinnedDrawTest, AFrameWithoutAGraphicsBackendGathersAndSkinsNothing) {
+    tip->SetLocalPosition({0, 0.5f, 0});
+    int preRenders = 0;
+    cam->onPreRender.Subscribe([&](Camera*) { ++preRenders; }, this);
+    engine.RunFrames(3);
+    EXPECT_FALSE(Reskinned());
+    EXPECT_EQ(rs->lastDrawnItems(), 0);
+    EXPECT_EQ(rs->lastCameraCount(), 1) << "cameras still render";
+    EXPECT_EQ(preRenders, 3) << "and their callbacks still run";
+    // What game code asks of the camera is answered all the same.
+    Vector3 p = cam->WorldToScreenPoint({0, 0, 10});
+    EXPECT_FLOAT_EQ(p.x, 400.0f);
+    EXPECT_FLOAT_EQ(p.y, 300.0f);
+    cam->onPreRender.UnsubscribeOwner(this);
+}
+
+}  // namespace
+}  // namespace eng

@@ -10,6 +10,7 @@
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -149,6 +150,9 @@ TEST_F(WorldCanvasTest, NamedEventCameraIsUsedAndNoCameraMeansNoHits) {
 
 TEST_F(WorldCanvasTest, CamerasDrawItAndTheOverlayDoesNot) {
     engine.RunFrames(1);
+    // A headless frame builds no draw lists; a frame with a renderer builds them so.
+    EXPECT_TRUE(canvas->drawList().vertices.empty());
+    UiSystem::Ensure().UpdateCanvases(true);
     CameraDrawList list = RenderSystem::Collect(engine, *cam);
     ASSERT_EQ(list.worldCanvases.size(), 1u);
     const UiDrawList* dl = list.worldCanvases[0];

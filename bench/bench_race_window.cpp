@@ -1,0 +1,206 @@
+// The race of Level_1_1 drawn in a 1280x720 window, as `slidepark --scene Level_1_1` plays it (the
+// game's start-up, the main menu, the race scene and its in-race interface), on a private Xvfb
+// display with Mesa's software renderer. Each run is a child process held to N cores with
+// LP_NUM_THREADS=N; frames are unpaced, each one the work of a 60 fps frame (1/60 s of game time).
+// Counter: `fps`, race frames drawn and swapped per wall second over the race's first 20 s.
+// Goals: at least 60 with 8 cores, at least 30 with 2. Skips when no display can start.
+#include <benchmark/benchmark.h>
+
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/DataServices.h"
+#include "economy/EconomyServices.h"
+#include "economy/offers/RaceEconomyLinks.h"
+#include "engine/core/AppOptions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/data/RemoteSettings.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/render/XvfbDisplay.h"
+#include "menus/MenusLinks.h"
+#include "platform/DesktopSdkConsent.h"
+#include "platform/DeviceFolders.h"
+#include "profile/ProfileServices.h"
+#include "race/CampaignStartOption.h"
+#include "race/GameController.h"
+#include "services/NubraServices.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct WindowFigures {
+    int ok = 0;  // 1: drawn; -1: no window or GL context (skip)
+    int frames = 0;
+    double wallSeconds = 0.0;
+};
+
+// Holds the process to the first `cores` CPUs it may use.
+void UseCores(int cores) {
+    cpu_set_t allowed, use;
+    CPU_ZERO(&use);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    int taken = 0;
+    for (int c = 0; c < CPU_SETSIZE && taken < cores; ++c)
+        if (CPU_ISSET(c, &allowed)) {
+            CPU_SET(c, &use);
+            ++taken;
+        }
+    sched_setaffinity(0, sizeof use, &use);
+}
+
+WindowFigures DrawRace(const fs::path& dir, int cores) {
+    WindowFigures out;
+    UseCores(cores);
+    setenv("LP_NUM_THREADS", std::to_string(cores).c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SLIDEPARK_CONSENT", "accept", 1);
+    eng::Log::SetConsoleEnabled(false);
+    eng::AppOptions options;
+    options.dataDir = dir.string();
+    options.scene = "Level_1_1";
+    eng::AppOptions::SetCurrent(options);
+    std::string error;
+    if (!platform::DesktopSdkConsent::Configure(false, &error)) return out;
+    platform::SetDataFolder(dir.string());
+    eng::RemoteSettings::Refresh();
+
+    eng::EngineConfig config;
+    config.headless = false;
+    eng::Engine engine(config);
+    DataServices::Install();
+    ProfileServices::Install();
+    GameController::Install();
+    NubraServices::Install();
+    EconomyServices::Install();
+    RaceEconomyLinks::Install();
+    MenusLinks::Install();
+    eng::SceneManager& scenes = engine.sceneManager();
+    if (!scenes.LoadSceneNow(scenes.GetScenePathByBuildIndex(0), eng::LoadSceneMode::Single)) return out;
+    if (!CampaignStartOption::Arm("Level_1_1")) return out;
+
+    eng::Window window;
+    if (!window.Open("bench", 1280, 720, true)) {
+        out.ok = -1;
+        return out;
+    }
+    auto* rs = engine.GetSystem<eng::RenderSystem>();
+    if (!rs) rs = engine.AddOwnedSystem<eng::RenderSystem>();
+    if (!rs->UseOpenGL()) {
+        out.ok = -1;
+        return out;
+    }
+    rs->SetScreenSize(window.width(), window.height());
+
+    bool playing = false, ended = false;
+    int sink = eng::Log::AddSink([&](const eng::LogLine& l) {
+        if (l.source != "LevelManager") return;
+        if (l.message == "Race playing") playing = true;
+        if (l.message.rfind("Race won in", 0) == 0 || l.message.rfind("Game over", 0) == 0) ended = true;
+    });
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point begin{};
+    const double dt = 1.0 / 60.0;
+    const int raceFrames = 20 * 60;
+    for (int i = 0; i < 60 * 300 && !ended && !engine.quitRequested(); ++i) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) eng::Input::HandleSdlEvent(e);
+        engine.routines().WaitForWorkers(10.0);
+        engine.Frame(dt);
+        window.SwapBuffers();
+        if (!playing) continue;
+        if (begin == Clock::time_point{}) {
+            begin = Clock::now();
+            continue;
+        }
+        if (++out.frames >= raceFrames) break;
+    }
+    out.wallSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    eng::Log::RemoveSink(sink);
+    out.ok = out.frames > 0 ? 1 : 0;
+    rs->ReleaseGraphics();
+    window.Close();
+    engine.Shutdown();
+    return out;
+}
+
+WindowFigures DrawInChild(int cores) {
+    fs::path dir = fs::temp_directory_path() / ("sp-bench-window-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Player");
+    std::ofstream(dir / "Player" / "PlayerData.txt")
+        << R"({"didPlayTutorial": true,
+ "CharacterSkinSelections": {"mainSelectedSkin": {"identifier": "CH_Mia"}},
+ "RideSkinSelections": {"mainSelectedSkin": {"identifier": "RI_Tube"}},
+ "CharacterUnlocks": {"playerCharacterUnlocks": [{"identifier": "CH_Mia"}]},
+ "RideUnlocks": {"playerRideUnlocks": [{"identifier": "RI_Tube"}]},
+ "selectedWorldIndex": 1, "selectedLevelIndex": 1})";
+    WindowFigures figures;
+    int fds[2];
+    if (::pipe(fds) != 0) return figures;
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        WindowFigures f = DrawRace(dir, cores);
+        ssize_t n = ::write(fds[1], &f, sizeof f);
+        ::_exit(n == static_cast<ssize_t>(sizeof f) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    if (pid > 0) {
+        if (::read(fds[0], &figures, sizeof figures) != static_cast<ssize_t>(sizeof figures)) figures = {};
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(fds[0]);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return figures;
+}
+
+void BM_RaceWindow1280x720(benchmark::State& state) {
+    eng::testing::XvfbDisplay display;
+    if (!display.ok()) {
+        state.SkipWithError(("skipped: " + display.why()).c_str());
+        return;
+    }
+    const int cores = static_cast<int>(state.range(0));
+    std::vector<double> fps;
+    for (auto _ : state) {
+        WindowFigures f = DrawInChild(cores);
+        if (f.ok < 0) {
+            state.SkipWithError("skipped: no OpenGL 3.3 window on the display");
+            return;
+        }
+        if (f.ok == 0 || f.wallSeconds <= 0.0) {
+            state.SkipWithError("the race was not drawn");
+            return;
+        }
+        state.SetIterationTime(f.wallSeconds / f.frames);
+        fps.push_back(f.frames / f.wallSeconds);
+    }
+    std::sort(fps.begin(), fps.end());
+    state.counters["fps"] = fps.empty() ? 0.0 : fps[fps.size() / 2];
+}
+// Time per frame; `fps` is the median of the runs.
+BENCHMARK(BM_RaceWindow1280x720)->ArgName("cores")->Arg(8)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
