@@ -87,6 +87,7 @@ struct Answer {
     int status;  // 0: nothing listens
     const char* body;
     const char* popup;
+    bool silent = false;  // the headers, then nothing more
 };
 
 class VersionCheckStartUp : public ::testing::TestWithParam<Answer> {
@@ -154,7 +155,12 @@ TEST_P(VersionCheckStartUp, TheSplashEndsThePopupShowsOverTheMenuAndTheRaceStart
     sptest::LoopbackServer server;
     std::string url = "http://127.0.0.1:" + std::to_string(sptest::LoopbackServer::UnusedPort());
     if (a.status) {
-        server.Reply("GET", "/settings/trackpiecesgameversion", sptest::LoopbackServer::Response::Text(a.body, a.status));
+        auto reply = sptest::LoopbackServer::Response::Text(a.body, a.status);
+        if (a.silent) {
+            reply.trickle = true;
+            reply.trickleBytes = 0;
+        }
+        server.Reply("GET", "/settings/trackpiecesgameversion", reply);
         url = server.Url();
     }
     eng::LogCapture log;
@@ -190,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Answer{"Garbage", 200, "<html>\x01\xff", "error_generic"},
                       Answer{"ServerError", 500, R"({"content":{"data":true}})", "error_generic"},
                       Answer{"ErrorCode", 200, R"({"error":"maintenance"})", "error_generic"},
-                      Answer{"NoServer", 0, "", "error_generic"}),
+                      Answer{"NoServer", 0, "", "error_generic"},
+                      // The check has no time limit: it never answers, and nothing waits for it.
+                      Answer{"Silence", 200, R"({"content":{"data":false}})", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -44,6 +44,7 @@ TEST_F(HudSceneEffects, EveryInterfaceSceneIsReadyOnlyOnceItsFirstPlayedGroupsAr
         EXPECT_FALSE(init->IsInitialized());
         engine->RunFrames(1);
         for (auto& g : loader->effectGroups) EXPECT_TRUE(g->isInitialized()) << g->gameObject()->name();
+        EXPECT_FALSE(init->IsInitialized()) << "ready no earlier than a frame after the set-up";
         engine->RunFrames(2);
         EXPECT_TRUE(init->IsInitialized());
         // Setting up early leaves the banners resting where their own start leaves them: hidden.
