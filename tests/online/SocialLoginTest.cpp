@@ -247,6 +247,21 @@ TEST_F(SocialLogin, LogoutOfNetworkLeavesARunningLoginAlone) {
     EXPECT_EQ(Profile().LoginToken, "");
 }
 
+TEST_F(SocialLogin, ALoginCutOffByLogoutReportsToNobody) {
+    auto reply = LoginReply("cut-off", true);
+    reply.delay = std::chrono::milliseconds(300);
+    server.Reply("POST", "/login", reply);
+    auto answer = Login();
+    ASSERT_TRUE(RunRealUntil([&] { return !server.Requests("POST", "/login").empty(); }));
+    wrapper->LogoutOfAllNetworks();
+    EXPECT_FALSE(wrapper->IsLoggingInToNetwork(MGSocialNetwork::Facebook));
+    Settle(1.0);
+    EXPECT_EQ(answer->calls, 0);
+    EXPECT_EQ(Profile().LoginToken, "");
+    EXPECT_FALSE(wrapper->IsLoggedInToNetwork(MGSocialNetwork::Facebook));
+    EXPECT_EQ(store->Downloads(), 0);
+}
+
 struct NameCase {
     const char* lastName;
     const char* shown;
