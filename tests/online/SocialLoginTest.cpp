@@ -181,6 +181,22 @@ TEST_F(SocialLogin, AFailedConnectionReportsTheTransportsError) {
     EXPECT_TRUE(Saw("show:facebook_login_failed"));
 }
 
+TEST_F(SocialLogin, AServerThatNeverAnswersEndsTheLoginAfterItsTimeOut) {
+    SocialNetworkFacebook::serverLoginTimeoutSeconds = 1;
+    auto silent = LoginReply("never", true);
+    silent.delay = std::chrono::milliseconds(4000);
+    server.Reply("POST", "/login", silent);
+    auto answer = Login();
+    bool ended = Wait(answer, 3.0);
+    SocialNetworkFacebook::serverLoginTimeoutSeconds = 30;
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(answer->success);
+    EXPECT_FALSE(answer->error.empty());
+    EXPECT_TRUE(Saw("show:facebook_login_failed"));
+    EXPECT_TRUE(Saw("hide:social_logging_in"));
+    EXPECT_FALSE(wrapper->IsLoggingInToNetwork(MGSocialNetwork::Facebook));
+}
+
 TEST_F(SocialLogin, AnInvalidTokenSendsThePlayerBackOnceThenFails) {
     int posts = 0;
     server.On("POST", "/login", [&](const LoopbackServer::Request&) {
