@@ -127,13 +127,13 @@ void SocialNetworkFacebook::LoginToServer() {
     auto request = std::make_shared<LoginRequest>();
     request->access_token = facebookAccessTokenData->TokenString;
     activeLoginRequest = std::make_shared<WebRequest<std::optional<LoginResponse>>>(
-        "login", HttpRequestMethod::POST, request, false, kServerLoginTimeoutSeconds);
+        "login", HttpRequestMethod::POST, request, false, serverLoginTimeoutSeconds);
 }
 
 void SocialNetworkFacebook::LoadingUpdate() {
     if (didCallLogin && !Sdk::IsInitialized()) {
         initWaitSeconds_ += eng::Time::unscaledDeltaTime();
-        if (initWaitSeconds_ >= kInitTimeoutSeconds) {
+        if (initWaitSeconds_ >= initTimeoutSeconds) {
             didCallLogin = false;
             eng::Log::Info(kSource, "Failed to Initialize the Facebook SDK");
             RaiseLoginCallback("facebook_init_failed");

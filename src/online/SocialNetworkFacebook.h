@@ -30,9 +30,9 @@ class SocialNetworkFacebook : public BaseSocialNetwork {
 public:
     using LoginResponse = SocialLoginResponse;
     using AccessToken = platform::DesktopSocialSdk::AccessToken;
-    // A login that hears nothing from the server or the SDK this long ends as a failure.
-    static constexpr int kServerLoginTimeoutSeconds = 30;
-    static constexpr double kInitTimeoutSeconds = 30.0;
+    // A login that hears nothing from the server or the SDK this long ends as a failure (tests shorten them).
+    static inline int serverLoginTimeoutSeconds = 30;
+    static inline double initTimeoutSeconds = 30.0;
     // How often an "invalid_access_token" answer to "login" sends the player back to the dialog.
     static constexpr int kMaxInvalidTokenRelogins = 1;
 

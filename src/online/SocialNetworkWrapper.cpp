@@ -42,18 +42,17 @@ void SocialNetworkWrapper::LoginToNetwork(MGSocialNetwork network, Response resp
 }
 
 void SocialNetworkWrapper::OnLoginResponse(BaseSocialNetwork* network, const std::string& response) {
+    // A login cut off by a logout reports to nobody.
+    auto it = std::find_if(loadingSocialNetworks.begin(), loadingSocialNetworks.end(),
+                           [&](const auto& n) { return n.get() == network; });
+    if (it == loadingSocialNetworks.end()) return;
+    std::shared_ptr<BaseSocialNetwork> object = *it;
     bool success = response.empty();
     if (!success && response != "user_cancelled") OnlinePopups::Show("facebook_login_failed");
     OnlinePopups::Hide("social_logging_in");
-    auto it = std::find_if(loadingSocialNetworks.begin(), loadingSocialNetworks.end(),
-                           [&](const auto& n) { return n.get() == network; });
-    std::shared_ptr<BaseSocialNetwork> object;
-    if (it != loadingSocialNetworks.end()) {
-        object = *it;
-        loadingSocialNetworks.erase(it);
-    }
+    loadingSocialNetworks.erase(std::find(loadingSocialNetworks.begin(), loadingSocialNetworks.end(), object));
     if (success) {
-        if (object) activeSocialNetworks.push_back(object);
+        activeSocialNetworks.push_back(object);
         eng::Ref<SocialNetworkWrapper> self(this);
         auto answer = [self, response](std::shared_ptr<PlayerData>) {
             if (!self) return;
@@ -65,7 +64,7 @@ void SocialNetworkWrapper::OnLoginResponse(BaseSocialNetwork* network, const std
             answer(nullptr);
         return;
     }
-    if (object) Retire(object);
+    Retire(object);
     if (loginCallback) loginCallback(false, response);
 }
 

@@ -225,6 +225,8 @@ void DesktopGameServices::ReportScore(int64_t score, const std::string& leaderbo
 
 void DesktopGameServices::ShowLeaderboardUI() {
     Log(Json{{"call", "showLeaderboardUI"}, {"signedIn", S().signedIn}});
+    // The desktop has no screen of the platform's: the opening is recorded.
+    eng::Log::Info(kSource, "The platform's leaderboard screen would open here");
     ++S().leaderboardShown;
 }
 

@@ -4,6 +4,7 @@
 
 #include "OnlineFixture.h"
 #include "online/FBAPIUtil.h"
+#include "engine/ui/Texture2D.h"
 #include "online/SecureTransport.h"
 #include "online/SocialNetworkFacebook.h"
 
@@ -180,6 +181,22 @@ TEST_F(SocialLogin, AFailedConnectionReportsTheTransportsError) {
     EXPECT_TRUE(Saw("show:facebook_login_failed"));
 }
 
+TEST_F(SocialLogin, AServerThatNeverAnswersEndsTheLoginAfterItsTimeOut) {
+    SocialNetworkFacebook::serverLoginTimeoutSeconds = 1;
+    auto silent = LoginReply("never", true);
+    silent.delay = std::chrono::milliseconds(4000);
+    server.Reply("POST", "/login", silent);
+    auto answer = Login();
+    bool ended = Wait(answer, 3.0);
+    SocialNetworkFacebook::serverLoginTimeoutSeconds = 30;
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(answer->success);
+    EXPECT_FALSE(answer->error.empty());
+    EXPECT_TRUE(Saw("show:facebook_login_failed"));
+    EXPECT_TRUE(Saw("hide:social_logging_in"));
+    EXPECT_FALSE(wrapper->IsLoggingInToNetwork(MGSocialNetwork::Facebook));
+}
+
 TEST_F(SocialLogin, AnInvalidTokenSendsThePlayerBackOnceThenFails) {
     int posts = 0;
     server.On("POST", "/login", [&](const LoopbackServer::Request&) {
@@ -245,6 +262,21 @@ TEST_F(SocialLogin, LogoutOfNetworkLeavesARunningLoginAlone) {
     AppServices::Get().logoutOfNetwork(AppSocialNetwork::Facebook);
     EXPECT_FALSE(wrapper->IsLoggedInToNetwork(MGSocialNetwork::Facebook));
     EXPECT_EQ(Profile().LoginToken, "");
+}
+
+TEST_F(SocialLogin, ALoginCutOffByLogoutReportsToNobody) {
+    auto reply = LoginReply("cut-off", true);
+    reply.delay = std::chrono::milliseconds(300);
+    server.Reply("POST", "/login", reply);
+    auto answer = Login();
+    ASSERT_TRUE(RunRealUntil([&] { return !server.Requests("POST", "/login").empty(); }));
+    wrapper->LogoutOfAllNetworks();
+    EXPECT_FALSE(wrapper->IsLoggingInToNetwork(MGSocialNetwork::Facebook));
+    Settle(1.0);
+    EXPECT_EQ(answer->calls, 0);
+    EXPECT_EQ(Profile().LoginToken, "");
+    EXPECT_FALSE(wrapper->IsLoggedInToNetwork(MGSocialNetwork::Facebook));
+    EXPECT_EQ(store->Downloads(), 0);
 }
 
 struct NameCase {
@@ -314,6 +346,59 @@ TEST_F(SocialLogin, NoTokenIsSentToAPlainHttpServerElsewhere) {
     ASSERT_TRUE(Wait(answer));
     EXPECT_FALSE(answer->success);
     EXPECT_EQ(answer->error, "insecure_connection");
+}
+
+}  // namespace
+
+namespace {
+
+class SocialDownloads : public OnlineFixture {};
+
+TEST_F(SocialDownloads, OtherPlayersPicturesAreDownloadedOrTheErrorIsLogged) {
+    std::ifstream in(std::string(SP_SOURCE_DIR) + "/resources/GUI/Online/avatar_none.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(png.empty());
+    LoopbackServer::Response image;
+    image.body = png;
+    image.contentType = "image/png";
+    server.Reply("GET", "/p.png", image);
+    server.Reply("GET", "/text.png", LoopbackServer::Response::Text("not an image"));
+
+    eng::LogCapture log;
+    std::shared_ptr<eng::Texture2D> got;
+    int calls = 0;
+    auto take = [&](std::shared_ptr<eng::Texture2D> t) {
+        ++calls;
+        got = std::move(t);
+    };
+    wrapper->StartRoutine(FBAPIUtil::LoadImgEnumerator(server.Url("/p.png"), take));
+    ASSERT_TRUE(RunRealUntil([&] { return calls > 0; }));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->width(), 128);
+
+    for (const char* path : {"/missing.png", "/text.png"}) {
+        wrapper->StartRoutine(FBAPIUtil::LoadImgEnumerator(server.Url(path), take));
+        Settle(0.5);
+    }
+    EXPECT_EQ(calls, 1) << "a failed download calls nobody";
+    EXPECT_GE(log.Count(eng::LogLevel::Error), 2u);
+}
+
+TEST_F(SocialDownloads, APictureForNoPlayerIsRefused) {
+    server.Reply("POST", "/login", LoginReply("t", false));
+    auto login = std::make_shared<int>(0);
+    wrapper->LoginToNetwork(MGSocialNetwork::Facebook, [login](bool, const std::string&) { ++*login; });
+    ASSERT_TRUE(RunRealUntil([&] { return *login > 0; }));
+    eng::LogCapture log;
+    int calls = 0;
+    wrapper->GetProfilePictureForPlayerFromNetwork(MGSocialNetwork::Facebook, [&](bool, auto) { ++calls; }, "");
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "No playerid set!"));
+    wrapper->GetProfilePictureForPlayerFromNetwork(
+        MGSocialNetwork::Facebook, [&](bool valid, std::shared_ptr<eng::Texture2D> t) { calls += valid && t ? 1 : 100; },
+        "100004217730981");
+    ASSERT_TRUE(RunRealUntil([&] { return calls > 0; }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(LineWith(platform::DesktopSocialSdk::kLogFile, "query", "/100004217730981/picture?g&width=256&height=256"));
 }
 
 }  // namespace
