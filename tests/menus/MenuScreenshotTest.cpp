@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "support/Screenshots.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Texture2D.h"
 #include "menus/MenusLinks.h"
 #include "profile/PlayerData.h"
@@ -98,6 +99,11 @@ TEST_F(MenuScreenshot, TheMainMenuAndTheRideSelectionAreSeen) {
     // The white cells and panels are there.
     EXPECT_GT(Near(selection, eng::Color(1, 1, 1, 1), 0.08f), 1500) << "no cells; see " << selection;
     EXPECT_TRUE(test::NotBlackNorFlat(selection));
+    // Browsing an owned ride from the main menu has no start face: its markers' placeholder spinners
+    // stay out of sight.
+    auto* right = engine->Find("MenuCanvas/Selection/RightPanel")->GetComponent<eng::CanvasGroup>();
+    ASSERT_NE(right, nullptr);
+    EXPECT_LT(right->alpha, 0.05f) << "see " << selection;
 }
 
 // The world map's level selection under the menu's top bar: the "Choose a level" banner clear of the
