@@ -220,11 +220,17 @@ def make_sprites(data):
 
 
 # ----------------------------------------------------------------- templates
+# Every rounded button clicks audibly: its own action list plays its click sound through the button audio.
+BUTTON_AUDIO = [{"type": "MGButtonAudio", "clickSound": "sfx_gui_button"},
+                {"type": "MGButtonAction", "onClick": [{"mTarget": ".", "mMethodName": "OnClick"}]}]
+
+
 def make_templates():
     write("Templates/Menus/RoundedButton.template.json", {
         "//": "A rounded, nine-sliced button with a caption; placing files set the colour, size and click.",
         "name": "RoundedButton",
-        "components": [rect((0, 0), (240, 90)), img(G + "btn_green", "#FFFFFF", raycast=True), {"type": "Button"}],
+        "components": [rect((0, 0), (240, 90)), img(G + "btn_green", "#FFFFFF", raycast=True), {"type": "Button"}]
+        + BUTTON_AUDIO,
         "children": [node("Label", [rect((0, 2), (0, 0), (0, 0), (1, 1)), text("", 30)])]})
     write("Templates/Menus/Sprite.template.json", {
         "//": "One image; placing files set its sprite, drawing type (sliced, filled) and rectangle.",

@@ -239,9 +239,12 @@ def button(name, parent, target, method, caption, anchor=(0.5, 0), pos=(0, 0), s
         children.append(ui("Label", rect((0, 0), (1, 1), (30, 0), (-70, 0)), label(caption, caption_size)))
     else:
         children.append(ui("Label", rect((0, 0), (1, 1), (0, 0), (-24, 0)), label(caption, caption_size)))
+    # The click sound first, so a handler that leaves the screen does not cut it off.
     return ui(name, rect(anchor, anchor, pos, size),
               [image("button_wide.png", colour, raycast=True), {"type": "Button"},
-               {"type": "MGButtonAction", "onClick": [{"mTarget": target, "mMethodName": method}]}],
+               {"type": "MGButtonAudio", "clickSound": "sfx_gui_button"},
+               {"type": "MGButtonAction", "onClick": [{"mTarget": path, "mMethodName": "OnClick"},
+                                                      {"mTarget": target, "mMethodName": method}]}],
               children, active=active), path
 
 

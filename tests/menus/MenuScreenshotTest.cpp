@@ -7,6 +7,7 @@
 
 #include "economy/BootTestEnv.h"
 #include "economy/offers/RaceEconomyLinks.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "support/Screenshots.h"
@@ -92,6 +93,7 @@ TEST_F(MenuScreenshot, TheMainMenuAndTheRideSelectionAreSeen) {
     }
 
     ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/MainMenu/RideButton"));
+    EXPECT_FALSE(eng::AudioSystem::Ensure().Playing("sfx_gui_button").empty()) << "the button clicks audibly";
     ASSERT_TRUE(RunRealUntil([&] { return On("Selection"); }, 20));
     RunRealUntil([] { return false; }, 1.5);  // the list and the panels come in
     std::string selection = ShotPath("Selection.png");
