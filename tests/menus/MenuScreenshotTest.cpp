@@ -65,19 +65,26 @@ protected:
         return top && top->gameObject()->name() == screen && !nav->IsInTransition() && nav->transitionQueue.empty();
     }
 
+    // A returning player with today's bonus taken (no reward screens in the way), in a window.
+    void BootToMainMenu() {
+        WriteReturningPlayer([](PlayerData& p) {
+            p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
+            p.Currencies.currencyData.goldAmount = 1250;
+            p.Currencies.currencyData.diamondAmount = 40;
+        });
+        Boot(true);
+        RaceEconomyLinks::Install();
+        MenusLinks::Install();
+        window = OpenWindow();
+    }
+
     test::ShotWindow shots;
+    bool window = false;
 };
 
 TEST_F(MenuScreenshot, TheMainMenuAndTheRideSelectionAreSeen) {
-    WriteReturningPlayer([](PlayerData& p) {
-        p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
-        p.Currencies.currencyData.goldAmount = 1250;
-        p.Currencies.currencyData.diamondAmount = 40;
-    });
-    Boot(true);
-    RaceEconomyLinks::Install();
-    MenusLinks::Install();
-    if (!OpenWindow()) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
+    BootToMainMenu();
+    if (!window) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     ASSERT_TRUE(RunRealUntil([&] { return InMenu() && engine->Find("MenuCanvas") && On("MainMenu"); }, 60));
     RunRealUntil([] { return false; }, 3.0);  // the splash fades out
     std::string menu = ShotPath("MainMenu.png");
@@ -111,16 +118,10 @@ TEST_F(MenuScreenshot, TheMainMenuAndTheRideSelectionAreSeen) {
 // The world map's level selection under the menu's top bar: the "Choose a level" banner clear of the
 // level pill and the gold counter.
 TEST_F(MenuScreenshot, TheWorldMapBannerKeepsClearOfTheTopBar) {
-    WriteReturningPlayer([](PlayerData& p) {
-        p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
-        p.Currencies.currencyData.goldAmount = 1250;
-    });
-    Boot(true);
-    RaceEconomyLinks::Install();
-    MenusLinks::Install();
-    if (!OpenWindow()) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
+    BootToMainMenu();
+    if (!window) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     ASSERT_TRUE(RunRealUntil([&] { return InMenu() && engine->Find("MenuCanvas") && On("MainMenu"); }, 60));
-    RunRealUntil([] { return false; }, 3.0);
+    RunRealUntil([] { return false; }, 3.0);  // the splash fades out
     ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/MainMenu/WorldMapButton"));
     ASSERT_TRUE(RunRealUntil([&] { return On("LevelSelection"); }, 30));
     RunRealUntil([] { return false; }, 1.5);
