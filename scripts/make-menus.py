@@ -220,11 +220,17 @@ def make_sprites(data):
 
 
 # ----------------------------------------------------------------- templates
+# Every rounded button clicks audibly: its own action list plays its click sound through the button audio.
+BUTTON_AUDIO = [{"type": "MGButtonAudio", "clickSound": "sfx_gui_button"},
+                {"type": "MGButtonAction", "onClick": [{"mTarget": ".", "mMethodName": "OnClick"}]}]
+
+
 def make_templates():
     write("Templates/Menus/RoundedButton.template.json", {
         "//": "A rounded, nine-sliced button with a caption; placing files set the colour, size and click.",
         "name": "RoundedButton",
-        "components": [rect((0, 0), (240, 90)), img(G + "btn_green", "#FFFFFF", raycast=True), {"type": "Button"}],
+        "components": [rect((0, 0), (240, 90)), img(G + "btn_green", "#FFFFFF", raycast=True), {"type": "Button"}]
+        + BUTTON_AUDIO,
         "children": [node("Label", [rect((0, 2), (0, 0), (0, 0), (1, 1)), text("", 30)])]})
     write("Templates/Menus/Sprite.template.json", {
         "//": "One image; placing files set its sprite, drawing type (sliced, filled) and rectangle.",
@@ -513,7 +519,29 @@ def selection_screen():
         label("UnlockLevel", "", (0, -160), (60, 30), 20, NAVY, active=False),
     ], active=False)
     right = panel("RightPanel", (-315, 150), (610, 280), "panel", [start_face, buy_face], amin=(1, 0))
+    # The panels start hidden and fade in and out as the screen decides: browsing from the main menu
+    # shows no start face, whose markers would otherwise keep their placeholder pictures.
+    for p in (left, right):
+        p["components"].append({"type": "CanvasGroup", "alpha": 0})
+
+    def fab(name, to):
+        # A tween template, kept switched off; each group copies it under the panel it fades.
+        tween = {"type": "TweenAlphaCanvasGroup", "from": 1 - to, "to": to, "duration": 0.25, "ignoreTimeScale": True}
+        return node(name, [{"type": "MGTweenFab", "tweeners": [{"tween": sel + "/PanelFabs/" + name}]}, tween])
+
+    def fade(name, target, fab_name):
+        return node(name, [{"type": "MGEffectsGroup", "tweenTarget": target,
+                            "tweens": [{"tweenFab": sel + "/PanelFabs/" + fab_name}]}])
+    fabs = node("PanelFabs", [], [fab("FadeIn", 1), fab("FadeOut", 0)], active=False)
+    fades = node("PanelFades", [], [fade("LeftIn", sel + "/LeftPanel", "FadeIn"),
+                                    fade("LeftOut", sel + "/LeftPanel", "FadeOut"),
+                                    fade("RightIn", sel + "/RightPanel", "FadeIn"),
+                                    fade("RightOut", sel + "/RightPanel", "FadeOut")])
     comps = [{"type": "SelectionViewController", "tableView": sel + "/List", "tabBarMenuHandler": sel + "/TabBar",
+              "panelLeftInEffectGroups": [sel + "/PanelFades/LeftIn"],
+              "panelLeftOutEffectGroups": [sel + "/PanelFades/LeftOut"],
+              "panelRightInEffectGroups": [sel + "/PanelFades/RightIn"],
+              "panelRightOutEffectGroups": [sel + "/PanelFades/RightOut"],
               "selectionBoostView": MENU + "SelectionBoost", "textSelectedName": sel + "/LeftPanel/Name",
               "textSelectedLevelName": sel + "/RightPanel/StartView/LevelName",
               "recommendedStatBlocksController": sel + "/LeftPanel/Stats",
@@ -537,7 +565,7 @@ def selection_screen():
               "imageLinkedPack": sel + "/RightPanel/ButtonsView/Pack/Banner",
               "onSaleBadge": sel + "/RightPanel/ButtonsView/Pack/Sale",
               "textAmountBannerValue": sel + "/RightPanel/ButtonsView/Pack/Count"}]
-    return screen("Selection", comps, [tab_bar, lst, left, right])
+    return screen("Selection", comps, [tab_bar, lst, left, right, fabs, fades])
 
 
 def marker(name, pos, sel):

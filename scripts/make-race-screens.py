@@ -239,9 +239,12 @@ def button(name, parent, target, method, caption, anchor=(0.5, 0), pos=(0, 0), s
         children.append(ui("Label", rect((0, 0), (1, 1), (30, 0), (-70, 0)), label(caption, caption_size)))
     else:
         children.append(ui("Label", rect((0, 0), (1, 1), (0, 0), (-24, 0)), label(caption, caption_size)))
+    # The click sound first, so a handler that leaves the screen does not cut it off.
     return ui(name, rect(anchor, anchor, pos, size),
               [image("button_wide.png", colour, raycast=True), {"type": "Button"},
-               {"type": "MGButtonAction", "onClick": [{"mTarget": target, "mMethodName": method}]}],
+               {"type": "MGButtonAudio", "clickSound": "sfx_gui_button"},
+               {"type": "MGButtonAction", "onClick": [{"mTarget": path, "mMethodName": "OnClick"},
+                                                      {"mTarget": target, "mMethodName": method}]}],
               children, active=active), path
 
 
@@ -374,7 +377,9 @@ def write_display(mode_label, turbo_cost):
         press("MoveRight", (1, 0), (-40, 40), "arrow_right.png", "OnButtonMoveRight"),
     ]
     bonus_path = HUD + "/Bonus"
-    bonus = ui("Bonus", rect((0.5, 0.5), (0.5, 0.5), (0, 200), (800, 150)), [{"type": "CanvasGroup", "alpha": 0}], [
+    # Below the distance panel and right of the better-ride hint; the delayed score sits under the
+    # score panel, so the banner's multiplier is drawn over no other number.
+    bonus = ui("Bonus", rect((0.5, 0.5), (0.5, 0.5), (20, 105), (540, 150)), [{"type": "CanvasGroup", "alpha": 0}], [
         ui("GoldIcon", rect((0, 0.5), (0, 0.5), (90, 30), (56, 56)), [image("coin.png")]),
         ui("BonusText", rect((0, 0.45), (1, 1)), label("", 54, SUN)),
         ui("BonusMultiplier", rect((0, 0), (1, 0.5)), label("", 44, ORANGE)),
@@ -386,7 +391,8 @@ def write_display(mode_label, turbo_cost):
     ])
     gold_path = HUD + "/GoldPanel/GoldAmount"
     gold_fx = [fx("GoldBounce", gold_path, [{"tweenFab": "FabTemplates/Bounce"}])]
-    delayed = ui("DelayedScore", rect((0.5, 1), (0.5, 1), (0, -190), (400, 70)), label("", 48, GREEN))
+    delayed = ui("DelayedScore", rect((1, 1), (1, 1), (-200, -110), (300, 56), pivot=(1, 1)),
+                 label("", 44, GREEN, "MiddleRight"))
     mode = ui("ModeLabel", rect((0, 1), (0, 1), (28, -112), (400, 40), pivot=(0, 1)),
               label(mode_label, 26, WHITE, "MiddleLeft"))
     better_path = HUD + "/BetterRide"

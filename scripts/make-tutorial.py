@@ -411,7 +411,9 @@ def first_run_screen():
         # The cards sit below the guide's speech bubble and above the continue button.
         return obj(name, [rect((0.5, 0.5), (0.5, 0.5), (-190 if name == "Female" else 190, -60), (250, 300)),
                           image(sprite, raycast=True), {"type": "Button"},
-                          {"type": "MGButtonAction", "onClick": [{"mTarget": ".", "mMethodName": method}]}],
+                          {"type": "MGButtonAudio", "clickSound": "sfx_gui_button"},
+                          {"type": "MGButtonAction", "onClick": [{"mTarget": name, "mMethodName": "OnClick"},
+                                                                 {"mTarget": ".", "mMethodName": method}]}],
                    [obj("Picture", [rect((0.5, 1), (0.5, 1), (0, -16), (200, 220), (0.5, 1)),
                                     image(guide_sprite, preserve=True)]),
                     obj("Name", [rect((0, 0), (1, 0), (0, 44), (0, 60))] +
@@ -431,11 +433,15 @@ def first_run_screen():
             # Bottom right: the bottom centre is the tutorial's badge.
             obj("Continue", [rect((1, 0), (1, 0), (-40, 36), (320, 104), (1, 0)),
                              image("button_continue.png", raycast=True), {"type": "Button"},
-                             {"type": "MGButtonAction", "onClick": [{"mTarget": ".", "mMethodName": "OnContinueButtonClick"}]}],
+                             {"type": "MGButtonAudio", "clickSound": "sfx_gui_button"},
+                             {"type": "MGButtonAction", "onClick": [{"mTarget": "Continue", "mMethodName": "OnClick"},
+                                                                    {"mTarget": ".", "mMethodName": "OnContinueButtonClick"}]}],
                 [obj("Label", [full()] + text("Continue", 40, "#FFFFFF", key="tutorial_continue_btn"))], active=False),
             obj("Settings", [rect((1, 1), (1, 1), (-24, -24), (96, 96), (1, 1)), image("button_round.png", raycast=True),
                              {"type": "Button"},
-                             {"type": "MGButtonAction", "onClick": [{"mTarget": ".", "mMethodName": "OnSettingsButtonClick"}]}],
+                             {"type": "MGButtonAudio", "clickSound": "sfx_gui_button"},
+                             {"type": "MGButtonAction", "onClick": [{"mTarget": "Settings", "mMethodName": "OnClick"},
+                                                                    {"mTarget": ".", "mMethodName": "OnSettingsButtonClick"}]}],
                 [obj("Label", [full()] + text("\u2699", 54, "#FFFFFF", bold=False))]),
         ],
     }

@@ -472,7 +472,9 @@ def level_selection_template():
                 {"name": "Play", "components": [rect([1, 0], [1, 0], [-150, 70], [240, 96]),
                                                 {"type": "Image", "sprite": WM + "/Sprites/button_green"},
                                                 {"type": "Button"},
+                                                {"type": "MGButtonAudio", "clickSound": "sfx_gui_levelstart"},
                                                 {"type": "MGButtonAction", "onClick": [
+                                                    {"mTarget": "Play", "mMethodName": "OnClick"},
                                                     {"mTarget": ".", "mMethodName": "OnPlayButtonClick"}]}],
                  "children": [label("Play", 46)]}]}
 

@@ -1,12 +1,14 @@
 #include "menus/MenusLinks.h"
 
 #include "app/AppServices.h"
+#include "engine/audio/AudioSystem.h"
 #include "menus/main/MainMenuViewController.h"
 #include "menus/main/PlayerStatsViewController.h"
 #include "menus/settings/SettingsViewController.h"
 #include "online/DailyChallengeController.h"
 #include "race/rider/MenuCharacterRideInitialization.h"
 #include "race/RaceLinks.h"
+#include "ui_framework/MGControls.h"
 
 void MenusLinks::Install() {
     RaceLinks& race = RaceLinks::Get();
@@ -29,9 +31,14 @@ void MenusLinks::Install() {
         MainMenuViewController::CanShowDailyLogin = true;
     };
     app.createDailyChallengeController = [] { DailyChallengeController::Init(); };
+    // The game's buttons name their sounds; the game's sound effects play them. An empty name is no sound.
+    MGGUI::MGButtonAudio::onPlayAudio = [](const std::string& audioClipName) {
+        if (!audioClipName.empty()) eng::AudioSystem::Ensure().PlaySfx(audioClipName);
+    };
 }
 
 void MenusLinks::ResetStatics() {
+    MGGUI::MGButtonAudio::onPlayAudio = nullptr;
     PlayerStatsViewController::CurrentBackAction = nullptr;
     PlayerStatsViewController::CanPlayTransition = false;
     MainMenuViewController::CanShowDailyLogin = false;

@@ -77,6 +77,15 @@ TEST_F(RaceScreenShots, TheDisplayThePauseAndTheResultsAreSeen) {
     std::string shot = ShotPath("hud.png");
     ASSERT_TRUE(Capture(shot));
     EXPECT_GT(ColourfulShare(shot), 0.3f) << "see " << shot;
+    EXPECT_TRUE(test::NotBlackNorFlat(shot));
+    // The bonus banner's multiplier is drawn over no other number of the display.
+    const std::string display = "IngameCanvas/GameHUD/";
+    // The banner at rest is shrunk to nothing: measure it as it shows.
+    engine->Find(display + "Bonus")->transform()->SetLocalScale(eng::Vector3(1, 1, 1));
+    for (const char* other : {"DelayedScore", "TimePanel", "ScorePanel"}) {
+        EXPECT_TRUE(test::Apart(display + "Bonus/BonusMultiplier", display + other)) << "see " << shot;
+        EXPECT_TRUE(test::Apart(display + "Bonus/BonusText", display + other)) << "see " << shot;
+    }
 
     GameController::PauseGame();
     level->StopGame(GameState::Paused);
@@ -95,9 +104,18 @@ TEST_F(RaceScreenShots, TheDisplayThePauseAndTheResultsAreSeen) {
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(RunRealUntil([&] { return results->didCheckLevelUp; }, 30.0));
     Wait(0.5);
+    ASSERT_TRUE(results->doubleCoinButton);
+    results->doubleCoinButton->SetActive(true);  // as a video on offer shows it
     shot = ShotPath("results.png");
     ASSERT_TRUE(Capture(shot));
     EXPECT_GT(ColourfulShare(shot), 0.1f) << "see " << shot;
+    EXPECT_TRUE(test::NotBlackNorFlat(shot));
+    const std::string screen = "IngameCanvas/Screens/ResultsNormal/";
+    for (const char* other : {"Middle/Stunts/Value", "Middle/Gold/Value", "Bottom", "MenuNormal"})
+        EXPECT_TRUE(test::Apart(screen + "DoubleCoins", screen + other)) << "see " << shot;
+    int lit = 0;
+    for (const auto& star : results->starRequirements) lit += star.objectEarned && star.objectEarned->activeSelf();
+    EXPECT_EQ(lit, results->starsEarned) << "see " << shot;
 
     // The other two race screens, for whoever looks at the folder.
     hud->NavigationController()->PopToRootViewController(false);

@@ -153,3 +153,48 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+class FirstRunShot : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ShotDisplay::Start(); }
+    static void TearDownTestSuite() { test::ShotDisplay::Stop(); }
+    void SetUp() override {
+        if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; the first run is not drawn";
+    }
+    void TearDown() override { RenderSettings::Reset(); }
+};
+
+// A new player's first screen under the tutorial's first step and badge: the badge clear of Continue,
+// the guide's bubble clear of both rider cards and of the title.
+TEST_F(FirstRunShot, TheBadgeAndTheBubbleKeepClearOfTheFirstRunScreensControls) {
+    Engine engine(EngineConfig{false});
+    test::ShotWindow shots;
+    if (!shots.Open(engine)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
+    ASSERT_NE(engine.sceneManager().LoadSceneNow("MainMenu", LoadSceneMode::Single), nullptr);
+    ASSERT_NE(engine.sceneManager().LoadSceneNow("Tutorial", LoadSceneMode::Additive), nullptr);
+    Transform* at = engine.Find("MenuCanvas")->transform()->Find("FirstRunScreen");
+    ASSERT_TRUE(at);
+    at->gameObject()->SetActive(true);
+    if (auto* group = at->gameObject()->GetComponent<CanvasGroup>()) group->SetAlpha(1.0f);
+    at->Find("Continue")->gameObject()->SetActive(true);
+    SceneObject* step = engine.Find("TutorialCanvas/step_1");
+    ASSERT_TRUE(step);
+    SceneObject* panel = step->transform()->Find("Panel")->gameObject();
+    panel->SetActive(true);
+    panel->GetComponent<CanvasGroup>()->SetAlpha(1.0f);
+    panel->transform()->Find("Bubble")->SetLocalScale(Vector3(1, 1, 1));
+    engine.RunFrames(5);
+    std::string png = test::ShotPath("tutorial", "first_run_layout.png");
+    ASSERT_TRUE(shots.Capture(engine, png));
+    EXPECT_TRUE(test::NotBlackNorFlat(png));
+    const std::string screen = "MenuCanvas/FirstRunScreen/", bubble = "TutorialCanvas/step_1/Panel/Bubble";
+    EXPECT_TRUE(test::Apart("TutorialCanvas/FirstRaceBadge", screen + "Continue")) << "see " << png;
+    for (const char* control : {"Male", "Female", "Title", "Continue"})
+        EXPECT_TRUE(test::Apart(bubble, screen + control)) << "see " << png;
+    shots.Close();
+    engine.Shutdown();
+}
+
+}  // namespace

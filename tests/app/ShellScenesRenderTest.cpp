@@ -8,9 +8,11 @@
 
 #include "app/MGSceneManager.h"
 #include "AppFixture.h"
+#include "app/EffectsLoaders.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/AppLoop.h"
 #include "support/Screenshots.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Texture2D.h"
 
 namespace {
@@ -114,4 +116,32 @@ TEST_F(ShellScenesRenderTest, AWindowedRunKeepsToTheTargetFrameRate) {
     // 29 frame periods at least; a loop that does not wait draws these in a small part of that.
     EXPECT_GE(seconds, 29.0 / 60.0 - 0.02);
     EXPECT_GT(Look(o.screenshotPath).litShare, 0.95f) << "see " << o.screenshotPath;
+}
+
+// The loading screen as a player sees it: the navy popup, its label and the spinner.
+TEST_F(ShellScenesRenderTest, TheLoadingScreenIsSeen) {
+    if (!OpenWindow()) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
+    ASSERT_NE(engine->sceneManager().LoadSceneNow("LoadingScreen", LoadSceneMode::Single), nullptr);
+    engine->Find("LoadingCanvas/LoadingPopup")->GetComponent<eng::CanvasGroup>()->SetAlpha(1.0f);
+    RunRealUntil([] { return false; }, 0.8);
+    std::string png = test::ShotPath("", "loading.png");
+    ASSERT_TRUE(Capture(png));
+    EXPECT_TRUE(test::NotBlackNorFlat(png));
+}
+
+// On the virtual clock: the loading screen's outer ring turns at once, the inner one joins half a second
+// later.
+class LoadingScreenSpinner : public AppFixture {};
+
+TEST_F(LoadingScreenSpinner, TheOuterRingTurnsAtOnceAndTheInnerHalfASecondLater) {
+    ASSERT_NE(engine->sceneManager().LoadSceneNow("LoadingScreen", LoadSceneMode::Single), nullptr);
+    ASSERT_TRUE(engine->Find("LoadingCanvas/LoadingPopup/Spinner")->GetComponent<LoadingSpinnerEffect>());
+    eng::Transform* outer = engine->Find("LoadingCanvas/LoadingPopup/Spinner/Outer")->transform();
+    eng::Transform* inner = engine->Find("LoadingCanvas/LoadingPopup/Spinner/Inner")->transform();
+    auto angle = [](eng::Transform* t) { return eng::Quat::EulerAngles(t->localRotation()).z; };
+    engine->RunSeconds(0.3);
+    EXPECT_NE(angle(outer), 0.0f) << "the outer ring turns at once";
+    EXPECT_FLOAT_EQ(angle(inner), 0.0f) << "the inner ring waits";
+    engine->RunSeconds(0.4);
+    EXPECT_NE(angle(inner), 0.0f) << "the inner ring turns after its delay";
 }

@@ -7,9 +7,11 @@
 
 #include "economy/BootTestEnv.h"
 #include "economy/offers/RaceEconomyLinks.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "support/Screenshots.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Texture2D.h"
 #include "menus/MenusLinks.h"
 #include "profile/PlayerData.h"
@@ -63,19 +65,26 @@ protected:
         return top && top->gameObject()->name() == screen && !nav->IsInTransition() && nav->transitionQueue.empty();
     }
 
+    // A returning player with today's bonus taken (no reward screens in the way), in a window.
+    void BootToMainMenu() {
+        WriteReturningPlayer([](PlayerData& p) {
+            p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
+            p.Currencies.currencyData.goldAmount = 1250;
+            p.Currencies.currencyData.diamondAmount = 40;
+        });
+        Boot(true);
+        RaceEconomyLinks::Install();
+        MenusLinks::Install();
+        window = OpenWindow();
+    }
+
     test::ShotWindow shots;
+    bool window = false;
 };
 
 TEST_F(MenuScreenshot, TheMainMenuAndTheRideSelectionAreSeen) {
-    WriteReturningPlayer([](PlayerData& p) {
-        p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
-        p.Currencies.currencyData.goldAmount = 1250;
-        p.Currencies.currencyData.diamondAmount = 40;
-    });
-    Boot(true);
-    RaceEconomyLinks::Install();
-    MenusLinks::Install();
-    if (!OpenWindow()) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
+    BootToMainMenu();
+    if (!window) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     ASSERT_TRUE(RunRealUntil([&] { return InMenu() && engine->Find("MenuCanvas") && On("MainMenu"); }, 60));
     RunRealUntil([] { return false; }, 3.0);  // the splash fades out
     std::string menu = ShotPath("MainMenu.png");
@@ -91,6 +100,7 @@ TEST_F(MenuScreenshot, TheMainMenuAndTheRideSelectionAreSeen) {
     }
 
     ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/MainMenu/RideButton"));
+    EXPECT_FALSE(eng::AudioSystem::Ensure().Playing("sfx_gui_button").empty()) << "the button clicks audibly";
     ASSERT_TRUE(RunRealUntil([&] { return On("Selection"); }, 20));
     RunRealUntil([] { return false; }, 1.5);  // the list and the panels come in
     std::string selection = ShotPath("Selection.png");
@@ -98,21 +108,20 @@ TEST_F(MenuScreenshot, TheMainMenuAndTheRideSelectionAreSeen) {
     // The white cells and panels are there.
     EXPECT_GT(Near(selection, eng::Color(1, 1, 1, 1), 0.08f), 1500) << "no cells; see " << selection;
     EXPECT_TRUE(test::NotBlackNorFlat(selection));
+    // Browsing an owned ride from the main menu has no start face: its markers' placeholder spinners
+    // stay out of sight.
+    auto* right = engine->Find("MenuCanvas/Selection/RightPanel")->GetComponent<eng::CanvasGroup>();
+    ASSERT_NE(right, nullptr);
+    EXPECT_LT(right->alpha, 0.05f) << "see " << selection;
 }
 
 // The world map's level selection under the menu's top bar: the "Choose a level" banner clear of the
 // level pill and the gold counter.
 TEST_F(MenuScreenshot, TheWorldMapBannerKeepsClearOfTheTopBar) {
-    WriteReturningPlayer([](PlayerData& p) {
-        p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
-        p.Currencies.currencyData.goldAmount = 1250;
-    });
-    Boot(true);
-    RaceEconomyLinks::Install();
-    MenusLinks::Install();
-    if (!OpenWindow()) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
+    BootToMainMenu();
+    if (!window) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     ASSERT_TRUE(RunRealUntil([&] { return InMenu() && engine->Find("MenuCanvas") && On("MainMenu"); }, 60));
-    RunRealUntil([] { return false; }, 3.0);
+    RunRealUntil([] { return false; }, 3.0);  // the splash fades out
     ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/MainMenu/WorldMapButton"));
     ASSERT_TRUE(RunRealUntil([&] { return On("LevelSelection"); }, 30));
     RunRealUntil([] { return false; }, 1.5);

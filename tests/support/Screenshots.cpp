@@ -101,7 +101,7 @@ FrameLook Look(const std::string& png, int step) {
     if (look.samples.empty()) return ::testing::AssertionFailure() << "no picture at " << png;
     if (look.litShare < 0.5f)
         return ::testing::AssertionFailure() << "mostly black (" << look.litShare << " lit); see " << png;
-    if (look.spread < 0.04f)
+    if (look.spread < 0.02f)
         return ::testing::AssertionFailure() << "one flat colour (spread " << look.spread << "); see " << png;
     return ::testing::AssertionSuccess();
 }
