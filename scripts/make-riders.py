@@ -426,13 +426,17 @@ def wheel_mesh():
 
 
 def banana_mesh():
-    """The inflatable banana (along y, bent; the ride lays it along x) with two blend shapes that
-    flex it: "TipsUp" curls both ends up, "Sway" bends it into an S sideways."""
+    """The inflatable banana, bent, laid along x with its tips up, and two blend shapes that flex
+    it: "TipsUp" curls both ends up, "Sway" bends it into an S sideways."""
     mesh = cylinder_mesh(0.28, 0.2, -1.1, 1.1, 18, name="Banana", bend=lambda t: 0.35 * math.sin(math.pi * t))
+    # Turned a quarter about z in the mesh itself (its y axis becomes x, the bend points down), so
+    # that the part needs no rotation of its own.
+    mesh["vertices"] = [r4([y, -x, z]) for x, y, z in mesh["vertices"]]
+    mesh["normals"] = [r4([y, -x, z]) for x, y, z in mesh["normals"]]
     up, sway = [], []
     for x, y, z in mesh["vertices"]:
-        t = y / 1.1
-        up.append(r4([-0.14 * t * t, 0, 0]))  # the ride's up is the mesh's -x
+        t = x / 1.1
+        up.append(r4([0, 0.14 * t * t, 0]))
         sway.append(r4([0, 0, 0.1 * t * t * t]))
     mesh["blendShapes"] = [{"name": "TipsUp", "deltaVertices": up}, {"name": "Sway", "deltaVertices": sway}]
     return mesh
@@ -557,7 +561,7 @@ def ride_shape(shape, a, b):
         return out
     if shape == "banana":
         # An inflatable: its shape flexes as it rides.
-        banana = {"name": "Banana", "layer": "Ride", "position": [0, 0.05, 0], "rotation": [0, 0, -90],
+        banana = {"name": "Banana", "layer": "Ride", "position": [0, 0.05, 0],
                   "components": [{"type": "SkinnedMeshRenderer", "sharedMesh": PLAYER + "/Meshes/Banana",
                                   "sharedMaterials": [a]},
                                  {"type": "Dance", "Speed": 0.8, "Power": 1.5}]}

@@ -27,6 +27,7 @@
 #include "race/rider/Ride.h"
 #include "race/rider/RideIKController.h"
 #include "race/rider/TankTracks.h"
+#include "race/UpdatableManager.h"
 
 namespace {
 
@@ -189,6 +190,7 @@ TEST_F(RiderPoses, TheKayaksPaddleStrokesAndTheHandsGoWithIt) {
 }
 
 TEST_F(RiderPoses, TheJeepsBeltsRollWithItsWheelAndTheBananaWobbles) {
+    engine->CreateObject("Updates")->AddComponent<UpdatableManager>();
     Assemble("CH_Mia", "RI_ArmyJeep");
     auto* belts = ik->gameObject()->GetComponentInChildren<TankTracks>();
     ASSERT_TRUE(belts);
@@ -196,6 +198,15 @@ TEST_F(RiderPoses, TheJeepsBeltsRollWithItsWheelAndTheBananaWobbles) {
     ASSERT_TRUE(belts->Material);
     EXPECT_FALSE(belts->Material->mainTexture.empty()) << "a tread to scroll";
     std::shared_ptr<eng::Material> belt = belts->Material;
+    // Driving forwards turns the front wheel forwards and runs the belt's tread the other way on the texture.
+    eng::Rigidbody* body = rider->PhysicalPlayer->Rigidbody.Get();
+    for (int i = 0; i < 10; ++i) {
+        body->SetPosition(body->position() + eng::Vector3(0.2f, 0.0f, 0.0f));
+        engine->RunFrames(1);
+    }
+    EXPECT_GT(belts->wheel->RPS, 0.0f);
+    EXPECT_LT(belt->GetTextureOffset("_MainTex").y, 0.0f);
+    EXPECT_EQ(belt->GetTextureOffset("_Normal"), belt->GetTextureOffset("_MainTex"));
     TearDownRider();
     EXPECT_EQ(belt->GetTextureOffset("_MainTex"), eng::Vector2(0.0f)) << "a destroyed jeep leaves its belt at rest";
 
