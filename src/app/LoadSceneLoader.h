@@ -65,6 +65,8 @@ public:
     void ResetTimeScale();
 
     LoadSceneShowingState State() const { return showingLogoState; }
+    // The scenes of the switch under way; the first becomes the active one once all have loaded.
+    const std::vector<std::string>& ScenesToLoad() const { return scenesToLoad; }
     float WaitingTimeRemaining() const { return waitingTimeRemaining; }
     // Clears the static switch state (a new engine in tests).
     static void ResetStatics();

@@ -23,6 +23,7 @@
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
 #include "support/LoopbackServer.h"
+#include "support/Screenshots.h"
 #include "support/UiTestUtil.h"
 #include "ui_framework/MGNavigationController.h"
 
@@ -242,5 +243,50 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"TooOld", 200, R"({"content":{"data":false}})", "PopupAppUpdate"},
                       VersionCase{"NoAnswer", -1, "", "error_generic"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Where the stage camera shows the menu rider, in screen pixels.
+bool RiderOnScreen(eng::Engine& engine, eng::Vector2& out) {
+    eng::SceneObject* rider = engine.Find("CharacterRideInMenu/MenuRider");
+    eng::SceneObject* rig = engine.Find("CharacterRideInMenu/MainCameraRig");
+    eng::Camera* camera = rig ? rig->GetComponent<eng::Camera>() : nullptr;
+    if (!rider || !camera) return false;
+    eng::Vector3 p = camera->WorldToScreenPoint(rider->transform()->position() + eng::Vector3(0, 0.8f, 0));
+    out = {p.x, p.y};
+    return true;
+}
+
+// Back in the main menu after a race, the menu rider stands where a start shows it: left of the menu's
+// buttons, not over the Daily Race button.
+TEST_F(MenuBoot, AfterARaceTheMenuRiderStandsClearOfTheDailyRaceButton) {
+    WriteReturningPlayer([](PlayerData& p) { p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now()); });
+    BootGame();
+    ASSERT_TRUE(MenuReady());
+    RunRealUntil([] { return false; }, 1.0);
+    eng::Vector2 before;
+    ASSERT_TRUE(RiderOnScreen(*engine, before));
+    ASSERT_TRUE(TapTo("MenuCanvas/MainMenu/WorldMapButton", "LevelSelection"));
+    ASSERT_TRUE(TapMapNode(1, "Selection"));
+    RunRealUntil([] { return false; }, 1.0);
+    ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/Selection/RightPanel/StartView/Green"));
+    ASSERT_TRUE(RunRealUntil([] { return MGSceneManager::HasSceneLoaded("GameEndless"); }, 60));
+    RunRealUntil([] { return false; }, 3.0);
+    GameController::Instance()->NavigateToMainMenuFromGame();
+    ASSERT_TRUE(RunRealUntil([&] {
+        return !MGSceneManager::HasSceneLoaded("GameEndless") && Top() == "MainMenu" && Settled();
+    }, 60)) << "top is " << Top();
+    RunRealUntil([] { return false; }, 1.0);
+    eng::Vector2 after;
+    ASSERT_TRUE(RiderOnScreen(*engine, after));
+    eng::Rect daily;
+    ASSERT_TRUE(test::ScreenRectOf("MenuCanvas/MainMenu/DailyRaceButton", daily));
+    EXPECT_FALSE(daily.Contains(after)) << "the rider at " << after.x << ", " << after.y << " (" << before.x << ", "
+                                        << before.y << " before the race)";
+    EXPECT_NEAR(after.x, before.x, 40.0f);
+    EXPECT_NEAR(after.y, before.y, 40.0f);
+}
 
 }  // namespace

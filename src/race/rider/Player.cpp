@@ -1,5 +1,6 @@
 #include "race/rider/Player.h"
 
+#include "app/LoadSceneLoader.h"
 #include "app/MGSceneManager.h"
 #include "app/ResourceLoader.h"
 #include "app/VeloraHash.h"
@@ -33,6 +34,12 @@ std::string Player::Fallback(const char* settingKey) {
 
 void Player::Start() {
     if (MGSceneManager::IsActiveScene("MainMenu") || MGSceneManager::IsActiveScene("LaunchScene")) IsMenuPlayer_ = true;
+    // Back from a race the menu's scenes load beside the loading screen, and "MainMenu" becomes the
+    // active scene only once all of them are in: a rider starting meanwhile is the menu's all the same.
+    LoadSceneLoader* loader = LoadSceneLoader::ActiveLoadSceneLoader.Get();
+    if (LoadSceneLoader::IsLoading && loader && !loader->ScenesToLoad().empty() &&
+        loader->ScenesToLoad().front() == "MainMenu")
+        IsMenuPlayer_ = true;
 }
 
 bool Player::IsInvincible() const { return CharInstance && CharInstance->IsInvincible; }
