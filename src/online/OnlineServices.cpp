@@ -13,6 +13,8 @@
 #include "platform/DesktopGameServices.h"
 #include "platform/DesktopSocialCommon.h"
 #include "platform/DesktopSocialSdk.h"
+#include "profile/PlayerData.h"
+#include "race/GameController.h"
 #include "race/RaceLinks.h"
 
 namespace {
@@ -40,7 +42,15 @@ void OnlineServices::Install() {
         return w && w->IsLoggingInToNetwork(ToNetwork(n));
     };
     app.logoutOfNetwork = [](AppSocialNetwork n) {
-        if (SocialNetworkWrapper* w = Wrapper()) w->LogoutOfNetwork(ToNetwork(n));
+        SocialNetworkWrapper* w = Wrapper();
+        if (w && w->IsLoggedInToNetwork(ToNetwork(n))) {
+            w->LogoutOfNetwork(ToNetwork(n));
+            return;
+        }
+        // A login under way answers a rejected token itself; with none, the stored token would be sent
+        // again on every request, so it goes.
+        if (w && w->IsLoggingInToNetwork(ToNetwork(n))) return;
+        if (PlayerData* p = GameController::PlayerData(); p && !p->LoginToken.empty()) p->SetLoginToken("");
     };
     app.authenticate = [](bool forced, std::function<void(bool)> callback) {
         SocialAuth* auth = SocialAuth::Instance();

@@ -3,6 +3,7 @@
 // an invalid token, focus lost during the server login, and the own name and picture.
 
 #include "OnlineFixture.h"
+#include "app/AppServices.h"
 #include "online/FBAPIUtil.h"
 #include "engine/ui/Texture2D.h"
 #include "online/SecureTransport.h"
@@ -402,3 +403,20 @@ TEST_F(SocialDownloads, APictureForNoPlayerIsRefused) {
 }
 
 }  // namespace
+
+// The transport's "invalid_access_token" logs the player out: a logged-in player through the network,
+// a stored token with no login of this run (an offline social start) by clearing it all the same.
+TEST_F(SocialLogin, ARejectedTokenIsClearedWithOrWithoutALoginOfThisRun) {
+    Profile().SetLoginToken("stale");
+    AppServices::Get().logoutOfNetwork(AppSocialNetwork::Facebook);
+    EXPECT_EQ(Profile().LoginToken, "");
+
+    server.Reply("POST", "/login", LoginReply("fresh", false));
+    auto answer = Login();
+    ASSERT_TRUE(Wait(answer));
+    ASSERT_TRUE(answer->success);
+    ASSERT_EQ(Profile().LoginToken, "fresh");
+    AppServices::Get().logoutOfNetwork(AppSocialNetwork::Facebook);
+    EXPECT_EQ(Profile().LoginToken, "");
+    EXPECT_FALSE(wrapper->IsLoggedInToNetwork(MGSocialNetwork::Facebook));
+}
