@@ -21,6 +21,7 @@ R = 1.4  # trough radius
 T = 0.14  # shell thickness
 OPEN = 80.0  # half the angle of an open trough, degrees
 TYPES = ["None", "Open", "Closed", "Invisible"]
+SLIDE_FRICTION = 0.3  # the track colliders' (the engine's default is 0.6)
 TD = "Track Data"
 RES = "IPSpecific/" + TD
 
@@ -445,8 +446,11 @@ def piece_template(name):
         tp["ResettableComponents"] = ["CheckPoint"]
     elif name == "Start":
         pass
+    # A wet slide is slippery. The rider is held to the surface under its centre, so a long ride (its
+    # spheres two units apart) presses both ends into every dip; at the engine's default friction
+    # that pressure held long rides still in halfpipes and at joints, with the water pushing on.
     return {"name": name, "layer": "Track",
-            "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}, {"type": "MeshCollider"}, tp],
+            "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}, {"type": "MeshCollider", "friction": SLIDE_FRICTION}, tp],
             "children": children + track_items.piece_children(name)}
 
 
