@@ -60,7 +60,7 @@ void BM_AssembleLevelInGame(benchmark::State& state) {
         << ", \"CharacterSkinSelections\": {\"mainSelectedSkin\": {\"identifier\": \"CH_Mia\"}},"
            " \"RideSkinSelections\": {\"mainSelectedSkin\": {\"identifier\": \"RI_Tube\"}}}";
     platform::SetDataFolder(dir.string());
-    std::vector<double> totals, earlies, lates;
+    std::vector<double> totals, earlies, lates, longest;
     int frames = 0, pieces = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -104,6 +104,7 @@ void BM_AssembleLevelInGame(benchmark::State& state) {
                 double total = 0.0;
                 for (double ms : frameMs) total += ms;
                 totals.push_back(total);
+                longest.push_back(*std::max_element(frameMs.begin(), frameMs.end()));
                 size_t q = rebuildMs.size() / 4;
                 earlies.push_back(Median(std::vector<double>(rebuildMs.begin(), rebuildMs.begin() + static_cast<std::ptrdiff_t>(q))));
                 lates.push_back(Median(std::vector<double>(rebuildMs.end() - static_cast<std::ptrdiff_t>(q), rebuildMs.end())));
@@ -125,6 +126,8 @@ void BM_AssembleLevelInGame(benchmark::State& state) {
     // Medians over the iterations; the loading frames' own times, not the set-up around them.
     state.counters["assemble_ms"] = Median(totals);
     state.counters["frames"] = frames;
+    // The longest loading frame: the one that spawns the pieces.
+    state.counters["longest_ms"] = Median(longest);
     state.counters["pieces"] = pieces;
     // A rebuild frame in the first and in the last quarter of the rebuilds.
     state.counters["early_us"] = Median(earlies) * 1e3;

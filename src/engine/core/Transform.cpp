@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -181,26 +185,50 @@ namespace {
 // parent's TransformPoint of the child's local position agree to the bit.
 inline Vector4 ApplyPoint(const Matrix4x4& m, const Vector3& p) { return m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3]; }
 inline Vector4 ApplyVector(const Matrix4x4& m, const Vector3& v) { return m[0] * v.x + m[1] * v.y + m[2] * v.z; }
+
+// parent * [c0 c1 c2 p]: the same products and sums, in the same order, as ApplyVector and
+// ApplyPoint, four lanes at a time (so the same bits); this is most of a moving hierarchy's frame.
+inline void ComposeWorld(const Matrix4x4& pm, const Vector3& c0, const Vector3& c1, const Vector3& c2, const Vector3& p,
+                         Matrix4x4& out) {
+#if defined(__SSE2__)
+    const __m128 m0 = _mm_loadu_ps(&pm[0][0]), m1 = _mm_loadu_ps(&pm[1][0]);
+    const __m128 m2 = _mm_loadu_ps(&pm[2][0]), m3 = _mm_loadu_ps(&pm[3][0]);
+    auto apply = [&](const Vector3& v) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, _mm_set1_ps(v.x)), _mm_mul_ps(m1, _mm_set1_ps(v.y))),
+                          _mm_mul_ps(m2, _mm_set1_ps(v.z)));
+    };
+    _mm_storeu_ps(&out[0][0], apply(c0));
+    _mm_storeu_ps(&out[1][0], apply(c1));
+    _mm_storeu_ps(&out[2][0], apply(c2));
+    _mm_storeu_ps(&out[3][0], _mm_add_ps(apply(p), m3));
+#else
+    out[0] = ApplyVector(pm, c0);
+    out[1] = ApplyVector(pm, c1);
+    out[2] = ApplyVector(pm, c2);
+    out[3] = ApplyPoint(pm, p);
+#endif
+}
 }  // namespace
 
-void Transform::UpdateWorld() const {
-    if (!worldStale_) return;
+void Transform::ComputeWorld() const {
     // Rotation and scale of this level: the columns of R * S.
     const Quaternion& q = localRotation_;
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
     const Vector3& s = localScale_;
-    Vector3 c0 = Vector3(1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy)) * s.x;
-    Vector3 c1 = Vector3(2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx)) * s.y;
-    Vector3 c2 = Vector3(2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy)) * s.z;
+    Vector3 c0(1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy));
+    Vector3 c1(2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx));
+    Vector3 c2(2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy));
+    // Most objects have unit scale, and a product with 1 is the number itself.
+    if (s.x != 1.0f || s.y != 1.0f || s.z != 1.0f) {
+        c0 *= s.x;
+        c1 *= s.y;
+        c2 *= s.z;
+    }
     if (parent_) {
         parent_->UpdateWorld();
-        const Matrix4x4& pm = parent_->world_;
-        world_[0] = ApplyVector(pm, c0);
-        world_[1] = ApplyVector(pm, c1);
-        world_[2] = ApplyVector(pm, c2);
-        world_[3] = ApplyPoint(pm, localPosition_);
+        ComposeWorld(parent_->world_, c0, c1, c2, localPosition_, world_);
     } else {
         world_[0] = Vector4(c0, 0.0f);
         world_[1] = Vector4(c1, 0.0f);
@@ -222,18 +250,7 @@ void Transform::UpdateRotation() const {
     rotationStale_ = false;
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-    UpdateWorld();
-    return world_;
-}
-
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
-
-Vector3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    UpdateWorld();
-    return Vector3(world_[3]);
-}
 
 Quaternion Transform::rotation() const {
     if (!parent_) return localRotation_;

@@ -45,7 +45,11 @@ public:
     Vector3 localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
 
-    Vector3 position() const;
+    Vector3 position() const {
+        if (!parent_) return localPosition_;
+        UpdateWorld();
+        return Vector3(world_[3]);
+    }
     Quaternion rotation() const;
     Vector3 lossyScale() const;
     void SetPosition(const Vector3& p);
@@ -60,7 +64,11 @@ public:
     void SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
     void SetUp(const Vector3& u) { SetRotation(Quat::FromToRotation(Vec::Up(), u)); }
 
-    Matrix4x4 localToWorldMatrix() const;
+    // The cached matrix: good until this transform or an ancestor next moves.
+    const Matrix4x4& localToWorldMatrix() const {
+        UpdateWorld();
+        return world_;
+    }
     Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
@@ -113,19 +121,23 @@ private:
     // World poses are cached and worked out on demand from the parent's. A transform whose cache is
     // stale has stale descendants too, so marking stops at a subtree that is already stale.
     void InvalidateWorld();
-    void UpdateWorld() const;
+    void UpdateWorld() const {
+        if (worldStale_) ComputeWorld();
+    }
+    void ComputeWorld() const;
     void UpdateRotation() const;
 
+    // What a frame of moving objects reads and writes comes first, together.
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    mutable bool worldStale_ = true;
+    mutable bool rotationStale_ = true;
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
     uint64_t stamp_ = 0;
-    mutable bool worldStale_ = true;
-    mutable bool rotationStale_ = true;
-    mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<Transform*> children_;
     mutable Matrix4x4 world_{1.0f};  // local to world
+    mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace eng

@@ -551,7 +551,9 @@ void PhysicsWorld::SyncPoses(bool forStep) {
     }
     for (Collider* c : colliders_) {
         if (!c->placed_ || c->inCompound_ || !c->object_ || !c->object_->getBroadphaseHandle()) continue;
-        uint64_t stamp = c->transform()->changeStamp();
+        // SyncStructure, just before, took every placed collider's stamp: a second walk up its
+        // parents would find the same.
+        uint64_t stamp = c->checkStamp_;
         if (stamp == c->poseStamp_) continue;
         Vector3 p;
         Quaternion q;

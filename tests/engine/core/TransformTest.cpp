@@ -67,6 +67,27 @@ TEST_F(TransformTest, MatricesAndPointConversionsFollowTheHierarchy) {
     ExpectNear(Vector3(c->localToWorldMatrix()[3]), c->position());
 }
 
+// A world position is worked out four lanes at a time; it must be the parent's TransformPoint of
+// the local position to the bit, scaled or not, or races would not repeat the same way.
+TEST_F(TransformTest, AWorldPositionIsItsParentsTransformPointToTheBit) {
+    struct Case {
+        Vector3 euler, scale;
+    } cases[] = {{{0, 0, 0}, {1, 1, 1}}, {{10, 33, -71}, {1, 1, 1}}, {{-5, 120, 7}, {0.3f, 2, -1.5f}}, {{90, 0, 45}, {1, 1, 3}}};
+    for (const Case& k : cases) {
+        a->SetLocalRotation(Quat::Euler(k.euler));
+        a->SetLocalScale(k.scale);
+        b->SetLocalRotation(Quat::Euler(k.euler * 0.5f));
+        b->SetLocalScale(Vector3(1.0f) / k.scale);
+        c->SetLocalPosition({0.37f, -1.9f, 2.45f});
+        Vector3 viaParent = b->TransformPoint(c->localPosition());
+        Vector3 own = c->position();
+        EXPECT_EQ(own.x, viaParent.x);
+        EXPECT_EQ(own.y, viaParent.y);
+        EXPECT_EQ(own.z, viaParent.z);
+        EXPECT_EQ(Vector3(c->localToWorldMatrix()[3]), own);
+    }
+}
+
 TEST_F(TransformTest, AZeroScaleFlattensInverseConversionsInsteadOfDividingByZero) {
     b->SetLocalScale({0, 1, 1});
     Vector3 local = c->InverseTransformPoint({3, 4, 5});
