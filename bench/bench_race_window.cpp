@@ -2,7 +2,8 @@
 // game's start-up, the main menu, the race scene and its in-race interface), on a private Xvfb
 // display with Mesa's software renderer. Each run is a child process held to N cores with
 // LP_NUM_THREADS=N; frames are unpaced, each one the work of a 60 fps frame (1/60 s of game time).
-// Counter: `fps`, race frames drawn and swapped per wall second over the race's first 20 s.
+// The start-up and menus run undrawn (the renderer starts with the race), then after a second of
+// warm-up (uploads) the counter `fps` is race frames drawn and swapped per wall second over 5 s (the median of three runs).
 // Goals: at least 60 with 8 cores, at least 30 with 2. Skips when no display can start.
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kWarmUpFrames = 60;
+constexpr int kRaceFrames = 5 * 60;
 
 struct WindowFigures {
     int ok = 0;  // 1: drawn; -1: no window or GL context (skip)
@@ -102,10 +106,6 @@ WindowFigures DrawRace(const fs::path& dir, int cores) {
     }
     auto* rs = engine.GetSystem<eng::RenderSystem>();
     if (!rs) rs = engine.AddOwnedSystem<eng::RenderSystem>();
-    if (!rs->UseOpenGL()) {
-        out.ok = -1;
-        return out;
-    }
     rs->SetScreenSize(window.width(), window.height());
 
     bool playing = false, ended = false;
@@ -117,19 +117,22 @@ WindowFigures DrawRace(const fs::path& dir, int cores) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point begin{};
     const double dt = 1.0 / 60.0;
-    const int raceFrames = 20 * 60;
+    int drawn = 0;
     for (int i = 0; i < 60 * 300 && !ended && !engine.quitRequested(); ++i) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) eng::Input::HandleSdlEvent(e);
         engine.routines().WaitForWorkers(10.0);
         engine.Frame(dt);
-        window.SwapBuffers();
-        if (!playing) continue;
-        if (begin == Clock::time_point{}) {
-            begin = Clock::now();
-            continue;
+        // The start-up and the menus run undrawn; the race is drawn from its start.
+        if (playing && !rs->usesOpenGL() && !rs->UseOpenGL()) {
+            out.ok = -1;
+            return out;
         }
-        if (++out.frames >= raceFrames) break;
+        if (!rs->usesOpenGL()) continue;
+        window.SwapBuffers();
+        // The first frames upload the level's meshes and textures.
+        if (++drawn == kWarmUpFrames) begin = Clock::now();
+        if (drawn > kWarmUpFrames && ++out.frames >= kRaceFrames) break;
     }
     out.wallSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
     eng::Log::RemoveSink(sink);

@@ -82,6 +82,9 @@ public:
     // components; one enabled meanwhile may or may not be reached in this walk.
     template <typename T, typename F>
     void ForEachEnabled(F&& fn);
+    // The same, handing over each listed component itself (for kinds that are interfaces).
+    template <typename T, typename F>
+    void ForEachEnabledComponent(F&& fn);
     template <typename T>
     size_t CountEnabled() {
         KindList& k = Kind(KindId<T>(), &Matches<T>);
@@ -260,6 +263,15 @@ void Engine::ForEachEnabled(F&& fn) {
     ++k.walking;
     for (size_t i = 0; i < k.items.size(); ++i)
         if (Component* c = k.items[i]) fn(CachedCast<T>(c));
+    if (--k.walking == 0 && k.holes) CloseHoles(k);
+}
+
+template <typename T, typename F>
+void Engine::ForEachEnabledComponent(F&& fn) {
+    KindList& k = Kind(KindId<T>(), &Matches<T>);
+    ++k.walking;
+    for (size_t i = 0; i < k.items.size(); ++i)
+        if (Component* c = k.items[i]) fn(c);
     if (--k.walking == 0 && k.holes) CloseHoles(k);
 }
 

@@ -38,17 +38,38 @@ void UiSystem::OnObjectDestroyed(Object* o) {
     });
 }
 
-void UiSystem::UpdateCanvases(bool build, bool layout) {
+namespace {
+// The root canvases with an enabled layout controller under them: the others need no layout pass,
+// and finding the controllers through the engine's list spares walking every canvas tree.
+std::vector<const Canvas*> CanvasesToLayOut() {
+    std::vector<const Canvas*> out;
+    Engine* engine = Engine::Get();
+    if (!engine) return out;
+    engine->ForEachEnabledComponent<ILayoutController>([&](Component* lc) {
+        const Canvas* root = nullptr;
+        for (Transform* t = lc->transform(); t; t = t->parent())
+            if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) root = c;
+        if (root && std::find(out.begin(), out.end(), root) == out.end()) out.push_back(root);
+    });
+    return out;
+}
+}  // namespace
+
+void UiSystem::UpdateCanvases(bool build, bool layout, bool order) {
     auto t0 = std::chrono::steady_clock::now();
     const auto canvases = Canvas::all();
+    std::vector<const Canvas*> toLayOut;
+    if (layout) toLayOut = CanvasesToLayOut();
     for (Canvas* c : canvases) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         if (auto* s = c->GetComponent<CanvasScaler>(); s && s->enabled())
             c->SetScaleFactor(s->ComputeScale(float(Screen::width()), float(Screen::height()), Screen::dpi()));
         c->FitToScreen(Screen::width(), Screen::height());
-        if (layout) LayoutRebuilder::ForceRebuildLayoutImmediate(c->rectTransform());
+        if (layout && std::find(toLayOut.begin(), toLayOut.end(), c) != toLayOut.end())
+            LayoutRebuilder::ForceRebuildLayoutImmediate(c->rectTransform());
     }
     if (layout) laidOutStamp_ = Canvas::hierarchyStamp();
+    if (!order && !build) return;
     drawOrder_.clear();
     for (Canvas* c : canvases) {
         if (!c->isActiveAndEnabled()) continue;
@@ -78,7 +99,9 @@ void UiSystem::OnBeforeUpdate() {
     if (EventSystem* es = EventSystem::current()) es->Process();
 }
 
-void UiSystem::OnRender() { UpdateCanvases(listsDrawn_); }
+// Without a renderer the frame's end only lays out what the frame changed; the order and the draw
+// states that taps read are refreshed before the next frame's input.
+void UiSystem::OnRender() { UpdateCanvases(listsDrawn_, true, listsDrawn_); }
 
 std::vector<const UiDrawList*> UiSystem::DrawLists() const {
     std::vector<const UiDrawList*> out;

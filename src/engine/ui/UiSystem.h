@@ -29,7 +29,8 @@ public:
 
     // Fits, lays out and orders every canvas now (the event system calls it before raycasting).
     // Layout may be skipped when last frame's placement is good enough (raycasts at frame start).
-    void UpdateCanvases(bool buildDrawLists, bool layout = true);
+    // Without `order` (nor draw lists) the drawing order and the graphics' draw states are left as they were.
+    void UpdateCanvases(bool buildDrawLists, bool layout = true, bool order = true);
     // Canvases to draw this frame, in drawing order (camera canvases first, then by sorting order).
     const std::vector<const Canvas*>& drawOrder() const { return drawOrder_; }
     // The lists of drawOrder(), for the renderer.
