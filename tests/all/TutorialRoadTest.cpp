@@ -59,6 +59,7 @@
 #include "services/NubraServices.h"
 #include "services/NubraWalletUtil.h"
 #include "services/ServicesHooks.h"
+#include "support/GameStatics.h"
 #include "support/UiTestUtil.h"
 #include "ui_framework/MGNavigationController.h"
 
@@ -71,7 +72,7 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         platform::SetDataFolder(folder.string());
-        ResetStatics();
+        sptest::ResetGameStatics();
         platform::DesktopSdkConsent::settings().autoAnswer = platform::DesktopSdkConsent::AutoAnswer::Accept;
         eng::Application::SetSystemLanguage(eng::SystemLanguage::English);
         eng::Application::SetInternetReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
@@ -91,34 +92,10 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        ResetStatics();
+        sptest::ResetGameStatics();
         UIExtensions::ResetStatics();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
-    }
-    static void ResetStatics() {
-        auto& sdk = Nubra::Instance();
-        sdk.OnAdAvailable.Clear();
-        sdk.OnAdNotAvailable.Clear();
-        sdk.OnAdStarted.Clear();
-        sdk.OnAdFinished.Clear();
-        sdk.OnPrivacyPolicyStatus.Clear();
-        SingletonRegistry::ResetAll();
-        LoadSceneLoader::ResetStatics();
-        SplashScreenShower::ResetStatics();
-        AppServices::Reset();
-        DataLinks::Reset();
-        ProfileLinks::Reset();
-        ServicesHooks::Reset();
-        NubraWalletUtil::ResetForTests();
-        eng::Time::Reset();
-        eng::PreferenceStore::ResetShared();
-        Nubra::ResetForTests();
-        NubraPrivacyPolicy::ResetForTests();
-        DataManager::SetPlayerData(nullptr);
-        DataManager::SetDataSheet(nullptr);
-        Tutorial::ResetStatics();
-        platform::DesktopSdkConsent::ResetForTests();
     }
 
     bool RunRealUntil(const std::function<bool()>& done, double seconds = 60.0) {

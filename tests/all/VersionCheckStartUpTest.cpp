@@ -45,6 +45,7 @@
 #include "services/NubraServices.h"
 #include "services/NubraWalletUtil.h"
 #include "services/ServicesHooks.h"
+#include "support/GameStatics.h"
 #include "support/LoopbackServer.h"
 
 namespace {
@@ -55,32 +56,6 @@ constexpr const char* kReturningPlayer = R"({"didPlayTutorial": true,
  "CharacterUnlocks": {"playerCharacterUnlocks": [{"identifier": "CH_Mia"}]},
  "RideUnlocks": {"playerRideUnlocks": [{"identifier": "RI_Tube"}]},
  "selectedWorldIndex": 1, "selectedLevelIndex": 1})";
-
-void ResetStatics() {
-    auto& sdk = Nubra::Instance();
-    sdk.OnAdAvailable.Clear();
-    sdk.OnAdNotAvailable.Clear();
-    sdk.OnAdStarted.Clear();
-    sdk.OnAdFinished.Clear();
-    sdk.OnPrivacyPolicyStatus.Clear();
-    SingletonRegistry::ResetAll();
-    LoadSceneLoader::ResetStatics();
-    SplashScreenShower::ResetStatics();
-    AppServices::Reset();
-    DataLinks::Reset();
-    ProfileLinks::Reset();
-    ServicesHooks::Reset();
-    NubraWalletUtil::ResetForTests();
-    eng::Time::Reset();
-    eng::PreferenceStore::ResetShared();
-    Nubra::ResetForTests();
-    NubraPrivacyPolicy::ResetForTests();
-    DataManager::SetPlayerData(nullptr);
-    DataManager::SetDataSheet(nullptr);
-    Tutorial::CurrentStep = -1;
-    Tutorial::ShouldPlay = false;
-    platform::DesktopSdkConsent::ResetForTests();
-}
 
 struct Answer {
     const char* name;
@@ -102,7 +77,7 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        ResetStatics();
+        sptest::ResetGameStatics();
         UIExtensions::ResetStatics();
         MenusLinks::ResetStatics();
         WebRequestBase::server_url().clear();
@@ -110,7 +85,7 @@ protected:
         std::filesystem::remove_all(folder, ec);
     }
     void Boot(const std::string& serverUrl) {
-        ResetStatics();
+        sptest::ResetGameStatics();
         platform::DesktopSdkConsent::settings().autoAnswer = platform::DesktopSdkConsent::AutoAnswer::Accept;
         eng::Application::SetSystemLanguage(eng::SystemLanguage::English);
         eng::Application::SetInternetReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);

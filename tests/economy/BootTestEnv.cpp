@@ -1,5 +1,7 @@
 #include "BootTestEnv.h"
 
+#include "support/GameStatics.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -45,41 +47,6 @@ namespace econtest {
 
 namespace {
 
-void ResetStatics() {
-    // The SDK's events outlive an engine; their listeners die with it.
-    auto& sdk = Nubra::Instance();
-    sdk.OnAdAvailable.Clear();
-    sdk.OnAdNotAvailable.Clear();
-    sdk.OnAdStarted.Clear();
-    sdk.OnAdFinished.Clear();
-    sdk.OnPrivacyPolicyStatus.Clear();
-    SingletonRegistry::ResetAll();
-    LoadSceneLoader::ResetStatics();
-    SplashScreenShower::ResetStatics();
-    AppServices::Reset();
-    DataLinks::Reset();
-    ProfileLinks::Reset();
-    ServicesHooks::Reset();
-    NubraWalletUtil::ResetForTests();
-    eng::Time::Reset();
-    eng::PreferenceStore::ResetShared();
-    Nubra::ResetForTests();
-    NubraPrivacyPolicy::ResetForTests();
-    DataManager::SetPlayerData(nullptr);
-    DataManager::SetDataSheet(nullptr);
-    DataManager::OnUpdatedPlayerData().Clear();
-    PlayerCurrencyModel::onUserCurrencyDataUpdated.Clear();
-    PlayerExperienceModel::onUserLevelDataUpdated.Clear();
-    if (GameController::Exists()) GameController::Instance()->onSkinShouldReload.Clear();
-    Tutorial::CurrentStep = -1;
-    Tutorial::ShouldPlay = false;
-    TesselIAP::IsPurchasing = false;
-    TesselIAP::ActivePurchasingIAP.clear();
-    RewardManager::ShouldShowDoubleRewardsButton = false;
-    RewardManager::activeRewardChestType = DailyQuestGrandPrizeChestType::None;
-    platform::DesktopSdkConsent::ResetForTests();
-    platform::DesktopStore::SetCrashHandler(nullptr);
-}
 
 std::vector<nlohmann::json> JsonLines(const std::filesystem::path& file) {
     std::vector<nlohmann::json> out;
@@ -104,7 +71,7 @@ void GameBoot::SetUp() {
 
 void GameBoot::TearDown() {
     Stop();
-    ResetStatics();
+    sptest::ResetGameStatics();
     UIExtensions::ResetStatics();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -112,7 +79,7 @@ void GameBoot::TearDown() {
 
 void GameBoot::Boot(bool window) {
     Stop();
-    ResetStatics();
+    sptest::ResetGameStatics();
     platform::DesktopSdkConsent::settings().autoAnswer = platform::DesktopSdkConsent::AutoAnswer::Accept;
     eng::Application::SetSystemLanguage(eng::SystemLanguage::English);
     eng::Application::SetInternetReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
