@@ -1,5 +1,6 @@
-// Frame cost of the demo scene: headless (null renderer: culling, camera callbacks, UI lists) and
-// drawn at 1280x720 by the OpenGL renderer (Mesa's software driver under Xvfb). Goal: 16.7 ms.
+// Frame cost of the demo scene: headless (null renderer: camera callbacks and UI layout, nothing
+// gathered or drawn) and drawn at 1280x720 by the OpenGL renderer (Mesa's software driver under
+// Xvfb). Goal: 16.7 ms.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -23,7 +24,7 @@ void BM_HeadlessDemoFrame(benchmark::State& state) {
     eng::RenderSystem::Ensure().SetScreenSize(1280, 720);
     engine.RunFrames(5);
     for (auto _ : state) engine.Frame(1.0 / 60.0);
-    state.counters["drawn"] = eng::RenderSystem::Get()->lastDrawnItems();
+    state.counters["cameras"] = eng::RenderSystem::Get()->lastCameraCount();
 }
 BENCHMARK(BM_HeadlessDemoFrame)->Unit(benchmark::kMillisecond);
 
