@@ -22,22 +22,17 @@
 #include <string>
 #include <vector>
 
-#include "data/DataServices.h"
-#include "economy/EconomyServices.h"
-#include "economy/offers/RaceEconomyLinks.h"
 #include "engine/core/AppOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/data/RemoteSettings.h"
 #include "engine/render/RenderSystem.h"
-#include "menus/MenusLinks.h"
+#include "menus/GameServices.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DeviceFolders.h"
-#include "profile/ProfileServices.h"
 #include "race/CampaignStartOption.h"
 #include "race/GameController.h"
-#include "services/NubraServices.h"
 
 namespace fs = std::filesystem;
 
@@ -76,13 +71,7 @@ RaceFigures PlayRace(const std::string& track, const fs::path& dir) {
     eng::EngineConfig config;
     config.headless = true;
     eng::Engine engine(config);
-    DataServices::Install();
-    ProfileServices::Install();
-    GameController::Install();
-    NubraServices::Install();
-    EconomyServices::Install();
-    RaceEconomyLinks::Install();
-    MenusLinks::Install();
+    GameServices::InstallAll();
     eng::SceneManager& scenes = engine.sceneManager();
     if (!scenes.LoadSceneNow(scenes.GetScenePathByBuildIndex(0), eng::LoadSceneMode::Single)) return out;
     if (!CampaignStartOption::Arm(track)) return out;

@@ -22,9 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "data/DataServices.h"
-#include "economy/EconomyServices.h"
-#include "economy/offers/RaceEconomyLinks.h"
 #include "engine/core/AppOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -34,13 +31,11 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/render/XvfbDisplay.h"
-#include "menus/MenusLinks.h"
+#include "menus/GameServices.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DeviceFolders.h"
-#include "profile/ProfileServices.h"
 #include "race/CampaignStartOption.h"
 #include "race/GameController.h"
-#include "services/NubraServices.h"
 
 namespace fs = std::filesystem;
 
@@ -88,13 +83,7 @@ WindowFigures DrawRace(const fs::path& dir, int cores) {
     eng::EngineConfig config;
     config.headless = false;
     eng::Engine engine(config);
-    DataServices::Install();
-    ProfileServices::Install();
-    GameController::Install();
-    NubraServices::Install();
-    EconomyServices::Install();
-    RaceEconomyLinks::Install();
-    MenusLinks::Install();
+    GameServices::InstallAll();
     eng::SceneManager& scenes = engine.sceneManager();
     if (!scenes.LoadSceneNow(scenes.GetScenePathByBuildIndex(0), eng::LoadSceneMode::Single)) return out;
     if (!CampaignStartOption::Arm("Level_1_1")) return out;

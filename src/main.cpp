@@ -9,17 +9,11 @@
 #include "engine/core/Time.h"
 #include "engine/data/RemoteSettings.h"
 #include "engine/render/AppLoop.h"
-#include "data/DataServices.h"
-#include "economy/EconomyServices.h"
-#include "economy/offers/RaceEconomyLinks.h"
-#include "menus/MenusLinks.h"
-#include "online/OnlineServices.h"
+#include "menus/GameServices.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DeviceFolders.h"
-#include "profile/ProfileServices.h"
 #include "race/CampaignStartOption.h"
 #include "race/GameController.h"
-#include "services/NubraServices.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -60,14 +54,7 @@ int main(int argc, char** argv) {
                     options.dataDir);
 
     // The game's subsystems register with the start-up's hooks, lowest first.
-    DataServices::Install();
-    ProfileServices::Install();
-    GameController::Install();
-    NubraServices::Install();
-    EconomyServices::Install();
-    RaceEconomyLinks::Install();
-    OnlineServices::Install();
-    MenusLinks::Install();
+    GameServices::InstallAll();
 
     // Start in the asked scene or the first of the build list. A campaign track's name ("Level_1_1")
     // runs the normal start-up to the main menu and then starts that level from it.
