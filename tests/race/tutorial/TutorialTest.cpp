@@ -11,11 +11,15 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/input/Screen.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Texture2D.h"
 #include "race/screens/PausedViewController.h"
 #include "race/RaceFixture.h"
 #include "race/tutorial/TriggerableTutorial.h"
+#include "race/tutorial/TutorialEnabler.h"
 #include "race/tutorial/TutorialMask.h"
 #include "race/tutorial/TutorialViewController.h"
 
@@ -324,6 +328,43 @@ TEST_F(MaskTest, AMovedMaskIsFittedToTheCanvasAgainInTheNextFrame) {
     EXPECT_NEAR(rt->position().y, fitted.y, 0.01f);
     EXPECT_NEAR(rt->rect().width, 1280.0f, 0.01f);
     EXPECT_EQ(mask->mesh().currentVertCount(), 8);
+}
+
+// The first race's badge: no tap target, and off once the first race is behind, even though the
+// results screen that shows step 6 stops the physics steps its switch runs on.
+TEST_F(TutorialTest, TheBadgeLeavesAfterTheFirstRaceAndTakesNoTaps) {
+    Tutorial& t = Started();
+    ASSERT_NE(engine->sceneManager().LoadSceneNow("Tutorial", eng::LoadSceneMode::Additive), nullptr);
+    engine->RunFrames(1);
+    auto* enabler = engine->FindObjectOfType<TutorialEnabler>();
+    ASSERT_TRUE(enabler);
+    eng::SceneObject* badge = enabler->gameObject();
+    EXPECT_EQ(badge->name(), "FirstRaceBadge");
+    for (auto* img : badge->GetComponentsInChildren<eng::Image>(true))
+        EXPECT_FALSE(img->raycastTarget) << "the badge swallows taps meant for the button under it";
+    for (auto* txt : badge->GetComponentsInChildren<eng::Text>(true))
+        EXPECT_FALSE(txt->raycastTarget);
+
+    t.ShowStep("step_3", 3);
+    engine->RunSeconds(0.2);
+    EXPECT_TRUE(badge->activeSelf()) << "gone during the first race";
+    t.HideStep("step_3");
+    engine->RunSeconds(0.5);
+
+    // The results screen's step, on a stopped clock.
+    eng::Time::SetTimeScale(0.0f);
+    t.ShowStep("step_6", 6);
+    engine->RunSeconds(0.2);
+    t.HideStep("step_6");
+    eng::Time::SetTimeScale(1.0f);
+    engine->RunSeconds(0.5);
+    t.ShowStep("step_7", 7);
+    engine->RunSeconds(0.2);
+    EXPECT_FALSE(badge->activeSelf()) << "still shown after the first race";
+    t.HideStep("step_7");
+    t.EndTutorial();
+    engine->RunSeconds(0.2);
+    EXPECT_FALSE(badge->activeSelf()) << "back after the tutorial ended";
 }
 
 // --- The first-run screen -------------------------------------------------------------------------
