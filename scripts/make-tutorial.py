@@ -420,7 +420,10 @@ def first_run_screen():
                    [obj("Picture", [rect((0.5, 1), (0.5, 1), (0, -16), (200, 220), (0.5, 1)),
                                     image(guide_sprite, preserve=True)]),
                     obj("Name", [rect((0, 0), (1, 0), (0, 44), (0, 60))] +
-                        text(character[3:], 40, "#FFFFFF", key="menu_charselect_item_%s_txt" % character))])
+                        text(character[3:], 40, "#FFFFFF", key="menu_charselect_item_%s_txt" % character)),
+                    # The chosen card's tick, switched on by the screen.
+                    obj("Selected", [rect((1, 1), (1, 1), (-6, -6), (76, 76)), image("button_round.png", "#FFD23F")],
+                        [obj("Label", [full()] + text("\u2713", 50, "#0A3D62", bold=False))], active=False)])
     return {
         "name": "FirstRunScreen",
         "components": [full(), {"type": "CanvasGroup"},

@@ -7,6 +7,7 @@
 
 #include "app/MGSceneManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -407,6 +408,41 @@ TEST_F(TutorialTest, PressesWithinATenthOfASecondOfAGenderChoiceAreIgnored) {
     // Showing the screen again does not show step 1 again.
     screen->ViewDidAppear(false);
     EXPECT_EQ(Tutorial::Step(), 2);
+}
+
+// The real first-run screen under the real overlays: step 2's figure and the ticked card follow
+// every choice, not the rider chosen before the screen.
+TEST_F(TutorialTest, TheFirstRunScreenShowsTheChosenRider) {
+    Tutorial& t = Started();
+    ASSERT_NE(engine->sceneManager().LoadSceneNow("Tutorial", eng::LoadSceneMode::Additive), nullptr);
+    eng::SceneObject* o = eng::Templates::Instantiate("Templates/Tutorial/FirstRunScreen");
+    ASSERT_TRUE(o);
+    engine->RunFrames(1);
+    auto* screen = o->GetComponent<TutorialViewController>();
+    ASSERT_TRUE(screen);
+    Profile().CharacterSkinSelections.SelectSkin(screen->femaleCharacterIdentifier);
+    screen->ViewDidAppear(false);
+    engine->RunSeconds(0.2);
+    eng::Transform* step2 = t.FindStep("step_2")->transform();
+    auto on = [&](eng::Transform* root, const char* path) {
+        eng::Transform* at = root->Find(path);
+        EXPECT_TRUE(at) << path;
+        return at && at->gameObject()->activeSelf();
+    };
+    EXPECT_FALSE(on(o->transform(), "Male/Selected"));
+    EXPECT_FALSE(on(o->transform(), "Female/Selected")) << "a card looks chosen before any choice";
+
+    struct Choice { bool male; };
+    for (Choice c : {Choice{true}, Choice{false}, Choice{true}}) {
+        if (c.male) screen->OnMaleButtonClick(); else screen->OnFemaleButtonClick();
+        engine->RunSeconds(0.2);
+        SCOPED_TRACE(c.male ? "Leo chosen" : "Mia chosen");
+        EXPECT_TRUE(Tutorial::IsShowing("step_2"));
+        EXPECT_EQ(on(step2, "Panel/Male/coral"), c.male) << "step 2's figure is not the chosen rider";
+        EXPECT_EQ(on(step2, "Panel/Female/coral"), !c.male);
+        EXPECT_EQ(on(o->transform(), "Male/Selected"), c.male) << "the chosen card looks unchosen";
+        EXPECT_EQ(on(o->transform(), "Female/Selected"), !c.male);
+    }
 }
 
 }  // namespace
