@@ -386,11 +386,14 @@ def overlay(n):
 
 def tutorial_scene():
     canvas = SCENE_CANVAS
-    badge = obj("FirstRaceBadge", [rect((0.5, 0), (0.5, 0), (0, 24), (300, 56), (0.5, 0)),
-                                   image("button_round.png", "#FFFFFFE0"),
+    # A tag, not a button: top left under the gold counter, where no screen of the first run has a
+    # button, and it takes no taps. The results screen pauses the physics steps, so it is switched off
+    # on the world map's step, the first one shown on a running clock after the first race.
+    badge = obj("FirstRaceBadge", [rect((0, 1), (0, 1), (24, -164), (200, 44), (0, 1)),
+                                   image("button_round.png", "#0A3D62C8"),
                                    {"type": "TutorialEnabler", "setOnlyOnce": True, "setActive": False,
-                                    "onStep": "step_6"}],
-                [obj("Label", [full()] + text("Tutorial", 30, "#FFFFFF", key="tutorial_badge_txt"))])
+                                    "onStep": "step_7"}],
+                [obj("Label", [full()] + text("Tutorial", 26, "#FFFFFF", key="tutorial_badge_txt"))])
     return {
         "//": "The tutorial's step overlays, loaded beside every screen for a player who has not played it. "
               "Each overlay's Panel shows while its step does; a badge marks the first race.",
@@ -417,7 +420,10 @@ def first_run_screen():
                    [obj("Picture", [rect((0.5, 1), (0.5, 1), (0, -16), (200, 220), (0.5, 1)),
                                     image(guide_sprite, preserve=True)]),
                     obj("Name", [rect((0, 0), (1, 0), (0, 44), (0, 60))] +
-                        text(character[3:], 40, "#FFFFFF", key="menu_charselect_item_%s_txt" % character))])
+                        text(character[3:], 40, "#FFFFFF", key="menu_charselect_item_%s_txt" % character)),
+                    # The chosen card's tick, switched on by the screen.
+                    obj("Selected", [rect((1, 1), (1, 1), (-6, -6), (76, 76)), image("button_round.png", "#FFD23F")],
+                        [obj("Label", [full()] + text("\u2713", 50, "#0A3D62", bold=False))], active=False)])
     return {
         "name": "FirstRunScreen",
         "components": [full(), {"type": "CanvasGroup"},
@@ -430,7 +436,7 @@ def first_run_screen():
                 text("Who's sliding today?", 60, "#FFFFFF", key="tutorial_choose_title")),
             card_button("Female", "card_female.png", "guide_female.png", FEMALE, "OnFemaleButtonClick"),
             card_button("Male", "card_male.png", "guide_male.png", MALE, "OnMaleButtonClick"),
-            # Bottom right: the bottom centre is the tutorial's badge.
+            # Bottom right, clear of the cards and of the badge at the top left.
             obj("Continue", [rect((1, 0), (1, 0), (-40, 36), (320, 104), (1, 0)),
                              image("button_continue.png", raycast=True), {"type": "Button"},
                              {"type": "MGButtonAudio", "clickSound": "sfx_gui_button"},

@@ -141,7 +141,8 @@ void GameHUDViewController::Update() {
     if (textDelayedScore && level->scoreManager) {
         int64_t delayed = level->scoreManager->DelayedScore();
         if (delayed != previousDelayedScore) {
-            textDelayedScore->SetText(std::to_string(delayed));
+            // A banked combo leaves nothing pending: no lone "0" hangs under the score.
+            textDelayedScore->SetText(delayed != 0 ? std::to_string(delayed) : std::string());
             previousDelayedScore = delayed;
         }
     }

@@ -47,11 +47,15 @@ void TutorialStep::OnDestroy() {
     if (Tutorial::Exists()) Tutorial::Instance()->RemoveStep(identifier, this);
 }
 
+void TutorialStep::ShowGenderGraphics() {
+    Sex sex = SelectedSex();
+    if (FemaleGraphics.IsValid()) FemaleGraphics.SetActiveForIP(sex == Sex::Female);
+    if (MaleGraphics.IsValid()) MaleGraphics.SetActiveForIP(sex == Sex::Male);
+}
+
 eng::Routine TutorialStep::ShowRoutine(eng::Ref<TutorialStep> step) {
     if (!step) co_return;
-    Sex sex = SelectedSex();
-    if (step->FemaleGraphics.IsValid()) step->FemaleGraphics.SetActiveForIP(sex == Sex::Female);
-    if (step->MaleGraphics.IsValid()) step->MaleGraphics.SetActiveForIP(sex == Sex::Male);
+    step->ShowGenderGraphics();
     // A hide still fading out would switch the overlay off under the new showing: it is stopped
     // (switching its group's object off and on ends the group's play).
     for (const auto& e : step->outEffects)

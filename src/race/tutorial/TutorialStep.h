@@ -30,6 +30,8 @@ public:
 
     // Shows the overlay; runs on the tutorial's component (the overlay may go while it runs).
     static eng::Routine ShowRoutine(eng::Ref<TutorialStep> step);
+    // Shows the figure of the profile's selected rider's sex.
+    void ShowGenderGraphics();
     void Hide();
     void OkButtonPressed();
     void IncreaseTutorialStep();

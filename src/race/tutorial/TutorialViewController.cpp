@@ -1,5 +1,7 @@
 #include "race/tutorial/TutorialViewController.h"
 
+#include <utility>
+
 #include "app/ResourceLoader.h"
 #include "engine/core/Reflection.h"
 #include "profile/PlayerData.h"
@@ -7,6 +9,7 @@
 #include "race/rider/Player.h"
 #include "race/RaceLinks.h"
 #include "race/tutorial/Tutorial.h"
+#include "race/tutorial/TutorialStep.h"
 #include "ui_framework/MGNavigationController.h"
 
 namespace {
@@ -53,6 +56,16 @@ void TutorialViewController::OnGenderButtonClick(const std::string& identifier) 
     if (!didShowStep2) ShowStepTwoAndDisplayContinueButton();
     PreviewSkin(identifier);
     SelectCharacter();
+    ShowChosenRider();
+}
+
+void TutorialViewController::ShowChosenRider() {
+    // Step 2's figure was picked when it showed, before this choice reached the profile.
+    if (Tutorial* t = Tutorial::Instance())
+        if (TutorialStep* shown = t->FindStep(Tutorial::currentShowingStep)) shown->ShowGenderGraphics();
+    const bool male = currentViewingSkinIdentifier == maleCharacterIdentifier;
+    for (const auto& [card, chosen] : {std::pair{"Male/Selected", male}, std::pair{"Female/Selected", !male}})
+        if (eng::Transform* look = transform()->Find(card)) look->gameObject()->SetActive(chosen);
 }
 
 eng::Routine TutorialViewController::RestoreInputRoutine() {

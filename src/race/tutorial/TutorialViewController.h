@@ -41,4 +41,5 @@ public:
 private:
     void OnGenderButtonClick(const std::string& identifier);
     eng::Routine RestoreInputRoutine();
+    void ShowChosenRider();
 };

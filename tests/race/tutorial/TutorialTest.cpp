@@ -7,15 +7,20 @@
 
 #include "app/MGSceneManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/input/Screen.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Texture2D.h"
 #include "race/screens/PausedViewController.h"
 #include "race/RaceFixture.h"
 #include "race/tutorial/TriggerableTutorial.h"
+#include "race/tutorial/TutorialEnabler.h"
 #include "race/tutorial/TutorialMask.h"
 #include "race/tutorial/TutorialViewController.h"
 
@@ -326,6 +331,43 @@ TEST_F(MaskTest, AMovedMaskIsFittedToTheCanvasAgainInTheNextFrame) {
     EXPECT_EQ(mask->mesh().currentVertCount(), 8);
 }
 
+// The first race's badge: no tap target, and off once the first race is behind, even though the
+// results screen that shows step 6 stops the physics steps its switch runs on.
+TEST_F(TutorialTest, TheBadgeLeavesAfterTheFirstRaceAndTakesNoTaps) {
+    Tutorial& t = Started();
+    ASSERT_NE(engine->sceneManager().LoadSceneNow("Tutorial", eng::LoadSceneMode::Additive), nullptr);
+    engine->RunFrames(1);
+    auto* enabler = engine->FindObjectOfType<TutorialEnabler>();
+    ASSERT_TRUE(enabler);
+    eng::SceneObject* badge = enabler->gameObject();
+    EXPECT_EQ(badge->name(), "FirstRaceBadge");
+    for (auto* img : badge->GetComponentsInChildren<eng::Image>(true))
+        EXPECT_FALSE(img->raycastTarget) << "the badge swallows taps meant for the button under it";
+    for (auto* txt : badge->GetComponentsInChildren<eng::Text>(true))
+        EXPECT_FALSE(txt->raycastTarget);
+
+    t.ShowStep("step_3", 3);
+    engine->RunSeconds(0.2);
+    EXPECT_TRUE(badge->activeSelf()) << "gone during the first race";
+    t.HideStep("step_3");
+    engine->RunSeconds(0.5);
+
+    // The results screen's step, on a stopped clock.
+    eng::Time::SetTimeScale(0.0f);
+    t.ShowStep("step_6", 6);
+    engine->RunSeconds(0.2);
+    t.HideStep("step_6");
+    eng::Time::SetTimeScale(1.0f);
+    engine->RunSeconds(0.5);
+    t.ShowStep("step_7", 7);
+    engine->RunSeconds(0.2);
+    EXPECT_FALSE(badge->activeSelf()) << "still shown after the first race";
+    t.HideStep("step_7");
+    t.EndTutorial();
+    engine->RunSeconds(0.2);
+    EXPECT_FALSE(badge->activeSelf()) << "back after the tutorial ended";
+}
+
 // --- The first-run screen -------------------------------------------------------------------------
 
 TEST_F(TutorialTest, PressesWithinATenthOfASecondOfAGenderChoiceAreIgnored) {
@@ -366,6 +408,41 @@ TEST_F(TutorialTest, PressesWithinATenthOfASecondOfAGenderChoiceAreIgnored) {
     // Showing the screen again does not show step 1 again.
     screen->ViewDidAppear(false);
     EXPECT_EQ(Tutorial::Step(), 2);
+}
+
+// The real first-run screen under the real overlays: step 2's figure and the ticked card follow
+// every choice, not the rider chosen before the screen.
+TEST_F(TutorialTest, TheFirstRunScreenShowsTheChosenRider) {
+    Tutorial& t = Started();
+    ASSERT_NE(engine->sceneManager().LoadSceneNow("Tutorial", eng::LoadSceneMode::Additive), nullptr);
+    eng::SceneObject* o = eng::Templates::Instantiate("Templates/Tutorial/FirstRunScreen");
+    ASSERT_TRUE(o);
+    engine->RunFrames(1);
+    auto* screen = o->GetComponent<TutorialViewController>();
+    ASSERT_TRUE(screen);
+    Profile().CharacterSkinSelections.SelectSkin(screen->femaleCharacterIdentifier);
+    screen->ViewDidAppear(false);
+    engine->RunSeconds(0.2);
+    eng::Transform* step2 = t.FindStep("step_2")->transform();
+    auto on = [&](eng::Transform* root, const char* path) {
+        eng::Transform* at = root->Find(path);
+        EXPECT_TRUE(at) << path;
+        return at && at->gameObject()->activeSelf();
+    };
+    EXPECT_FALSE(on(o->transform(), "Male/Selected"));
+    EXPECT_FALSE(on(o->transform(), "Female/Selected")) << "a card looks chosen before any choice";
+
+    struct Choice { bool male; };
+    for (Choice c : {Choice{true}, Choice{false}, Choice{true}}) {
+        if (c.male) screen->OnMaleButtonClick(); else screen->OnFemaleButtonClick();
+        engine->RunSeconds(0.2);
+        SCOPED_TRACE(c.male ? "Leo chosen" : "Mia chosen");
+        EXPECT_TRUE(Tutorial::IsShowing("step_2"));
+        EXPECT_EQ(on(step2, "Panel/Male/coral"), c.male) << "step 2's figure is not the chosen rider";
+        EXPECT_EQ(on(step2, "Panel/Female/coral"), !c.male);
+        EXPECT_EQ(on(o->transform(), "Male/Selected"), c.male) << "the chosen card looks unchosen";
+        EXPECT_EQ(on(o->transform(), "Female/Selected"), !c.male);
+    }
 }
 
 }  // namespace
