@@ -10,10 +10,6 @@
 #include "data/DataRideModel.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
-#include "engine/render/XvfbDisplay.h"
-#include "engine/ui/Texture2D.h"
 #include "race/LevelManager.h"
 #include "race/ScoreManager.h"
 #include "race/camera/MainCamera.h"
@@ -21,75 +17,26 @@
 #include "race/rider/Player.h"
 #include "engine/anim/Animator.h"
 #include "race/RaceFixture.h"
+#include "support/Screenshots.h"
 #include "race/rider/MenuCharacterRideInitialization.h"
 
 namespace {
 
-std::string ShotPath(const std::string& name) {
-    const char* dir = std::getenv("SP_SHOT_DIR");
-    std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(SP_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
-}
-
-struct Look {
-    float colourful = 0.0f;  // bright, saturated pixels: the park, not grey or black
-    float dark = 0.0f;
-};
-
-Look LookAt(const std::string& png) {
-    Look look;
-    auto img = eng::Texture2D::LoadFile(png);
-    if (!img) return look;
-    int n = 0, colourful = 0, dark = 0;
-    for (int y = 2; y < img->height(); y += 8)
-        for (int x = 2; x < img->width(); x += 8) {
-            eng::Color c = img->GetPixel(x, y);
-            float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
-            ++n;
-            if (hi > 0.45f && hi - lo > 0.25f) ++colourful;
-            if (hi < 0.1f) ++dark;
-        }
-    if (n) {
-        look.colourful = float(colourful) / float(n);
-        look.dark = float(dark) / float(n);
-    }
-    return look;
-}
-
 class RiderPoseScreenShots : public RaceFixture {
 protected:
     eng::EngineConfig Config() const override { return eng::EngineConfig{false}; }
-    static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        display = new eng::testing::XvfbDisplay();
-    }
-    static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
-    }
+    static void SetUpTestSuite() { test::ShotDisplay::Start(); }
+    static void TearDownTestSuite() { test::ShotDisplay::Stop(); }
     void SetUp() override {
-        if (!display->ok()) GTEST_SKIP() << "SKIPPED: " << display->why() << "; the riders' poses are not looked at";
+        if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; the riders' poses are not looked at";
         RaceFixture::SetUp();
     }
     void TearDown() override {
-        if (rs) rs->ReleaseGraphics();
-        window.Close();
-        if (display->ok()) RaceFixture::TearDown();
+        shots.Close();
+        if (test::ShotDisplay::ok()) RaceFixture::TearDown();
     }
-    bool OpenWindow() {
-        if (!window.Open("slidepark test", 960, 540, false)) return false;
-        rs = engine->AddOwnedSystem<eng::RenderSystem>();
-        if (!rs->UseOpenGL()) return false;
-        rs->SetScreenSize(window.width(), window.height());
-        return true;
-    }
-    bool Capture(const std::string& png) {
-        bool written = false;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine->RunFrames(1);
-        return written;
-    }
+    bool OpenWindow() { return shots.Open(*engine, 960, 540); }
+    bool Capture(const std::string& png) { return shots.Capture(*engine, png); }
     void Wait(double seconds) { RunRealUntil([] { return false; }, seconds); }
     void Select(const std::string& character, const std::string& ride) {
         auto p = DataManager::PlayerData();
@@ -97,14 +44,13 @@ protected:
         p->RideSkinSelections.mainSelectedSkin.identifier = ride;
     }
     void ExpectSeen(const std::string& shot) {
-        Look look = LookAt(shot);
+        test::FrameLook look = test::Look(shot, 8);
+        float dark = look.samples.empty() ? 1.0f : float(look.Near(eng::Color(0, 0, 0, 1), 0.1f)) / float(look.samples.size());
         EXPECT_GT(look.colourful, 0.3f) << "grey or washed out; see " << shot;
-        EXPECT_LT(look.dark, 0.2f) << "black; see " << shot;
+        EXPECT_LT(dark, 0.2f) << "black; see " << shot;
     }
 
-    static inline eng::testing::XvfbDisplay* display = nullptr;
-    eng::Window window;
-    eng::RenderSystem* rs = nullptr;
+    test::ShotWindow shots;
 };
 
 TEST_F(RiderPoseScreenShots, EveryRideInTheRaceAndTheMenuRiderAreSeen) {
@@ -124,7 +70,7 @@ TEST_F(RiderPoseScreenShots, EveryRideInTheRaceAndTheMenuRiderAreSeen) {
         ASSERT_TRUE(RunRealUntil([&] { return level->GameState == GameState::Playing; }, 90.0));
         // Two seconds into the race: the countdown's "GO!" has gone and the rider is on its way.
         ASSERT_TRUE(RunRealUntil([&] { return level->scoreManager && level->scoreManager->GameTime() > 2.0f; }, 60.0));
-        std::string race = ShotPath("race_" + id + ".png");
+        std::string race = test::ShotPath("", "race_" + id + ".png");
         ASSERT_TRUE(Capture(race));
         ExpectSeen(race);
         // Closer: a camera riding along in front of the rider, above the slide's walls.
@@ -144,7 +90,7 @@ TEST_F(RiderPoseScreenShots, EveryRideInTheRaceAndTheMenuRiderAreSeen) {
         camera->SetEnabled(false);
         level->MainCamera->SetCamera(camera, 0.0f, MainCamera::FadeCurve::Smooth);
         Wait(0.2);
-        std::string shot = ShotPath("pose_" + id + ".png");
+        std::string shot = test::ShotPath("", "pose_" + id + ".png");
         ASSERT_TRUE(Capture(shot));
         ExpectSeen(shot);
     }
@@ -153,7 +99,7 @@ TEST_F(RiderPoseScreenShots, EveryRideInTheRaceAndTheMenuRiderAreSeen) {
     ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/CharacterRideInMenu", eng::LoadSceneMode::Single));
     ASSERT_TRUE(RunRealUntil([] { return !MenuCharacterRideInitialization::IsWaitingForCompletion; }, 30.0));
     Wait(1.5);
-    std::string shot = ShotPath("pose_menu.png");
+    std::string shot = test::ShotPath("", "pose_menu.png");
     ASSERT_TRUE(Capture(shot));
     ExpectSeen(shot);
 }

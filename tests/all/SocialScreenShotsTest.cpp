@@ -10,64 +10,37 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
-#include "engine/render/XvfbDisplay.h"
-#include "engine/ui/Texture2D.h"
 #include "menus/settings/SettingsViewController.h"
 #include "online/LeaderboardController.h"
 #include "online/OnlineServices.h"
 #include "online/RankingsDisplayViewController.h"
 #include "race/LevelManager.h"
 #include "race/RaceFixture.h"
+#include "support/Screenshots.h"
 #include "race/screens/GameHUDViewController.h"
 #include "support/LoopbackServer.h"
 #include "ui_framework/MGNavigationController.h"
 
 namespace {
 
-std::string ShotPath(const std::string& name) {
-    const char* dir = std::getenv("SP_SHOT_DIR");
-    std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(SP_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
-}
-
+// Bright, saturated pixels (the park's colours) and near-white ones (text), as shares of the samples.
 struct Looks {
-    float colourful = 0;  // bright and saturated: the park's colours
-    float white = 0;      // near-white: text
+    float colourful = 0;
+    float white = 0;
 };
-Looks Look(const std::string& png) {
-    Looks l;
-    auto img = eng::Texture2D::LoadFile(png);
-    if (!img) return l;
-    int n = 0, colourful = 0, white = 0;
-    for (int y = 2; y < img->height(); y += 4)
-        for (int x = 2; x < img->width(); x += 4) {
-            eng::Color c = img->GetPixel(x, y);
-            float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
-            ++n;
-            if (hi > 0.45f && hi - lo > 0.25f) ++colourful;
-            if (lo > 0.9f) ++white;
-        }
-    l.colourful = n ? float(colourful) / float(n) : 0.0f;
-    l.white = n ? float(white) / float(n) : 0.0f;
-    return l;
+Looks LookAt(const std::string& png) {
+    test::FrameLook f = test::Look(png);
+    if (f.samples.empty()) return {};
+    return {f.colourful, float(f.Near(eng::Color(1, 1, 1, 1), 0.1f)) / float(f.samples.size())};
 }
 
 class SocialScreenShots : public RaceFixture {
 protected:
     eng::EngineConfig Config() const override { return eng::EngineConfig{false}; }
-    static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        display = new eng::testing::XvfbDisplay();
-    }
-    static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
-    }
+    static void SetUpTestSuite() { test::ShotDisplay::Start(); }
+    static void TearDownTestSuite() { test::ShotDisplay::Stop(); }
     void SetUp() override {
-        if (!display->ok()) GTEST_SKIP() << "SKIPPED: " << display->why() << "; the social screens are not looked at";
+        if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; the social screens are not looked at";
         RaceFixture::SetUp();
         OnlineServices::Install();
         savedUrl = WebRequestBase::server_url();
@@ -82,26 +55,14 @@ protected:
                 {"UserId": "e", "Rank": 4, "Name": "Pip R.", "Score": 70.5, "IsUser": false}]}})"));
     }
     void TearDown() override {
-        if (rs) rs->ReleaseGraphics();
-        window.Close();
-        if (display->ok()) {
+        shots.Close();
+        if (test::ShotDisplay::ok()) {
             WebRequestBase::server_url() = savedUrl;
             RaceFixture::TearDown();
         }
     }
-    bool OpenWindow() {
-        if (!window.Open("slidepark test", 1280, 720, false)) return false;
-        rs = engine->AddOwnedSystem<eng::RenderSystem>();
-        if (!rs->UseOpenGL()) return false;
-        rs->SetScreenSize(window.width(), window.height());
-        return true;
-    }
-    bool Capture(const std::string& png) {
-        bool written = false;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine->RunFrames(1);
-        return written;
-    }
+    bool OpenWindow() { return shots.Open(*engine, 1280, 720); }
+    bool Capture(const std::string& png) { return shots.Capture(*engine, png); }
     void Wait(double seconds) { RunRealUntil([] { return false; }, seconds); }
     template <typename T>
     T* Under(const std::string& root, const std::string& path) {
@@ -110,9 +71,7 @@ protected:
         return t ? t->gameObject()->GetComponent<T>() : nullptr;
     }
 
-    static inline eng::testing::XvfbDisplay* display = nullptr;
-    eng::Window window;
-    eng::RenderSystem* rs = nullptr;
+    test::ShotWindow shots;
     sptest::LoopbackServer server;
     std::string savedUrl;
 };
@@ -143,9 +102,9 @@ TEST_F(SocialScreenShots, RankingsConnectPanelAndSettingsAreSeen) {
         hud->NavigationController()->PushNavigationController(rankingsNav, false, true);
         ASSERT_TRUE(RunRealUntil([&] { return !server.Requests("POST", "/leaderboard/list").empty(); }, 10.0));
         Wait(1.5);
-        std::string shot = ShotPath(s.file);
+        std::string shot = test::ShotPath("", s.file);
         ASSERT_TRUE(Capture(shot));
-        Looks l = Look(shot);
+        Looks l = LookAt(shot);
         EXPECT_GT(l.colourful, 0.25f) << "see " << shot;
         EXPECT_GT(l.white, 0.01f) << "no readable text; see " << shot;
         rankings->Back();
@@ -167,9 +126,9 @@ TEST_F(SocialScreenShots, RankingsConnectPanelAndSettingsAreSeen) {
     eng::SceneObject* connect = settings->objectConnectToFacebook.Get();
     ASSERT_NE(connect, nullptr);
     EXPECT_TRUE(connect->activeInHierarchy());
-    std::string shot = ShotPath("settings.png");
+    std::string shot = test::ShotPath("", "settings.png");
     ASSERT_TRUE(Capture(shot));
-    Looks l = Look(shot);
+    Looks l = LookAt(shot);
     EXPECT_GT(l.colourful, 0.25f) << "see " << shot;
     EXPECT_GT(l.white, 0.01f) << "see " << shot;
 }
