@@ -82,7 +82,7 @@ void PowerupViewController::UpdateValues() {
         const DataPowerup* row = Row(slot.powerupIdentifier);
         SetActive(slot.root, row != nullptr);
         if (!row) continue;
-        int shown = row->diamondCost == -1 ? C_defaultDiamondCost : row->diamondCost;
+        int shown = PriceOf(*row);
         if (slot.titleText) slot.titleText->SetText(MGLocalization::GetTranslation(row->nameTranslationKey, false));
         if (slot.diamondCostText) slot.diamondCostText->SetText(std::to_string(shown));
     }
