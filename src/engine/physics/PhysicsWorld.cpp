@@ -741,9 +741,12 @@ void PhysicsWorld::WriteBack(float dt) {
 void PhysicsWorld::OnFixedStep(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     g_active = this;
-    NoteSynced();
-    SyncStructure();
-    SyncPoses(true);
+    // A query of this step's scripts may have synced already, with nothing moved since.
+    if (SyncNeeded()) {
+        NoteSynced();
+        SyncStructure();
+        SyncPoses(true);
+    }
     SyncJoints();
     ApplyForces(dt);
     meshTouches_.clear();
