@@ -19,8 +19,15 @@ bool SceneObject::activeInHierarchy() const {
     return true;
 }
 
+void SceneObject::SetLayer(int layer) {
+    if (layer_ == layer) return;
+    layer_ = layer;
+    Transform::BumpGlobalStamp();
+}
+
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
+    Transform::BumpGlobalStamp();
     bool was = activeInHierarchy();
     activeSelf_ = active;
     bool now = activeInHierarchy();

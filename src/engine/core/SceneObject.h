@@ -30,7 +30,7 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer);
     // A static object never moves; renderers may batch it.
     bool isStatic() const { return static_; }
     void SetStatic(bool s) { static_ = s; }

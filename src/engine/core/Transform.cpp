@@ -161,6 +161,9 @@ void Transform::InvalidateWorld() {
         if (!c->worldStale_ || !c->rotationStale_) c->InvalidateWorld();
 }
 
+uint64_t Transform::GlobalStamp() { return g_stamp; }
+void Transform::BumpGlobalStamp() { ++g_stamp; }
+
 uint64_t Transform::changeStamp() const {
     uint64_t s = stamp_;
     for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);

@@ -85,6 +85,10 @@ public:
 
     // Bumped whenever this transform or an ancestor moves (renderers and physics compare it).
     uint64_t changeStamp() const;
+    // The latest stamp of any transform: unchanged means nothing anywhere moved. Also bumped by
+    // object changes physics reads beside poses (layer, active state).
+    static uint64_t GlobalStamp();
+    static void BumpGlobalStamp();
 
     // Reads true once this transform or an ancestor moved since the game last set it false; set and
     // read like a plain bool. Kept as stamps so that a move costs nothing for the descendants.

@@ -12,6 +12,7 @@
 #include "engine/physics/BulletUtil.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ConvexMeshAlgorithm.h"
 
@@ -235,7 +236,8 @@ void PhysicsWorld::AddCollider(Collider* c) {
     if (c->world_ == this) return;
     c->world_ = this;
     colliders_.push_back(c);
-    structureDirty_ = true;
+    if (dynamic_cast<MeshCollider*>(c)) sourced_.push_back(c);
+    MarkDirty();
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -243,8 +245,9 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     RaiseExitsFor(c);
     UnplaceCollider(c);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+    sourced_.erase(std::remove(sourced_.begin(), sourced_.end(), c), sourced_.end());
     c->world_ = nullptr;
-    structureDirty_ = true;
+    MarkDirty();
 }
 
 void PhysicsWorld::AddBody(Rigidbody* b) {
@@ -261,7 +264,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->body_->setGravity(btVector3(0, 0, 0));
     b->inWorld_ = true;
     b->childrenDirty_ = true;
-    structureDirty_ = true;
+    MarkDirty();
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
@@ -276,16 +279,18 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     b->world_ = nullptr;
     b->children_.clear();
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
-    structureDirty_ = true;
+    MarkDirty();
 }
 
 void PhysicsWorld::AddJoint(CharacterJoint* j) {
     if (std::find(joints_.begin(), joints_.end(), j) == joints_.end()) joints_.push_back(j);
+    ++changes_;
 }
 
 void PhysicsWorld::RemoveJoint(CharacterJoint* j) {
     DropConstraint(j);
     joints_.erase(std::remove(joints_.begin(), joints_.end(), j), joints_.end());
+    ++changes_;
 }
 
 void PhysicsWorld::DropConstraint(CharacterJoint* j) {
@@ -564,8 +569,27 @@ void PhysicsWorld::SyncPoses(bool forStep) {
     }
 }
 
+bool PhysicsWorld::SyncNeeded() const {
+    if (Transform::GlobalStamp() != syncedStamp_ || changes_ != syncedChanges_) return true;
+    for (const Collider* c : sourced_)
+        if (c->SourceChanged()) return true;
+    return false;
+}
+
+// Taken before the sync runs: whatever it changes itself is looked at again by the next one.
+void PhysicsWorld::NoteSynced() {
+    syncedStamp_ = Transform::GlobalStamp();
+    syncedChanges_ = changes_;
+}
+
 void PhysicsWorld::SyncTransforms() {
     g_active = this;
+    // Joints name their bodies in a plain field, so they are always looked at; they are few.
+    if (!SyncNeeded()) {
+        SyncJoints();
+        return;
+    }
+    NoteSynced();
     SyncStructure();
     SyncPoses(false);
     SyncJoints();
@@ -717,8 +741,12 @@ void PhysicsWorld::WriteBack(float dt) {
 void PhysicsWorld::OnFixedStep(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     g_active = this;
-    SyncStructure();
-    SyncPoses(true);
+    // A query of this step's scripts may have synced already, with nothing moved since.
+    if (SyncNeeded()) {
+        NoteSynced();
+        SyncStructure();
+        SyncPoses(true);
+    }
     SyncJoints();
     ApplyForces(dt);
     meshTouches_.clear();

@@ -79,11 +79,17 @@ public:
     void AddJoint(CharacterJoint* j);
     void RemoveJoint(CharacterJoint* j);
     // Marks the structure for a rebuild at the next sync (trigger switch, kinematic switch, shape edit).
-    void MarkDirty() { structureDirty_ = true; }
+    void MarkDirty() {
+        structureDirty_ = true;
+        ++changes_;
+    }
+    // Notes a change the sync reads beside transforms, layers and the structure (a move target, a
+    // moved centre of mass, a kinematic switch), so the next query syncs again.
+    void NoteChange() { ++changes_; }
     // Takes a collider out of Bullet until the next sync places it again (its shape is being replaced).
     void Unplace(Collider* c) {
         UnplaceCollider(c);
-        structureDirty_ = true;
+        MarkDirty();
     }
     // Refilters a collision object's pairs after a filter-relevant change.
     void RefreshObject(btCollisionObject* o);
@@ -135,6 +141,15 @@ private:
     // Simulated bodies in write-back order: parents before their descendants.
     std::vector<Rigidbody*> writeOrder_;
     bool structureDirty_ = true;
+    // A query's sync is skipped while the global transform stamp, this count of other changes and
+    // every mesh collider's source are as they were at the last sync's start.
+    uint64_t changes_ = 0;
+    uint64_t syncedStamp_ = ~uint64_t{0};
+    uint64_t syncedChanges_ = ~uint64_t{0};
+    // Mesh colliders: their mesh can be edited with no word to the world.
+    std::vector<Collider*> sourced_;
+    bool SyncNeeded() const;
+    void NoteSynced();
     // Trigger-and-mesh pairs found touching in this step (collider first, mesh second).
     struct MeshTouch {
         Collider* collider;

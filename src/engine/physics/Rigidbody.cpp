@@ -72,7 +72,10 @@ void Rigidbody::SetIsKinematic(bool k) {
     if (k == kinematic_) return;
     kinematic_ = k;
     ApplyKinematicFlags();
-    if (world_) world_->RefreshBody(this);
+    if (world_) {
+        world_->RefreshBody(this);
+        world_->NoteChange();
+    }
 }
 
 void Rigidbody::SetDetectCollisions(bool d) {
@@ -191,6 +194,7 @@ void Rigidbody::MovePosition(const Vector3& p) {
     if (!hasMoveTarget_) moveRot_ = rotation();
     hasMoveTarget_ = true;
     movePos_ = p;
+    if (world_) world_->NoteChange();
 }
 
 void Rigidbody::MoveRotation(const Quaternion& r) {
@@ -201,6 +205,7 @@ void Rigidbody::MoveRotation(const Quaternion& r) {
     if (!hasMoveTarget_) movePos_ = position();
     hasMoveTarget_ = true;
     moveRot_ = Quat::Normalize(r);
+    if (world_) world_->NoteChange();
 }
 
 Vector3 Rigidbody::centerOfMass() const { return comSet_ ? com_ : autoCom_; }
@@ -212,6 +217,7 @@ void Rigidbody::SetCenterOfMass(const Vector3& c) {
     comSet_ = true;
     com_ = c;
     offsetsDirty_ = true;
+    if (world_) world_->NoteChange();
     // Keep the body where it is: only the point the simulation turns about moves.
     Quaternion r = rotation();
     btTransform w(ToBt(r), ToBt(bodyPos + r * (transform()->lossyScale() * com_)));
@@ -224,6 +230,7 @@ void Rigidbody::ResetCenterOfMass() {
     Vector3 bodyPos = position();
     comSet_ = false;
     offsetsDirty_ = true;
+    if (world_) world_->NoteChange();
     Quaternion r = rotation();
     btTransform w(ToBt(r), ToBt(bodyPos + r * (transform()->lossyScale() * autoCom_)));
     body_->setWorldTransform(w);
