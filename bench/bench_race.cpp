@@ -28,6 +28,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/data/RemoteSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "RaceChild.h"
 #include "menus/GameServices.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DeviceFolders.h"
@@ -118,38 +119,8 @@ RaceFigures PlayRace(const std::string& track, const fs::path& dir) {
 
 // One race in a child process; the figures come back through a pipe.
 RaceFigures RaceInChild(const std::string& track, int world, int level) {
-    fs::path dir = fs::temp_directory_path() / ("sp-bench-race-" + std::to_string(::getpid()) + "-" + track);
-    fs::remove_all(dir);
-    fs::create_directories(dir / "Player");
-    std::ofstream(dir / "Player" / "PlayerData.txt")
-        << R"({"didPlayTutorial": true,
- "CharacterSkinSelections": {"mainSelectedSkin": {"identifier": "CH_Mia"}},
- "RideSkinSelections": {"mainSelectedSkin": {"identifier": "RI_Tube"}},
- "CharacterUnlocks": {"playerCharacterUnlocks": [{"identifier": "CH_Mia"}]},
- "RideUnlocks": {"playerRideUnlocks": [{"identifier": "RI_Tube"}]},
- "selectedWorldIndex": )"
-        << world << R"(, "selectedLevelIndex": )" << level << "}";
-    RaceFigures figures;
-    int fds[2];
-    if (::pipe(fds) != 0) return figures;
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        RaceFigures f = PlayRace(track, dir);
-        ssize_t n = ::write(fds[1], &f, sizeof f);
-        ::_exit(n == static_cast<ssize_t>(sizeof f) ? 0 : 1);
-    }
-    ::close(fds[1]);
-    if (pid > 0) {
-        if (::read(fds[0], &figures, sizeof figures) != static_cast<ssize_t>(sizeof figures)) figures = {};
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-    ::close(fds[0]);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return figures;
+    fs::path dir = benchrace::ReturningPlayerFolder("race-" + track, world, level);
+    return benchrace::InChild<RaceFigures>(dir, [&](const fs::path& d) { return PlayRace(track, d); });
 }
 
 void RaceBenchmark(benchmark::State& state, const std::string& track, int world, int level) {

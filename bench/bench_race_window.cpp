@@ -31,6 +31,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/render/XvfbDisplay.h"
+#include "RaceChild.h"
 #include "menus/GameServices.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DeviceFolders.h"
@@ -133,37 +134,8 @@ WindowFigures DrawRace(const fs::path& dir, int cores) {
 }
 
 WindowFigures DrawInChild(int cores) {
-    fs::path dir = fs::temp_directory_path() / ("sp-bench-window-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "Player");
-    std::ofstream(dir / "Player" / "PlayerData.txt")
-        << R"({"didPlayTutorial": true,
- "CharacterSkinSelections": {"mainSelectedSkin": {"identifier": "CH_Mia"}},
- "RideSkinSelections": {"mainSelectedSkin": {"identifier": "RI_Tube"}},
- "CharacterUnlocks": {"playerCharacterUnlocks": [{"identifier": "CH_Mia"}]},
- "RideUnlocks": {"playerRideUnlocks": [{"identifier": "RI_Tube"}]},
- "selectedWorldIndex": 1, "selectedLevelIndex": 1})";
-    WindowFigures figures;
-    int fds[2];
-    if (::pipe(fds) != 0) return figures;
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        WindowFigures f = DrawRace(dir, cores);
-        ssize_t n = ::write(fds[1], &f, sizeof f);
-        ::_exit(n == static_cast<ssize_t>(sizeof f) ? 0 : 1);
-    }
-    ::close(fds[1]);
-    if (pid > 0) {
-        if (::read(fds[0], &figures, sizeof figures) != static_cast<ssize_t>(sizeof figures)) figures = {};
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-    ::close(fds[0]);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return figures;
+    fs::path dir = benchrace::ReturningPlayerFolder("window", 1, 1);
+    return benchrace::InChild<WindowFigures>(dir, [&](const fs::path& d) { return DrawRace(d, cores); });
 }
 
 void BM_RaceWindow1280x720(benchmark::State& state) {
