@@ -360,7 +360,8 @@ TEST_P(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_1"); }));
     EXPECT_EQ(Tutorial::Step(), 1);
     EXPECT_FALSE(Tutorial::ShouldPlay);
-    engine->RunSeconds(0.5);
+    // Past the splash's fade, which the first step shows under.
+    engine->RunSeconds(1.5);
     const std::string firstRunScreen = "MenuCanvas/FirstRunScreen/";
     Look(1, {}, {At(firstRunScreen + "Female"), At(firstRunScreen + "Male"), At(firstRunScreen + "Title")});
 
