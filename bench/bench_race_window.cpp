@@ -5,6 +5,11 @@
 // The start-up and menus run undrawn (the renderer starts with the race), then after a second of
 // warm-up (uploads) the counter `fps` is race frames drawn and swapped per wall second over 5 s (the median of three runs).
 // Goals: at least 60 with 8 cores, at least 30 with 2. Skips when no display can start.
+//
+// BM_LevelToCountdownWindow: the game's own window loop (real time, 60 fps) from the start-up on, the
+// menus and the loading screen drawn; `to_countdown_s` is the wall time from the menu's start of the
+// level to its countdown, the wait a player sits through (the median of three runs). Goal: under 3 s
+// on 8 cores.
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
@@ -28,6 +33,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/data/RemoteSettings.h"
 #include "engine/input/Input.h"
+#include "engine/render/AppLoop.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/render/XvfbDisplay.h"
@@ -133,6 +139,66 @@ WindowFigures DrawRace(const fs::path& dir, int cores) {
     return out;
 }
 
+struct LoadFigures {
+    int ok = 0;  // 1: measured; -1: no window or GL context (skip)
+    double toCountdown = 0.0;
+};
+
+const char* const kLoadLevels[] = {"Level_1_1", "Level_3_59"};
+
+LoadFigures LoadLevel(const fs::path& dir, int cores, const std::string& level) {
+    LoadFigures out;
+    UseCores(cores);
+    setenv("LP_NUM_THREADS", std::to_string(cores).c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SLIDEPARK_CONSENT", "accept", 1);
+    eng::Log::SetConsoleEnabled(false);
+    eng::AppOptions options;
+    options.dataDir = dir.string();
+    options.scene = level;
+    eng::AppOptions::SetCurrent(options);
+    std::string error;
+    if (!platform::DesktopSdkConsent::Configure(false, &error)) return out;
+    platform::SetDataFolder(dir.string());
+    eng::RemoteSettings::Refresh();
+
+    eng::EngineConfig config;
+    config.headless = false;
+    eng::Engine engine(config);
+    GameServices::InstallAll();
+    eng::SceneManager& scenes = engine.sceneManager();
+    if (!scenes.LoadSceneNow(scenes.GetScenePathByBuildIndex(0), eng::LoadSceneMode::Single)) return out;
+    if (!CampaignStartOption::Arm(level)) return out;
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point asked{}, countdown{};
+    bool started = false, counted = false;
+    int sink = eng::Log::AddSink([&](const eng::LogLine& l) {
+        if (l.source == "CampaignStartOption" && l.message.rfind("Starting ", 0) == 0 && !started) {
+            started = true;
+            asked = Clock::now();
+        }
+        if (l.source == "LevelManager" && l.message == "Countdown" && started && !counted) {
+            counted = true;
+            countdown = Clock::now();
+            engine.Quit();
+        }
+    });
+    eng::AppLoopOptions loop;
+    loop.headless = false;
+    loop.seconds = 120;
+    int code = eng::RunAppLoop(engine, loop);
+    eng::Log::RemoveSink(sink);
+    if (code != 0 && !started) {
+        out.ok = -1;
+        return out;
+    }
+    out.ok = counted ? 1 : 0;
+    out.toCountdown = std::chrono::duration<double>(countdown - asked).count();
+    engine.Shutdown();
+    return out;
+}
+
 WindowFigures DrawInChild(int cores) {
     fs::path dir = benchrace::ReturningPlayerFolder("window", 1, 1);
     return benchrace::InChild<WindowFigures>(dir, [&](const fs::path& d) { return DrawRace(d, cores); });
@@ -164,6 +230,34 @@ void BM_RaceWindow1280x720(benchmark::State& state) {
 }
 // Time per frame; `fps` is the median of the runs.
 BENCHMARK(BM_RaceWindow1280x720)->ArgName("cores")->Arg(8)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LevelToCountdownWindow(benchmark::State& state) {
+    eng::testing::XvfbDisplay display;
+    if (!display.ok()) {
+        state.SkipWithError(("skipped: " + display.why()).c_str());
+        return;
+    }
+    const std::string level = kLoadLevels[state.range(0)];
+    std::vector<double> waits;
+    for (auto _ : state) {
+        fs::path dir = benchrace::ReturningPlayerFolder("load", level == "Level_1_1" ? 1 : 3, level == "Level_1_1" ? 1 : 59);
+        LoadFigures f = benchrace::InChild<LoadFigures>(dir, [&](const fs::path& d) { return LoadLevel(d, 8, level); });
+        if (f.ok < 0) {
+            state.SkipWithError("skipped: no OpenGL 3.3 window on the display");
+            return;
+        }
+        if (f.ok == 0) {
+            state.SkipWithError("the level never reached its countdown");
+            return;
+        }
+        state.SetIterationTime(f.toCountdown);
+        waits.push_back(f.toCountdown);
+    }
+    std::sort(waits.begin(), waits.end());
+    state.counters["to_countdown_s"] = waits.empty() ? 0.0 : waits[waits.size() / 2];
+    state.SetLabel(level);
+}
+BENCHMARK(BM_LevelToCountdownWindow)->ArgName("level")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

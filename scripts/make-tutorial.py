@@ -138,14 +138,15 @@ def bubble(path, w, h):
     cv.save(path)
 
 
-def mask(path, n=128):
-    """The cut-out: a dim navy frame at the edges, a clear hole with a glowing yellow rim."""
+def mask(path, n=256):
+    """The cut-out: a dim navy frame at the edges, a clear hole with a thin glowing yellow rim. The
+    picture is stretched over the whole hole, so its rim is kept thin: what it covers grows with the hole."""
     cv = Canvas(n, n)
     box = (0, 0, n, n)
     dim = (0.02, 0.1, 0.22, 0.62)
-    cv.shape(minus(rrect(n / 2, n / 2, n / 2 + 4, n / 2 + 4, 0), rrect(n / 2, n / 2, n / 2 - 14, n / 2 - 14, 22)),
+    cv.shape(minus(rrect(n / 2, n / 2, n / 2 + 4, n / 2 + 4, 0), rrect(n / 2, n / 2, n / 2 - 5, n / 2 - 5, 18)),
              box, dim)
-    cv.shape(minus(rrect(n / 2, n / 2, n / 2 - 12, n / 2 - 12, 24), rrect(n / 2, n / 2, n / 2 - 20, n / 2 - 20, 18)),
+    cv.shape(minus(rrect(n / 2, n / 2, n / 2 - 4, n / 2 - 4, 20), rrect(n / 2, n / 2, n / 2 - 10, n / 2 - 10, 14)),
              box, hexc("#FFD23F", 0.95))
     cv.save(path)
 
@@ -272,46 +273,86 @@ def fab_templates():
     ], active=False)
 
 
-# Where each overlay puts its host and bubble, and what it points at (screen layout 1280 x 720).
-LEFT_MID = {"guide": ((0, 0.5), (150, 110)), "bubble": ((0, 0.5), (600, 150))}
-LOW_LEFT = {"guide": ((0, 0), (150, 200)), "bubble": ((0, 0), (600, 260))}
-TOP = {"guide": ((0, 1), (150, -230)), "bubble": ((0, 1), (600, -170))}
-# The first-run screen: a smaller bubble between its title and the rider cards' top edge.
-FIRST_RUN = {"guide": ((0, 1), (150, -230)), "bubble": ((0, 1), (600, -190)), "bubble_scale": 0.75}
+# Where each overlay puts its host and bubble, and what it points at, in the canvas's units (1280 x 720
+# at that screen size; the canvas scales with the screen, so every place is anchored to the edge or the
+# centre that the control it keeps clear of is anchored to). guide: (anchor, centre) of the host's
+# 240 x 300 box; bubble: (anchor, position of its left middle, scale).
+def place(guide, bubble, scale=1.0, size=None, font=None):
+    p = {"guide": guide, "bubble": bubble, "bubble_scale": scale}
+    if size:
+        p["bubble_size"], p["font"] = size, font
+    return p
 
-# step: (place, ok button, increaseTutorialStep, pauseGameOnShow, minPauseGameOnShowTime, hole, arrow)
-# hole: (anchor, pivot, position, size) of the cut-out over the control the step points at.
+
+# The race: host and bubble over the sky, clear of the top bar and of the controls at the bottom.
+RACE = place(((0, 0.5), (150, 110)), ((0, 0.5), (600, 150)))
+# The turbo step: the bubble a little smaller, between the top bar and the turbo button.
+RACE_TURBO = place(((0, 0.5), (150, 110)), ((0, 0.5), (600, 160)), 0.9)
+# The first-run screen: the bubble between its title and the rider cards' top edge.
+FIRST_RUN = place(((0, 1), (150, -270)), ((0.5, 0.5), (-250, 150)), 0.6)
+# The results: the bubble below the stars, clear of the ride button.
+RESULTS = place(((0, 1), (150, -230)), ((0, 0), (600, 260)))
+# The world map: low, clear of level 2 above the map's centre.
+MAP = place(((0, 0), (150, 200)), ((0, 0), (600, 190)))
+# The selection screen: under the list while it is pointed at, over the list while the panels are.
+UNDER_LIST = place(((0, 0), (150, 150)), ((0.5, 0), (-150, 150)))
+OVER_LIST = place(((1, 0), (-500, 150)), ((0.5, 0.5), (-90, 60)), 0.9)
+# The upgrade popup: the host left of its card, the bubble a narrow one right of it.
+BESIDE_CARD = place(((0, 0.5), (160, 60)), ((1, 0.5), (-316, 60)), size=(310, 240), font=24)
+# The powerup screen: the bubble over the second powerup, clear of the title and the first one.
+POWERUPS = place(((0, 1), (150, -230)), ((0.5, 0.5), (-20, -120)), 0.9)
+
+
+def hole(anchor, box, arrow="above"):
+    """A cut-out over the box (x0, y0, x1, y1), given from the anchor's point in canvas units, with room
+    for the mask's rim (which grows with the hole) and a margin, and the side its arrow stands on."""
+    x0, y0, x1, y1 = box
+    centre = ((x0 + x1) / 2, (y0 + y1) / 2)
+
+    def padded(d):
+        return round(d + 2 * (14 + 0.06 * d))
+    return (anchor, (0.5, 0.5), centre, (padded(x1 - x0), padded(y1 - y0)), arrow)
+
+
+# The race's controls as the in-race interface places them.
+MOVE_BUTTONS = hole((1, 0), (-370, 40, -40, 190))
+ROTATE_BUTTONS = hole((0, 0), (40, 40, 370, 190))
+TURBO_BUTTON = ((1, 0.5), (1, 0.5), (-40, -20), (150, 150), None)
+# Where the world map's camera shows level 2 while the map rests on level 1.
+LEVEL_TWO_NODE = hole((0.5, 0.5), (100, -20, 220, 100))
+# The menus' controls the later steps point at, as the menu scene places them: the second ride's
+# cell (the arrow under it: the tab bar leaves no room above), the first stat row (the arrow beside
+# it: the ride's name is above), the upgrade's buy button and the turbo's (arrows under them, clear of
+# the upgrade's values and the turbo's picture), the start button.
+RIDE_CELL_TWO = hole((0.5, 0.5), (-380, -60, -170, 180), "below")
+STAT_ONE = hole((0, 0), (95, 159, 535, 237), "right")
+BOOST_BUY = hole((0.5, 0.5), (-230, -223, 10, -137), "below")
+POWERUP_BUY = hole((0.5, 0.5), (-310, -125, -90, -45), "below")
+START_BUTTON = hole((1, 0), (-280, 80, -30, 180))
+# step: (place, ok button, increaseTutorialStep, pauseGameOnShow, minPauseGameOnShowTime, hole, special)
 # Step 15 has no minimum time: its turbo button hides itself when pressed, so a press that could not
 # hide the step would leave the race paused with nothing left to press.
-MOVE_BUTTONS = ((1, 0), (1, 0), (-24, 24), (386, 182))
-ROTATE_BUTTONS = ((0, 0), (0, 0), (24, 24), (362, 182))
-TURBO_BUTTON = ((1, 0.5), (1, 0.5), (-30, -20), (170, 170))
-# Where the world map's camera shows level 2 while the map rests on level 1.
-LEVEL_TWO_NODE = ((0.5, 0.5), (0.5, 0.5), (160, 40), (190, 190))
-# The menus' controls the later steps point at, placed as the menu scene places them.
-RIDE_CELL_TWO = ((0.5, 0.5), (0.5, 0.5), (-275, 60), (232, 252))
-STAT_ONE = ((0, 0), (0.5, 0.5), (315, 198), (460, 84))
-BOOST_BUY = ((0.5, 0.5), (0.5, 0.5), (-110, -180), (260, 104))
-POWERUP_BUY = ((0.5, 0.5), (0.5, 0.5), (-200, -85), (250, 104))
-START_BUTTON = ((1, 0), (0.5, 0.5), (-155, 130), (292, 136))
 STEPS = {
     1: (FIRST_RUN, False, False, False, 0.0, None, None),
     2: (FIRST_RUN, False, False, False, 0.0, None, None),
-    3: (LEFT_MID, False, False, False, 0.0, MOVE_BUTTONS, None),
-    4: (LEFT_MID, False, False, True, 1.0, ROTATE_BUTTONS, None),
-    5: (LEFT_MID, False, False, True, 1.0, ROTATE_BUTTONS, None),
-    6: (TOP, False, False, False, 0.0, None, None),
-    7: (LOW_LEFT, True, False, False, 0.0, None, None),
-    8: (LOW_LEFT, False, False, False, 0.0, LEVEL_TWO_NODE, None),
-    9: (TOP, True, False, False, 0.0, RIDE_CELL_TWO, None),
-    10: (LOW_LEFT, True, True, False, 0.0, None, None),
-    11: (TOP, False, False, False, 0.0, STAT_ONE, None),
-    12: (TOP, False, False, False, 0.0, BOOST_BUY, None),
-    13: (TOP, False, False, False, 0.0, START_BUTTON, None),
-    14: (TOP, False, False, False, 0.0, POWERUP_BUY, None),
-    15: (LEFT_MID, False, False, True, 0.0, TURBO_BUTTON, "turbo"),
-    16: (LEFT_MID, True, True, True, 1.0, None, None),
+    3: (RACE, False, False, False, 0.0, MOVE_BUTTONS, None),
+    4: (RACE, False, False, True, 1.0, ROTATE_BUTTONS, None),
+    5: (RACE, False, False, True, 1.0, ROTATE_BUTTONS, None),
+    6: (RESULTS, False, False, False, 0.0, None, None),
+    7: (MAP, True, False, False, 0.0, None, None),
+    8: (MAP, False, False, False, 0.0, LEVEL_TWO_NODE, None),
+    9: (UNDER_LIST, True, False, False, 0.0, RIDE_CELL_TWO, None),
+    10: (OVER_LIST, True, True, False, 0.0, None, None),
+    11: (OVER_LIST, False, False, False, 0.0, STAT_ONE, None),
+    12: (BESIDE_CARD, False, False, False, 0.0, BOOST_BUY, None),
+    13: (RACE, False, False, False, 0.0, START_BUTTON, None),
+    14: (POWERUPS, False, False, False, 0.0, POWERUP_BUY, None),
+    15: (RACE_TURBO, False, False, True, 0.0, TURBO_BUTTON, "turbo"),
+    16: (RACE, True, True, True, 1.0, None, None),
 }
+# Where an arrow stands beside its cut-out and how it is turned (the picture points down).
+ARROWS = {"above": ((0.5, 1), (0, 70), 0), "below": ((0.5, 0), (0, -70), 180),
+          "right": ((1, 0.5), (70, 0), -90), "left": ((0, 0.5), (-70, 0), 90)}
 
 
 def gender_set(base, sprite, place):
@@ -327,7 +368,7 @@ def overlay(n):
     panel = root + "/Panel"
     children = []
     if hole:
-        anchor, pivot, pos, size = hole
+        anchor, pivot, pos, size, arrow_side = hole
         # The mask fits itself to the canvas; centred anchors keep its size its own.
         # The mask is the object's one graphic: a plain image beside it would be drawn in its place.
         mask = dict(image("mask.png", raycast=True), type="TutorialMask", parentRectTransform=panel + "/Hole")
@@ -340,31 +381,36 @@ def overlay(n):
                 {"type": "MGButtonAction", "onClick": [
                     {"mTarget": panel + "/Hole/TurboButton", "mMethodName": "OnClickedTurboButton"},
                     {"mTarget": root, "mMethodName": "OkButtonPressed"}]}]))
-        else:
-            # A bouncing arrow over the cut-out says where to press.
-            hole_children.append(obj("Arrow", [rect((0.5, 1), (0.5, 1), (0, 70), (96, 96)), image("arrow.png")], [
+        elif arrow_side:
+            # A bouncing arrow beside the cut-out says where to press.
+            a_anchor, a_pos, turn = ARROWS[arrow_side]
+            arrow = obj("Arrow", [rect(a_anchor, a_anchor, a_pos, (96, 96)), image("arrow.png")], [
                 obj("Pulse", [{"type": "MGEffectsGroup", "tweenTarget": panel + "/Hole/Arrow",
                              "triggerCondition": "PlayOnStart",
-                             "tweens": [{"tweenFab": "FabTemplates/Pulse"}]}])]))
+                             "tweens": [{"tweenFab": "FabTemplates/Pulse"}]}])])
+            if turn:
+                arrow["rotation"] = [0, 0, turn]
+            hole_children.append(arrow)
         children.append(obj("Hole", [rect(anchor, anchor, pos, size, pivot)], hole_children))
     children.append(gender_set("Female", "guide_female.png", place))
     children.append(gender_set("Male", "guide_male.png", place))
     b_anchor, b_pos = place["bubble"]
     k = place.get("bubble_scale", 1)
+    w, h = place.get("bubble_size", (640 * k, 200 * k))
+    kx, ky = w / 640, h / 200
 
-    def sc(v):
-        v *= k
-        return int(v) if v == int(v) else v
+    def num(v):
+        return int(v) if v == int(v) else round(v, 3)
 
-    bubble_children = [obj("Text", [rect((0, 0), (1, 1), (sc(22), sc(4)), (sc(-120), sc(-70)))] +
-                           text("", round(30 * k), key=key))]
+    bubble_children = [obj("Text", [rect((0, 0), (1, 1), (num(22 * kx), num(4 * ky)), (num(-120 * kx), num(-70 * ky)))] +
+                           text("", place.get("font") or round(30 * k), key=key))]
     if ok:
         bubble_children.append(obj("OK", [
             rect((1, 0), (1, 0), (-40, -34), (200, 80), (1, 0)), image("CommonResources/GUI/Popup/button_ok", raycast=True),
             {"type": "Button"},
             {"type": "MGButtonAction", "onClick": [{"mTarget": root, "mMethodName": "OkButtonPressed"}]}],
             [obj("Label", [full()] + text("OK", 34, "#FFFFFF", key="common_ok_btn"))]))
-    children.append(obj("Bubble", [rect(b_anchor, b_anchor, b_pos, (sc(640), sc(200)), (0, 0.5)), image("bubble.png"),
+    children.append(obj("Bubble", [rect(b_anchor, b_anchor, b_pos, (num(w), num(h)), (0, 0.5)), image("bubble.png"),
                                    {"type": "MGEffectsGroup", "tweenTarget": panel + "/Bubble",
                                     "tweens": [{"tweenFab": "FabTemplates/PopIn"}]}],
                         bubble_children))

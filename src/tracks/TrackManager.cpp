@@ -107,12 +107,16 @@ eng::Routine TrackManager::LoadSingleTrackRoutine(size_t index) {
         co_await std::move(spawn);
     }
     InitializeNeighbors((*list)[index].buildingBlocks);
+    // A few pieces a frame: one a frame held a long level's loading screen for seconds in a window,
+    // where every frame is paced and drawn.
     std::vector<eng::Ref<Piece>> built = (*list)[index].buildingBlocks;
+    int rebuilt = 0;
     for (auto& p : built) {
         if (!p) continue;
         p->Rebuild();
-        co_await eng::NextFrame{};
+        if (++rebuilt % kRebuildsPerFrame == 0) co_await eng::NextFrame{};
     }
+    if (rebuilt % kRebuildsPerFrame != 0) co_await eng::NextFrame{};
     if (TrackContainer* c = container.Get()) FinishTrack((*list)[index], *c);
     std::erase_if(loadingTrackContainers, [&](const eng::Ref<TrackContainer>& c) { return c == container || !c; });
 }

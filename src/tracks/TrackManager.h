@@ -22,6 +22,8 @@ class TrackManager : public SingleSceneSingleton<TrackManager> {
 public:
     static constexpr const char* piecesPath = "Track Data/Pieces/";
     static constexpr const char* oldPiecesPath = "Track Data/Pieces/Old/";
+    // Pieces rebuilt in one frame while a track loads.
+    static constexpr int kRebuildsPerFrame = 16;
 
     int endlessPoolSize = 256;
     int endlessRepeatQueueSize = 3;

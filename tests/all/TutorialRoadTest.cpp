@@ -1,11 +1,15 @@
-// A new player's road through the tutorial, headless on the real scenes: the game starts with no
-// profile, the main menu shows the first-run screen, scripted taps and keys pass the steps in order,
-// and every step reaches the publisher's tracking file as its milestone.
+// A new player's road through the tutorial on the real scenes: the game starts with no profile, the
+// main menu shows the first-run screen, scripted taps and keys pass the steps in order, and every step
+// reaches the publisher's tracking file as its milestone. On the way every step's overlay is measured
+// against the controls it speaks of, at two screen shapes: the cut-out leaves the whole control clear,
+// the arrow points at it, and neither the host nor the bubble covers it. Under Xvfb one more road
+// takes a picture of every step (screenshots/tutorial/step_N.png).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,6 +57,7 @@
 #include "race/GameController.h"
 #include "race/screens/ResultsViewController.h"
 #include "race/tutorial/Tutorial.h"
+#include "race/tutorial/TutorialMask.h"
 #include "race/tutorial/TutorialViewController.h"
 #include "services/Nubra.h"
 #include "services/NubraPrivacyPolicy.h"
@@ -60,14 +65,26 @@
 #include "services/NubraWalletUtil.h"
 #include "services/ServicesHooks.h"
 #include "support/GameStatics.h"
+#include "support/Screenshots.h"
 #include "support/UiTestUtil.h"
 #include "ui_framework/MGNavigationController.h"
 
 namespace {
 
-class TutorialRoad : public ::testing::Test {
+struct Shape {
+    const char* name;
+    int width, height;
+    bool shots;  // a picture of every step, in a window
+};
+
+class TutorialRoad : public ::testing::TestWithParam<Shape> {
 protected:
+    static void TearDownTestSuite() { test::ShotDisplay::Stop(); }
     void SetUp() override {
+        if (GetParam().shots) {
+            test::ShotDisplay::Start();
+            if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; no step pictures";
+        }
         folder = std::filesystem::temp_directory_path() / ("sp_tutorial_road_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
@@ -76,10 +93,12 @@ protected:
         platform::DesktopSdkConsent::settings().autoAnswer = platform::DesktopSdkConsent::AutoAnswer::Accept;
         eng::Application::SetSystemLanguage(eng::SystemLanguage::English);
         eng::Application::SetInternetReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
-        eng::Screen::SetSize(1280, 720);
+        eng::Screen::SetSize(GetParam().width, GetParam().height);
         eng::EngineConfig config;
         config.headless = true;
         engine = std::make_unique<eng::Engine>(config);
+        if (GetParam().shots && !shots.Open(*engine, GetParam().width, GetParam().height))
+            GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
         DataServices::Install();
         ProfileServices::Install();
         GameController::Install();
@@ -91,7 +110,9 @@ protected:
         ASSERT_NE(engine->sceneManager().LoadSceneNow(first, eng::LoadSceneMode::Single), nullptr);
     }
     void TearDown() override {
+        shots.Close();
         engine.reset();
+        eng::Screen::SetSize(1280, 720);
         sptest::ResetGameStatics();
         UIExtensions::ResetStatics();
         std::error_code ec;
@@ -196,11 +217,122 @@ protected:
                                              << at.y;
     }
 
+    // The canvases scale with the screen as the scenes' scalers do (half width, half height).
+    static float Scale() {
+        return std::sqrt(eng::Screen::width() / 1280.0f * (eng::Screen::height() / 720.0f));
+    }
+    struct Named {
+        std::string what;
+        eng::Rect rect;
+    };
+    static Named At(const std::string& path) {
+        eng::Rect r;
+        EXPECT_TRUE(test::ScreenRectOf(path, r)) << "no " << path;
+        return {path.substr(path.rfind('/') + 1), r};
+    }
+    static Named At(eng::SceneObject* o, const std::string& what) {
+        auto* rt = o ? dynamic_cast<eng::RectTransform*>(o->transform()) : nullptr;
+        EXPECT_TRUE(rt) << "no " << what;
+        eng::UiSystem::Ensure().UpdateCanvases(false);
+        return {what, rt ? rt->worldRect() : eng::Rect{}};
+    }
+    static std::string Str(const eng::Rect& r) {
+        return "[" + std::to_string(int(r.xMin())) + ", " + std::to_string(int(r.yMin())) + " .. " +
+               std::to_string(int(r.xMax())) + ", " + std::to_string(int(r.yMax())) + "]";
+    }
+    static bool Inside(const eng::Rect& inner, const eng::Rect& outer) {
+        return inner.xMin() >= outer.xMin() && inner.yMin() >= outer.yMin() && inner.xMax() <= outer.xMax() &&
+               inner.yMax() <= outer.yMax();
+    }
+    // What a player sees of a step: the cut-out leaves every control it points at clear (visible and
+    // tappable through it) with a margin, the arrow stands just above them, and the host and the bubble
+    // keep off them and off the other controls and texts the step names.
+    void ExpectLayout(const std::string& step, const std::vector<Named>& pointedAt, const std::vector<Named>& named) {
+        SCOPED_TRACE(step + " on a " + GetParam().name + " screen");
+        eng::UiSystem::Ensure().UpdateCanvases(false);
+        const std::string panel = "TutorialCanvas/" + step + "/Panel/";
+        const eng::Rect screen(0, 0, float(eng::Screen::width()), float(eng::Screen::height()));
+        const float margin = 8.0f * Scale();
+        for (const Named& t : pointedAt)
+            EXPECT_TRUE(Inside(t.rect, screen)) << t.what << " " << Str(t.rect) << " is off the screen";
+        if (!pointedAt.empty()) {
+            eng::SceneObject* maskObject = engine->Find(panel + "Hole/Mask");
+            TutorialMask* mask = maskObject ? maskObject->GetComponent<TutorialMask>() : nullptr;
+            ASSERT_TRUE(mask) << step << " has no cut-out";
+            for (const Named& t : pointedAt) {
+                int covered = 0;
+                std::string where;
+                for (int i = 0; i <= 8; ++i)
+                    for (int j = 0; j <= 8; ++j) {
+                        eng::Vector2 p(t.rect.xMin() - margin + (t.rect.width + 2 * margin) * i / 8.0f,
+                                       t.rect.yMin() - margin + (t.rect.height + 2 * margin) * j / 8.0f);
+                        if (mask->Raycast(p) && covered++ == 0)
+                            where = std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
+                    }
+                EXPECT_EQ(covered, 0) << "the cut-out " << Str(At(panel + "Hole").rect) << " covers " << t.what << " "
+                                      << Str(t.rect) << " (first at " << where << ")";
+            }
+            eng::SceneObject* arrow = engine->Find(panel + "Hole/Arrow");
+            if (arrow && arrow->activeInHierarchy()) {
+                eng::Rect a = At(arrow, "the arrow").rect, u = pointedAt.front().rect;
+                for (const Named& t : pointedAt)
+                    u = eng::Rect::MinMax(std::min(u.xMin(), t.rect.xMin()), std::min(u.yMin(), t.rect.yMin()),
+                                          std::max(u.xMax(), t.rect.xMax()), std::max(u.yMax(), t.rect.yMax()));
+                // The picture points down; its turn says which way it points now.
+                float turn = arrow->transform()->localEulerAngles().z;
+                turn = std::fmod(std::fmod(turn, 360.0f) + 360.0f, 360.0f);
+                float reach = 80.0f * Scale();
+                bool points;
+                if (std::abs(turn - 180.0f) < 1.0f)  // up, from below
+                    points = a.center().x >= u.xMin() && a.center().x <= u.xMax() && a.yMax() <= u.yMin() + margin &&
+                             a.yMax() >= u.yMin() - reach;
+                else if (std::abs(turn - 270.0f) < 1.0f)  // left, from the right
+                    points = a.center().y >= u.yMin() && a.center().y <= u.yMax() && a.xMin() >= u.xMax() - margin &&
+                             a.xMin() <= u.xMax() + reach;
+                else if (std::abs(turn - 90.0f) < 1.0f)  // right, from the left
+                    points = a.center().y >= u.yMin() && a.center().y <= u.yMax() && a.xMax() <= u.xMin() + margin &&
+                             a.xMax() >= u.xMin() - reach;
+                else  // down, from above
+                    points = a.center().x >= u.xMin() && a.center().x <= u.xMax() && a.yMin() >= u.yMax() - margin &&
+                             a.yMin() <= u.yMax() + reach;
+                EXPECT_TRUE(points) << "the arrow " << Str(a) << " turned " << turn << " does not point at " << Str(u);
+                for (const Named& n : named)
+                    EXPECT_FALSE(a.Overlaps(n.rect)) << "the arrow " << Str(a) << " sits on " << n.what << " " << Str(n.rect);
+            }
+        }
+        std::vector<Named> hints = {At(panel + "Bubble")};
+        for (const char* gender : {"Female", "Male"})
+            for (const char* look : {"original", "harbour", "coral"}) {
+                eng::SceneObject* o = engine->Find(panel + gender + "/" + look);
+                if (o && o->activeInHierarchy()) hints.push_back(At(o, "the host"));
+            }
+        for (const Named& h : hints) {
+            EXPECT_TRUE(Inside(h.rect, screen)) << h.what << " " << Str(h.rect) << " leaves the screen";
+            for (const std::vector<Named>* list : {&pointedAt, &named})
+                for (const Named& t : *list)
+                    EXPECT_FALSE(h.rect.Overlaps(t.rect)) << h.what << " " << Str(h.rect) << " covers " << t.what << " "
+                                                          << Str(t.rect);
+        }
+    }
+    void ShotOf(const std::string& step) {
+        if (!GetParam().shots) return;
+        std::string png = test::ShotPath("tutorial", step + ".png");
+        ASSERT_TRUE(shots.Capture(*engine, png)) << png;
+        EXPECT_TRUE(test::NotBlackNorFlat(png));
+    }
+    // Both, once the step has shown and its bubble has popped in.
+    void Look(int n, const std::vector<Named>& pointedAt = {}, const std::vector<Named>& named = {}) {
+        std::string step = "step_" + std::to_string(n);
+        ExpectLayout(step, pointedAt, named);
+        ShotOf(step);
+    }
+
     std::filesystem::path folder;
     std::unique_ptr<eng::Engine> engine;
+    test::ShotWindow shots;
 };
 
-TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
+TEST_P(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     // A fresh start: no profile on disk, so the tutorial is due and its scene comes along.
     ASSERT_TRUE(RunRealUntil([] {
         return MGSceneManager::Exists() && MGSceneManager::IsActiveScene("MainMenu") &&
@@ -228,12 +360,16 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_1"); }));
     EXPECT_EQ(Tutorial::Step(), 1);
     EXPECT_FALSE(Tutorial::ShouldPlay);
-    engine->RunSeconds(0.5);
+    // Past the splash's fade, which the first step shows under.
+    engine->RunSeconds(1.5);
+    const std::string firstRunScreen = "MenuCanvas/FirstRunScreen/";
+    Look(1, {}, {At(firstRunScreen + "Female"), At(firstRunScreen + "Male"), At(firstRunScreen + "Title")});
 
     ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/FirstRunScreen/Female"));
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_2"); }, 5));
     EXPECT_EQ(DataManager::PlayerData()->CharacterSkinSelections.mainSelectedSkin.identifier, "CH_Mia");
     engine->RunSeconds(0.5);
+    Look(2, {}, {At(firstRunScreen + "Female"), At(firstRunScreen + "Male"), At(firstRunScreen + "Continue")});
     ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/FirstRunScreen/Continue"));
     EXPECT_EQ(Tutorial::Step(), 2);
 
@@ -241,15 +377,19 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_3"); }, 120)) << "the first race never showed step 3";
     EXPECT_EQ(DataManager::PlayerData()->selectedLevelIndex, 1);
     engine->RunSeconds(0.5);
+    const std::string hud = "IngameCanvas/GameHUD/";
+    Look(3, {At(hud + "MoveLeft"), At(hud + "MoveRight")});
     ASSERT_TRUE(HoldKeyUntil(eng::KeyCode::UpArrow, [&] { return !Shows("step_3"); }));
 
     // The track's volumes show the two rotation steps; each pauses the race until a rotation.
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_4"); }, 120)) << "the rider never reached the step 4 volume";
     EXPECT_EQ(Tutorial::Step(), 4);
     engine->RunSeconds(1.2);
+    Look(4, {At(hud + "RotateLeft"), At(hud + "RotateRight")});
     ASSERT_TRUE(HoldKeyUntil(eng::KeyCode::RightArrow, [&] { return !Shows("step_4"); }));
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_5"); }, 120)) << "the rider never reached the step 5 volume";
     engine->RunSeconds(1.2);
+    Look(5, {At(hud + "RotateLeft"), At(hud + "RotateRight")});
     ASSERT_TRUE(HoldKeyUntil(eng::KeyCode::LeftArrow, [&] { return !Shows("step_5"); }));
 
     // The first race runs to its end; the results show step 6.
@@ -258,6 +398,9 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
 
     // The results' ride button leads back to the main menu, whose world map shows step 7.
     engine->RunSeconds(0.5);
+    const std::string resultsScreen = "IngameCanvas/Screens/ResultsNormal/";
+    Look(6, {}, {At(resultsScreen + "Top/Star1"), At(resultsScreen + "Top/Star2"), At(resultsScreen + "Top/Star3"),
+                 At(resultsScreen + "MenuTutorial/Ride")});
     ASSERT_TRUE(test::TapObject(*engine, "IngameCanvas/Screens/ResultsNormal/MenuTutorial/Ride"));
     ASSERT_TRUE(RunRealUntil([] { return MGSceneManager::IsActiveScene("MainMenu"); }, 30))
         << "the ride button never led back to the main menu";
@@ -267,15 +410,19 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
 
     // OK on step 7 moves on to step 8.
     engine->RunSeconds(0.5);
+    eng::Vector2 node2;
+    ASSERT_TRUE(MapNodeOnScreen(2, node2));
+    const float nodeHalf = 40.0f * Scale();
+    const Named levelTwo{"level 2", eng::Rect(node2.x - nodeHalf, node2.y - nodeHalf, 2 * nodeHalf, 2 * nodeHalf)};
+    Look(7, {}, {levelTwo});
     ASSERT_TRUE(test::TapObject(*engine, "TutorialCanvas/step_7/Panel/Bubble/OK"));
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_8"); }, 5)) << "OK on step 7 never showed step 8";
     EXPECT_EQ(Tutorial::Step(), 8);
 
     // Step 8 points at level 2; choosing it opens the ride selection, whose ride list shows step 9.
-    eng::Vector2 node2;
-    ASSERT_TRUE(MapNodeOnScreen(2, node2));
     engine->RunSeconds(0.5);
     ASSERT_TRUE(MapNodeOnScreen(2, node2));
+    Look(8, {{"level 2", eng::Rect(node2.x - nodeHalf, node2.y - nodeHalf, 2 * nodeHalf, 2 * nodeHalf)}});
     EXPECT_TRUE(HoleCovers("step_8", node2)) << "the step 8 cut-out misses level 2 at " << node2.x << "," << node2.y;
     test::TapAt(*engine, node2);
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_9"); }, 10)) << "the ride selection never showed step 9";
@@ -291,6 +438,8 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     engine->RunSeconds(0.5);
     eng::Vector2 cellAt;
     ASSERT_TRUE(CenterOf(cell, cellAt));
+    const std::string tabs = "MenuCanvas/Selection/TabBar/";
+    Look(9, {At(cell, "the tutorial ride's cell")}, {At(tabs + "Riders"), At(tabs + "Rides"), At(tabs + "Packs")});
     EXPECT_TRUE(HoleCovers("step_9", cellAt)) << "the step 9 cut-out misses the ride at " << cellAt.x << "," << cellAt.y;
     test::TapAt(*engine, cellAt);
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_10"); }, 5))
@@ -299,12 +448,15 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
 
     // Step 10's OK moves on to step 11, which points at a stat of the ride.
     engine->RunSeconds(0.5);
+    const std::string left = "MenuCanvas/Selection/LeftPanel/";
+    Look(10, {}, {At(left + "Name"), At(left + "Stats")});
     ASSERT_TRUE(test::TapObject(*engine, "TutorialCanvas/step_10/Panel/Bubble/OK"));
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_11"); }, 5)) << "OK on step 10 never showed step 11";
     EXPECT_EQ(Tutorial::Step(), 11);
     engine->RunSeconds(0.5);
     const std::string stat = "MenuCanvas/Selection/LeftPanel/Stats/Stat1";
     EXPECT_TRUE(HoleCoversObject("step_11", stat)) << "the step 11 cut-out misses the first stat";
+    Look(11, {At(stat)}, {At(left + "Name")});
     ASSERT_TRUE(test::TapObject(*engine, stat));
 
     // Step 12: the upgrade popup sells the next level for gold.
@@ -312,6 +464,8 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     engine->RunSeconds(0.5);
     const std::string buy = "MenuCanvas/SelectionBoost/Card/Purchase/Buy";
     EXPECT_TRUE(HoleCoversObject("step_12", buy)) << "the step 12 cut-out misses the buy button";
+    const std::string card = "MenuCanvas/SelectionBoost/Card/";
+    Look(12, {At(buy)}, {At(card + "Title"), At(card + "AttributeOne")});
     int levelBefore = DataManager::PlayerData()->RideUnlocks.RetrieveStatLevelForRide(SelectionViewController::kTutorialRide, 1);
     int goldBefore = DataManager::PlayerData()->Currencies.currencyData.goldAmount;
     ASSERT_TRUE(test::TapObject(*engine, buy));
@@ -325,12 +479,14 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     engine->RunSeconds(0.5);
     const std::string start = "MenuCanvas/Selection/RightPanel/StartView/Green";
     EXPECT_TRUE(HoleCoversObject("step_13", start)) << "the step 13 cut-out misses the start button";
+    Look(13, {At(start)});
     ASSERT_TRUE(test::TapObject(*engine, start));
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_14"); }, 120)) << "the powerup screen never showed step 14";
     EXPECT_EQ(DataManager::PlayerData()->selectedLevelIndex, 2);
     engine->RunSeconds(0.5);
     const std::string powerup = "IngameCanvas/Screens/Powerups/Slot0/Buy";
     EXPECT_TRUE(HoleCoversObject("step_14", powerup)) << "the step 14 cut-out misses the turbo's buy button";
+    Look(14, {At(powerup)}, {At("IngameCanvas/Screens/Powerups/Title"), At("IngameCanvas/Screens/Powerups/Slot0/Icon")});
     int diamondsBefore = DataManager::PlayerData()->Currencies.currencyData.diamondAmount;
     ASSERT_TRUE(test::TapObject(*engine, powerup));
     ASSERT_TRUE(RunRealUntil([&] { return !Shows("step_14"); }, 5));
@@ -340,6 +496,15 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_15"); }, 120)) << "the rider never reached the step 15 volume";
     EXPECT_EQ(Tutorial::Step(), 15);
     engine->RunSeconds(0.5);
+    // The overlay's own turbo button stands over the race's.
+    Named turbo = At("TutorialCanvas/step_15/Panel/Hole/TurboButton");
+    if (eng::SceneObject* raceButton = engine->Find(hud + "PowerupButton"); raceButton && raceButton->activeInHierarchy()) {
+        Named raceTurbo = At(hud + "PowerupButton");
+        EXPECT_NEAR(turbo.rect.center().x, raceTurbo.rect.center().x, 4.0f * Scale());
+        EXPECT_NEAR(turbo.rect.center().y, raceTurbo.rect.center().y, 4.0f * Scale());
+    }
+    // The button is the cut-out's own, drawn over its rim: only the hints must keep off it.
+    Look(15, {}, {turbo});
     ASSERT_TRUE(test::TapObject(*engine, "TutorialCanvas/step_15/Panel/Hole/TurboButton"));
     ASSERT_TRUE(RunRealUntil([&] { return !Shows("step_15"); }, 5));
 
@@ -350,6 +515,7 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     ASSERT_TRUE(RunRealUntil([&] { return Shows("step_16"); }, 120)) << "the rider never picked up the diamond";
     EXPECT_EQ(Tutorial::Step(), 16);
     engine->RunSeconds(1.5);
+    Look(16);
     ASSERT_TRUE(test::TapObject(*engine, "TutorialCanvas/step_16/Panel/Bubble/OK"));
     ASSERT_TRUE(RunRealUntil([&] { return Tutorial::Step() == -1; }, 150)) << "the tutorial never ended";
     keys.ReleaseKey(eng::KeyCode::UpArrow);
@@ -394,5 +560,11 @@ TEST_F(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     std::vector<std::string> got = Milestones();
     EXPECT_EQ(got, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(TutorialLayout, TutorialRoad,
+                         ::testing::Values(Shape{"1280x720", 1280, 720, false}, Shape{"2340x1080", 2340, 1080, false}),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TutorialStepShots, TutorialRoad, ::testing::Values(Shape{"1280x720", 1280, 720, true}),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "economy/store/TesselIAP.h"
 #include "engine/core/Time.h"
 #include "engine/data/PreferenceStore.h"
+#include "menus/selection/SelectableTableViewCell.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DesktopStore.h"
 #include "profile/PlayerCurrencyModel.h"
@@ -57,6 +58,8 @@ void ResetGameStatics() {
     RewardManager::activeRewardChestType = DailyQuestGrandPrizeChestType::None;
     platform::DesktopSdkConsent::ResetForTests();
     platform::DesktopStore::SetCrashHandler(nullptr);
+    // The last tap's time on the previous engine's clock would swallow the next game's first taps.
+    SelectableTableViewCell::lastClickTimeStamp = -1000.0f;
 }
 
 }  // namespace sptest
