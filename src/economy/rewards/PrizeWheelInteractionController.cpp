@@ -45,7 +45,7 @@ void PrizeWheelInteractionController::ResetWheel(const std::string& prizeWheelId
     ticksPlayed = 0;
 }
 
-void PrizeWheelInteractionController::FillPiece(size_t k, const DataReward& bundle) {
+void PrizeWheelInteractionController::FillPiece(size_t k, const DataReward& bundle, int32_t optionAmount) {
     std::string rewardType = bundle.GetSingleRewardType();
     std::string param = bundle.HasOtherPrize() ? bundle.otherPrizes : rewardType;
     if (k < pieceRewardImageValues.size() && pieceRewardImageValues[k]) {
@@ -55,19 +55,9 @@ void PrizeWheelInteractionController::FillPiece(size_t k, const DataReward& bund
         image->SetEnabled(sprite != nullptr);
     }
     if (k < pieceRewardTextValues.size() && pieceRewardTextValues[k]) {
-        int32_t amount = 0;
-        if (rewardType == Constants::C_GOLD)
-            amount = bundle.goldAmount;
-        else if (rewardType == Constants::C_DIAMOND)
-            amount = bundle.diamondAmount;
-        else if (rewardType == Constants::C_XP)
-            amount = bundle.xpAmount;
-        else if (rewardType == Constants::C_SCORE)
-            amount = bundle.scoreAmount;
-        bool amountType = rewardType == Constants::C_GOLD || rewardType == Constants::C_DIAMOND ||
-                          rewardType == Constants::C_XP || rewardType == Constants::C_SCORE;
-        // A character, ride or wheel shows its picture only.
-        pieceRewardTextValues[k]->SetText(amountType ? std::to_string(amount) : "");
+        // Gold reads from the bundle: a duplicate prize turned into its gold compensation.
+        int32_t amount = rewardType == Constants::C_GOLD ? bundle.goldAmount : optionAmount;
+        pieceRewardTextValues[k]->SetText(std::to_string(amount));
     }
 }
 
@@ -87,9 +77,9 @@ void PrizeWheelInteractionController::UpdatePrizeWheelData(const std::string& pr
             // The drawn piece shows what was granted: rebuilt now, a prize the grant unlocked would read
             // as its duplicate compensation.
             if (granted && static_cast<int>(k) == winningIndex)
-                FillPiece(k, *granted);
+                FillPiece(k, *granted, wheel->options[k].amount);
             else
-                FillPiece(k, DataReward(wheel->options[k]));
+                FillPiece(k, DataReward(wheel->options[k]), wheel->options[k].amount);
         }
     }
     DesiredResult = winningIndex;

@@ -2,6 +2,7 @@
 // The prize wheel's control: an invisible round element that takes the finger's drags, turns the wheel
 // picture with them and, on release, spins it so that it slows down and stops on the drawn piece.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ private:
     eng::Routine Spin();
     void SetWheelRotation(float degrees);
     bool ToLocalDirection(eng::Vector2 screen, eng::Vector2& direction) const;
-    void FillPiece(size_t k, const DataReward& bundle);
+    void FillPiece(size_t k, const DataReward& bundle, int32_t optionAmount);
 
     bool isDoneSpinning = false;
     bool isInteractable = false;
