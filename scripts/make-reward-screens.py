@@ -115,7 +115,7 @@ def calendar():
         cv.shape(rrect(w / 2, h / 2 - 4, w / 2 - 1, h / 2 + 3, 10), box, vertical(hexc(top), hexc(bottom), 0, h))
         if name == "cell_received":
             # A tick: this day's reward has been collected.
-            cv.shape(union(seg(112, 32, 122, 42, 4.5), seg(122, 42, 138, 20, 4.5)), box, hexc("#2FA63A"))
+            cv.shape(union(seg(8, 44, 15, 52, 3.5), seg(15, 52, 28, 36, 3.5)), box, hexc("#2FA63A"))
         save(cv, name)
     # Today's glowing frame over the whole cell.
     w, h = 148, 88
@@ -328,7 +328,10 @@ def level_up():
             node("Unlocked", [rect((80, 0), (440, 120))] + label("League unlocked!", 36, "#FFF6C2", outline=NAVY,
                                                                   thickness=4)),
         ], active=False),
-        node("Row", [rect((0, -76), (700, 160))], panels),
+        node("Row", [rect((0, -76), (700, 160)),
+                     {"type": "HorizontalLayoutGroup", "spacing": 20, "childAlignment": "MiddleCenter",
+                      "childForceExpandWidth": False, "childForceExpandHeight": False,
+                      "childControlWidth": False, "childControlHeight": False}], panels),
         button("Continue", "OnContinueClick", "Continue", (0, 56), key="tutorial_continue_btn"),
     ])]
     return screen_root("LevelUp", controller, children)
@@ -347,11 +350,11 @@ def chest_screen():
             node("Sunburst", [rect((0, 20), (560, 560)), image(POPUP + "glow")], active=False),
             node("Chest", [rect((0, 0), (320, 293)), image(R + "chest_%s_closed" % kind),
                            {"type": "Button"},
-                           {"type": "MGButtonAction", "onClick": [{"mTarget": ".", "mMethodName": "OnOpenChestClick"}]},
                            {"type": "TweenScale", "enabled": False, "from": [1.12, 0.9, 1], "to": [1, 1, 1],
                             "duration": 0.6, "method": "BounceOut"}], [
                 node("Tap", [rect((0, 0), (0, 0), (0, 0), (1, 1)),
-                             {"type": "ButtonColliderUtil", "owningButton": base + "Chest"}])]),
+                             {"type": "ButtonColliderUtil", "owningButton": base + "Chest"},
+                             {"type": "MGButtonAction", "onClick": [{"mTarget": ".", "mMethodName": "OnOpenChestClick"}]}])]),
         ], active=title == "Bronze"))
     layouts, views = [], {}
     names = ["One", "Two", "Three", "Four"]
@@ -363,7 +366,7 @@ def chest_screen():
             panels.append(n)
             records.append(rec)
             effects.append(fx("In%d" % i, path + "Panel%d" % i, [{"tweenFab": "FabTemplates/Pop", "startDelay": 0.12 * i}]))
-        layouts.append(node(name, [rect((0, -190), (800, 180)),
+        layouts.append(node(name, [rect((0, -160), (800, 180)),
                                    {"type": "ChestRewardView", "optional": True, "chestRewards": records,
                                     "openChestRewardEffects": [path + "In%d" % i for i in range(count)]}],
                             panels + effects, active=name == "Four"))
@@ -393,7 +396,7 @@ def chest_screen():
         node("TapToOpen", [rect((0, 120), (700, 60), (0.5, 0)), {"type": "CanvasGroup", "alpha": 1}] +
              label("Tap the chest to open it!", 36, outline=NAVY, thickness=4)),
         node("Rewards", [full(), {"type": "CanvasGroup", "alpha": 0}],
-             layouts + [button("Continue", "OnContinueClick", "Continue", (0, 24), key="tutorial_continue_btn")]),
+             layouts + [button("Continue", "OnContinueClick", "Continue", (0, 66), key="tutorial_continue_btn")]),
         node("Effects", [], [
             fx("ClosedGlow", "Glow", ["Breathe"]),
             fx("Bounce", "Chests", ["Squash"]),
@@ -416,12 +419,6 @@ def daily_bonus():
                                "imageDayNewReceivedBackground": cell + "Day/Today",
                                "imageNewReceivedBackground": cell + "TodayFrame",
                                "imageForeground": cell + "Reward/Icon", "textRewardValue": cell + "Reward/Amount"}], [
-        node("Day", [rect((0, -13), (148, 26), (0.5, 1))], [
-            node("Open", [full(), image(R + "day_open")]),
-            node("Received", [full(), image(R + "day_received")], active=False),
-            node("Today", [full(), image(R + "day_today")], active=False),
-            node("Number", [full()] + label("1", 20, outline="#00000060", thickness=2)),
-        ]),
         node("Reward", [rect((0, 31), (148, 62), (0.5, 0))], [
             node("Open", [full(), image(R + "cell_open")]),
             node("Received", [full(), image(R + "cell_received")], active=False),
@@ -429,6 +426,12 @@ def daily_bonus():
             node("Amount", [rect((28, 0), (86, 40))] + label("", 24, "#FFFFFF", outline=NAVY, thickness=3)),
         ]),
         node("TodayFrame", [full(), image(R + "cell_today")], active=False),
+        node("Day", [rect((0, -13), (148, 26), (0.5, 1))], [
+            node("Open", [full(), image(R + "day_open")]),
+            node("Received", [full(), image(R + "day_received")], active=False),
+            node("Today", [full(), image(R + "day_today")], active=False),
+            node("Number", [full()] + label("1", 20, outline="#00000060", thickness=2)),
+        ]),
         fx("In", "Card/CellTemplates/Cell", ["Pop"]),
         fx("Bounce", "Card/CellTemplates/Cell", [{"tweenFab": "FabTemplates/Bounce", "startDelay": 0.3}]),
     ], active=False)
@@ -437,7 +440,7 @@ def daily_bonus():
     fabs = [fab("Bounce", {"type": "TweenScale", "from": [1.22, 1.22, 1], "to": [1, 1, 1], "duration": 0.5,
                            "method": "BounceOut"})]
     children = [card((1160, 660), "Daily Bonus", "menu_dailybonus_title_txt", [
-        node("Grid", [rect((0, -92), (1084, 444), (0.5, 1)),
+        node("Grid", [rect((0, -314), (1084, 444), (0.5, 1)),
                       {"type": "GridLayoutGroup", "cellSize": [148, 84], "spacing": [8, 6],
                        "startCorner": "UpperLeft", "startAxis": "Horizontal", "constraint": "FixedColumnCount",
                        "constraintCount": 7}]),
