@@ -137,6 +137,11 @@ TEST_F(RewardScreensScreenshot, EachRewardScreenIsSeen) {
     PrizeWheelInteractionController* control = wheel->prizeWheelInteractionController;
     eng::Vector2 centre{0.0f};
     ASSERT_TRUE(test::ScreenCenterOf(Path("PrizeWheel/WheelArea/Control"), centre));
+    // The wheel takes the finger only inside its circle: its rectangle's corner is outside.
+    eng::Rect area{};
+    ASSERT_TRUE(test::ScreenRectOf(Path("PrizeWheel/WheelArea/Control"), area));
+    EXPECT_TRUE(control->Raycast(centre + eng::Vector2{0.0f, area.height * 0.45f}));
+    EXPECT_FALSE(control->Raycast({area.x + 6.0f, area.y + 6.0f}));
     test::DragFinger(*engine, centre + eng::Vector2{150.0f, -60.0f}, centre + eng::Vector2{60.0f, 150.0f}, 6);
     ASSERT_FALSE(control->IsInteractable()) << "the flick did not start a spin";
     ASSERT_TRUE(RunRealUntil([&] { return control->IsDoneSpinning() && !wheel->IsAnimating(); }, 30));
