@@ -647,12 +647,18 @@ def make_main_menu(data):
                          "backgroundPanel": "RewardManager/Background",
                          "backgroundInEffects": ["RewardManager/Background/FadeIn"],
                          "backgroundOutEffects": ["RewardManager/Background/FadeOut"],
-                         "rewardViewController": "RewardManager/RewardPopup"}]},
+                         "rewardViewController": "RewardManager/RewardPopup", **reward_screens("RewardManager/")}]},
     ]
     write("Scenes/MainMenu.scene.json", {
         "//": "The menu scene (made by scripts/make-menus.py): the main menu and its navigation, the top bar, the "
               "level selection and the character and ride selection; it brings the popup scene and the menu stage.",
         "objects": objects})
+
+
+def reward_screens(root):
+    """The reward engine's own screens, placed by Templates/RewardManager, named on its component."""
+    return {"levelUpViewController": root + "LevelUp", "chestRewardViewController": root + "Chest",
+            "dailyBonusViewController": root + "DailyBonus", "prizeWheelViewController": root + "PrizeWheel"}
 
 
 # Where the stage camera looks at the menu rider from (position, rotation).

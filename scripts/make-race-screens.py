@@ -825,7 +825,23 @@ def write_hud_scene(scene, mode_label, sheet):
                  write_display(mode_label, turbo_cost),
                  {"name": "Screens", "components": [rect((0, 0), (1, 1))], "children": screens},
              ] + (flights if scene == "IngameGUI_DailyChallenge" else [])},
+            reward_manager(),
         ]}, compact=False)
+
+
+def reward_manager():
+    """The scene's reward engine over the race's navigation: the coin doubler, gifts and level-ups grant here."""
+    return {"template": "Templates/RewardManager", "name": "RewardManager",
+            "components": [{"type": "RewardManager", "optional": True,
+                            "MainNavigationController": CANVAS + "/Navigation",
+                            "backgroundPanel": "RewardManager/Background",
+                            "backgroundInEffects": ["RewardManager/Background/FadeIn"],
+                            "backgroundOutEffects": ["RewardManager/Background/FadeOut"],
+                            "rewardViewController": "RewardManager/RewardPopup",
+                            "levelUpViewController": "RewardManager/LevelUp",
+                            "chestRewardViewController": "RewardManager/Chest",
+                            "dailyBonusViewController": "RewardManager/DailyBonus",
+                            "prizeWheelViewController": "RewardManager/PrizeWheel"}]}
 
 
 # ------------------------------------------------------------------ popups

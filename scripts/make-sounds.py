@@ -90,6 +90,9 @@ def main():
     write("sfx_pickup_coin", tone([1319, 1760], 0.09, release=0.5))
     write("sfx_pickup_diamond", seq([1047, 1319, 1568, 2093], 0.06))
     write("sfx_obstacle_smash", mix(noise(0.3, 0.3, seed=5), tone([160, 70], 0.2)))
+    # The prize wheel: a short wooden click per piece boundary, and a fanfare when it stops.
+    write("sfx_gui_wheeltick", mix(tone([1800, 1400], 0.03, release=0.8), noise(0.03, 0.4, release=0.9, seed=6)))
+    write("sfx_gui_wheelprize", seq([784, 988, 1175, 1568, 0, 1568], 0.09))
     music_rate = 16000
     theme = [523, 659, 784, 659, 587, 698, 880, 698, 523, 659, 784, 1047, 988, 784, 659, 587]
     bass = [131, 0, 131, 0, 147, 0, 147, 0, 131, 0, 131, 0, 98, 0, 98, 0]

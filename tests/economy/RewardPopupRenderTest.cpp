@@ -6,6 +6,7 @@
 
 #include "BootTestEnv.h"
 #include "data/DataManager.h"
+#include "economy/rewards/DailyBonusViewController.h"
 #include "economy/rewards/RewardManager.h"
 #include "economy/rewards/RewardViewController.h"
 #include "support/Screenshots.h"
@@ -70,7 +71,14 @@ TEST_F(RewardPopupRender, TheDailyBonusPopupIsSeen) {
     ASSERT_TRUE(RunRealUntil([&] { return InMenu() && SingleSceneSingleton<RewardManager>::Exists(); }));
     RewardManager* manager = RewardManager::Instance();
     manager->Reward(RewardSource::DailyBonus, "Menu", "", "", nullptr, 0);
-    ASSERT_TRUE(RunRealUntil([&] { return PopupSettled(manager); }));
+    // The calendar comes first; the player leaves it once its days are in.
+    auto* calendar = dynamic_cast<DailyBonusViewController*>(manager->dailyBonusViewController);
+    ASSERT_TRUE(RunRealUntil([&] {
+        if (calendar && manager->RewardNavigationController()->LocalTopViewController() == calendar &&
+            !calendar->IsAnimating())
+            calendar->OnContinueClick();
+        return PopupSettled(manager);
+    }));
     engine->RunFrames(30);
     std::string gold = ScreenshotPath("reward-popup-gold.png");
     ASSERT_TRUE(Capture(gold));

@@ -88,6 +88,18 @@ void AddInto(DataReward& sum, const DataReward& part) {
 
 // --- Lifecycle -----------------------------------------------------------------------------------
 
+std::optional<DataReward> RewardManager::TakeGrantedPrizeWheelReward() {
+    // Called once the front draw was taken. Draws queued by hand (not granted here) leave the two
+    // lists apart; then nothing is known of this draw and the lists are brought back together.
+    if (prizeWheelGrantedRewards.size() != PrizewheelRewardedIndexes.size() + 1) {
+        while (prizeWheelGrantedRewards.size() > PrizewheelRewardedIndexes.size()) prizeWheelGrantedRewards.pop_front();
+        return std::nullopt;
+    }
+    DataReward granted = std::move(prizeWheelGrantedRewards.front());
+    prizeWheelGrantedRewards.pop_front();
+    return granted;
+}
+
 void RewardManager::Awake() {
     SetInstance(this);
     if (GameController::Exists()) GameController::Instance()->RegisterRewardManager(this);
@@ -162,6 +174,7 @@ void RewardManager::Reward(RewardSource source, const std::string& location, con
             }
             LastPrizeWheelWasSpinAgainSpinner = source == RewardSource::SpinAgainPrizeWheel;
             PrizewheelRewardedIndexes.push_back(PrizeOption{param, index});
+            prizeWheelGrantedRewards.push_back(*won);
             bundle = *won;
             break;
         }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,6 +70,9 @@ public:
 
     // The wheel draws in draw order; the wheel screen takes them from the front.
     std::deque<PrizeOption> PrizewheelRewardedIndexes;
+    // What each draw granted, in draw order: the wheel shows it rather than the option read again
+    // after the grant (an unlocked character would read as its duplicate gold).
+    std::optional<DataReward> TakeGrantedPrizeWheelReward();
     std::string LastPrizeWheelIdentifer;
     bool LastPrizeWheelWasSpinAgainSpinner = false;
 
@@ -162,5 +166,6 @@ private:
     int savesOutstanding = 0;
     std::vector<std::shared_ptr<PostponedGrant>> postponedGrants;
     std::vector<std::shared_ptr<WheelGrant>> wheelGrants;
+    std::deque<DataReward> prizeWheelGrantedRewards;
     bool flushing = false;
 };
