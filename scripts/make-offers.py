@@ -322,7 +322,8 @@ def pack_view_template():
             del r["oldPrice"]
     preview = button("Preview", panel + "Buttons/Preview", ".", "OnPreviewPackButtonClick", "PREVIEW", (0, 0),
                      (300, 92), SKY, 34, active=False)
-    kids = [dim()] + [node("Panel", [rect((0.5, 0.5), (0, 0), (1, 1)), {"type": "CanvasGroup"}], [
+    kids = [node("Panel", [rect((0, 0), (0, 0), (0, 0), (1, 1)), {"type": "CanvasGroup"}], [
+        dim(),
         node("Frame", [rect((0.5, 0.5), (0, -10), (960, 600)), image(INGAME + "frame.png", PURPLE)]),
         node("Highlight", [rect((0.5, 0.5), (0, 60), (620, 360)), image(ART + "glow.png")]),
         node("Picture", [rect((0.5, 0.5), (0, 60), (560, 280)), image("IPSpecific/GUI/PackIcons/pack1_banner.png",
@@ -346,8 +347,10 @@ def pack_view_template():
         node("Purchasing", [full(), image(INGAME + "panel.png", "#000000AA", raycast=True)], [
             label("Wait", "Purchasing...", (0, 0), (600, 80), 40)], active=False),
     ])]
-    kids += [node("In", [{"type": "MGEffectsGroup", "tweenTarget": "Panel"}]),
-             node("Out", [{"type": "MGEffectsGroup", "tweenTarget": ".", "whenFinished": "DisableAfterForward"}]),
+    # The out effects put the panel away, not the view: a group that switches off its own object
+    # would do it again when the view next shows. The in effects bring the panel back.
+    kids += [node("In", [{"type": "MGEffectsGroup", "tweenTarget": "Panel", "ifTargetDisabledOnPlay": "EnableThenPlay"}]),
+             node("Out", [{"type": "MGEffectsGroup", "tweenTarget": "Panel", "whenFinished": "DisableAfterForward"}]),
              node("OfferIn", [{"type": "MGEffectsGroup", "tweenTarget": panel + "Timer",
                                "ifTargetDisabledOnPlay": "EnableThenPlay"}]),
              node("OfferOut", [{"type": "MGEffectsGroup", "tweenTarget": panel + "Timer",
@@ -369,24 +372,40 @@ def pack_view_template():
 
 def bar_button(name, method):
     """A pack button of the offer bar: the pack's thumbnail, its price and the offer's countdown."""
-    (normal, sale), rn, rs = price_buttons("Prices/", ".", (190, 56), 24)
+    # The whole face opens the popup; the price faces only show the price.
+    _, rn, rs = price_buttons("Prices/", ".", (190, 56), 24)
     for r in (rn, rs):
         if r["oldPrice"] is None:
             del r["oldPrice"]
-    # The whole button opens the popup; the price faces only show the price.
+    face = name + "/Face/"
+    view = {"type": "IAPPackView", "disableWhenTimerIsOver": True, "useThumbnailImages": True,
+            "inEffects": [name + "/In"], "outEffects": [name + "/Out"], "imagePack": face + "Picture",
+            "objectDiscount": face + "Discount",
+            "purchaseButtonNormal": {k: face + v for k, v in rn.items()},
+            "purchaseButtonSale": {k: face + v for k, v in rs.items()},
+            "objectHighlightEffectsContainer": face + "Highlight", "limitedOfferInEffect": name + "/OfferIn",
+            "limitedOfferOutEffect": name + "/OfferOut", "textLimitedOfferTimeValue": face + "Timer/Value"}
+    return node(name, [rect((0.5, 0.5), (0, 0), (230, 230)), view], [
+        node("Face", [rect((0, 0), (0, 0), (0, 0), (1, 1)), image(INGAME + "frame.png", PURPLE, raycast=True),
+                      {"type": "Button"}, {"type": "MGButtonAudio", "clickSound": "sfx_gui_button"},
+                      {"type": "MGButtonAction", "onClick": [{"mTarget": name + "/Face", "mMethodName": "OnClick"},
+                                                             {"mTarget": ".", "mMethodName": method}]}],
+             bar_face(name)),
+        node("In", [{"type": "MGEffectsGroup", "tweenTarget": name + "/Face", "ifTargetDisabledOnPlay": "EnableThenPlay"}]),
+        node("Out", [{"type": "MGEffectsGroup", "tweenTarget": name + "/Face", "whenFinished": "DisableAfterForward"}]),
+        node("OfferIn", [{"type": "MGEffectsGroup", "tweenTarget": face + "Timer",
+                          "ifTargetDisabledOnPlay": "EnableThenPlay"}]),
+        node("OfferOut", [{"type": "MGEffectsGroup", "tweenTarget": face + "Timer",
+                           "whenFinished": "DisableAfterForward"}]),
+    ], active=False)
+
+
+def bar_face(name):
+    (normal, sale), _, _ = price_buttons("Prices/", ".", (190, 56), 24)
     for b in (normal, sale):
         b["components"] = [c for c in b["components"] if c["type"] not in ("Button", "MGButtonAction", "MGButtonAudio")]
         b["components"][1]["raycastTarget"] = False
-    view = {"type": "IAPPackView", "disableWhenTimerIsOver": True, "useThumbnailImages": True,
-            "outEffects": [name + "/Out"], "imagePack": name + "/Picture", "objectDiscount": name + "/Discount",
-            "purchaseButtonNormal": {k: name + "/" + v for k, v in rn.items()},
-            "purchaseButtonSale": {k: name + "/" + v for k, v in rs.items()},
-            "objectHighlightEffectsContainer": name + "/Highlight", "limitedOfferInEffect": name + "/OfferIn",
-            "limitedOfferOutEffect": name + "/OfferOut", "textLimitedOfferTimeValue": name + "/Timer/Value"}
-    return node(name, [rect((0.5, 0.5), (0, 0), (230, 230)), image(INGAME + "frame.png", PURPLE, raycast=True),
-                       {"type": "Button"}, {"type": "MGButtonAudio", "clickSound": "sfx_gui_button"},
-                       {"type": "MGButtonAction", "onClick": [{"mTarget": name, "mMethodName": "OnClick"},
-                                                              {"mTarget": ".", "mMethodName": method}]}, view], [
+    return [
         node("Highlight", [rect((0.5, 0.5), (0, 20), (220, 220)), image(ART + "glow.png")]),
         node("Picture", [rect((0.5, 0.5), (0, 30), (170, 150)), image("IPSpecific/GUI/PackIcons/pack1_thumb.png",
                                                                         preserveAspect=True)]),
@@ -395,12 +414,7 @@ def bar_button(name, method):
         node("Timer", [rect((0.5, 1), (50, -20), (130, 40)), image(INGAME + "panel.png", NAVY + "DD")], [
             node("Value", [rect((0, 0), (0, 0), (-8, 0), (1, 1))] + text("", 22))], active=False),
         node("Prices", [rect((0.5, 0), (0, 42), (190, 56))], [normal, sale]),
-        node("Out", [{"type": "MGEffectsGroup", "tweenTarget": name, "whenFinished": "DisableAfterForward"}]),
-        node("OfferIn", [{"type": "MGEffectsGroup", "tweenTarget": name + "/Timer",
-                          "ifTargetDisabledOnPlay": "EnableThenPlay"}]),
-        node("OfferOut", [{"type": "MGEffectsGroup", "tweenTarget": name + "/Timer",
-                           "whenFinished": "DisableAfterForward"}]),
-    ], active=False)
+    ]
 
 
 def offer_bar_template():
