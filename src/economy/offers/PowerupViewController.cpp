@@ -124,13 +124,13 @@ void PowerupViewController::ViewDidAppear(bool animated) {
     VLEvents::SetCurrentScreen("Powerups");
 }
 
-int PowerupViewController::ShownPriceOf(const DataPowerup& row) {
+int PowerupViewController::SheetPriceOf(const DataPowerup& row) {
     return row.diamondCost == -1 ? C_defaultDiamondCost : row.diamondCost;
 }
 
 int PowerupViewController::PriceOf(const DataPowerup& row) const {
     if (Tutorial::Step() == 14) return 0;
-    return ShownPriceOf(row);
+    return SheetPriceOf(row);
 }
 
 std::string PowerupViewController::BestTimeText(float seconds) {
@@ -152,7 +152,8 @@ void PowerupViewController::UpdateValues() {
             if (auto sprite = spriteCollectionSO->GetSpriteLargeByIdentifier(row->identifier)) image->SetSprite(sprite);
         if (slot.titleText) slot.titleText->SetText(MGLocalization::GetTranslation(row->nameTranslationKey, false));
         SetActive(slot.buttonWatchVideo, free && isVideoAvailable && !Tutorial::IsActive());
-        if (slot.diamondCostText) slot.diamondCostText->SetText(std::to_string(ShownPriceOf(*row)));
+        // The tutorial's step 14 tells the player the powerup is free: the slot shows what a buy charges.
+        if (slot.diamondCostText) slot.diamondCostText->SetText(std::to_string(PriceOf(*row)));
     }
     eng::SceneObject* best = highscoreRootObj.Get();
     if (!best || !p) return;

@@ -63,8 +63,8 @@ public:
     void SetPowerUps(const std::vector<std::string>& powerupIDs);
     // The price of a slot's powerup now: 0 at tutorial step 14, the default for a sheet price of -1.
     int PriceOf(const DataPowerup& row) const;
-    // The price the slot shows: the sheet's, also at tutorial step 14.
-    static int ShownPriceOf(const DataPowerup& row);
+    // The sheet's price, with the default for -1.
+    static int SheetPriceOf(const DataPowerup& row);
     // The best-time text: "00:00.00" for the unlock time of exactly an hour.
     static std::string BestTimeText(float seconds);
     const std::vector<const DataPowerup*>& PowerupsToActivateOnStart() const { return powerupsNeededToActivateOnStart; }
