@@ -348,13 +348,14 @@ def pack_view_template():
             label("Wait", "Purchasing...", (0, 0), (600, 80), 40)], active=False),
     ])]
     # The out effects put the panel away, not the view: a group that switches off its own object
-    # would do it again when the view next shows. The in effects bring the panel back.
+    # would do it again when the view next shows. The in effects bring the panel back. The offer's
+    # decoration goes also when the panel has gone first.
     kids += [node("In", [{"type": "MGEffectsGroup", "tweenTarget": "Panel", "ifTargetDisabledOnPlay": "EnableThenPlay"}]),
              node("Out", [{"type": "MGEffectsGroup", "tweenTarget": "Panel", "whenFinished": "DisableAfterForward"}]),
              node("OfferIn", [{"type": "MGEffectsGroup", "tweenTarget": panel + "Timer",
                                "ifTargetDisabledOnPlay": "EnableThenPlay"}]),
              node("OfferOut", [{"type": "MGEffectsGroup", "tweenTarget": panel + "Timer",
-                                "whenFinished": "DisableAfterForward"}])]
+                                "whenFinished": "DisableAfterForward", "ifTargetDisabledOnPlay": "PlayAnyway"}])]
     view = {"type": "IAPPackView", "inEffects": ["In"], "outEffects": ["Out"],
             "imagePack": panel + "Picture", "textPackTitle": panel + "Title", "objectDiscount": panel + "Discount",
             "purchaseButtonNormal": rn, "purchaseButtonSale": rs, "buttonPreview": panel + "Buttons/Preview",
@@ -396,7 +397,7 @@ def bar_button(name, method):
         node("OfferIn", [{"type": "MGEffectsGroup", "tweenTarget": face + "Timer",
                           "ifTargetDisabledOnPlay": "EnableThenPlay"}]),
         node("OfferOut", [{"type": "MGEffectsGroup", "tweenTarget": face + "Timer",
-                           "whenFinished": "DisableAfterForward"}]),
+                           "whenFinished": "DisableAfterForward", "ifTargetDisabledOnPlay": "PlayAnyway"}]),
     ], active=False)
 
 
