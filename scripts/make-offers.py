@@ -70,14 +70,18 @@ def union(*fs):
     return lambda u, v: min(f(u, v) for f in fs)
 
 
-def layered(size, layers):
-    """A picture of coloured shapes over [-1, 1]^2, later layers on top, each with a soft edge."""
+def layered(size, layers, height=None):
+    """A picture of coloured shapes, later layers on top, each with a soft edge. The shapes are given
+    over [-w/h, w/h] x [-1, 1] (the unit square for a square picture)."""
+    height = height or size
+    aspect = size / height
+
     def pixel(x, y):
-        u = (x + 0.5) / size * 2 - 1
-        v = 1 - (y + 0.5) / size * 2
+        u = ((x + 0.5) / size * 2 - 1) * aspect
+        v = 1 - (y + 0.5) / height * 2
         out = [0.0, 0.0, 0.0, 0.0]
         for shape, colour in layers:
-            a = max(0.0, min(1.0, 0.5 - shape(u, v) / (2.5 / size)))
+            a = max(0.0, min(1.0, 0.5 - shape(u, v) / (2.5 / height)))
             if a <= 0:
                 continue
             for k in range(3):
@@ -128,8 +132,8 @@ def write_art():
             (box(0, 0.4, 0.9, 0.18, 0.06), rgb(NAVY)), (box(0, 0.4, 0.82, 0.12, 0.04), rgb("#FF9FB5")),
             (box(0, 0.0, 0.12, 0.8), rgb(SUN)), (circle(-0.22, 0.68, 0.18), rgb(SUN)), (circle(0.22, 0.68, 0.18), rgb(SUN))]
     write_png(ART + "gift.png", 96, 96, layered(96, gift))
-    ribbon = [(box(0, 0, 0.98, 0.6, 0.2), rgb(NAVY)), (box(0, 0, 0.9, 0.5, 0.16), rgb(PINK))]
-    write_png(ART + "ribbon.png", 96, 48, layered(96, ribbon))
+    ribbon = [(box(0, 0, 1.96, 0.96, 0.4), rgb(NAVY)), (box(0, 0, 1.86, 0.84, 0.34), rgb(PINK))]
+    write_png(ART + "ribbon.png", 96, 48, layered(96, ribbon, 48))
     clock = [(circle(0, 0, 0.95), rgb(NAVY)), (circle(0, 0, 0.8), rgb(WHITE)), (box(0, 0.25, 0.07, 0.35), rgb(NAVY)),
              (box(0.2, 0, 0.3, 0.07), rgb(NAVY))]
     write_png(ART + "clock.png", 64, 64, layered(64, clock))
@@ -137,8 +141,8 @@ def write_art():
     write_png(ART + "glow.png", 128, 128, lambda x, y: (
         255, 230, 120, 200 * max(0.0, 1 - math.hypot((x + 0.5) / 64 - 1, (y + 0.5) / 64 - 1)) ** 1.5
         if glow((x + 0.5) / 64 - 1, (y + 0.5) / 64 - 1) < 0 else 0))
-    strike = [(box(0, 0, 0.98, 0.12, 0.1), rgb(PINK))]
-    write_png(ART + "strike.png", 64, 16, layered(64, strike))
+    strike = [(box(0, 0, 3.9, 0.8, 0.6), rgb("#FFE0E8"))]
+    write_png(ART + "strike.png", 64, 16, layered(64, strike, 16))
 
 
 # ------------------------------------------------------------------ widgets
@@ -246,10 +250,10 @@ def powerup_template(sheet):
         ]))
     start = button("Start", "Start", ".", "OnStartLevelButtonClicked", "GO!", (170, -240), (300, 92), GREEN, 42,
                    INGAME + "play.png")
-    best = node("BestTime", [rect((0.5, 0.5), (-190, -240), (360, 80)), image(INGAME + "panel.png", NAVY + "CC")], [
-        pic("Clock", ART + "clock.png", (44, 0), (52, 52), anchor=(0, 0.5)),
-        label("Caption", "BEST", (120, 0), (100, 50), 28, SUN, anchor=(0, 0.5)),
-        label("Value", "00:00.00", (-90, 0), (170, 56), 34, WHITE, anchor=(1, 0.5))])
+    best = node("BestTime", [rect((0.5, 0.5), (-200, -240), (380, 80)), image(INGAME + "panel.png", NAVY + "CC")], [
+        pic("Clock", ART + "clock.png", (40, 0), (50, 50), anchor=(0, 0.5)),
+        label("Caption", "BEST", (112, 0), (90, 50), 28, SUN, anchor=(0, 0.5)),
+        label("Value", "00:00.00", (-110, 0), (200, 56), 32, WHITE, anchor=(1, 0.5))])
     wallet = node("Wallet", [rect((1, 1), (-40, -40), (220, 70), pivot=(1, 1)), image(INGAME + "panel.png", NAVY)], [
         pic("Diamond", INGAME + "diamond.png", (40, 0), (46, 46), anchor=(0, 0.5)),
         node("Amount", [rect((0, 0), (30, 0), (-80, 0), (1, 1))] + text("0", 38, "#9BE7FF"))])
@@ -282,15 +286,15 @@ def special_offer_template():
                        "CostText": path + "/Buy/Cost", "WatchAdsButton": path + "/Video"})
         kids.append(node(path, [rect((0.5, 0.5), ((i - 1) * 340, 20), (310, 420)), image(INGAME + "frame.png", colour)], [
             label("Title", title, (0, -40), (290, 54), 32, WHITE, anchor=(0.5, 1)),
-            pic("Picture", ART + "gift.png", (0, 60), (160, 160)),
-            label("Amount", "", (0, 0), (200, 50), 36, SUN),
+            pic("Picture", ART + "gift.png", (0, 80), (130, 130)),
+            label("Amount", "", (0, -8), (200, 40), 32, SUN),
             buy, video]))
     nxt = button("Next", "Next", ".", "OnClickedNextButton", "NEXT", (0, -262), (300, 88), GREEN, 40)
-    balances = node("Balances", [rect((1, 1), (-40, -40), (420, 70), pivot=(1, 1)), image(INGAME + "panel.png", NAVY)], [
-        pic("Coin", INGAME + "coin.png", (36, 0), (44, 44), anchor=(0, 0.5)),
-        label("Gold", "0", (130, 0), (140, 56), 32, SUN, anchor=(0, 0.5)),
-        pic("Diamond", INGAME + "diamond.png", (236, 0), (44, 44), anchor=(0, 0.5)),
-        label("Diamonds", "0", (330, 0), (140, 56), 32, "#9BE7FF", anchor=(0, 0.5))])
+    balances = node("Balances", [rect((0.5, 0.5), (-345, -262), (360, 70)), image(INGAME + "panel.png", NAVY)], [
+        pic("Coin", INGAME + "coin.png", (32, 0), (40, 40), anchor=(0, 0.5)),
+        label("Gold", "0", (112, 0), (120, 56), 30, SUN, anchor=(0, 0.5)),
+        pic("Diamond", INGAME + "diamond.png", (206, 0), (40, 40), anchor=(0, 0.5)),
+        label("Diamonds", "0", (286, 0), (120, 56), 30, "#9BE7FF", anchor=(0, 0.5))])
     kids += [nxt, balances]
     vc = {"type": "ResultsSpecialOfferViewController", "playFallbackTransitionUnscaled": True,
           "diamondIconSprite": INGAME + "diamond.png", "goldIconSprite": INGAME + "coin.png",
@@ -306,10 +310,10 @@ def price_buttons(prefix, method_target, size, fs):
                     anchor=(0.5, 0.5))
     sale = button("BuySale", prefix + "BuySale", method_target, "OnPurchaseButtonClick", None, (0, 0), size, PINK,
                   anchor=(0.5, 0.5), active=False, children=[
-                      node("Old", [rect((0, 0), (size[0] * 0.2, 0), (-size[0] * 0.55, 0), (0.45, 1))]
-                           + text("", round(fs * 0.8), "#FFE0E8")),
-                      pic("Strike", ART + "strike.png", (size[0] * 0.2, 0), (size[0] * 0.36, 10), anchor=(0, 0.5)),
-                      node("Label", [rect((0.45, 0), (0, 0), (-12, 0), (1, 1))] + text("", fs))])
+                      node("Old", [rect((0, 0), (0, 0), (-8, 0), (0.42, 1))] + text("", round(fs * 0.7), "#FFE0E8")),
+                      node("Strike", [rect((0.21, 0.5), (0, 0), (size[0] * 0.3, 5)),
+                                      image(ART + "strike.png")]),
+                      node("Label", [rect((0.42, 0), (0, 0), (-12, 0), (1, 1))] + text("", fs))])
     rec = lambda p, sale_face: {"button": p, "currentPrice": p + "/Label", "oldPrice": p + "/Old" if sale_face else None}
     return [normal, sale], rec(prefix + "Buy", False), rec(prefix + "BuySale", True)
 
@@ -325,14 +329,14 @@ def pack_view_template():
     kids = [node("Panel", [rect((0, 0), (0, 0), (0, 0), (1, 1)), {"type": "CanvasGroup"}], [
         dim(),
         node("Frame", [rect((0.5, 0.5), (0, -10), (960, 600)), image(INGAME + "frame.png", PURPLE)]),
-        node("Highlight", [rect((0.5, 0.5), (0, 60), (620, 360)), image(ART + "glow.png")]),
-        node("Picture", [rect((0.5, 0.5), (0, 60), (560, 280)), image("IPSpecific/GUI/PackIcons/pack1_banner.png",
+        node("Highlight", [rect((0.5, 0.5), (0, 40), (620, 340)), image(ART + "glow.png")]),
+        node("Picture", [rect((0.5, 0.5), (0, 40), (520, 260)), image("IPSpecific/GUI/PackIcons/pack1_banner.png",
                                                                         preserveAspect=True)]),
         node("Header", [rect((0.5, 0.5), (0, 270), (680, 96)), image(INGAME + "button_wide.png", ORANGE)]),
         label("Title", "PACK", (0, 270), (660, 90), 44),
-        node("Ribbon", [rect((0.5, 0.5), (330, 200), (230, 70)), image(ART + "ribbon.png")], [
+        node("Ribbon", [rect((0.5, 0.5), (340, 215), (230, 64)), image(ART + "ribbon.png")], [
             node("Text", [rect((0, 0), (0, 0), (-16, 0), (1, 1))] + text("", 26))]),
-        node("Banner", [rect((0.5, 0.5), (-330, 200), (150, 80)), image(INGAME + "button_wide.png", SUN)], [
+        node("Banner", [rect((0.5, 0.5), (-340, 215), (150, 70)), image(INGAME + "button_wide.png", SUN)], [
             node("Value", [rect((0, 0), (0, 0), (-12, 0), (1, 1))] + text("", 36, WHITE))]),
         node("Flavor", [rect((0.5, 0.5), (0, -120), (820, 80))], [
             node("Text", [rect((0, 0), (0, 0), (0, 0), (1, 1))] + text("", 28, WHITE, bold=False))]),
@@ -374,7 +378,7 @@ def pack_view_template():
 def bar_button(name, method):
     """A pack button of the offer bar: the pack's thumbnail, its price and the offer's countdown."""
     # The whole face opens the popup; the price faces only show the price.
-    _, rn, rs = price_buttons("Prices/", ".", (190, 56), 24)
+    _, rn, rs = price_buttons("Prices/", ".", (164, 48), 22)
     for r in (rn, rs):
         if r["oldPrice"] is None:
             del r["oldPrice"]
@@ -386,7 +390,7 @@ def bar_button(name, method):
             "purchaseButtonSale": {k: face + v for k, v in rs.items()},
             "objectHighlightEffectsContainer": face + "Highlight", "limitedOfferInEffect": name + "/OfferIn",
             "limitedOfferOutEffect": name + "/OfferOut", "textLimitedOfferTimeValue": face + "Timer/Value"}
-    return node(name, [rect((0.5, 0.5), (0, 0), (230, 230)), view], [
+    return node(name, [rect((0.5, 0.5), (0, 0), (176, 176)), view], [
         node("Face", [rect((0, 0), (0, 0), (0, 0), (1, 1)), image(INGAME + "frame.png", PURPLE, raycast=True),
                       {"type": "Button"}, {"type": "MGButtonAudio", "clickSound": "sfx_gui_button"},
                       {"type": "MGButtonAction", "onClick": [{"mTarget": name + "/Face", "mMethodName": "OnClick"},
@@ -402,34 +406,35 @@ def bar_button(name, method):
 
 
 def bar_face(name):
-    (normal, sale), _, _ = price_buttons("Prices/", ".", (190, 56), 24)
+    (normal, sale), _, _ = price_buttons("Prices/", ".", (164, 48), 22)
     for b in (normal, sale):
         b["components"] = [c for c in b["components"] if c["type"] not in ("Button", "MGButtonAction", "MGButtonAudio")]
         b["components"][1]["raycastTarget"] = False
     return [
-        node("Highlight", [rect((0.5, 0.5), (0, 20), (220, 220)), image(ART + "glow.png")]),
-        node("Picture", [rect((0.5, 0.5), (0, 30), (170, 150)), image("IPSpecific/GUI/PackIcons/pack1_thumb.png",
+        node("Highlight", [rect((0.5, 0.5), (0, 12), (176, 176)), image(ART + "glow.png")]),
+        node("Picture", [rect((0.5, 0.5), (0, 12), (130, 110)), image("IPSpecific/GUI/PackIcons/pack1_thumb.png",
                                                                         preserveAspect=True)]),
-        node("Discount", [rect((0.5, 1), (-70, -20), (90, 40)), image(INGAME + "button_wide.png", PINK)], [
-            node("Text", [rect((0, 0), (0, 0), (-8, 0), (1, 1))] + text("SALE", 20))]),
-        node("Timer", [rect((0.5, 1), (50, -20), (130, 40)), image(INGAME + "panel.png", NAVY + "DD")], [
+        node("Discount", [rect((1, 1), (-34, -24), (70, 30)), image(INGAME + "button_wide.png", PINK)], [
+            node("Text", [rect((0, 0), (0, 0), (-6, 0), (1, 1))] + text("SALE", 17))]),
+        node("Timer", [rect((0.5, 1), (0, 14), (150, 36)), image(INGAME + "panel.png", NAVY + "EE")], [
             node("Value", [rect((0, 0), (0, 0), (-8, 0), (1, 1))] + text("", 22))], active=False),
-        node("Prices", [rect((0.5, 0), (0, 42), (190, 56))], [normal, sale]),
+        node("Prices", [rect((0.5, 0), (0, 30), (164, 48))], [normal, sale]),
     ]
 
 
 def offer_bar_template():
     # The fallback shows only while no offer runs: it takes the first offer's place.
     buttons = []
-    for name, method, x in (("Pack1", "OnOpenPack1PopupClicked", -250), ("Pack2", "OnOpenPack2PopupClicked", 0),
-                            ("Fallback", "OnOpenFallbackPackPopupClicked", -250)):
+    for name, method, x in (("Pack1", "OnOpenPack1PopupClicked", -92), ("Pack2", "OnOpenPack2PopupClicked", 92),
+                            ("Fallback", "OnOpenFallbackPackPopupClicked", -92)):
         b = bar_button(name, method)
         b["components"][0]["anchoredPosition"] = [x, 0]
         buttons.append(b)
-    store = node("Diamonds", [rect((0.5, 0.5), (250, 0), (230, 230)), {"type": "IAPStoreView"}], active=False)
+    store = node("Diamonds", [rect((0.5, 0.5), (-92, 186), (176, 176)), {"type": "IAPStoreView"}], active=False)
     bar = {"type": "LimitedTimeOfferView", "packButtonView1": "Pack1", "packButtonView2": "Pack2",
            "storeButtonView": "Diamonds", "fallbackPackbuttonView": "Fallback"}
-    template("OffersOfferBar", node("OfferBar", [rect((0.5, 0), (0, 150), (760, 240)), bar], buttons + [store],
+    # Bottom left, between the menu's tiles and its title, clear of the play buttons in the middle.
+    template("OffersOfferBar", node("OfferBar", [rect((0, 0), (260, 262), (360, 180)), bar], buttons + [store],
                                     active=False),
              "The bar of limited-time offers at the bottom of a menu screen: two pack offers, the diamond offer "
              "and the fallback pack. The placing scene sets the pack popup and the store item popup it opens.")
