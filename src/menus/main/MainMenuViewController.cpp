@@ -11,6 +11,8 @@
 #include "data/DataReward.h"
 #include "data/DataSettingsModel.h"
 #include "data/ParsedDataSheet.h"
+#include "economy/offers/IAPPackView.h"
+#include "economy/offers/IAPStoreView.h"
 #include "economy/offers/LimitedTimeOfferView.h"
 #include "economy/rewards/RewardManager.h"
 #include "economy/store/TesselIAP.h"
@@ -558,6 +560,17 @@ void MainMenuViewController::OnClickedGoToZindara() {
 }
 
 void MainMenuViewController::Back() {
+    // A back press closes the offer bar's popup before it would quit the game.
+    if (LimitedTimeOfferView* bar = timedPackView.Get()) {
+        if (IAPPackView* pack = bar->packItemPopup.Get(); pack && pack->IsShowing()) {
+            pack->OnCloseRequest();
+            return;
+        }
+        if (IAPStoreView* store = bar->storeItemPopup.Get(); store && store->IsShowing()) {
+            store->Hide();
+            return;
+        }
+    }
     if (!ignoreButtons && !Tutorial::IsActive()) eng::Application::Quit();
 }
 
