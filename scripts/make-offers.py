@@ -34,8 +34,9 @@ POWERUPS = [  # identifier, caption, picture recipe
     ("PU_Parachute", "parachute"),
     ("PU_HotAirBalloon", "balloon"),
 ]
-# The slots of the powerup screen, in screen order.
-SLOTS = ["PU_SuperTurbo", "PU_Shield", "PU_CoinDoubler"]
+# The slots of the powerup screen, in screen order. The tutorial's step 14 points at the first slot's
+# buy button where it has always been (its cut-out is drawn around that place).
+SLOTS = ["PU_SuperTurbo", "PU_Shield"]
 
 
 # ------------------------------------------------------------------ pictures
@@ -228,25 +229,26 @@ def template(rel, root, comment):
 # ------------------------------------------------------------------ powerup screen
 def powerup_template(sheet):
     costs = {p["identifier"]: p["diamondCost"] for p in sheet["Powerups"]}
-    kids = [dim()] + frame("POWER UP!", (1100, 600), header=ORANGE)
+    kids = [dim()] + frame("POWER UP!", (960, 600), header=ORANGE)
     containers = []
     for i, pid in enumerate(SLOTS):
         path = "Slot%d" % i
         cost = costs.get(pid, 2)
         cost = 2 if cost == -1 else cost
-        buy = button("Buy", path + "/Buy", ".", "OnBuyDiamondsButtonClicked%d" % i, str(cost), (0, 58), (200, 76),
+        buy = button("Buy", path + "/Buy", ".", "OnBuyDiamondsButtonClicked%d" % i, str(cost), (0, 60), (220, 80),
                      SKY, 34, INGAME + "diamond.png", anchor=(0.5, 0))
-        video = button("Video", path + "/Video", ".", "OnWatchVideoButtonClicked%d" % i, "FREE", (0, 140), (200, 70),
+        video = button("Video", path + "/Video", ".", "OnWatchVideoButtonClicked%d" % i, "FREE", (0, 150), (220, 70),
                        GREEN, 30, INGAME + "video.png", anchor=(0.5, 0), active=False)
         containers.append({"powerupIdentifier": pid, "root": path, "titleText": path + "/Title",
                            "diamondCostText": path + "/Buy/Label", "buttonWatchVideo": path + "/Video",
                            "mainImage": path + "/Picture", "buttonContainer": path + "/Buy",
                            "readyTextContainer": path + "/Ready"})
-        kids.append(node(path, [rect((0.5, 0.5), ((i - 1) * 330, 30), (300, 380)), image(INGAME + "frame.png", NAVY)], [
-            label("Title", pid, (0, -38), (280, 50), 28, SUN, anchor=(0.5, 1)),
-            pic("Picture", ART + pid + "_large.png", (0, 40), (150, 150)),
+        # The buy button's centre stays at (-200, -85) for the first slot: the slot's bottom at -145.
+        kids.append(node(path, [rect((0.5, 0.5), ((i - 0.5) * 400, 40), (340, 370)), image(INGAME + "frame.png", NAVY)], [
+            label("Title", pid, (0, -40), (300, 50), 30, SUN, anchor=(0.5, 1)),
+            pic("Picture", ART + pid + "_large.png", (0, 66), (128, 128)),
             buy, video,
-            label("Ready", "READY!", (0, 96), (240, 70), 38, GREEN, anchor=(0.5, 0), active=False),
+            label("Ready", "READY!", (0, 100), (240, 70), 38, GREEN, anchor=(0.5, 0), active=False),
         ]))
     start = button("Start", "Start", ".", "OnStartLevelButtonClicked", "GO!", (170, -240), (300, 92), GREEN, 42,
                    INGAME + "play.png")
@@ -265,7 +267,7 @@ def powerup_template(sheet):
           "highscoreRootObj": "BestTime", "inputblockingBlackOverlay": "InputBlock",
           "spriteCollectionSO": ART + "PowerupSprites"}
     template("OffersPowerups", node("Powerups", [full(), {"type": "CanvasGroup"}, vc], kids, active=False),
-             "The powerup screen before a race: three powerups for diamonds, one free for a video, the best time "
+             "The powerup screen before a race: two powerups for diamonds, one free for a video, the best time "
              "and the start button. The placing scene sets its two purchase popups.")
 
 

@@ -138,7 +138,7 @@ TEST_F(OffersScreenshot, TheOffersAreSeen) {
     Look(pu, {{p + "Title", p + "Header"}, {p + "Start/Label", p + "Start"}, {p + "BestTime/Value", p + "BestTime"}});
     EXPECT_TRUE(Active(p + "BestTime"));
     EXPECT_TRUE(test::Apart(p + "BestTime", p + "Start"));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         std::string slot = p + "Slot" + std::to_string(i);
         EXPECT_TRUE(test::TextFits(slot + "/Title", slot, 4.0f)) << "see " << pu;
     }

@@ -45,7 +45,7 @@ protected:
     }
     int VideoButtons() const {
         int n = 0;
-        for (int i = 0; i < 3; ++i) n += Shown(root, "Slot" + std::to_string(i) + "/Video");
+        for (size_t i = 0; i < screen->powerupContainers.size(); ++i) n += Shown(root, "Slot" + std::to_string(i) + "/Video");
         return n;
     }
     int Diamonds() { return Profile().Currencies.currencyData.diamondAmount; }
@@ -66,7 +66,7 @@ TEST_F(PowerupOffer, OneSlotIsFreeForAVideoWatchedToTheEnd) {
     screen->SetAdAvailable(true);
     int slot = screen->randomFreePowerup;
     ASSERT_GE(slot, 0);
-    ASSERT_LT(slot, 3);
+    ASSERT_LT(slot, static_cast<int>(screen->powerupContainers.size()));
     EXPECT_EQ(VideoButtons(), 1);
     EXPECT_TRUE(Shown(root, "Slot" + std::to_string(slot) + "/Video"));
     const std::string id = screen->powerupContainers[static_cast<size_t>(slot)].powerupIdentifier;

@@ -256,8 +256,8 @@ void IAPPackView::OnPurchaseButtonClick() {
 }
 
 void IAPPackView::OnIAPPurchaseCallback(const std::optional<std::string>& msg, int packId, const std::string& iap) {
+    // The facade has cleared its purchase flag (and leaves another screen's running purchase alone).
     SetActive(objectPurchasingOverlay, false);
-    TesselIAP::IsPurchasing = false;
     if (!TesselIAP::IsSuccess(msg)) {
         TrackClick("Purchase Error : " + msg.value_or(""));
         return;
