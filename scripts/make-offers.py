@@ -473,10 +473,10 @@ def social_template():
 def place_social_popup():
     """Puts the social-connect rewards popup into the popup scene, in the scene's own layout."""
     import importlib.util
-    spec = importlib.util.spec_from_file_location("race_screens", os.path.join(os.path.dirname(__file__),
+    found = importlib.util.spec_from_file_location("race_screens", os.path.join(os.path.dirname(__file__),
                                                                                "make-race-screens.py"))
-    race = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(race)
+    race = importlib.util.module_from_spec(found)
+    found.loader.exec_module(race)
     path = os.path.join(ROOT, "Scenes", "PopupScene.scene.json")
     scene = json.load(open(path, encoding="utf-8"))
     screens = next(c for c in scene["objects"][0]["children"] if c["name"] == "Screens")
