@@ -11,6 +11,7 @@
 #include "data/ParsedDataSheet.h"
 #include "engine/data/DateTime.h"
 #include "race/GameController.h"
+#include "services/NubraAds.h"
 
 namespace {
 
@@ -73,11 +74,12 @@ TEST_F(PowerupOffer, OneSlotIsFreeForAVideoWatchedToTheEnd) {
     EXPECT_EQ(Profile().previousRandomPowerupIdentifier, id);
 
     // A video not watched to the end grants nothing; the block runs out by its timer.
+    // Another video still runs, so this one is answered as not watched at once.
     int before = Profile().Powerups.GetPowerupCount(id);
+    NubraAds::Show(enumAdType::RewardVideo, nullptr);
     screen->OnWatchVideoButtonClicked(slot);
     EXPECT_TRUE(screen->ignoreInput);
     EXPECT_TRUE(Shown(root, "InputBlock"));
-    screen->OnVideoAnswer(false, slot);
     EXPECT_EQ(Profile().Powerups.GetPowerupCount(id), before);
     EXPECT_FALSE(screen->isVideoAvailable);
     EXPECT_TRUE(screen->ignoreInput);
