@@ -432,11 +432,12 @@ def offer_bar_template():
         b = bar_button(name, method)
         b["components"][0]["anchoredPosition"] = [x, 0]
         buttons.append(b)
-    store = node("Diamonds", [rect((0.5, 0.5), (-92, 186), (176, 176)), {"type": "IAPStoreView"}], active=False)
+    store = node("Diamonds", [rect((0.5, 0.5), (92, 180), (176, 176)), {"type": "IAPStoreView"}], active=False)
     bar = {"type": "LimitedTimeOfferView", "packButtonView1": "Pack1", "packButtonView2": "Pack2",
            "storeButtonView": "Diamonds", "fallbackPackbuttonView": "Fallback"}
-    # Bottom left, between the menu's tiles and its title, clear of the play buttons in the middle.
-    template("OffersOfferBar", node("OfferBar", [rect((0, 0), (260, 262), (360, 180)), bar], buttons + [store],
+    # Bottom right, above the menu's tiles and the free-diamonds button, clear of the play buttons in the
+    # middle and of the menu rider on the left.
+    template("OffersOfferBar", node("OfferBar", [rect((1, 0), (-200, 375), (360, 180)), bar], buttons + [store],
                                     active=False),
              "The bar of limited-time offers at the bottom of a menu screen: two pack offers, the diamond offer "
              "and the fallback pack. The placing scene sets the pack popup and the store item popup it opens.")

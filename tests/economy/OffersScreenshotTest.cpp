@@ -99,7 +99,8 @@ TEST_F(OffersScreenshot, TheOffersAreSeen) {
     Look(bar, {{"MenuCanvas/OfferBar/Pack1/Face/Timer/Value", "MenuCanvas/OfferBar/Pack1/Face/Timer"}});
     EXPECT_FALSE(Obj("MenuCanvas/OfferBar/Pack1/Face/Timer/Value")->GetComponent<eng::Text>()->text().empty());
     for (const char* other : {"MenuCanvas/MainMenu/WorldMapButton", "MenuCanvas/MainMenu/DailyRaceButton",
-                              "MenuCanvas/MainMenu/CharacterButton", "MenuCanvas/MainMenu/RideButton"})
+                              "MenuCanvas/MainMenu/EditorButton", "MenuCanvas/MainMenu/SettingsButton",
+                              "MenuCanvas/MainMenu/Logo/Title", "MenuCanvas/TopBar/Diamonds"})
         for (const char* button : {"MenuCanvas/OfferBar/Pack1", "MenuCanvas/OfferBar/Pack2"})
             EXPECT_TRUE(test::Apart(button, other)) << "see " << bar;
     EXPECT_TRUE(test::Apart("MenuCanvas/OfferBar/Pack1", "MenuCanvas/OfferBar/Pack2"));
