@@ -369,6 +369,7 @@ def main_menu_screen():
               "textWatchToEarnRewardValue": mm + "/WatchVideo/Amount",
               "objectInputblockOverlay": mm + "/InputBlock"}]
     comps[0]["buttonWatchToEarn"] = mm + "/WatchVideo"
+    comps[0]["timedPackView"] = MENU + "OfferBar"
     children = [
         node("Logo", [rect((0, -175), (760, 150), (0.5, 1))], [
             label("Shadow", "SLIDE PARK", (4, -4), (760, 130), 104, "#0A3D6288"),
@@ -585,6 +586,13 @@ def level_selection_screen():
                 "selectionViewController": MENU + "Selection", "buyDiamondPopupView": MENU + "ShortfallPopup"}}}}
 
 
+def place_offers():
+    """The offer bar and the pack offer popup it opens (templates of scripts/make-offers.py)."""
+    return [{"template": "Templates/Economy/OffersOfferBar", "name": "OfferBar",
+             "overrides": {".": {"LimitedTimeOfferView": {"packItemPopup": MENU + "PackOffer"}}}},
+            {"template": "Templates/Economy/OffersPackView", "name": "PackOffer"}]
+
+
 def make_main_menu(data):
     objects = [
         node("SceneInitializer", [{"type": "SceneInitializer", "SceneName": "MainMenu"}]),
@@ -636,6 +644,7 @@ def make_main_menu(data):
                              "textLevelNumber": MENU + "TopBar/Level/Star/Number",
                              "progressBarFiller": MENU + "TopBar/Level/BarFill",
                              "buttonBack": MENU + "TopBar/BackButton"}]},
+            *place_offers(),
             {"template": "Templates/Tutorial/FirstRunScreen", "name": "FirstRunScreen", "active": False,
              "//": "A new player's first screen, pushed by the main menu while the tutorial is due."},
             node("MenuNavigation", [{"type": "MGNavigationController", "canvas": MENU[:-1]}]),

@@ -719,38 +719,6 @@ def test_complete_screen():
                                    "sharingSpinner": me + "/Spinner"}, kids)
 
 
-def powerup_screen(sheet):
-    me = SCREENS + "/Powerups"
-    kids = frame("POWER UP!", (960, 560), header=ORANGE)
-    costs = {p["identifier"]: p["diamondCost"] for p in sheet["Powerups"]}
-    containers = []
-    for i, (pid, caption, icon) in enumerate([("PU_SuperTurbo", "SUPER TURBO", "turbo.png"),
-                                              ("PU_Shield", "SHIELD", "button.png")]):
-        path = me + "/Slot" + str(i)
-        buy, _ = button("Buy", path, me, "OnBuyDiamondsButtonClicked" + str(i), str(costs.get(pid, 0)),
-                        anchor=(0.5, 0), pos=(0, 60), size=(220, 80), colour=SKY)
-        buy["children"].append(ui("Diamond", rect((0, 0.5), (0, 0.5), (40, 0), (44, 44)), [image("diamond.png")]))
-        containers.append({"powerupIdentifier": pid, "root": path, "titleText": path + "/Title",
-                           "diamondCostText": path + "/Buy/Label", "buttonContainer": path + "/Buy",
-                           "readyTextContainer": path + "/Ready"})
-        kids.append(ui("Slot" + str(i), rect((0.5, 0.5), (0.5, 0.5), ((i - 0.5) * 400, 20), (340, 330)),
-                       [image("frame.png", NAVY)], [
-                           ui("Title", rect((0, 1), (1, 1), (0, -40), (0, 60)), label(caption, 34, SUN)),
-                           ui("Icon", rect((0.5, 0.5), (0.5, 0.5), (0, 30), (120, 120)), [image(icon, ORANGE)]),
-                           buy,
-                           ui("Ready", rect((0.5, 0), (0.5, 0), (0, 100), (220, 80)), label("READY!", 38, GREEN),
-                              active=False),
-                       ]))
-    start, _ = button("Start", me, me, "OnStartLevelButtonClicked", "GO!", anchor=(0.5, 0.5), pos=(0, -220),
-                      size=(320, 96), colour=GREEN, icon="play.png", caption_size=42)
-    kids += [start, ui("Wallet", rect((1, 1), (1, 1), (-40, -40), (220, 70), pivot=(1, 1)), [image("panel.png", NAVY)], [
-        ui("Diamond", rect((0, 0.5), (0, 0.5), (40, 0), (46, 46)), [image("diamond.png")]),
-        ui("Amount", rect((0, 0), (1, 1), (30, 0), (-80, 0)), label("0", 38, "#9BE7FF"))])]
-    return screen("Powerups", {"type": "PowerupViewController", "powerupContainers": containers,
-                               "textPlayerDiamondsValue": me + "/Wallet/Amount",
-                               "instantBuyDiamondsView": SCREENS + "/InstantBuyDiamonds"}, kids)
-
-
 def purchase_popup(name, type_name, title, message_field, message, yes_caption):
     me = SCREENS + "/" + name
     panel_path = me + "/Panel"
@@ -777,6 +745,16 @@ def simple_screen(name, type_record, title, message, next_method, next_caption, 
     return screen(name, type_record, kids)
 
 
+def place_offers():
+    """The powerup screen and the special offer (templates of scripts/make-offers.py) with this scene's popups."""
+    popups = {"instantBuyDiamondsView": SCREENS + "/InstantBuyDiamonds", "storeIAPPopupView": SCREENS + "/StoreOffer"}
+    return [{"template": "Templates/Economy/OffersPowerups", "name": "Powerups",
+             "overrides": {".": {"PowerupViewController": popups}}},
+            {"template": "Templates/Economy/OffersSpecialOffer", "name": "SpecialOffer",
+             "overrides": {".": {"ResultsSpecialOfferViewController": {
+                 "instantBuyCurrencyPopup": SCREENS + "/InstantBuyDiamonds"}}}}]
+
+
 def write_hud_scene(scene, mode_label, sheet):
     turbo_cost = next((p["diamondCost"] for p in sheet["Powerups"] if p["identifier"] == "PU_SuperTurbo"), 0)
     cost = int(next((s["value"] for s in sheet["Settings"] if s.get("key") == "restart_from_checkpoint_diamonds_cost"), 0) or 0)
@@ -786,9 +764,7 @@ def write_hud_scene(scene, mode_label, sheet):
         results_screen("ResultsNormal"),
         results_screen("ResultsOther"),
         test_complete_screen(),
-        powerup_screen(sheet),
-        simple_screen("SpecialOffer", {"type": "ResultsSpecialOfferViewController"}, "SPECIAL OFFER",
-                      "Grab more gold and diamonds in the store!", "OnNextButtonClick", "NEXT"),
+        *place_offers(),
         simple_screen("DailyQuests", {"type": "DailyQuestViewController"}, "DAILY QUESTS",
                       "Keep racing to finish today's quests!", "OnNextButtonClick", "NEXT"),
         simple_screen("Settings", {"type": "SettingsViewController", "backButton": SCREENS + "/Settings/Next"},

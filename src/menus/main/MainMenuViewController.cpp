@@ -11,6 +11,9 @@
 #include "data/DataReward.h"
 #include "data/DataSettingsModel.h"
 #include "data/ParsedDataSheet.h"
+#include "economy/offers/IAPPackView.h"
+#include "economy/offers/IAPStoreView.h"
+#include "economy/offers/LimitedTimeOfferView.h"
 #include "economy/rewards/RewardManager.h"
 #include "economy/store/TesselIAP.h"
 #include "engine/core/Engine.h"
@@ -121,6 +124,7 @@ eng::Routine MainMenuViewController::StartUpRoutine() {
         didCheckDailyLoginOnEnter = true;
     }
     UpdateTextValues();
+    ShowOfferBar();
     while (!TesselIAP::IsInitialized()) co_await eng::NextFrame{};
     if (Tutorial::IsActive() || !Online()) co_return;
     DailyChallengeController* dc = DailyChallengeController::Instance();
@@ -164,11 +168,11 @@ void MainMenuViewController::NavigateToOtherViewControllers(bool allowTransition
                                                                         : SelectionType::Character);
                 nav->PushViewController(selection, true);
             }
-            HideOfferBar();
+            HideOfferBar(true);
             break;
         case NavigateToType::DailyChallenge:
             if (Online()) {
-                HideOfferBar();
+                HideOfferBar(true);
                 PushOrLog(dailyChallengeViewController.Get(), "daily-challenge screen");
             }
             break;
@@ -212,6 +216,15 @@ void MainMenuViewController::NavigateToOtherViewControllers(bool allowTransition
     }
 }
 
+void MainMenuViewController::HideOfferBar(bool onlyWhenShowing) {
+    LimitedTimeOfferView* bar = timedPackView.Get();
+    if (bar && (!onlyWhenShowing || bar->IsShowing())) bar->Hide();
+}
+
+void MainMenuViewController::ShowOfferBar() {
+    if (LimitedTimeOfferView* bar = timedPackView.Get(); bar && !bar->IsShowing()) bar->ShowButtons();
+}
+
 void MainMenuViewController::PushOrLog(MGGUI::MGViewController* screen, const char* what) {
     MGGUI::MGNavigationController* nav = NavigationController();
     if (!screen || !nav) {
@@ -253,6 +266,7 @@ void MainMenuViewController::ViewDidAppear(bool animated) {
         CheckDailyLogin();
         didCheckDailyLoginOnEnter = true;
     }
+    ShowOfferBar();
     VLEvents::SetCurrentScreen("Main Menu");
 }
 
@@ -546,6 +560,17 @@ void MainMenuViewController::OnClickedGoToZindara() {
 }
 
 void MainMenuViewController::Back() {
+    // A back press closes the offer bar's popup before it would quit the game.
+    if (LimitedTimeOfferView* bar = timedPackView.Get()) {
+        if (IAPPackView* pack = bar->packItemPopup.Get(); pack && pack->IsShowing()) {
+            pack->OnCloseRequest();
+            return;
+        }
+        if (IAPStoreView* store = bar->storeItemPopup.Get(); store && store->IsShowing()) {
+            store->Hide();
+            return;
+        }
+    }
     if (!ignoreButtons && !Tutorial::IsActive()) eng::Application::Quit();
 }
 
@@ -588,6 +613,7 @@ ENG_REFLECT {
         .Field("storeViewController", &M::storeViewController)
         .Field("tutorialCharacterSelectViewController", &M::tutorialCharacterSelectViewController)
         .Field("playerStatsViewController", &M::playerStatsViewController)
+        .Field("timedPackView", &M::timedPackView)
         .Field("dailyChallengeViewController", &M::dailyChallengeViewController)
         .Field("dailyChallengePromoViewcontroller", &M::dailyChallengePromoViewcontroller)
         .Field("packPreviewViewController", &M::packPreviewViewController)

@@ -16,6 +16,7 @@ class MGNavigationController;
 class SelectionViewController;
 class SceneInitializer;
 class PlayerStatsViewController;
+class LimitedTimeOfferView;
 
 class MainMenuViewController : public MGGUI::MGViewController {
 public:
@@ -43,6 +44,7 @@ public:
         storeViewController, tutorialCharacterSelectViewController, dailyChallengeViewController,
         dailyChallengePromoViewcontroller, packPreviewViewController;
     eng::Ref<PlayerStatsViewController> playerStatsViewController;
+    eng::Ref<LimitedTimeOfferView> timedPackView;
 
     bool didCheckDailyLoginOnEnter = false;
     bool ignoreButtons = false;
@@ -97,7 +99,9 @@ private:
     void StartDailyChallengeRace();
     void ShowErrorPopup();
     void ShowAppUpdatePopup();
-    void HideOfferBar() {}
+    // The offer bar goes when a screen opens over the menu; some routes hide it only while it shows.
+    void HideOfferBar(bool onlyWhenShowing = false);
+    void ShowOfferBar();
     // Pushes a screen that a later issue builds, or logs that it is not there yet.
     void PushOrLog(MGGUI::MGViewController* screen, const char* what);
     bool Guard(const char* button);
