@@ -160,9 +160,12 @@ def write_art():
     def bar(u, v):
         return min(rs.rounded_box(0.6, 0.1, 0.05)(u, v), rs.rounded_box(0.1, 0.6, 0.05)(u, v))
     rs.sdf_png(ART + "move.png", 128, rs.union(rs.circle(0.22), bar, *arrow), fill=(255, 255, 255), border=0.08)
-    rs.sdf_png(ART + "rotate.png", 128, rs.union(rs.ring_arc(0.5, 0.72, -2.2, 2.4),
-                                                rs.triangle(-0.95, 0.55, -0.2, 0.55, -0.58, 0.0)),
-               fill=(255, 255, 255), border=0.08)
+    # The rotate handle is a ring round the pivot with arrow heads on both sides: it turns the piece
+    # about the point the finger circles.
+    rs.sdf_png(ART + "rotate.png", 256, rs.union(rs.ring_arc(0.8, 0.92, -2.9, -0.25), rs.ring_arc(0.8, 0.92, 0.25, 2.9),
+                                                rs.triangle(0.99, 0.02, 0.73, 0.02, 0.86, 0.3),
+                                                rs.triangle(-0.99, -0.02, -0.73, -0.02, -0.86, -0.3)),
+               fill=(255, 255, 255), border=0.035)
     rs.sdf_png(ART + "handle_disc.png", 128, rs.circle(0.94), fill=(255, 255, 255), border=0.07)
     rs.sdf_png(ART + "trash.png", 96, rs.union(rs.rounded_box(0.5, 0.08, 0.03),
                                               lambda u, v: rs.rounded_box(0.38, 0.5, 0.08)(u, v + 0.2),
@@ -244,20 +247,19 @@ def manipulator():
     move = ui("MoveHandle", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (112, 112)),
               [img(ART + "handle_disc.png", "#FF9F1CE0", True), {"type": "MoveHandle", "viewController": ME}],
               [ui("Arrows", rect((0, 0), (1, 1), (0, 0), (-24, -24)), [img(ART + "move.png", WHITE)])])
-    rot = ui("RotateHandle", rect((0.5, 0.5), (0.5, 0.5), (0, 150), (96, 96)),
-             [{"type": "CanvasGroup"}, img(ART + "handle_disc.png", "#FF4F79E0", True),
-              {"type": "RotateHandle", "viewController": ME, "Snap": 15, "canvasGroup": man + "/RotateHandle"}],
-             [ui("Ring", rect((0, 0), (1, 1), (0, 0), (-20, -20)), [img(ART + "rotate.png", WHITE)])])
+    rot = ui("RotateHandle", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (260, 260)),
+             [{"type": "CanvasGroup"}, img(ART + "rotate.png", "#FF4F79", True),
+              {"type": "RotateHandle", "viewController": ME, "Snap": 15, "canvasGroup": man + "/RotateHandle"}])
     return ui("Manipulator", rect((0, 0), (0, 0), (0, 0), (0, 0)),
               [{"type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
                {"type": "Manipulator", "MoveHandle": man + "/MoveHandle", "RotateHandle": man + "/RotateHandle"}],
-              [move, rot])
+              [rot, move])
 
 
 def tutorial():
     tut = ME + "/Tutorial"
     steps = ("Pull pieces sideways out of the palette onto the level.\n"
-             "Drag the orange arrows to move a piece, the pink ring to turn it.\n"
+             "Drag the orange arrows to move a piece, circle the pink ring to turn it.\n"
              "Link the slide from START to FINISH, then press TEST!")
     return ui("Tutorial", rect((0, 0), (1, 1)), [img("GUI/Ingame/panel.png", "#0A3D6299", True)], [
         ui("Frame", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (900, 420)), [img("GUI/Ingame/frame.png", SKY)]),
