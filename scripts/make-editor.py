@@ -296,8 +296,8 @@ def palette_cell():
         "children": [
             ui("Icon", rect((0.5, 1), (0.5, 1), (0, -78), (136, 136)), [img(PIECE_ICONS + "Straight", WHITE, True)]),
             ui("Name", rect((0, 0), (1, 0), (0, 52), (-8, 64)), label("", 22)),
-            ui("Badge", rect((1, 1), (1, 1), (-20, -20), (48, 48)), [img("GUI/Ingame/button.png", SUN)], [
-                ui("Amount", rect((0, 0), (1, 1)), label("0", 22, NAVY, "MiddleCenter")),
+            ui("Badge", rect((1, 1), (1, 1), (-32, -26), (56, 56)), [img("GUI/Ingame/button.png", SUN)], [
+                ui("Amount", rect((0, 0), (1, 1)), rs.text("0", 24, NAVY, "MiddleCenter", outline=None)),
             ]),
         ],
     }
