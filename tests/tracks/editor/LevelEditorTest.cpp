@@ -12,15 +12,18 @@
 #include "engine/input/Screen.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "platform/DeviceFolders.h"
+#include "profile/NavigateToType.h"
 #include "profile/PlayerData.h"
 #include "tracks/TrackManager.h"
 #include "tracks/editor/LevelEditorBounds.h"
 #include "tracks/editor/LevelEditorInput.h"
+#include "tracks/editor/LevelEditorOnlyMesh.h"
 #include "tracks/editor/LevelEditorTableViewCell.h"
 #include "tracks/editor/LevelEditorTableViewHandler.h"
 #include "tracks/editor/LevelEditorViewController.h"
@@ -202,6 +205,75 @@ TEST_F(LevelEditorTest, TheCounterShowsPiecesUsedOfTheLimitAndIsWrittenOnlyOnCha
     text->SetText("kept");
     engine->RunFrames(1);
     EXPECT_EQ(text->text(), "kept");
+}
+
+TEST_F(LevelEditorTest, TheScreenLeavesOnceStartsTestsUnlessChoosingAWorldAndDeletesOnlyUnpersistentPieces) {
+    int menuLoads = 0, tests = 0;
+    TrackHooks::Get().loadMainMenuScene = [&](bool fromMenu, bool popup, bool ad) {
+        EXPECT_FALSE(fromMenu);
+        EXPECT_TRUE(popup);
+        EXPECT_FALSE(ad);
+        ++menuLoads;
+    };
+    TrackHooks::Get().startEditorTest = [&] { ++tests; };
+    screen->Back();
+    screen->OnBackButtonClick();
+    EXPECT_EQ(menuLoads, 1);
+    EXPECT_EQ(DataManager::PlayerData()->navigateToToken, NavigateToType::LevelCreator_Create);
+    screen->ViewDidDisappear(true);
+    EXPECT_EQ(tests, 1);
+    screen->isShowingWorldSelect = true;
+    screen->ViewDidDisappear(true);
+    EXPECT_EQ(tests, 1);
+    // Without a navigation controller the world chooser does not open and the flag stays as it was.
+    screen->isShowingWorldSelect = false;
+    screen->OnWorldSelectButtonClick();
+    EXPECT_FALSE(screen->isShowingWorldSelect);
+
+    LoadTemplate();
+    Piece* start = Find("Start");
+    Piece::SetSelected(start);
+    deleteButton->SetActive(true);
+    screen->OnDeletePieceButtonClick();
+    engine->RunFrames(1);
+    EXPECT_EQ(Find("Start"), start);
+    EXPECT_FALSE(deleteButton->activeSelf());
+    manager->SpawnPieceAt(manager->LoadPieceTemplateNow("Straight"), {10, 160, 0}, true);
+    InputSystem::Ensure().PressKey(KeyCode::Delete);
+    engine->RunFrames(2);
+    InputSystem::Ensure().ReleaseKey(KeyCode::Delete);
+    EXPECT_EQ(Find("Straight"), nullptr);
+    manager->SpawnPieceAt(manager->LoadPieceTemplateNow("Straight"), {10, 160, 0}, false);
+    screen->OnClearLevelButtonClick();
+    engine->RunFrames(1);
+    EXPECT_EQ(manager->GetTotalBlocksUsed(), 2);
+}
+
+TEST_F(LevelEditorTest, EditorOnlyMeshesHideInTestRunsAndOutsideTheEditor) {
+    bool testing = false;
+    TrackHooks::Get().isLevelEditorTesting = [&] { return testing; };
+    SceneObject* o = engine->CreateObject("Frame");
+    auto* r = o->AddComponent<MeshRenderer>();
+    auto* only = o->AddComponent<LevelEditorOnlyMesh>();
+    only->renderers = {Ref<MeshRenderer>(r)};
+    r->SetEnabled(false);
+    engine->RunFrames(2);
+    EXPECT_TRUE(r->enabled());
+    testing = true;
+    engine->RunFrames(2);
+    EXPECT_FALSE(r->enabled());
+    // Switched only when the state changes: a renderer turned on by hand in a test run stays on.
+    r->SetEnabled(true);
+    engine->RunFrames(2);
+    EXPECT_TRUE(r->enabled());
+    // Outside the editor: off once, then idle.
+    TrackHooks::Get().isLevelEditor = [] { return false; };
+    engine->RunFrames(2);
+    EXPECT_FALSE(r->enabled());
+    EXPECT_FALSE(only->isEnabled);
+    r->SetEnabled(true);
+    engine->RunFrames(2);
+    EXPECT_TRUE(r->enabled());
 }
 
 TEST_F(LevelEditorTest, ATapSelectsThePieceUnderItAndAnEmptyTapDeselects) {
