@@ -21,7 +21,10 @@
 #include "profile/NavigateToType.h"
 #include "profile/PlayerData.h"
 #include "tracks/TrackManager.h"
+#include "tracks/editor/EditorButtons.h"
+#include "tracks/editor/LevelEditor.h"
 #include "tracks/editor/LevelEditorBounds.h"
+#include "tracks/editor/PiecePalette.h"
 #include "tracks/editor/LevelEditorInput.h"
 #include "tracks/editor/LevelEditorOnlyMesh.h"
 #include "tracks/editor/LevelEditorTableViewCell.h"
@@ -342,6 +345,51 @@ TEST_F(LevelEditorTest, ARotateDragTurnsThePieceAboutItsPivotAndReleasingStoresI
     handle->OnBeginDrag(e);
     handle->OnDrag(e);
     EXPECT_NEAR(p->transform()->eulerAngles().z, 45.0f, 1e-3f);
+}
+
+TEST_F(LevelEditorTest, TheOlderPaletteOffersEditorPiecesAndPlacesOneWhereTheCameraLooks) {
+    LoadTemplate();
+    SceneObject* tplObject = engine->CreateObject("Button");
+    tplObject->SetActive(false);
+    engine->CreateObject("Label", tplObject->transform())->AddComponent<Text>();
+    auto* buttonTemplate = tplObject->AddComponent<PiecePaletteButton>();
+    SceneObject* paletteObject = engine->CreateObject("Palette");
+    paletteObject->SetActive(false);
+    auto* palette = paletteObject->AddComponent<PiecePalette>();
+    palette->buttonTemplate = Ref<PiecePaletteButton>(buttonTemplate);
+    paletteObject->SetActive(true);
+    engine->RunFrames(1);
+    ASSERT_FALSE(palette->Palette.empty());
+    for (auto& p : palette->Palette) EXPECT_TRUE(p->AvailableInEditor) << p->gameObject()->name();
+    ASSERT_EQ(paletteObject->transform()->childCount(), static_cast<int>(palette->Palette.size()));
+    SceneObject* first = paletteObject->transform()->GetChild(0)->gameObject();
+    EXPECT_EQ(first->name(), "Palette Button");
+    EXPECT_EQ(first->GetComponentInChildren<Text>(true)->text(), palette->Palette[0]->gameObject()->name());
+    PointerEventData tap;
+    first->GetComponent<PiecePaletteButton>()->OnPointerClick(tap);
+    Piece* placed = Piece::Selected();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->Data.Source, palette->Palette[0]->gameObject()->name());
+    EXPECT_NEAR(placed->transform()->position().x, 20.0f, 1e-3f);
+    EXPECT_NEAR(placed->transform()->position().y, 150.0f, 1e-3f);
+    EXPECT_NEAR(placed->transform()->position().z, 0.0f, 1e-3f);
+
+    // The older set-up's delete button works only on a deletable selection; its tap deletes it.
+    SceneObject* legacy = engine->CreateObject("LevelEditor");
+    auto* button = engine->CreateObject("Delete")->AddComponent<Button>();
+    auto* editor = legacy->AddComponent<LevelEditor>();
+    editor->deleteButton = Ref<Button>(button);
+    engine->RunFrames(1);
+    EXPECT_TRUE(button->interactable());
+    Piece::SetSelected(Find("Start"));
+    engine->RunFrames(1);
+    EXPECT_FALSE(button->interactable());
+    Piece::SetSelected(placed);
+    engine->CreateObject("Tap")->AddComponent<DeleteButton>()->OnPointerClick(tap);
+    engine->RunFrames(1);
+    EXPECT_EQ(Piece::Selected(), nullptr);
+    EXPECT_EQ(manager->GetBuildingBlockUsedAmount(palette->Palette[0]->gameObject()->name()), 1);
+    EXPECT_FALSE(engine->CreateObject("Hidden")->AddComponent<LevelEditorButton>()->gameObject()->activeSelf());
 }
 
 // A palette with its cells made in code: icon, name, count and badge.
