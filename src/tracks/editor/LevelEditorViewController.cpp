@@ -149,6 +149,7 @@ ENG_REFLECT {
         .Field("InputArea", &V::InputArea)
         .Field("PaletteScrollView", &V::PaletteScrollView)
         .Field("Manipulator", &V::Manipulator)
+        .Field("ActiveCell", &V::ActiveCell)
         .Field("DeleteButton", &V::DeleteButton)
         .Field("textAmountLeftValue", &V::textAmountLeftValue)
         .Field("selectWorldViewController", &V::selectWorldViewController)
