@@ -2,7 +2,7 @@
 // editor opens on the template, a straight is pulled out of the palette, turned by its ring and moved
 // by its arrows onto the start, the finish is moved onto the straight, the level is saved (a save
 // that cannot write says so), test-raced to the finish, edited on after the test and reopened from its
-// file.
+// file after leaving for the menu.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "app/LoadSceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
+#include "profile/NavigateToType.h"
 #include "race/screens/GameHUDViewController.h"
 #include "tracks/Track.h"
 #include "tracks/editor/EditorGameFixture.h"
@@ -133,7 +134,15 @@ TEST_F(EditorRoad, PiecesArePulledTurnedMovedLinkedSavedTestedAndReopened) {
     EXPECT_EQ(Links(LevelBlocks()), links);
     EXPECT_EQ(Tracks().GetTotalBlocksUsed(), 3);
 
-    // Reopened from its file, the level has the same blocks and links.
+    // Back leaves for the menu once, asking it to open the level creator's Create tab.
+    ASSERT_TRUE(test::TapObject(*engine, screen + "/TopBar/Back"));
+    EXPECT_EQ(Profile().navigateToToken, NavigateToType::LevelCreator_Create);
+    ASSERT_TRUE(RunRealUntil([] {
+        return MGSceneManager::IsActiveScene("MainMenu") && !LoadSceneLoader::IsLoading &&
+               LevelEditorViewController::SceneInstance() == nullptr;
+    }, 60.0));
+
+    // Reopened from its file (as the level creator's edit does), the level has the same blocks and links.
     ASSERT_TRUE(OpenEditor("local_0"));
     EXPECT_EQ(Tracks().tracks->front().levelName, "local_0");
     EXPECT_EQ(Links(LevelBlocks()), links);
