@@ -162,6 +162,11 @@ TEST_F(LevelEditorTest, APanKeepsTheGrabbedPointUnderTheFingerAndALiftedFingerOn
     engine->RunFrames(1);
     input->OnDrag(e);
     EXPECT_EQ(input->previousTouchCount, 2);
+    // Spreading the fingers by a tenth of the screen height zooms in by one level.
+    in.TouchMove(1, {772, 360});
+    engine->RunFrames(1);
+    input->OnDrag(e);
+    EXPECT_NEAR(input->ZoomLevel, -4.0f, 1e-4f);
     in.TouchUp(1);
     engine->RunFrames(2);  // an ended touch counts for the frame it ends in
     Vector3 before = camera->transform()->position();
