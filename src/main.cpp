@@ -57,9 +57,10 @@ int main(int argc, char** argv) {
     GameServices::InstallAll();
 
     // Start in the asked scene or the first of the build list. A campaign track's name ("Level_1_1")
-    // runs the normal start-up to the main menu and then starts that level from it.
+    // runs the normal start-up to the main menu and then starts that level from it; "LevelEditor"
+    // opens the level editor from it.
     eng::SceneManager& scenes = engine.sceneManager();
-    bool campaignStart = !options.scene.empty() && CampaignStartOption::Parse(options.scene).has_value();
+    bool campaignStart = !options.scene.empty() && CampaignStartOption::StartsFromMenu(options.scene);
     std::string first =
         options.scene.empty() || campaignStart ? scenes.GetScenePathByBuildIndex(0) : options.scene;
     if (scenes.ResolveScenePath(first).empty()) {

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "app/Constants.h"
 #include "app/LoadSceneLoader.h"
 #include "app/MGSceneManager.h"
 #include "app/SplashScreenShower.h"
@@ -20,9 +21,20 @@ std::optional<CampaignStartOption::Level> CampaignStartOption::Parse(const std::
     return Level{std::stoi(m[1]), std::stoi(m[2])};
 }
 
+bool CampaignStartOption::StartsFromMenu(const std::string& name) {
+    return name == Constants::C_SCENE_EDITOR || Parse(name).has_value();
+}
+
 bool CampaignStartOption::Arm(const std::string& trackName) {
-    auto parsed = Parse(trackName);
     eng::Engine* engine = eng::Engine::Get();
+    if (engine && trackName == Constants::C_SCENE_EDITOR) {
+        eng::SceneObject* o = engine->CreateObject("CampaignStartOption");
+        engine->DontDestroyOnLoad(o);
+        o->AddComponent<CampaignStartOption>()->levelEditor = true;
+        eng::Log::Info("CampaignStartOption", "the level editor opens once the main menu is shown");
+        return true;
+    }
+    auto parsed = Parse(trackName);
     if (!parsed || !engine) return false;
     eng::SceneObject* o = engine->CreateObject("CampaignStartOption");
     engine->DontDestroyOnLoad(o);
@@ -42,9 +54,16 @@ void CampaignStartOption::Update() {
     ::PlayerData* p = GameController::PlayerData();
     if (!p || !GameController::DataSheet()) return;
     started = true;
+    GameController* gc = GameController::Instance();
+    if (levelEditor) {
+        eng::Log::Info("CampaignStartOption", "Opening the level editor from the main menu");
+        gc->InitializeUserCreatedGameMode();
+        gc->LoadGameEditorScene(true, true);
+        eng::Engine::Get()->Destroy(gameObject());
+        return;
+    }
     p->selectedWorldIndex = level.world;
     p->selectedLevelIndex = level.level;
-    GameController* gc = GameController::Instance();
     eng::Log::Infof("CampaignStartOption", "Starting Level_{}_{} from the main menu", level.world, level.level);
     gc->InitializeNormalGameMode();
     gc->StartCampaignGameFromMenu();

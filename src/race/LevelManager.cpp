@@ -164,6 +164,16 @@ void LevelManager::InstallTrackHooks() {
     h.isLevelEditor = [] { return LevelManager::Exists() && LevelManager::Instance()->IsLevelEditor; };
     h.isLevelEditorTesting = [] { return LevelManager::Exists() && LevelManager::Instance()->IsLevelEditorTesting; };
     h.isLowEndDevice = [] { return eng::Application::systemMemorySize() <= 2048; };
+    h.setEditorCamera = [](eng::Camera* target, float fade) {
+        SetRaceCamera(target, fade, static_cast<int>(::MainCamera::FadeCurve::Smooth));
+    };
+    h.startEditorTest = [] {
+        if (LevelManager::Exists()) LevelManager::Instance()->StartGame(false, false);
+    };
+    h.loadMainMenuScene = [](bool fromMainMenu, bool showLoadingPopup, bool shouldShowAd) {
+        if (::GameController::Exists())
+            ::GameController::Instance()->LoadMainMenuScene(fromMainMenu, showLoadingPopup, shouldShowAd);
+    };
     ServicesHooks& s = ServicesHooks::Get();
     s.levelRunExists = [] { return LevelManager::Exists(); };
     s.trackStartX = []() -> std::optional<float> {

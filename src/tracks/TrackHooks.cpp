@@ -15,6 +15,10 @@ TrackHooks StandIns() {
     };
     h.levelEditorCamera = []() -> eng::Transform* { return nullptr; };
     h.showManipulator = [](bool) {};
+    h.setEditorCamera = [](eng::Camera*, float) {};
+    h.startEditorTest = [] {};
+    h.loadMainMenuScene = [](bool, bool, bool) {};
+    h.prepareEditorWorldChooser = [](MGGUI::MGViewController*) { return false; };
     return h;
 }
 }  // namespace

@@ -8,7 +8,11 @@
 #include "engine/ui/UiTypes.h"
 
 namespace eng {
+class Camera;
 class Transform;
+}
+namespace MGGUI {
+class MGViewController;
 }
 
 struct TrackHooks {
@@ -23,6 +27,14 @@ struct TrackHooks {
     std::function<eng::Rect()> levelEditorBounds;
     std::function<eng::Transform*()> levelEditorCamera;
     std::function<void(bool show)> showManipulator;
+    // What the editor screen asks of the race director (stand-ins: nothing): the camera director's
+    // switch to the editor camera, the start of a test run and the way back to the menu scene.
+    std::function<void(eng::Camera* target, float fade)> setEditorCamera;
+    std::function<void()> startEditorTest;
+    std::function<void(bool fromMainMenu, bool showLoadingPopup, bool shouldShowAd)> loadMainMenuScene;
+    // Gives the world chooser its level-editor type before it is pushed; false when it cannot take it
+    // (stand-in: false, so no chooser opens).
+    std::function<bool(MGGUI::MGViewController* chooser)> prepareEditorWorldChooser;
 
     static TrackHooks& Get();
     static void Reset();

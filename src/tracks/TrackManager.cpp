@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/AppServices.h"
+#include "app/IOUtil.h"
 #include "app/VLResources.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
@@ -388,7 +389,8 @@ bool TrackManager::RenameTrackFile(int trackIndex, const std::string& fileName) 
     return Track::RenameFile((*tracks)[static_cast<size_t>(trackIndex)].levelName, fileName);
 }
 
-void TrackManager::Save() {
+bool TrackManager::Save() {
+    bool written = !tracks->empty();
     for (auto& t : *tracks) {
         if (!t.trackData) t.trackData = Track();
         t.trackData->Blocks.clear();
@@ -396,8 +398,13 @@ void TrackManager::Save() {
         if (t.levelName == "TEMPLATE") t.levelName = GetNewLocalTrackName();
         auto p = DataManager::PlayerData();
         t.trackData->WorldIndex = p ? p->selectedWorldIndex : 1;
-        t.trackData->SaveAs(t.levelName);
+        // The editor tells the player the level is saved only when the file really was written.
+        if (!IOUtil::SaveText(t.trackData->ToJson(), t.levelName + Track::fileExtension, Track::fileSubPath, false)) {
+            eng::Log::Errorf(kSrc, "could not write the track file \"{}\"", t.levelName);
+            written = false;
+        }
     }
+    return written;
 }
 
 std::string TrackManager::GetNewLocalTrackName() const {

@@ -57,7 +57,8 @@ public:
     int GetBuildingBlockUsedAmount(const std::string& source) const;
     std::optional<std::string> GetSavedTrackData(int trackIndex) const;
     bool RenameTrackFile(int trackIndex, const std::string& fileName);
-    void Save();
+    // Writes every track as its local file; false when a file could not be written.
+    bool Save();
     std::string GetNewLocalTrackName() const;
     Piece* SpawnBuildingBlockEditor(const PieceData& bb, eng::Transform* parent);
     void SpawnPieceAt(Piece* pieceTemplate, const eng::Vector3& p, bool select);

@@ -20,6 +20,7 @@
 #include "race/RaceLinks.h"
 #include "race/screens/ResultsViewController.h"
 #include "services/NubraWalletUtil.h"
+#include "tracks/editor/LevelEditorViewController.h"
 #include "ui_framework/MGNavigationController.h"
 
 using MGGUI::MGViewController;
@@ -109,6 +110,8 @@ void GameHUDViewController::ShowPause() {
 
 void GameHUDViewController::ShowLevelEditor() {
     HideBetterUI();
+    // The editor screen lives in the editor's own scene, loaded before this interface scene.
+    if (!levelEditorViewController) levelEditorViewController = Screen(LevelEditorViewController::SceneInstance());
     Push(levelEditorViewController, "level-editor");
 }
 
