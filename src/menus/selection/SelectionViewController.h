@@ -4,6 +4,7 @@
 // buy face. Its context says what the start does; its kind what the list shows.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class RecommendedStatBlocksController;
 class SelectionRecommendedDisplay;
 class SelectionStartController;
 class SelectionBoostView;
+class StoreViewController;
+class IAPInstantBuyCurrencyPopupView;
+class IAPStoreView;
 
 class SelectionViewController : public MGGUI::MGViewController {
 public:
@@ -40,7 +44,10 @@ public:
     };
 
     eng::Ref<SelectableTableViewHandler> tableView;
-    eng::Ref<MGGUI::MGViewController> storeViewController, packPreviewView;
+    eng::Ref<StoreViewController> storeViewController;
+    eng::Ref<MGGUI::MGViewController> packPreviewView;
+    eng::Ref<IAPInstantBuyCurrencyPopupView> instantBuyCurrencyPopupView;
+    eng::Ref<IAPStoreView> storeIAPPopupView;
     eng::Ref<TabBarMenuHandler> tabBarMenuHandler;
     eng::Ref<SelectionBoostView> selectionBoostView;
     std::vector<eng::Ref<MGGUI::MGEffectsGroup>> panelLeftInEffectGroups, panelLeftOutEffectGroups,
@@ -99,6 +106,21 @@ public:
                                         bool fromTryOutPopup);
     void SwitchSelectionView();
 
+    // Buying: the buy face's handlers, the shortfall popups, the store shortcuts and the in-app
+    // purchase of the viewed row. Buy methods: "gold", "diamonds", "videowatched".
+    void OnPurchaseSkinButtonClick(const std::string& buyMethod);
+    void OnShowBuyGoldPopup(int goldItemCost);
+    void OnShowBuyDiamondPopup(int diamondItemCost);
+    void OnGoToStoreGold();
+    void OnGoToStoreDiamonds();
+    void OnIAPPurchaseButtonClick();
+    void OnIAPPurchaseCallback(const std::optional<std::string>& msg, const std::string& identifier);
+    void ShowPackView(int cellPackIndex, const std::string& selectedIdentifier);
+    // The location text of the limited diamond offer and of the in-app purchase event.
+    std::string GetReasonString() const;
+    // The wallet location of a purchase or a free unlock: "" where the kind buys nothing.
+    std::string GetWalletLocation() const;
+
     void Back() override;
     void ViewWillAppear(bool animated) override;
     void ViewDidAppear(bool animated) override;
@@ -114,7 +136,9 @@ private:
     eng::Routine PanelRoutine();
     void ShowBuyFace();
     void OnStatUpgraded();
-    void OnShowBuyGoldPopup(int goldCost);
+    void UnlockViewedRow(const std::string& buyMethod);
+    void AfterUnlock(bool character);
+    void GoToStore(int type);
     eng::Event<>::Id boostCloseSubscription_ = 0;
     bool boostCloseSubscribed_ = false;
 
