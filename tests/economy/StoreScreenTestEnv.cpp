@@ -1,6 +1,8 @@
 #include "StoreScreenTestEnv.h"
 
 #include "app/PopupController.h"
+#include "app/PopupViewController.h"
+#include "engine/ui/CanvasGroup.h"
 #include "economy/offers/IAPInstantBuyCurrencyPopupView.h"
 #include "economy/offers/IAPStoreView.h"
 #include "economy/store/StoreTableViewCell.h"
@@ -18,6 +20,14 @@ void StoreScreenTest::SetUp() {
     stage = std::make_unique<RewardStage>(*engine);
     eng::SceneObject* popupRoot = engine->CreateObject("Popups");
     popups = popupRoot->AddComponent<PopupController>();
+    // Plain popups for the answers the store's screens show, so the controller shows them by name.
+    for (const char* id : {"error_generic", "error_nointernet", "purchase_notenoughdiamonds", "purchase_notenoughgold",
+                           "iap_error_purchasingunavailable"}) {
+        eng::SceneObject* o = engine->CreateObject(id, popupRoot->transform());
+        o->AddComponent<eng::CanvasGroup>();
+        popups->popupCollection.push_back({id, o->AddComponent<PopupViewController>()});
+        o->SetActive(false);
+    }
     eng::Transform* canvas = stage->mainNavigation->gameObject()->transform()->parent();
     eng::SceneObject* storeObject = eng::Templates::Instantiate("Templates/Economy/StoreScreen", canvas);
     eng::SceneObject* instantObject = eng::Templates::Instantiate("Templates/Economy/StoreInstantBuyPopup", canvas);
