@@ -613,9 +613,10 @@ def buy_button(sel, path, method, pos, size, colour, icon, amount_width):
     """A buy-face button: its hidden label holds the buy method it passes to the purchase handler."""
     me = sel + "/RightPanel/ButtonsView/" + path
     name = path.split("/")[-1]
-    return button(name, sel, "OnPurchaseSkinButtonClick", pos, size, colour, "", 30, icon,
+    # A blank caption puts the icon at the left, clear of the amount.
+    return button(name, sel, "OnPurchaseSkinButtonClick", pos, size, colour, " ", 30, icon,
                   params=[{"obj": me + "/Method", "field": "text"}],
-                  children=[label("Amount", "0", (24, 0), (amount_width, 60), 30),
+                  children=[label("Amount", "0", (30, 0), (amount_width, 60), 30),
                             label("Method", method, (0, 0), (10, 10), 10, active=False)])
 
 

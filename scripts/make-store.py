@@ -157,8 +157,8 @@ def price_button(name, target, method, pos, size, colour, sale, active=True):
     """A price button: the current price, and on a sale button the old price crossed out above it."""
     kids = [label("Price", "", (0, -10 if sale else 0), (size[0] - 20, 44), 28)]
     if sale:
-        kids.append(label("OldPrice", "", (0, 24), (size[0] - 40, 28), 20, "#FFE0E0"))
-        kids.append(node("Strike", [rect((0, 24), (size[0] * 0.45, 3)), img(G + "pill", "#E53935")]))
+        kids.append(label("OldPrice", "", (0, 24), (size[0] - 40, 28), 20, "#6D2A00"))
+        kids.append(node("Strike", [rect((0, 24), (size[0] * 0.4, 3)), img(G + "pill", "#C62828")]))
     return button(name, target, method, pos, size, colour, "", 28, children=kids, active=active)
 
 
@@ -181,7 +181,9 @@ def store_cell(pack):
              [label("Text", "", (0, 1), (100, 34), 22)], active=False),
         node("NoAds", [rect((120, -28), (130, 34)), img(G + "btn_purple", "#FFFFFF", True, imageType="Sliced")],
              [label("Text", "NO ADS", (0, 1), (120, 30), 18)], active=False),
-        node("TimeLeft", [rect((-90, -36), (150, 32)), img(G + "pill", "#FFFFFF", True, imageType="Sliced")],
+        # Packs keep the lower place for the ads marker; a store item's sale has no marker there.
+        node("TimeLeft", [rect((120, 30) if pack else (120, -28), (150, 32)),
+                          img(G + "pill", "#FFFFFF", True, imageType="Sliced")],
              [label("Value", "00:00:00", (0, 0), (140, 30), 20, "#FFE082")], active=False),
         price_button("BuyNormal", ".", "OnPurchaseClicked", (350, 0), (210, 80), "green", False),
         price_button("BuySale", ".", "OnPurchaseClicked", (350, 0), (210, 80), "orange", True, active=False),
@@ -219,16 +221,15 @@ def store_screen():
                                          "Image": {"sprite": G + "btn_" + colour, "type": "Sliced"}},
                                    "Label": {"Text": {"text": name, "fontSize": 26},
                                              "RectTransform": {"anchoredPosition": [26, 2]}}},
+                     # The bar's Select takes the tab's own index.
                      "components": [{"type": "TabBarButton", "index": index, "tabBar": "TabBar"},
-                                    {"type": "MGButtonAction", "onClick": [{"mTarget": "TabBar/" + name,
-                                                                            "mMethodName": "OnClick"}]}],
-                     "children": [node("Icon", [rect((-66, 0), (44, 44)), img(G + "icon_" + icon)]),
-                                  node("Dim", [full(), img(G + "btn_" + colour, "#0A3D6266", True, imageType="Sliced")])]})
-    # The tab index is the category number: packs are category 3, so the list keeps an empty place 2.
-    selection = [{"selectedImage": "TabBar/Diamonds/Dim"}, {"selectedImage": "TabBar/Gold/Dim"}, {},
-                 {"selectedImage": "TabBar/Packs/Dim"}]
+                                    {"type": "MGButtonAction", "onClick": [{
+                                        "mTarget": "TabBar", "mMethodName": "Select",
+                                        "mParameters": [{"obj": "TabBar/" + name, "field": "index"}]}]}],
+                     "children": [node("Icon", [rect((-66, 0), (44, 44)), img(G + "icon_" + icon)])]})
+    # The tab index is the category number (packs are 3); the tabs are jump buttons and mark no selection.
     tab_bar = node("TabBar", [rect((0, -130), (700, 76), (0.5, 1)),
-                              {"type": "TabBarMenuHandler", "alwaysRaiseEvent": True, "selectionList": selection}],
+                              {"type": "TabBarMenuHandler", "alwaysRaiseEvent": True, "selectionList": []}],
                    tabs, active=False)
     lst = node("List", [rect((0, -70), (960, 480)), {"type": "RectMask2D"},
                         {"type": "ScrollRect", "content": "List/Content", "viewport": "List",
@@ -271,8 +272,9 @@ def instant_buy_popup():
                 node("Amount", [rect((90, 10), (300, 70))], [
                     node("Coin", [rect((-110, 0), (60, 60)), img(GOLD, preserveAspect=True)]),
                     label("Value", "0", (30, 0), (220, 64), 48, "#8D5A00", "MiddleLeft")]),
-                button("Buy", ".", "OnPurchaseGoldButtonClick", (-110, -140), (240, 86), "blue", "", 30, "icon_diamond",
-                       children=[label("Amount", "0", (24, 0), (150, 60), 34)]),
+                # A blank caption puts the icon at the left, clear of the amount.
+                button("Buy", ".", "OnPurchaseGoldButtonClick", (-110, -140), (240, 86), "blue", " ", 30, "icon_diamond",
+                       children=[label("Amount", "0", (30, 0), (150, 60), 34)]),
                 button("Video", ".", "OnWatchAdForGold", (130, -140), (200, 86), "pink", "Free", 28, "icon_play",
                        active=False)], active=False),
             node("BuyWithMoney", [rect((0, 0), (640, 440))], [

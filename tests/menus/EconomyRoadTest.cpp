@@ -2,6 +2,8 @@
 // a diamond pack is bought; a ride short of gold is bought after gold for diamonds. Under Xvfb the
 // store's screens are drawn and written to screenshots/economy/.
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +23,7 @@
 #include "engine/core/Transform.h"
 #include "menus/MenusLinks.h"
 #include "menus/selection/SelectionViewController.h"
+#include "menus/selection/TabBarMenuHandler.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
 #include "support/Screenshots.h"
@@ -95,10 +98,10 @@ protected:
     IAPInstantBuyCurrencyPopupView* Instant() { return At<IAPInstantBuyCurrencyPopupView>(kInstant); }
     SelectionViewController* Selection() { return At<SelectionViewController>("MenuCanvas/Selection"); }
     // The live cell of the store row that sells a product, named for its row so a path finds it.
-    StoreTableViewCell* StoreCell(const std::string& iap) {
+    StoreTableViewCell* StoreCell(const std::string& iapOrTitle) {
         StoreTableViewHandler* h = Store()->tableViewHandler.Get();
         for (size_t i = 0; i < h->productsData.size(); ++i)
-            if (h->productsData[i].iap.value_or("") == iap) {
+            if (h->productsData[i].iap.value_or("") == iapOrTitle || h->productsData[i].title == iapOrTitle) {
                 auto* c = dynamic_cast<StoreTableViewCell*>(h->list->GetCellViewAtDataIndex(static_cast<int>(i)));
                 if (c) c->gameObject()->SetName("Row" + std::to_string(i));
                 return c;
@@ -221,17 +224,27 @@ TEST_F(EconomyScreenshot, StoreScreenshotsOfTheListTheOfferTabAndThePopups) {
     BootGame(true);
     if (!shots.Open(*engine)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     ASSERT_TRUE(MenuReady());
+    RunRealUntil([] { return false; }, 3.0);  // the splash fades out
     ASSERT_TRUE(Tap("MenuCanvas/TopBar/Diamonds/Add"));
     ASSERT_TRUE(RunRealUntil([&] { return Top() == "Store" && Settled(); }, 20));
     RunRealUntil([] { return false; }, 1.0);
+    // A new day's diamond sale runs: the 80 diamonds' row shows its sale price.
     StoreTableViewCell* cell = nullptr;
-    ASSERT_TRUE(RunRealUntil([&] { return (cell = StoreCell("com.veloracoral.diamondpack2")) != nullptr; }, 10));
-    EXPECT_TRUE(test::TextFits(PathOf(cell->gameObject()) + "/BuyNormal/Price", PathOf(cell->gameObject()) + "/BuyNormal"));
-    EXPECT_TRUE(test::Apart(PathOf(cell->gameObject()) + "/Title", PathOf(cell->gameObject()) + "/BuyNormal"));
+    ASSERT_TRUE(RunRealUntil([&] { return (cell = StoreCell("80")) != nullptr; }, 10));
+    EXPECT_TRUE(test::TextFits(PathOf(cell->gameObject()) + "/BuySale/Price", PathOf(cell->gameObject()) + "/BuySale"));
+    EXPECT_TRUE(test::Apart(PathOf(cell->gameObject()) + "/Title", PathOf(cell->gameObject()) + "/BuySale"));
     ASSERT_TRUE(Shot("Store.png"));
 
+    eng::Vector2 packsAt;
+    ASSERT_TRUE(test::ScreenCenterOf(std::string(kStore) + "/TabBar/Packs", packsAt));
+    std::string hits = test::HitsAt(packsAt);
     ASSERT_TRUE(Tap(std::string(kStore) + "/TabBar/Packs"));
-    RunRealUntil([] { return false; }, 1.0);
+    StoreTableViewHandler* h = Store()->tableViewHandler.Get();
+    EXPECT_TRUE(RunRealUntil([&] {
+        eng::VirtualList* l = h->list.Get();
+        return std::abs(l->scrollPosition() - std::min(l->GetCellOffset(h->GetStartIndexForCategory("pack")),
+                                                        l->scrollSize())) <= l->spacing + 1.0f;
+    }, 3)) << Describe() << " hits " << hits << " tab " << At<TabBarMenuHandler>(std::string(kStore) + "/TabBar")->currentSelectedIndex;
     ASSERT_TRUE(Shot("StoreOffer.png"));
 
     Instant()->ShowBuyGoldPopup(2750, false, nullptr, nullptr, nullptr);
