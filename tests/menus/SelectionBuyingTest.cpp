@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "menus/selection/SelectionViewController.h"
+#include "ui_framework/MGViewController.h"
 
 namespace econtest {
 namespace {
@@ -118,6 +119,34 @@ TEST_F(SelectionBuying, AnInAppRideTheStoreDeclinesStaysLockedWithTheErrorPopup)
     EXPECT_EQ(Owned("RI_ArmyJeep"), 0);
     EXPECT_EQ(ShownPopup(), "error_generic");
     EXPECT_NE(Profile().RideSkinSelections.GetSelectedIdentifier(), "RI_ArmyJeep");
+}
+
+TEST_F(SelectionBuying, TheFreeDiamondsButtonFollowsTheVideoAndHidesBehindThePackPreview) {
+    eng::SceneObject* button = engine->CreateObject("WatchVideo");
+    selection->objectWatchVideoForReward = button;
+    eng::SceneObject* preview = engine->CreateObject("PackPreview");
+    preview->AddComponent<eng::CanvasGroup>();
+    selection->packPreviewView = preview->AddComponent<MGGUI::MGViewController>();
+    struct Row {
+        bool available, previewShows, shown;
+    } rows[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    for (const Row& r : rows) {
+        preview->SetActive(r.previewShows);
+        selection->SetIsVideoAvailable(r.available);
+        EXPECT_EQ(button->activeSelf(), r.shown) << r.available << " " << r.previewShows;
+        EXPECT_EQ(selection->IsVideoAvailable(), r.available);
+    }
+}
+
+TEST_F(SelectionBuying, AWatchedVideoGivesTheSelectionsDiamondsAndAFailedOneNothing) {
+    View("RI_Mattress");
+    SetDiamonds(10);
+    selection->SetIsVideoAvailable(true);
+    selection->OnWatchedVideoAd(false);
+    EXPECT_FALSE(selection->IsVideoAvailable());
+    EXPECT_EQ(Profile().Currencies.currencyData.diamondAmount, 10);
+    selection->OnWatchedVideoAd(true);
+    EXPECT_EQ(Profile().Currencies.currencyData.diamondAmount, 13);  // "advertisement_watchvideo_selection"
 }
 
 }  // namespace

@@ -18,9 +18,11 @@
 #include "menus/selection/SelectableTableViewHandler.h"
 #include "menus/selection/SelectionViewController.h"
 #include "online/AchievementUtil.h"
+#include "data/DataSettingsModel.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
 #include "race/tutorial/Tutorial.h"
+#include "services/CrashReporterEvents.h"
 #include "services/NubraAds.h"
 #include "services/NubraWalletUtil.h"
 #include "services/VLEvents.h"
@@ -207,4 +209,67 @@ void SelectionViewController::ShowPackView(int cellPackIndex, const std::string&
     if (Tutorial::Step() == 11 || Tutorial::Step() == 12) return;
     eng::Log::Info(kSrc, "The pack offer of pack " + std::to_string(cellPackIndex) + " (" + selectedIdentifier +
                              ") comes with the pack offer popup");
+}
+
+void SelectionViewController::RequestAd() {
+    if (!GameController::ShouldShowRewardAds()) return;
+    eng::Ref<SelectionViewController> self(this);
+    NubraAds::RequestAvailable(enumAdType::RewardVideo, [self](bool available) {
+        if (SelectionViewController* s = self.Get()) s->RequestAvailableResponse(available);
+    });
+}
+
+void SelectionViewController::RequestAvailableResponse(bool available) { SetIsVideoAvailable(available); }
+
+void SelectionViewController::SetIsVideoAvailable(bool available) {
+    isVideoAvailable_ = available;
+    if (eng::SceneObject* o = objectTryOutVideoSkin.Get()) o->SetActive(false);
+    eng::SceneObject* button = objectWatchVideoForReward.Get();
+    if (!button) return;
+    auto sheet = GameController::DataSheet();
+    bool setting = sheet && sheet->Settings &&
+                   sheet->Settings->GetBool("show_watch_ad_for_free_diamonds_button_mainmenu_and_shop");
+    bool previewShowing = packPreviewView && packPreviewView->gameObject()->activeInHierarchy();
+    bool show = available && !previewShowing && setting;
+    if (button->activeSelf() != show) button->SetActive(show);
+}
+
+void SelectionViewController::OnWatchVideoForRewardButtonClick() {
+    if (!isVideoAvailable_) return;
+    const std::string where = "Diamonds Button ( Selection Screen )";
+    CrashReporterEvents::LogShowVideoAdEvent(where);
+    VLEvents::TrackShowVideoAdEvent(where);
+    eng::Ref<SelectionViewController> self(this);
+    NubraAds::Show(enumAdType::RewardVideo, [self](bool success) {
+        if (SelectionViewController* s = self.Get()) s->OnWatchedVideoAd(success);
+    });
+}
+
+void SelectionViewController::OnWatchedVideoAd(bool success) {
+    SetIsVideoAvailable(false);
+    if (success && SingleSceneSingleton<RewardManager>::Exists()) {
+        std::string location = SelectionType() == ::SelectionType::Character ? "Character Selection"
+                               : SelectionType() == ::SelectionType::Ride    ? "Ride Selection"
+                                                                             : "Pack Selection";
+        RewardManager::Instance()->Reward(RewardSource::Video, location, "ad_watchToEarn_Selection", "", nullptr, 0);
+    }
+    UpdateUserValues(false);
+    RequestAd();
+}
+
+void SelectionViewController::OnApplicationFocus(bool focused) {
+    if (!focused || isVideoAvailable_) return;
+    ::PlayerData* p = GameController::PlayerData();
+    if (!p || p->purchasedAnyIAP) return;
+    if (packPreviewView && packPreviewView->gameObject()->activeInHierarchy()) return;
+    if (!gameObject() || !gameObject()->activeInHierarchy()) return;
+    StartRoutine(RequestAdAfterFocusRoutine());
+}
+
+eng::Routine SelectionViewController::RequestAdAfterFocusRoutine() {
+    ::PlayerData* p = GameController::PlayerData();
+    if (!p || p->purchasedAnyIAP) co_return;
+    co_await eng::WaitSeconds{0.5f};
+    if (packPreviewView && packPreviewView->gameObject()->activeInHierarchy()) co_return;
+    RequestAd();
 }

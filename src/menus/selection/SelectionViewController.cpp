@@ -199,7 +199,10 @@ void SelectionViewController::SwitchSelectionView() {
         if (SelectableTableViewHandler* list = tableView.Get()) list->SetScrolling(false);
     }
     PlayPanelEffects();
-    if (SelectableTableViewHandler* list = tableView.Get()) list->ReloadTable(nullptr);
+    eng::Ref<SelectionViewController> self(this);
+    if (SelectableTableViewHandler* list = tableView.Get()) list->ReloadTable([self] {
+            if (SelectionViewController* s = self.Get()) s->RequestAd();
+        });
 }
 
 void SelectionViewController::TabBarMenuHandler_onTabBarSelectionChanged(int index) {
@@ -554,6 +557,7 @@ ENG_REFLECT {
         .Method("OnGoToStoreGold", &S::OnGoToStoreGold)
         .Method("OnGoToStoreDiamonds", &S::OnGoToStoreDiamonds)
         .Method("OnIAPPurchaseButtonClick", &S::OnIAPPurchaseButtonClick)
+        .Method("OnWatchVideoForRewardButtonClick", &S::OnWatchVideoForRewardButtonClick)
         .Method("OnExternalBackButtonClick", &S::OnExternalBackButtonClick)
         .Method("ShowBoostView1", &S::ShowBoostView1)
         .Method("ShowBoostView2", &S::ShowBoostView2)

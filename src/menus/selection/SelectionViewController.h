@@ -121,6 +121,15 @@ public:
     // The wallet location of a purchase or a free unlock: "" where the kind buys nothing.
     std::string GetWalletLocation() const;
 
+    // The rewarded video that gives free diamonds.
+    void RequestAd();
+    void RequestAvailableResponse(bool available);
+    bool IsVideoAvailable() const { return isVideoAvailable_; }
+    void SetIsVideoAvailable(bool available);
+    void OnWatchVideoForRewardButtonClick();
+    void OnWatchedVideoAd(bool success);
+    void OnApplicationFocus(bool focused) override;
+
     void Back() override;
     void ViewWillAppear(bool animated) override;
     void ViewDidAppear(bool animated) override;
@@ -139,6 +148,8 @@ private:
     void UnlockViewedRow(const std::string& buyMethod);
     void AfterUnlock(bool character);
     void GoToStore(int type);
+    eng::Routine RequestAdAfterFocusRoutine();
+    bool isVideoAvailable_ = false;
     eng::Event<>::Id boostCloseSubscription_ = 0;
     bool boostCloseSubscribed_ = false;
 
