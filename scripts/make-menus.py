@@ -605,8 +605,9 @@ def place_store_popups():
 
 
 def store_button(mm):
-    return button("StoreButton", mm, "OnStoreButtonClick", (140, 270), (220, 80), "gold", "Store", 28, "icon_store",
-                  amin=(0, 0))
+    # Top left under the level bar, clear of the logo and the menu rider.
+    return button("StoreButton", mm, "OnStoreButtonClick", (140, -130), (220, 76), "gold", "Store", 28, "icon_store",
+                  amin=(0, 1))
 
 
 def buy_button(sel, path, method, pos, size, colour, icon, amount_width):

@@ -171,7 +171,10 @@ TEST_F(EconomyBoot, EconomyRoadTheDiamondPlusOpensTheStoreAndPackTwoAddsEighty) 
     // The bought diamonds are presented; then the top bar's back leaves the store.
     ASSERT_TRUE(TapThroughReward());
     ASSERT_TRUE(Tap("MenuCanvas/TopBar/BackButton/Button"));
-    EXPECT_TRUE(RunRealUntil([&] { return Top() == "MainMenu" && Settled(); }, 20));
+    ASSERT_TRUE(RunRealUntil([&] { return Top() == "MainMenu" && Settled(); }, 20));
+    // The main menu's own store button opens it again.
+    ASSERT_TRUE(Tap("MenuCanvas/MainMenu/StoreButton"));
+    EXPECT_TRUE(RunRealUntil([&] { return Top() == "Store" && Settled(); }, 20));
 }
 
 TEST_F(EconomyBoot, EconomyRoadARideShortOfGoldIsBoughtAfterGoldForDiamonds) {
