@@ -145,6 +145,24 @@ TEST_F(StoreScreenTest, DiamondsAreSoldWithTheCoveringPacksStorePriceAndPicture)
     EXPECT_TRUE(Presenting(stage->manager));
 }
 
+TEST_F(StoreScreenTest, BeforeTheStoreIsReadyTheDiamondPopupShowsBuyThenTheStorePrice) {
+    instantBuy->ShowBuyDiamondsPopup(150, nullptr);
+    engine->RunFrames(3);
+    ASSERT_TRUE(instantBuy->IsShowing());
+    EXPECT_EQ(TextOf(instantBuy->buttonBuyWithMoney.textCurrentPrice), MGLocalization::GetTranslation("common_buy_btn"));
+    EXPECT_EQ(TextOf(instantBuy->diamondAmountSubText), "200");
+    ASSERT_TRUE(StartStore());
+    engine->RunFrames(2);
+    auto product = TesselIAP::GetProductByIAPId("com.veloracoral.diamondpack3");
+    ASSERT_TRUE(product.has_value());
+    EXPECT_EQ(TextOf(instantBuy->buttonBuyWithMoney.textCurrentPrice), product->metadata.localizedPriceString);
+    // Asked again while it shows: the texts follow, the popup stays.
+    instantBuy->ShowBuyGoldPopup(Profile().Currencies.currencyData.goldAmount + 1, false, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(instantBuy->IsShowing());
+    EXPECT_EQ(TextOf(instantBuy->goldAmountSubText), "1");
+    EXPECT_TRUE(Active(instantBuy->containerBuyWithDiamonds));
+}
+
 TEST_F(StoreScreenTest, OneIconRuleForEveryStoreItem) {
     auto icons = handler->storeIcons;
     ASSERT_TRUE(icons);

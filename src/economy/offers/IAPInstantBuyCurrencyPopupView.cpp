@@ -92,8 +92,9 @@ void IAPInstantBuyCurrencyPopupView::ShowBuyDiamondsPopup(int costOfProduct, std
     onPopupClosed = std::move(closed);
     if (eng::SceneObject* o = gameObject()) o->SetActive(true);
     if (loadRoutine_) StopRoutine(loadRoutine_);
+    closed_ = false;
     loadRoutine_ = StartRoutine(LoadDiamondProductForCost(costOfProduct));
-    if (!gameObject()->activeSelf()) return;  // nothing to sell: closed at once
+    if (closed_ || !gameObject()->activeSelf()) return;  // nothing to sell: closed at once
     StartShow();
 }
 
@@ -184,6 +185,7 @@ void IAPInstantBuyCurrencyPopupView::Hide() {
 }
 
 void IAPInstantBuyCurrencyPopupView::Close() {
+    closed_ = true;
     // Also while opening: a popup with nothing to sell does not stay open.
     bool wasShown = isShowing_ || (showRoutine_ && gameObject() && gameObject()->activeSelf());
     if (showRoutine_) StopRoutine(showRoutine_);

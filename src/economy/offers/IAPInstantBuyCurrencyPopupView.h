@@ -75,6 +75,7 @@ private:
     void StartShow();
 
     bool isShowing_ = false;
+    bool closed_ = false;  // set by a close while a show request runs
     int shownCost_ = 0;
     eng::RoutineHandle showRoutine_, loadRoutine_;
 };
