@@ -367,7 +367,7 @@ def main_menu_screen():
               "playerStatsViewController": MENU + "TopBar",
               "tutorialCharacterSelectViewController": MENU + "FirstRunScreen", "buttonWatchToEarn": mm + "WatchVideo",
               "textWatchToEarnRewardValue": mm + "/WatchVideo/Amount",
-              "objectInputblockOverlay": mm + "/InputBlock"}]
+              "objectInputblockOverlay": mm + "/InputBlock", "storeViewController": STORE}]
     comps[0]["buttonWatchToEarn"] = mm + "/WatchVideo"
     comps[0]["timedPackView"] = MENU + "OfferBar"
     children = [
@@ -378,6 +378,7 @@ def main_menu_screen():
         button("WorldMapButton", mm, "OnWorldmapButtonClick", (0, 20), (380, 120), "green", "PLAY", 52, "icon_play"),
         button("DailyRaceButton", mm, "OnPlayButtonClick", (0, -110), (300, 76), "gold", "Daily Race", 30, "icon_star"),
         *row,
+        store_button(mm),
         button("WatchVideo", mm, "OnWatchVideoButtonClick", (-130, 260), (220, 72), "blue", "Free", 26, "icon_diamond",
                amin=(1, 0), children=[label("Amount", "", (70, 0), (60, 40), 24)], active=False),
         node("InputBlock", [full(), img(G + "pill", "#00000000", raycast=True)], active=False),
@@ -483,7 +484,7 @@ def selection_screen():
                                       "redStartButton": sel + "/RightPanel/StartView/Red",
                                       "goldStartButton": sel + "/RightPanel/StartView/Gold",
                                       "anteAmountLabel": sel + "/RightPanel/StartView/Gold/Ante/Amount",
-                                      "instantBuyCurrencyPopup": MENU + "ShortfallPopup"}], [
+                                      "instantBuyCurrencyPopup": INSTANT_BUY}], [
         label("LevelName", "", (0, 108), (560, 48), 32, NAVY),
         marker("CharacterMarker", (-200, -20), sel),
         marker("RideMarker", (-50, -20), sel),
@@ -501,15 +502,13 @@ def selection_screen():
         label("Locked", "LOCKED", (40, 108), (440, 48), 32, "#C62828"),
         node("Lock", [rect((-150, 108), (50, 50)), img(G + "icon_lock")]),
         node("GoldDiamond", [rect((0, -60), (440, 200))], [
-            button("Gold", sel, "OnSelectSkinButtonClick", (-105, 0), (200, 80), "gold", "", 30, "icon_coin",
-                   children=[label("Amount", "0", (24, 0), (130, 60), 30)]),
-            button("Diamonds", sel, "OnSelectSkinButtonClick", (105, 0), (200, 80), "blue", "", 30, "icon_diamond",
-                   children=[label("Amount", "0", (24, 0), (130, 60), 30)])], active=False),
+            buy_button(sel, "GoldDiamond/Gold", "gold", (-105, 0), (200, 80), "gold", "icon_coin", 130),
+            buy_button(sel, "GoldDiamond/Diamonds", "diamonds", (105, 0), (200, 80), "blue", "icon_diamond", 130)],
+             active=False),
         node("OnlyDiamond", [rect((0, -60), (440, 200))], [
-            button("Diamonds", sel, "OnSelectSkinButtonClick", (0, 0), (240, 80), "blue", "", 30, "icon_diamond",
-                   children=[label("Amount", "0", (24, 0), (150, 60), 30)]),
+            buy_button(sel, "OnlyDiamond/Diamonds", "diamonds", (0, 0), (240, 80), "blue", "icon_diamond", 150),
             label("Unlock", "", (0, -70), (420, 40), 22, NAVY)], active=False),
-        button("IAP", sel, "OnSelectSkinButtonClick", (0, -60), (260, 80), "green", "", 30, active=False,
+        button("IAP", sel, "OnIAPPurchaseButtonClick", (0, -60), (260, 80), "green", "", 30, active=False,
                children=[label("Price", "", (0, 0), (240, 60), 30)]),
         node("Pack", [rect((0, -60), (440, 200))], [
             label("Title", "", (0, 50), (420, 40), 26, NAVY),
@@ -566,7 +565,8 @@ def selection_screen():
               "imageLinkedPack": sel + "/RightPanel/ButtonsView/Pack/Banner",
               "onSaleBadge": sel + "/RightPanel/ButtonsView/Pack/Sale",
               "textAmountBannerValue": sel + "/RightPanel/ButtonsView/Pack/Count"}]
-    return screen("Selection", comps, [tab_bar, lst, left, right, fabs, fades])
+    comps[0].update(selection_buying_links(sel))
+    return screen("Selection", comps, [tab_bar, lst, left, right, fabs, fades, store_purchasing_overlay()])
 
 
 def marker(name, pos, sel):
@@ -583,13 +583,62 @@ def level_selection_screen():
     # The world map's own screen, linked to this scene's selection screen and shortfall popup.
     return {"template": "Templates/WorldMap/LevelSelection", "name": "LevelSelection",
             "overrides": {".": {"LevelSelectionViewController": {
-                "selectionViewController": MENU + "Selection", "buyDiamondPopupView": MENU + "ShortfallPopup"}}}}
+                "selectionViewController": MENU + "Selection", "buyDiamondPopupView": INSTANT_BUY,
+                "storeViewController": STORE}}}}
+
+
+# ----------------------------------------------------------------- the store (templates by scripts/make-store.py)
+STORE = MENU + "Store"
+INSTANT_BUY = MENU + "InstantBuyPopup"
+STORE_OFFER = MENU + "StoreOfferPopup"
+
+
+def place_store():
+    return {"template": "Templates/Economy/StoreScreen", "name": "Store", "active": False,
+            "overrides": {"List": {"StoreTableViewHandler": {"instantBuyDiamondsPopupView": INSTANT_BUY,
+                                                             "storeIAPPopupView": STORE_OFFER}}}}
+
+
+def place_store_popups():
+    # Over every screen and the top bar.
+    return [{"template": "Templates/Economy/StoreInstantBuyPopup", "name": "InstantBuyPopup", "active": False},
+            {"template": "Templates/Economy/StoreOfferPopup", "name": "StoreOfferPopup", "active": False}]
+
+
+def store_button(mm):
+    # Top left under the level bar, clear of the logo and the menu rider.
+    return button("StoreButton", mm, "OnStoreButtonClick", (140, -130), (220, 76), "gold", "Store", 28, "icon_store",
+                  amin=(0, 1))
+
+
+def buy_button(sel, path, method, pos, size, colour, icon, amount_width):
+    """A buy-face button: its hidden label holds the buy method it passes to the purchase handler."""
+    me = sel + "/RightPanel/ButtonsView/" + path
+    name = path.split("/")[-1]
+    # A blank caption puts the icon at the left, clear of the amount.
+    return button(name, sel, "OnPurchaseSkinButtonClick", pos, size, colour, " ", 30, icon,
+                  params=[{"obj": me + "/Method", "field": "text"}],
+                  children=[label("Amount", "0", (30, 0), (amount_width, 60), 30),
+                            label("Method", method, (0, 0), (10, 10), 10, active=False)])
+
+
+def selection_buying_links(sel):
+    return {"storeViewController": STORE, "instantBuyCurrencyPopupView": INSTANT_BUY,
+            "storeIAPPopupView": STORE_OFFER, "objectPurchasingOverlay": sel + "/PurchasingOverlay",
+            "iapPackView": MENU + "PackOffer"}
+
+
+def store_purchasing_overlay():
+    return node("PurchasingOverlay", [full(), img(G + "pill", "#0A3D62CC", raycast=True)], [
+        node("Spinner", [rect((0, 30), (90, 90)), img(G + "icon_spinner")]),
+        label("Text", "Purchasing...", (0, -50), (500, 50), 32)], active=False)
 
 
 def place_offers():
     """The offer bar and the pack offer popup it opens (templates of scripts/make-offers.py)."""
     return [{"template": "Templates/Economy/OffersOfferBar", "name": "OfferBar",
-             "overrides": {".": {"LimitedTimeOfferView": {"packItemPopup": MENU + "PackOffer"}}}},
+             "overrides": {".": {"LimitedTimeOfferView": {"packItemPopup": MENU + "PackOffer",
+                                                         "storeItemPopup": STORE_OFFER}}}},
             {"template": "Templates/Economy/OffersPackView", "name": "PackOffer"}]
 
 
@@ -617,6 +666,7 @@ def make_main_menu(data):
             level_selection_screen(),
             selection_screen(),
             boost_popup(),
+            place_store(),
             screen("Settings", [{"type": "SettingsViewController", "backButton": MENU + "Settings/Card/Back",
                                  "objectConnectToFacebook": MENU + "Settings/Card/ConnectFacebook"}], [
                 panel("Card", (0, -30), (600, 420), "panel", [
@@ -629,24 +679,17 @@ def make_main_menu(data):
                 panel("Card", (0, -30), (600, 420), "panel", [
                     label("Title", "Daily Quests", (0, 160), (520, 50), 40, NAVY),
                     button("Back", MENU + "DailyQuests", "Back", (0, -140), (220, 70), "orange", "Back", 28)])]),
-            node("ShortfallPopup", [full(), {"type": "IAPInstantBuyCurrencyPopupView", "panel": MENU + "ShortfallPopup/Panel",
-                                             "messageText": MENU + "ShortfallPopup/Panel/Card/Message"}], [
-                node("Panel", [full(), img(G + "pill", "#0A3D6299", raycast=True)], [
-                    panel("Card", (0, 0), (560, 300), "panel", [
-                        label("Title", "Not enough gold", (0, 100), (520, 50), 36, NAVY),
-                        label("Message", "", (0, 20), (520, 80), 26, NAVY, bold=False),
-                        button("Ok", MENU + "ShortfallPopup", "Hide", (0, -90), (200, 70), "green", "OK", 30)])],
-                     active=False)]),
             {"template": "Templates/Menus/TopBar", "name": "TopBar",
              "components": [{"type": "PlayerStatsViewController", "navController": MENU + "MenuNavigation",
                              "textGoldAmount": MENU + "TopBar/Gold/Amount",
                              "textDiamondAmount": MENU + "TopBar/Diamonds/Amount",
                              "textLevelNumber": MENU + "TopBar/Level/Star/Number",
                              "progressBarFiller": MENU + "TopBar/Level/BarFill",
-                             "buttonBack": MENU + "TopBar/BackButton"}]},
+                             "buttonBack": MENU + "TopBar/BackButton", "storeViewController": STORE}]},
             *place_offers(),
             {"template": "Templates/Tutorial/FirstRunScreen", "name": "FirstRunScreen", "active": False,
              "//": "A new player's first screen, pushed by the main menu while the tutorial is due."},
+            *place_store_popups(),
             node("MenuNavigation", [{"type": "MGNavigationController", "canvas": MENU[:-1]}]),
         ]),
         {"template": "Templates/RewardManager", "name": "RewardManager",

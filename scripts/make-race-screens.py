@@ -719,19 +719,6 @@ def test_complete_screen():
                                    "sharingSpinner": me + "/Spinner"}, kids)
 
 
-def purchase_popup(name, type_name, title, message_field, message, yes_caption):
-    me = SCREENS + "/" + name
-    panel_path = me + "/Panel"
-    kids = frame(title, (760, 460), header=PINK)
-    kids.append(ui("Message", rect((0.5, 0.5), (0.5, 0.5), (0, 40), (640, 160)), label(message, 32)))
-    close, _ = button("Close", panel_path, panel_path, "Hide", "CLOSE", anchor=(0.5, 0.5), pos=(0, -140),
-                      size=(260, 84), colour=PINK)
-    # The popup's target is the view itself; it sits on the panel object.
-    close["components"][-1]["onClick"][0]["mTarget"] = me
-    kids.append(close)
-    record = {"type": type_name, "panel": panel_path, message_field: panel_path + "/Message"}
-    return ui(name, rect((0, 0), (1, 1)), [record], [
-        ui("Panel", rect((0, 0), (1, 1)), [{"type": "CanvasGroup"}], [dim()] + kids, active=False)])
 
 
 def simple_screen(name, type_record, title, message, next_method, next_caption, extra_kids=()):
@@ -769,9 +756,9 @@ def write_hud_scene(scene, mode_label, sheet):
                       "Keep racing to finish today's quests!", "OnNextButtonClick", "NEXT"),
         simple_screen("Settings", {"type": "SettingsViewController", "backButton": SCREENS + "/Settings/Next"},
                       "SETTINGS", "Sound and controls", "OnBackButtonClick", "BACK"),
-        purchase_popup("InstantBuyDiamonds", "IAPInstantBuyCurrencyPopupView", "NEED DIAMONDS", "messageText",
-                       "You need more diamonds.", "BUY"),
-        purchase_popup("StoreOffer", "IAPStoreView", "LIMITED OFFER", "productText", "Diamonds on sale!", "BUY"),
+        # The store's two popups (templates by scripts/make-store.py).
+        {"template": "Templates/Economy/StoreInstantBuyPopup", "name": "InstantBuyDiamonds", "active": False},
+        {"template": "Templates/Economy/StoreOfferPopup", "name": "StoreOffer", "active": False},
         {"template": "Templates/Online/RankingsDisplay", "name": "RankingsDisplay"},
     ]
     # The groups the race plays first mid-race are set up behind the loading screen instead, in the

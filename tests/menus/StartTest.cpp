@@ -26,8 +26,7 @@ protected:
                 "greenStartButton": "Canvas/Selection/Start/Green", "redStartButton": "Canvas/Selection/Start/Red",
                 "goldStartButton": "Canvas/Selection/Start/Gold", "instantBuyCurrencyPopup": "Canvas/Popup" } ],
               "children": [ { "name": "Green" }, { "name": "Red" }, { "name": "Gold" } ] } ] },
-          { "name": "Popup", "components": [ { "type": "IAPInstantBuyCurrencyPopupView", "panel": "Canvas/Popup/Panel" } ],
-            "children": [ { "name": "Panel", "active": false } ] } ] } ] })");
+          { "name": "Popup", "active": false, "components": [ { "type": "IAPInstantBuyCurrencyPopupView" } ] } ] } ] })");
         Frames(2);
         start = At<SelectionStartController>("Canvas/Selection/Start");
         popup = At<IAPInstantBuyCurrencyPopupView>("Canvas/Popup");
@@ -70,8 +69,10 @@ TEST_F(Start, AnAnteTheWalletCannotPayOpensTheGoldPopupAndKeepsTheGold) {
     EXPECT_TRUE(Obj("Canvas/Selection/Start/Gold")->activeSelf());
     EXPECT_EQ(start->dailyChallengeAnteAmount, 50);
     start->OnStartDailyChallengeWithGoldButtonClicked();
+    Frames(1);
     EXPECT_TRUE(popup->IsShowing());
     EXPECT_EQ(popup->shownCost(), 50);
+    EXPECT_EQ(popup->amountOfGoldToBuy, 10);
     EXPECT_EQ(Profile().Currencies.currencyData.goldAmount, 40);
     EXPECT_FALSE(start->ignoreButtons);
     EXPECT_EQ(Profile().normalFreeStartCounter, 0);

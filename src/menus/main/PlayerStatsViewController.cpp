@@ -1,13 +1,17 @@
 #include "menus/main/PlayerStatsViewController.h"
 
 #include "app/GUIUtil.h"
+#include "economy/store/StoreScreenLinks.h"
+#include "economy/store/StoreViewController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
+#include "menus/selection/TabBarMenuHandler.h"
 #include "race/tutorial/Tutorial.h"
 #include "ui_framework/MGEffectsGroup.h"
 #include "ui_framework/MGNavigationController.h"
@@ -63,12 +67,17 @@ void PlayerStatsViewController::UpdateUserCurrencyDataValues(int playerGold, int
 void PlayerStatsViewController::GoToStore(int navigateToType) {
     MGGUI::MGNavigationController* nav = navController.Get();
     if (nav && nav->IsInTransition()) return;
-    if (!storeViewController || !nav) {
-        eng::Log::Info(kSrc, "The store comes with the store screen (section " + std::to_string(navigateToType) + ")");
+    StoreViewController* store = storeViewController.Get();
+    if (!store || !nav) {
+        eng::Log::Error(kSrc, "No store screen to open (section " + std::to_string(navigateToType) + ")");
         return;
     }
-    if (nav->LocalTopViewController() == storeViewController.Get()) return;  // already there
-    nav->PushViewController(storeViewController.Get(), true);
+    if (nav->LocalTopViewController() == store) {
+        store->NavigateTo(navigateToType, false);
+        return;
+    }
+    store->SetAutoNavigateTo(navigateToType);
+    nav->PushViewController(store, true);
 }
 
 void PlayerStatsViewController::OnGoldAddButtonClick() {
@@ -126,4 +135,22 @@ ENG_REFLECT {
         .Method("OnGoldAddButtonClick", &P::OnGoldAddButtonClick)
         .Method("OnDiamondAddButtonClick", &P::OnDiamondAddButtonClick)
         .Method("OnButtonBackClick", &P::OnButtonBackClick);
+}
+
+// The store sits below the menus: it reaches their tab bar and this bar's back button through these.
+ENG_REFLECT {
+    StoreScreenLinks& links = StoreScreenLinks::Get();
+    links.showTabBar = [](eng::SceneObject* tabBar, bool show) { tabBar->SetActive(show); };
+    links.subscribeTabBar = [](eng::SceneObject* tabBar, std::function<void(int)> handler, const void* owner) {
+        if (TabBarMenuHandler* tabs = tabBar->GetComponent<TabBarMenuHandler>())
+            tabs->onTabBarSelectionChanged.Subscribe(std::move(handler), owner);
+    };
+    links.unsubscribeTabBar = [](eng::SceneObject* tabBar, const void* owner) {
+        if (TabBarMenuHandler* tabs = tabBar->GetComponent<TabBarMenuHandler>())
+            tabs->onTabBarSelectionChanged.UnsubscribeOwner(owner);
+    };
+    links.setBackAction = [](std::function<void()>* action) { PlayerStatsViewController::CurrentBackAction = action; };
+    links.clearBackAction = [](std::function<void()>* action) {
+        if (PlayerStatsViewController::CurrentBackAction == action) PlayerStatsViewController::CurrentBackAction = nullptr;
+    };
 }

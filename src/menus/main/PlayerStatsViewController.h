@@ -18,6 +18,8 @@ class MGNavigationController;
 class MGEffectsGroup;
 }  // namespace MGGUI
 
+class StoreViewController;
+
 class PlayerStatsViewController : public MGGUI::MGViewController {
 public:
     // The share of the bar image that the empty bar already covers.
@@ -28,7 +30,7 @@ public:
     static inline bool CanPlayTransition = false;
 
     eng::Ref<MGGUI::MGNavigationController> navController;
-    eng::Ref<MGGUI::MGViewController> storeViewController;
+    eng::Ref<StoreViewController> storeViewController;
     eng::Ref<eng::Text> textGoldAmount, textDiamondAmount, textLevelNumber;
     eng::Ref<eng::Image> progressBarFiller;
     eng::Ref<eng::CanvasGroup> buttonBack;

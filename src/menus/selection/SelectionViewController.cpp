@@ -16,6 +16,9 @@
 #include "economy/offers/SelectionBoostView.h"
 #include "economy/store/PackHighlightEffect.h"
 #include "economy/store/PackIcons.h"
+#include "economy/offers/IAPInstantBuyCurrencyPopupView.h"
+#include "economy/offers/IAPStoreView.h"
+#include "economy/store/StoreViewController.h"
 #include "economy/store/TesselIAP.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -196,7 +199,10 @@ void SelectionViewController::SwitchSelectionView() {
         if (SelectableTableViewHandler* list = tableView.Get()) list->SetScrolling(false);
     }
     PlayPanelEffects();
-    if (SelectableTableViewHandler* list = tableView.Get()) list->ReloadTable(nullptr);
+    eng::Ref<SelectionViewController> self(this);
+    if (SelectableTableViewHandler* list = tableView.Get()) list->ReloadTable([self] {
+            if (SelectionViewController* s = self.Get()) s->RequestAd();
+        });
 }
 
 void SelectionViewController::TabBarMenuHandler_onTabBarSelectionChanged(int index) {
@@ -264,7 +270,7 @@ void SelectionViewController::DidSelect(const DataSelectable* selectable, bool) 
         lastSelectedLockedName = selectable->name;
     }
     if (!character && !ride && !record) {
-        eng::Log::Info(kSrc, "The pack offer of " + selectable->identifier + " comes with the store");
+        ShowPackView(selectable->cellPackIndex, selectable->identifier);
         return;
     }
     if (Tutorial::Step() == 9 && selectable->identifier == kTutorialRide) {
@@ -482,10 +488,6 @@ void SelectionViewController::HideBoostView() {
 
 void SelectionViewController::OnStatUpgraded() { UpdateUserValues(false); }
 
-void SelectionViewController::OnShowBuyGoldPopup(int goldCost) {
-    eng::Log::Info(kSrc, "The gold offer for " + std::to_string(goldCost) + " comes with the store");
-}
-
 void SelectionViewController::OnExternalBackButtonClick() {
     if (!TesselIAP::IsPurchasing) Back();
 }
@@ -548,7 +550,16 @@ ENG_REFLECT {
         .Field("dailyChallengeAnteText", &S::dailyChallengeAnteText)
         .Field("controllerTableIcons", &S::controllerTableIcons)
         .Field("objectPurchasingOverlay", &S::objectPurchasingOverlay)
+        .Field("instantBuyCurrencyPopupView", &S::instantBuyCurrencyPopupView)
+        .Field("storeIAPPopupView", &S::storeIAPPopupView)
+        .Field("iapPackView", &S::iapPackView)
+        .Method("OnPackPreviewButtonClick", &S::OnPackPreviewButtonClick)
         .Method("OnSelectSkinButtonClick", &S::OnSelectSkinButtonClick)
+        .Method("OnPurchaseSkinButtonClick", &S::OnPurchaseSkinButtonClick)
+        .Method("OnGoToStoreGold", &S::OnGoToStoreGold)
+        .Method("OnGoToStoreDiamonds", &S::OnGoToStoreDiamonds)
+        .Method("OnIAPPurchaseButtonClick", &S::OnIAPPurchaseButtonClick)
+        .Method("OnWatchVideoForRewardButtonClick", &S::OnWatchVideoForRewardButtonClick)
         .Method("OnExternalBackButtonClick", &S::OnExternalBackButtonClick)
         .Method("ShowBoostView1", &S::ShowBoostView1)
         .Method("ShowBoostView2", &S::ShowBoostView2)

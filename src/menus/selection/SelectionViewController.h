@@ -4,6 +4,7 @@
 // buy face. Its context says what the start does; its kind what the list shows.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,15 @@ class DataRide;
 class DataCharacter;
 struct PlayerSelectableUnlock;
 class SelectableTableViewHandler;
+class IAPPackView;
 class TabBarMenuHandler;
 class RecommendedStatBlocksController;
 class SelectionRecommendedDisplay;
 class SelectionStartController;
 class SelectionBoostView;
+class StoreViewController;
+class IAPInstantBuyCurrencyPopupView;
+class IAPStoreView;
 
 class SelectionViewController : public MGGUI::MGViewController {
 public:
@@ -40,7 +45,11 @@ public:
     };
 
     eng::Ref<SelectableTableViewHandler> tableView;
-    eng::Ref<MGGUI::MGViewController> storeViewController, packPreviewView;
+    eng::Ref<StoreViewController> storeViewController;
+    eng::Ref<MGGUI::MGViewController> packPreviewView;
+    eng::Ref<IAPInstantBuyCurrencyPopupView> instantBuyCurrencyPopupView;
+    eng::Ref<IAPStoreView> storeIAPPopupView;
+    eng::Ref<IAPPackView> iapPackView;
     eng::Ref<TabBarMenuHandler> tabBarMenuHandler;
     eng::Ref<SelectionBoostView> selectionBoostView;
     std::vector<eng::Ref<MGGUI::MGEffectsGroup>> panelLeftInEffectGroups, panelLeftOutEffectGroups,
@@ -99,6 +108,35 @@ public:
                                         bool fromTryOutPopup);
     void SwitchSelectionView();
 
+    // Buying: the buy face's handlers, the shortfall popups, the store shortcuts and the in-app
+    // purchase of the viewed row. Buy methods: "gold", "diamonds", "videowatched".
+    void OnPurchaseSkinButtonClick(const std::string& buyMethod);
+    void OnShowBuyGoldPopup(int goldItemCost);
+    void OnShowBuyDiamondPopup(int diamondItemCost);
+    void OnGoToStoreGold();
+    void OnGoToStoreDiamonds();
+    void OnIAPPurchaseButtonClick();
+    void OnIAPPurchaseCallback(const std::optional<std::string>& msg, const std::string& identifier);
+    void ShowPackView(int cellPackIndex, const std::string& selectedIdentifier);
+    void OnPackViewCloseRequest();
+    void OnPackPreviewButtonClick();
+    void OnClickedPackPreviewButton(int packId, const std::string& selectedIdentifier, const std::string& location);
+    // Where the pack offer and the pack preview were opened from: "" for the kinds that open none.
+    std::string GetPackOriginLocation() const;
+    // The location text of the limited diamond offer and of the in-app purchase event.
+    std::string GetReasonString() const;
+    // The wallet location of a purchase or a free unlock: "" where the kind buys nothing.
+    std::string GetWalletLocation() const;
+
+    // The rewarded video that gives free diamonds.
+    void RequestAd();
+    void RequestAvailableResponse(bool available);
+    bool IsVideoAvailable() const { return isVideoAvailable_; }
+    void SetIsVideoAvailable(bool available);
+    void OnWatchVideoForRewardButtonClick();
+    void OnWatchedVideoAd(bool success);
+    void OnApplicationFocus(bool focused) override;
+
     void Back() override;
     void ViewWillAppear(bool animated) override;
     void ViewDidAppear(bool animated) override;
@@ -114,7 +152,11 @@ private:
     eng::Routine PanelRoutine();
     void ShowBuyFace();
     void OnStatUpgraded();
-    void OnShowBuyGoldPopup(int goldCost);
+    void UnlockViewedRow(const std::string& buyMethod);
+    void AfterUnlock(bool character);
+    void GoToStore(int type);
+    eng::Routine RequestAdAfterFocusRoutine();
+    bool isVideoAvailable_ = false;
     eng::Event<>::Id boostCloseSubscription_ = 0;
     bool boostCloseSubscribed_ = false;
 
