@@ -2,8 +2,11 @@
 // the selected character's gender, and nothing during the tutorial.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "OffersTestEnv.h"
 #include "economy/offers/IAPPackView.h"
+#include "economy/offers/IAPStoreView.h"
 #include "economy/offers/LimitedTimeOfferView.h"
 #include "engine/data/DateTime.h"
 #include "race/tutorial/Tutorial.h"
@@ -65,7 +68,14 @@ TEST_F(OfferBar, ShowsTheRunningOffersOrTheFallbackOfTheSelectedGender) {
         if (c.pack1) {
             EXPECT_EQ(bar->packButtonView1->cellpackIndex, 1);
         }
-        EXPECT_EQ(bar->IsShowing(), c.pack1);
+        // The bar counts as showing with its first pack or its diamond offer.
+        bool diamonds = std::find_if(c.running.begin(), c.running.end(), [](const char* k) {
+                            return std::string(k) == "limited_offer_diamonds";
+                        }) != c.running.end();
+        if (IAPStoreView* store = bar->storeButtonView.Get()) {
+            EXPECT_EQ(store->IsShowing(), diamonds);
+        }
+        EXPECT_EQ(bar->IsShowing(), c.pack1 || diamonds);
         bar->Hide();
         EXPECT_FALSE(bar->gameObject()->activeSelf());
     }

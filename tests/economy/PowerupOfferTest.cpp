@@ -24,20 +24,11 @@ protected:
         root = Place("Templates/Economy/OffersPowerups");
         ASSERT_NE(root, nullptr);
         screen = root->GetComponent<PowerupViewController>();
-        // The two popups the race scene gives the screen, in their least form.
-        storePopup = AddPopup<IAPStoreView>("StoreOffer");
-        instantBuy = AddPopup<IAPInstantBuyCurrencyPopupView>("InstantBuy");
+        // The two popups the race scene gives the screen.
+        storePopup = engine->CreateObject("StoreOffer", canvas->transform())->AddComponent<IAPStoreView>();
+        instantBuy = engine->CreateObject("InstantBuy", canvas->transform())->AddComponent<IAPInstantBuyCurrencyPopupView>();
         screen->storeIAPPopupView = eng::Ref<IAPStoreView>(storePopup);
         screen->instantBuyDiamondsView = eng::Ref<IAPInstantBuyCurrencyPopupView>(instantBuy);
-    }
-    template <typename P>
-    P* AddPopup(const char* name) {
-        eng::SceneObject* o = engine->CreateObject(name, canvas->transform());
-        auto* p = o->AddComponent<P>();
-        eng::SceneObject* panel = engine->CreateObject("Panel", o->transform());
-        panel->SetActive(false);
-        p->panel = eng::Ref<eng::SceneObject>(panel);
-        return p;
     }
     void Appear() {
         screen->ViewWillAppear(false);
@@ -171,6 +162,7 @@ TEST_F(PowerupOffer, ShortOfDiamondsTheLimitedOfferOrTheInstantBuy) {
                                             c.offerRuns ? eng::DateTime::UtcNow() : eng::DateTime::MinValue());
         int count = Profile().Powerups.GetPowerupCount(row->type);
         screen->OnBuyDiamondsButtonClicked(0);
+        engine->RunFrames(1);  // the popups show from the next frame
         EXPECT_EQ(storePopup->IsShowing(), c.store);
         if (c.store) {
             EXPECT_EQ(storePopup->iap, "com.veloracoral.diamondpack2");

@@ -29,11 +29,7 @@ protected:
         root = Place("Templates/Economy/OffersSpecialOffer");
         ASSERT_NE(root, nullptr);
         screen = root->GetComponent<ResultsSpecialOfferViewController>();
-        eng::SceneObject* o = engine->CreateObject("InstantBuy", canvas->transform());
-        popup = o->AddComponent<IAPInstantBuyCurrencyPopupView>();
-        eng::SceneObject* panel = engine->CreateObject("Panel", o->transform());
-        panel->SetActive(false);
-        popup->panel = eng::Ref<eng::SceneObject>(panel);
+        popup = engine->CreateObject("InstantBuy", canvas->transform())->AddComponent<IAPInstantBuyCurrencyPopupView>();
         screen->instantBuyCurrencyPopup = eng::Ref<IAPInstantBuyCurrencyPopupView>(popup);
     }
     void Appear() {
@@ -150,6 +146,7 @@ TEST_F(SpecialOffer, AShortfallOpensTheInstantBuyAndABuyGrantsOnce) {
     for (const Case& c : shortfalls) {
         popup->Hide();
         screen->OnClickedBuy(c.panel);
+        engine->RunFrames(1);  // the popup shows from the next frame
         EXPECT_TRUE(popup->IsShowing()) << "panel " << c.panel;
         EXPECT_EQ(popup->shownCost(), c.cost);
     }

@@ -7,7 +7,9 @@
 #include "data/DataManager.h"
 #include "data/ParsedDataSheet.h"
 #include "economy/offers/IAPInstantBuyCurrencyPopupView.h"
+#include "economy/offers/IAPPackView.h"
 #include "economy/offers/IAPStoreView.h"
+#include "economy/store/PackHighlightEffect.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "menus/selection/SelectionViewController.h"
@@ -147,6 +149,26 @@ TEST_F(SelectionBuying, AWatchedVideoGivesTheSelectionsDiamondsAndAFailedOneNoth
     EXPECT_EQ(Profile().Currencies.currencyData.diamondAmount, 10);
     selection->OnWatchedVideoAd(true);
     EXPECT_EQ(Profile().Currencies.currencyData.diamondAmount, 13);  // "advertisement_watchvideo_selection"
+}
+
+TEST_F(SelectionBuying, APackCellOpensThePackOfferAndItsCloseBringsThePanelsBack) {
+    const auto& packs = DataManager::DataSheet()->IAPPacks->data;
+    ASSERT_FALSE(packs.empty());
+    selection->SetSelectionType(SelectionType::IAPPack);
+    // Without a pack view nothing opens (logged).
+    selection->ShowPackView(packs.front().id, "");
+    eng::SceneObject* o = engine->CreateObject("PackOffer");
+    auto* view = o->AddComponent<IAPPackView>();
+    selection->iapPackView = view;
+    PackHighlightEffect::SetHighlightEffect(true);
+    selection->ShowPackView(packs.front().id, "");
+    engine->RunFrames(2);
+    EXPECT_TRUE(view->IsShowing());
+    EXPECT_FALSE(PackHighlightEffect::shouldHighlight);
+    EXPECT_EQ(view->originLocation, "Pack Selection");
+    view->OnCloseRequest();
+    EXPECT_FALSE(view->IsShowing());
+    EXPECT_TRUE(PackHighlightEffect::shouldHighlight);
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ void IAPInstantBuyCurrencyPopupView::ShowBuyGoldPopup(int costOfProduct, bool ne
 
 void IAPInstantBuyCurrencyPopupView::ShowBuyDiamondsPopup(int costOfProduct, std::function<void()> closed) {
     isBuyingGold = false;
+    shownCost_ = costOfProduct;
     onPopupClosed = std::move(closed);
     if (eng::SceneObject* o = gameObject()) o->SetActive(true);
     if (loadRoutine_) StopRoutine(loadRoutine_);

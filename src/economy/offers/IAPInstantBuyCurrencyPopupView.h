@@ -64,7 +64,7 @@ public:
     static int DiamondsForGold(int gold);
     // The first "diamonds" store item, in sheet order, that gives at least `diamonds`; none without.
     static const DataStoreItem* GetNearestDiamondPack(int diamonds);
-    // The full gold price of the last buy-gold request.
+    // The full price (gold or diamonds) the last request was to cover.
     int shownCost() const { return shownCost_; }
 
 private:

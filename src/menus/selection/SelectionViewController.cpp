@@ -14,6 +14,7 @@
 #include "data/MGLocalization.h"
 #include "data/ParsedDataSheet.h"
 #include "economy/offers/SelectionBoostView.h"
+#include "economy/offers/IAPPackView.h"
 #include "economy/store/PackHighlightEffect.h"
 #include "economy/store/PackIcons.h"
 #include "economy/offers/IAPInstantBuyCurrencyPopupView.h"
