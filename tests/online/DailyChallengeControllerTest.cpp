@@ -275,18 +275,16 @@ TEST_F(DailyChallengeLeagues, InsertingTheRaceHandsItsTracksAndOrderOn) {
 
 class DailyChallengePlayers : public DailyChallengeFixture {
 protected:
-    static inline std::string userId;
-    void UseUserId(const std::string& id) {
-        userId = id;
-        ::PlayerData::nubraUserIdProvider = [] { return userId; };
+    void UseFreshProfileWithUserId(const std::string& id) {
+        UseUserId(id);
         DataManager::SetPlayerData(std::make_shared<::PlayerData>());
     }
 };
 
 TEST_F(DailyChallengePlayers, GuestNamesTakeTheFirstEightCharactersOfTheId) {
-    UseUserId("abcdefghij");
+    UseFreshProfileWithUserId("abcdefghij");
     EXPECT_EQ(DailyChallengeController::GetOwnPlayerName(), "Guest abcdefgh");
-    UseUserId("abc");
+    UseFreshProfileWithUserId("abc");
     EXPECT_EQ(DailyChallengeController::GetOwnPlayerName(), "Guest abc");
 }
 

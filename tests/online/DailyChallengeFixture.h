@@ -42,11 +42,21 @@ protected:
         engine->RunFrames(2);
     }
     void TearDown() override {
+        if (savedUserIdProvider) ::PlayerData::nubraUserIdProvider = *savedUserIdProvider;
         DailyChallengeController::ResetStatics();
         OnlineFixture::TearDown();
     }
 
     DailyChallengeController& DC() { return *controller; }
+
+    // The publisher's user id the profile reports from now on (a profile caches the first it gets).
+    void UseUserId(const std::string& id) {
+        if (!savedUserIdProvider) savedUserIdProvider = ::PlayerData::nubraUserIdProvider;
+        userId = id;
+        ::PlayerData::nubraUserIdProvider = [] { return userId; };
+    }
+    static inline std::string userId;
+    std::optional<std::string (*)()> savedUserIdProvider;
 
     // A ghost of `samples` samples raced by the character and ride.
     static GhostBytes GhostBytesOf(int samples, std::optional<std::string> character = "CH_Mia",

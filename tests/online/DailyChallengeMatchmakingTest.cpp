@@ -341,7 +341,9 @@ TEST_F(DailyChallengeScores, AKeptScoreOfAnEarlierDayIsDropped) {
 }
 
 TEST_F(DailyChallengeScores, TheOwnGhostCacheKeepsTheBestScoresGhost) {
+    UseUserId("me-123");
     DC().UpdateOwnPlayer();
+    ASSERT_EQ(DC().CurrentOwnPlayer->PlayerId, "me-123");
     DC().SubmitLeaderboardScore(90.0f);
     ASSERT_TRUE(WaitSubmissions(1));
     ASSERT_EQ(DC().CachedOwnHighscoreGhostData().count(DailyChallengeLeague::Bronze), 1u);

@@ -2,6 +2,7 @@
 // the server clock's encoding, the time-outs of the opponent paths, and hostile replies.
 
 #include <chrono>
+#include <filesystem>
 
 #include "DailyChallengeFixture.h"
 
@@ -211,6 +212,42 @@ TEST_F(DailyChallengeProtocol, ADelayedReplyIsStillTaken) {
     ASSERT_EQ(Initialize(), true);
     EXPECT_EQ(DC().DayIdentifier(), "day-1");
     ASSERT_NE(DC().SelectedRaceData(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// "invalid_day" on any day-bound path ends the challenge: the races are downloaded again.
+TEST_F(DailyChallengeProtocol, InvalidDayOnEveryDayBoundPathResetsTheChallenge) {
+    struct Case {
+        const char* path;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"dailychallenge/getlastrank", [this] { DC().GiveDailyChallengeRewardsIfAvailable(); }},
+        {"dailychallenge/list", [this] { DC().GetScores(nullptr); }},
+        {"dailychallenge/matchmaking", [this] { DC().StartMatchmakingSearch(std::function<void(const std::string&)>()); }},
+        {"dailychallenge/downloadghostdata", [this] { DC().StartGetGhostForUser("u5", nullptr); }},
+        {"dailychallenge/submitscore",
+         [this] {
+             DC().UpdateOwnPlayer();
+             DC().SubmitLeaderboardScore(500.0f);
+         }},
+    };
+    ASSERT_EQ(Initialize(), true);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(RunRealUntil([&] { return DC().CurrentDailyChallengeData() != nullptr; })) << c.path;
+        size_t downloads = dcServer.Requests("dailychallenge/download").size();
+        size_t asked = dcServer.Requests(c.path).size();
+        dcServer.Fail(c.path, "invalid_day", 1);
+        c.run();
+        ASSERT_TRUE(RunRealUntil([&] { return dcServer.Requests(c.path).size() > asked; })) << c.path;
+        EXPECT_TRUE(RunRealUntil([&] { return dcServer.Requests("dailychallenge/download").size() > downloads; }, 5.0))
+            << c.path;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dataDir / DailyChallengeController::kPendingScoreFile))
+        << "a score of an ended day is not kept";
 }
 
 }  // namespace
