@@ -434,9 +434,13 @@ void DailyChallengeController::SelectNewPlayer(const std::string& userId, const 
 
 void DailyChallengeController::FinishRace() { SetState(::DailyChallengeState::CompletedRace); }
 
-bool DailyChallengeController::ClaimRacePayout() {
+bool DailyChallengeController::ClaimRacePayout(bool* anteTaken) {
+    if (anteTaken) *anteTaken = false;
     if (racePayoutClaimed) return false;
     racePayoutClaimed = true;
+    if (anteTaken) *anteTaken = anteTakenForRace;
+    // A retry of the same race is started without the selection screen: it takes no ante.
+    anteTakenForRace = false;
     return true;
 }
 

@@ -372,10 +372,16 @@ TEST_F(DailyChallengeRewards, APayoutIsClaimedOncePerRace) {
     EXPECT_FALSE(DC().ClaimRacePayout()) << "no race yet";
     ASSERT_EQ(Initialize(), true);
     DC().InsertEndlessTrackForSelectedDailyChallengeRace();
-    EXPECT_TRUE(DC().ClaimRacePayout());
-    EXPECT_FALSE(DC().ClaimRacePayout());
+    DC().SetAnteTakenForRace(true);
+    bool ante = false;
+    EXPECT_TRUE(DC().ClaimRacePayout(&ante));
+    EXPECT_TRUE(ante);
+    EXPECT_FALSE(DC().ClaimRacePayout(&ante)) << "the same race pays once";
+    EXPECT_FALSE(ante);
+    // A retry: the race again, without the selection screen's ante.
     DC().InsertEndlessTrackForSelectedDailyChallengeRace();
-    EXPECT_TRUE(DC().ClaimRacePayout());
+    EXPECT_TRUE(DC().ClaimRacePayout(&ante));
+    EXPECT_FALSE(ante) << "no jackpot without an ante";
 }
 
 }  // namespace
