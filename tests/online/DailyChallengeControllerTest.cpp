@@ -385,3 +385,28 @@ TEST_F(DailyChallengeRewards, APayoutIsClaimedOncePerRace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start-up, the notifications and the race reach the controller through their hooks.
+TEST_F(DailyChallengeDay, TheAppAndTheRaceSeeTheControllerThroughTheirHooks) {
+    AppServices& app = AppServices::Get();
+    EXPECT_EQ(app.dailyChallengeState(), AppDailyChallengeState::None);
+    ASSERT_EQ(Initialize(), true);
+    EXPECT_EQ(app.dailyChallengeState(), AppDailyChallengeState::NotYetStarted);
+    EXPECT_DOUBLE_EQ(app.challengeTimeSpanSeconds(), 24.0 * 3600.0);
+
+    RaceLinks::DailyChallenge& race = RaceLinks::Get().dailyChallenge;
+    EXPECT_EQ(race.GhostData(), std::nullopt);
+    DCAccess::SetCachedGhost(DC(), "u2", GhostBytesOf(2));
+    EXPECT_EQ(race.GhostData(), GhostBytesOf(2));
+    race.ClearDownloadedGhostCache();
+    EXPECT_EQ(DCAccess::CachedGhost(DC()).UserId, "");
+    DC().SetLeague(DailyChallengeLeague::Diamond);
+    EXPECT_EQ(race.League(), DailyChallengeLeague::Diamond);
+    race.FinishRace();
+    EXPECT_EQ(DC().DailyChallengeState(), DailyChallengeState::CompletedRace);
+    EXPECT_EQ(app.dailyChallengeState(), AppDailyChallengeState::CompletedRace);
+}
+
+}  // namespace
