@@ -1,6 +1,7 @@
 #include "online/ingame/IngameLinks.h"
 
 #include "online/ingame/GhostIndicator.h"
+#include "online/ingame/IngameDailyChallengeViewController.h"
 #include "race/RaceLinks.h"
 
 void IngameLinks::Install() {
@@ -13,5 +14,13 @@ void IngameLinks::Install() {
     };
     race.online.SetGhostTarget = [](eng::Component* indicator, eng::Component* ghost) {
         if (auto* g = dynamic_cast<GhostIndicator*>(indicator)) g->SetGhostTarget(ghost);
+    };
+    race.online.PrepareDailyChallengeScreen = [](eng::Component* screen, bool isResultsScreen,
+                                                 std::function<void()> onClickedStartButton) {
+        auto* s = dynamic_cast<IngameDailyChallengeViewController*>(screen);
+        if (!s) return false;
+        s->SetIsResultsScreen(isResultsScreen);
+        if (!isResultsScreen) s->OnClickedStartButtonCallback = std::move(onClickedStartButton);
+        return true;
     };
 }
