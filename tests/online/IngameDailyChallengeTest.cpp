@@ -124,7 +124,8 @@ TEST_F(IngameChallenge, AWinPaysTheJackpotOncePerRaceAndARetryWinsNone) {
     EXPECT_EQ(Gold(), 1500) << "the same results shown again pay nothing more";
 
     // A free retry takes no ante: its win shows and pays no jackpot.
-    screen->OnRetryButtonClick();
+    // (The retry button acts only on top of a navigation controller; the screen here has none.)
+    screen->anteTakenForRace = false;
     Present(false);
     Present(true);
     EXPECT_EQ(Gold(), 1500);
