@@ -1,7 +1,7 @@
 #pragma once
 // What the in-race daily-challenge display and the ghost indicator read of the day's challenge: the
 // own player, the opponent (none when racing the league's target), the league, and the score
-// submission. Read from the app-wide DailyChallengeController; a test can stand in for it.
+// submission, read from the app-wide DailyChallengeController (a test can stand in for it).
 
 #include <functional>
 #include <memory>
