@@ -2,18 +2,27 @@
 
 #include "online/ingame/GhostIndicator.h"
 #include "online/ingame/IngameDailyChallengeViewController.h"
+#include "engine/core/SceneObject.h"
 #include "race/RaceLinks.h"
+
+namespace {
+// The display holds the indicator's object; any of its components stands for it.
+GhostIndicator* IndicatorOf(eng::Component* c) {
+    if (auto* g = dynamic_cast<GhostIndicator*>(c)) return g;
+    return c && c->gameObject() ? c->gameObject()->GetComponent<GhostIndicator>() : nullptr;
+}
+}  // namespace
 
 void IngameLinks::Install() {
     RaceLinks& race = RaceLinks::Get();
     race.online.ShowGhostIndicator = [](eng::Component* indicator, bool show) {
-        auto* g = dynamic_cast<GhostIndicator*>(indicator);
+        GhostIndicator* g = IndicatorOf(indicator);
         if (!g) return;
         if (show) g->ShowIndicator();
         else g->HideIndicator();
     };
     race.online.SetGhostTarget = [](eng::Component* indicator, eng::Component* ghost) {
-        if (auto* g = dynamic_cast<GhostIndicator*>(indicator)) g->SetGhostTarget(ghost);
+        if (GhostIndicator* g = IndicatorOf(indicator)) g->SetGhostTarget(ghost);
     };
     race.online.PrepareDailyChallengeScreen = [](eng::Component* screen, bool isResultsScreen,
                                                  std::function<void()> onClickedStartButton) {

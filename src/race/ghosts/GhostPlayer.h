@@ -14,6 +14,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneFile.h"
+#include "engine/mesh/Renderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "race/ghosts/GhostInterfaces.h"
 #include "race/ghosts/GhostRecords.h"
 #include "race/rider/Character.h"
@@ -23,11 +26,6 @@
 
 class GhostPlayerTrigger;
 struct CharacterScriptable;
-namespace eng {
-class Collider;
-class Renderer;
-class Rigidbody;
-}  // namespace eng
 
 class GhostPlayer : public eng::Component, public IGhostPlayer, public IPlayer {
 public:
