@@ -81,6 +81,8 @@ void IngameDailyChallengeViewController::ViewWillAppear(bool animated) {
         paidOut = false;
         ShowStartValues();
     }
+    // Pushed again before its last pop hid it, the object never becomes active anew.
+    if (gameObject()->activeInHierarchy()) Activated();
 }
 
 void IngameDailyChallengeViewController::UpdatePlayerInfoBoxes() {
@@ -246,6 +248,10 @@ int32_t IngameDailyChallengeViewController::GoldGranted() const {
 
 void IngameDailyChallengeViewController::OnEnable() {
     MGViewController::OnEnable();
+    Activated();
+}
+
+void IngameDailyChallengeViewController::Activated() {
     if (!shouldShowAnteElements && !shouldShowJackpotElements) return;
     if (!isResultsScreen) {
         StartRoutine(StartScreenGoldEffects());

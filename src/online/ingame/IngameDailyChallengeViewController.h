@@ -94,6 +94,8 @@ public:
 
 private:
     bool CanPress() const;
+    // The screen's object became active for a push: the gold effects or the payout start.
+    void Activated();
     void UpdatePlayerInfoBoxes();
     void UpdateAvatarImages();
     void UpdateCharacterAndRideImages();
