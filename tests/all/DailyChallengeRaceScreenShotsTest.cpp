@@ -22,6 +22,8 @@
 #include "race/RaceFixture.h"
 #include "race/RaceLinks.h"
 #include "race/ghosts/GhostPlayer.h"
+#include "race/ghosts/RecordingContainerBinary.h"
+#include "race/rider/PhysicalPlayer.h"
 #include "race/screens/GameHUDViewController.h"
 #include "support/Screenshots.h"
 #include "ui_framework/MGNavigationController.h"
@@ -134,9 +136,28 @@ TEST_F(DailyChallengeRaceScreenShots, TheStartTheGhostRaceAndTheResultAreSeen) {
     ASSERT_TRUE(RunRealUntil([&] { return level->GameState == GameState::Playing; }, 30.0));
     auto* rival = dynamic_cast<GhostPlayer*>(level->GhostPlayer.Get());
     ASSERT_NE(rival, nullptr) << "the opponent's ghost races";
-    Wait(5.0);
+
+    // The stored campaign ghost rode another track: the opponent becomes this race's own recording,
+    // a little ahead and on another character, and the race starts again against it.
+    auto Samples = [&] {
+        auto r = RecordingContainerBinary::ToObject(level->GetGhostData());
+        return r ? r->recordingArray.size() : 0u;
+    };
+    ASSERT_TRUE(RunRealUntil([&] { return Samples() >= 10 || level->GameState != GameState::Playing; }, 30.0));
+    ASSERT_EQ(level->GameState, GameState::Playing) << "the rider is still on the slide";
+    std::optional<RecordingContainerBinary> run = RecordingContainerBinary::ToObject(level->GetGhostData());
+    ASSERT_TRUE(run);
+    for (RecordObjectBinary& sample : run->recordingArray) sample.timestamp = std::max(0.0f, sample.timestamp - 0.8f);
+    run->characterId = "CH_Ava";
+    rival->ProcessBytesAndInitialize(RecordingContainerBinary::ToByteArray(*run));
+    level->ResetGame(true, true, false);
+    ASSERT_TRUE(RunRealUntil([&] { return hud->NavigationController()->TopViewController() == screen && Idle(hud); }, 30.0));
+    screen->OnStartButtonClick();
+    ASSERT_TRUE(RunRealUntil([&] { return level->GameState == GameState::Playing; }, 30.0));
+    rival->PlayRecording();
+    Wait(1.2);
     EXPECT_TRUE(rival->isPlaying);
-    EXPECT_GT(rival->FurthestDistance(), 5.0f) << "the ghost rides";
+    EXPECT_GT(rival->FurthestDistance(), level->PhysicalPlayer->transform()->position().x) << "the ghost rides ahead";
     ASSERT_TRUE(hud->ghostIndicator);
     auto* indicator = hud->ghostIndicator->gameObject()->GetComponent<GhostIndicator>();
     ASSERT_NE(indicator, nullptr);
@@ -147,8 +168,10 @@ TEST_F(DailyChallengeRaceScreenShots, TheStartTheGhostRaceAndTheResultAreSeen) {
     level->OnGameOver(GameOverReason::TimeUp);
     ASSERT_TRUE(RunRealUntil([&] { return hud->NavigationController()->TopViewController() == screen && Idle(hud); }, 30.0));
     EXPECT_TRUE(screen->isResultsScreen);
-    EXPECT_TRUE(RunRealUntil([&] { return screen->otherGoldFlyText->text() == "500"; }, 30.0)) << "the jackpot flies to the winner";
-    Wait(2.0);
+    EXPECT_TRUE(RunRealUntil([&] { return screen->otherGoldFlyText->text() == "500" && screen->totalAnteText->text() == "0"; },
+                             30.0))
+        << "the jackpot flies to the winner";
+    Wait(1.5);
     EXPECT_EQ(screen->otherDistanceText->text(), "152 m");
     Shoot("dc_result.png", 0.2f);
 }

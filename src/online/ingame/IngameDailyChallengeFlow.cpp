@@ -69,6 +69,9 @@ eng::Routine IngameDailyChallengeViewController::StartResultScreenGoldEffects() 
     goldBeforePayout = p ? p->Currencies.currencyData.goldAmount : 0;
     if (eng::Text* t = playerGoldAmountText.Get()) t->SetText(std::to_string(goldBeforePayout));
     co_await eng::WaitRealSeconds{1.0f};
+    // Marked here, not when the routine started: a screen hidden before this point has paid nothing.
+    if (paidOut) co_return;
+    paidOut = true;
     Count(totalAnteText, jackpotAnteAmount, 0);
     auto sheet = GameController::DataSheet();
     DailyChallengeLeague league = IngameDailyChallengeData::League();

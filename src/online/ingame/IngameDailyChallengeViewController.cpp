@@ -265,7 +265,6 @@ void IngameDailyChallengeViewController::Activated() {
     }
     // Once per finished race, however often the screen comes back.
     if (paidOut) return;
-    paidOut = true;
     StartRoutine(StartResultScreenGoldEffects());
 }
 
