@@ -336,3 +336,37 @@ TEST_F(GhostPlayback, ADailyGhostAssemblesItsNamedRiderOnTheGhostLayerWithTheGho
 }
 
 }  // namespace
+
+namespace {
+
+// A campaign race finds its level's stored ghost and rides it with the level's ghost rider.
+TEST_F(GhostPlayback, ACampaignGhostIsTheLevelsStoredRecording) {
+    struct Case {
+        int world, level;
+        bool stored;
+    };
+    for (const Case& c : {Case{1, 1, true}, Case{3, 60, true}, Case{1, 999, false}}) {
+        PlayerData* p = GameController::PlayerData();
+        p->selectedWorldIndex = c.world;
+        p->selectedLevelIndex = c.level;
+        eng::SceneObject* o = engine->CreateObject("CampaignGhost");
+        GhostPlayer* g = o->AddComponent<GhostPlayer>();
+        for (const char* name : {"CharacterContainer", "RideContainer"}) {
+            eng::SceneObject* child = engine->CreateObject(name);
+            child->transform()->SetParent(o->transform(), false);
+        }
+        g->characterContainer_ = o->transform()->Find("CharacterContainer");
+        g->rideContainer = o->transform()->Find("RideContainer");
+        g->LoadRecording(std::nullopt);
+        ASSERT_TRUE(RunRealUntil([g] { return g->IsFullyInitialized(); })) << c.level;
+        EXPECT_EQ(g->loadedRecording && g->loadedRecording->size() > 10, c.stored) << "Level_" << c.world << "_" << c.level;
+        if (!c.stored) continue;
+        auto sheet = GameController::DataSheet();
+        EXPECT_EQ(g->rideIdentifier, sheet->Levels->GetGhostRideIdForLevel(c.level).value_or("?"));
+        g->PlayRecording();
+        EXPECT_TRUE(g->isPlaying);
+        engine->Destroy(o);
+    }
+}
+
+}  // namespace
