@@ -21,9 +21,9 @@ def write_race_scene(scene, track_names, location):
                                                              {"first": "Ghost", "second": "Ride"},
                                                              {"first": "Ghost", "second": "Character"}]},
                 {"type": "ScoreManager", "multiplierDuration": 2.0},
-                {"type": "LevelManager", "TrackNames": track_names, "TrackFileLocation": location,
-                 "sceneInitializer": "SceneInitializer", "PlayerTemplate": "Templates/Race/Player",
-                 "scoreManager": race},
+                dict({"type": "LevelManager", "TrackNames": track_names, "TrackFileLocation": location,
+                      "sceneInitializer": "SceneInitializer", "PlayerTemplate": "Templates/Race/Player",
+                      "scoreManager": race}, **ghost_template(scene)),
                 {"type": "TrackManager", "segmentSets": ["IPSpecific/Track Data/SegmentSets/World1",
                                                          "IPSpecific/Track Data/SegmentSets/World2",
                                                          "IPSpecific/Track Data/SegmentSets/World3"]},
@@ -41,6 +41,11 @@ def write_race_scene(scene, track_names, location):
             {"name": "AudioListener", "position": [-4, 4, -12],
              "components": [{"type": "AudioListener"}, {"type": "AudioListenerUtil"}]},
         ] + test_tools(scene)}, compact=False)
+
+
+def ghost_template(scene):
+    """Campaign levels and the daily challenge race a ghost (written by make-ghosts.py)."""
+    return {"GhostPlayerTemplate": "Templates/Race/GhostPlayer"} if scene == "GameEndless" else {}
 
 
 def test_tools(scene):

@@ -785,7 +785,7 @@ def write_hud_scene(scene, mode_label, sheet):
              "children": [
                  {"name": "Navigation", "components": [
                      {"type": "MGNavigationController", "rootViewController": HUD, "canvas": CANVAS}]},
-                 write_display(mode_label, turbo_cost),
+                 place_daily_challenge(scene, write_display(mode_label, turbo_cost), screens),
                  {"name": "Screens", "components": [rect((0, 0), (1, 1))], "children": screens},
              ] + (flights if scene == "IngameGUI_DailyChallenge" else [])},
             reward_manager(),
@@ -805,6 +805,24 @@ def reward_manager():
                             "chestRewardViewController": "RewardManager/Chest",
                             "dailyBonusViewController": "RewardManager/DailyBonus",
                             "prizeWheelViewController": "RewardManager/PrizeWheel"}]}
+
+
+def place_daily_challenge(scene, hud, screens):
+    """The daily challenge's parts of its two interface scenes (templates of make-ghosts.py and, for
+    the rewatch screen, make-dc-screens.py): the ghost indicator on the display, the head-to-head
+    screen in a raced challenge, the rewatch screen in a watched one."""
+    if scene not in ("IngameGUI_DailyChallenge", "IngameGUI_Observer"):
+        return hud
+    display = next(c for c in hud["components"] if c.get("type") == "GameHUDViewController")
+    hud["children"].append({"template": "Templates/Online/GhostIndicator", "name": "GhostIndicator"})
+    display["ghostIndicator"] = HUD + "/GhostIndicator"
+    if scene == "IngameGUI_DailyChallenge":
+        screens.append({"template": "Templates/Online/IngameDailyChallenge", "name": "IngameDailyChallenge"})
+        display["ingameDailyChallengeViewController"] = SCREENS + "/IngameDailyChallenge"
+    elif os.path.exists(os.path.join(ROOT, "Templates", "Online", "DailyChallengeRewatch.template.json")):
+        screens.append({"template": "Templates/Online/DailyChallengeRewatch", "name": "RewatchDailyChallenge"})
+        display["rewatchDailyChallengeViewcontroller"] = SCREENS + "/RewatchDailyChallenge"
+    return hud
 
 
 # ------------------------------------------------------------------ popups

@@ -12,6 +12,7 @@
 #include "online/SocialAuth.h"
 #include "online/SocialLeaderboards.h"
 #include "online/SocialNetworkWrapper.h"
+#include "online/ingame/IngameLinks.h"
 #include "platform/DesktopGameServices.h"
 #include "platform/DesktopSocialCommon.h"
 #include "platform/DesktopSocialSdk.h"
@@ -118,4 +119,5 @@ void OnlineServices::Install() {
         }
         auth->Authenticate(true, [](bool) { platform::DesktopGameServices::ShowLeaderboardUI(); });
     };
+    IngameLinks::Install();
 }

@@ -1,9 +1,11 @@
 #include "race/ghosts/GhostRecorder.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "app/IOUtil.h"
 #include "app/TimeToStringUtil.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "profile/PlayerData.h"
@@ -81,6 +83,41 @@ void GhostRecorder::SaveRecordingFile(const std::optional<GhostBytes>& data) {
         name = "Level_" + std::to_string(p ? p->selectedLevelIndex : 0) + "_" + time;
     }
     IOUtil::SaveBinary(std::string(bytes.begin(), bytes.end()), name, "Recordings");
+}
+
+void GhostRecorder::Awake() {
+    if (std::getenv(kAuthoringVariable)) SetFrameCallbacks(eng::kUpdate);
+}
+
+void GhostRecorder::Update() {
+    LevelManager* level = LevelManager::Exists() ? LevelManager::Instance() : nullptr;
+    ::GameController* gc = GameController::Exists() ? GameController::Instance() : nullptr;
+    if (!level || !gc || gc->GameMode != GameMode::Normal || gc->IsObserving || authoringSaved) return;
+    if (!authoringStarted && level->GameState == GameState::Playing) {
+        authoringStarted = true;
+        ClearRecording();
+        StartRecording();
+        authoringProgressX = transform()->position().x;
+        authoringProgressTime = level->GameTime();
+        return;
+    }
+    if (!authoringStarted) return;
+    // A rider that stops getting on (stuck without the player's hands) ends its ghost where it stopped.
+    float x = transform()->position().x;
+    if (x > authoringProgressX + kAuthoringProgress) {
+        authoringProgressX = x;
+        authoringProgressTime = level->GameTime();
+    }
+    bool stalled = level->GameTime() - authoringProgressTime > kAuthoringStallSeconds;
+    if (level->GameState != GameState::Playing || stalled) {
+        authoringSaved = true;
+        StopRecording();
+        if (stalled)
+            while (recording.size() > 1 && recording.back().timestamp > authoringProgressTime + kSampleInterval)
+                recording.pop_back();
+        SaveRecordingFile(std::nullopt);
+        eng::Log::Info("GhostRecorder", "Saved the race's ghost: " + std::to_string(recording.size()) + " samples");
+    }
 }
 
 ENG_REFLECT {

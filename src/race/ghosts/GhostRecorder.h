@@ -27,8 +27,20 @@ public:
     // Authoring aid: writes the bytes (the current recording when none) under "Recordings/".
     void SaveRecordingFile(const std::optional<GhostBytes>& data);
 
+    // Authoring: with the environment variable SLIDEPARK_RECORD_GHOST set, a campaign race records
+    // its rider from the start to its end and saves the file (scripts/make-ghosts.py runs this).
+    static constexpr const char* kAuthoringVariable = "SLIDEPARK_RECORD_GHOST";
+    void Awake() override;
+    void Update() override;
+
 private:
     eng::RoutineHandle samplingRoutine;
+    static constexpr float kAuthoringProgress = 0.5f;
+    static constexpr float kAuthoringStallSeconds = 5.0f;
+    bool authoringStarted = false;
+    bool authoringSaved = false;
+    float authoringProgressX = 0.0f;
+    float authoringProgressTime = 0.0f;
 
     void Sample();
     eng::Routine Sampling();
