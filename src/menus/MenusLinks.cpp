@@ -5,7 +5,9 @@
 #include "menus/main/MainMenuViewController.h"
 #include "menus/main/PlayerStatsViewController.h"
 #include "menus/settings/SettingsViewController.h"
+#include "menus/selection/SelectionViewController.h"
 #include "online/DailyChallengeController.h"
+#include "online/dailychallenge/DailyChallengeLinks.h"
 #include "race/rider/MenuCharacterRideInitialization.h"
 #include "race/RaceLinks.h"
 #include "ui_framework/MGControls.h"
@@ -30,7 +32,16 @@ void MenusLinks::Install() {
         PlayerStatsViewController::CanPlayTransition = true;
         MainMenuViewController::CanShowDailyLogin = true;
     };
-    app.createDailyChallengeController = [] { DailyChallengeController::Init(); };
+    // The daily challenge's screens open the selection screen and lend the top bar's back button.
+    DailyChallengeLinks& dc = DailyChallengeLinks::Get();
+    dc.SetDailyChallengeRideSelection = [](eng::Component* screen) {
+        auto* selection = dynamic_cast<SelectionViewController*>(screen);
+        if (!selection) return false;
+        selection->SetSelection(LevelSelectionType::DailyChallenge, SelectionType::Ride);
+        return true;
+    };
+    dc.GetCurrentBackAction = [] { return PlayerStatsViewController::CurrentBackAction; };
+    dc.SetCurrentBackAction = [](std::function<void()>* action) { PlayerStatsViewController::CurrentBackAction = action; };
     // The game's buttons name their sounds; the game's sound effects play them. An empty name is no sound.
     MGGUI::MGButtonAudio::onPlayAudio = [](const std::string& audioClipName) {
         if (!audioClipName.empty()) eng::AudioSystem::Ensure().PlaySfx(audioClipName);
@@ -45,5 +56,6 @@ void MenusLinks::ResetStatics() {
     MainMenuViewController::ComingFromGame = false;
     MainMenuViewController::menuRiderIsWaiting = nullptr;
     MenuCharacterRideInitialization::IsWaitingForCompletion = false;
-    DailyChallengeController::League = DailyChallengeLeague::Bronze;
+    DailyChallengeController::ResetStatics();
+    DailyChallengeLinks::Reset();
 }

@@ -4,6 +4,8 @@
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "online/AchievementUtil.h"
+#include "online/DailyChallengeController.h"
+#include "online/dailychallenge/DailyChallengeLinks.h"
 #include "online/LeaderboardController.h"
 #include "online/OnlinePopups.h"
 #include "online/SocialAchievements.h"
@@ -23,6 +25,37 @@ MGSocialNetwork ToNetwork(AppSocialNetwork n) {
 }
 SocialNetworkWrapper* Wrapper() { return SocialNetworkWrapper::Exists() ? SocialNetworkWrapper::Instance() : nullptr; }
 }  // namespace
+
+void OnlineServices::InstallDailyChallenge() {
+    DailyChallengeController::ResetStatics();
+    DailyChallengeLinks::Reset();
+    auto dc = [] { return DailyChallengeController::Exists() ? DailyChallengeController::Instance() : nullptr; };
+    AppServices& app = AppServices::Get();
+    app.createDailyChallengeController = [] { DailyChallengeController::Init(); };
+    app.dailyChallengeState = [dc] {
+        DailyChallengeController* c = dc();
+        return c ? static_cast<AppDailyChallengeState>(c->DailyChallengeState()) : AppDailyChallengeState::None;
+    };
+    app.challengeTimeSpanSeconds = [dc] {
+        DailyChallengeController* c = dc();
+        return c ? c->ChallengeTimeSpan().TotalSeconds() : 24.0 * 3600.0;
+    };
+    RaceLinks::DailyChallenge& race = RaceLinks::Get().dailyChallenge;
+    race.League = [] { return DailyChallengeController::League; };
+    race.GhostData = [dc]() -> std::optional<GhostBytes> {
+        DailyChallengeController* c = dc();
+        return c ? c->GhostData() : std::nullopt;
+    };
+    race.FinishRace = [dc] {
+        if (DailyChallengeController* c = dc()) c->FinishRace();
+    };
+    race.ClearDownloadedGhostCache = [dc] {
+        if (DailyChallengeController* c = dc()) c->ClearDownloadedGhostCache();
+    };
+    race.InsertEndlessTrackForSelectedDailyChallengeRace = [dc] {
+        if (DailyChallengeController* c = dc()) c->InsertEndlessTrackForSelectedDailyChallengeRace();
+    };
+}
 
 void OnlineServices::Install() {
     platform::DesktopSocialCommon::ClearScheduled();
@@ -61,6 +94,7 @@ void OnlineServices::Install() {
         auth->Authenticate(forced, std::move(callback));
     };
     app.loadAchievements = [] { AchievementUtil::LoadAchievements(false, nullptr); };
+    InstallDailyChallenge();
     DataManager::logoutOfAllNetworks = [] {
         if (SocialNetworkWrapper* w = Wrapper()) w->LogoutOfAllNetworks();
     };
