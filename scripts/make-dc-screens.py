@@ -126,6 +126,8 @@ def prize(name, pos, rank, medal):
     """A prize of ranks 1 to 3: the medal, the diamonds and the character or ride picture."""
     return node(name, [rect(pos, (150, 170)), img(G + "cell", "#FFFFFF", imageType="Sliced")], [
         node("Medal", [rect((0, 62), (52, 52)), img(sprite("level_" + medal))], [label("Rank", str(rank), (0, 1), (50, 44), 26)]),
+        # A chest of diamonds behind a character or ride picture, so a prize without one still shows a prize.
+        node("Chest", [rect((0, 6), (80, 80)), img(G + "icon_diamond", "#FFFFFF88")]),
         node("Character", [rect((0, 4), (96, 96)), img(G + "icon_spinner", preserveAspect=True)], active=False),
         node("Ride", [rect((0, 4), (96, 96)), img(G + "icon_spinner", preserveAspect=True)], active=False),
         node("Diamonds", [rect((-22, -62), (36, 36)), img(G + "icon_diamond")]),
@@ -144,7 +146,7 @@ def vlist(path, pos, size, handler, padding=8):
                        {"type": "ScrollRect", "content": path + "/Content", "viewport": path, "horizontal": False,
                         "vertical": True},
                        {"type": "VirtualList", "scrollDirection": "Vertical", "spacing": 6, "paddingStart": padding,
-                        "paddingEnd": padding}, handler],
+                        "paddingEnd": padding}] + ([handler] if handler else []),
                 [node("Content", [rect((0, 0), (size[0], size[1]), (0.5, 1), pivot=(0.5, 1))])])
 
 
@@ -184,8 +186,8 @@ def ranking_row_template():
                  [label("Number", "1", (0, 1), (44, 40), 20)]),
             node("Character", [rect((-150, 0), (54, 54)), img(sprite("avatar_none"), preserveAspect=True)]),
             node("Ride", [rect((-96, 0), (54, 54)), img(sprite("avatar_none"), preserveAspect=True)]),
-            label("Name", "Rider", (50, 0), (220, 50), 26, NAVY, "MiddleLeft"),
-            label("Distance", "0m", (195, 0), (100, 50), 28, "#0B6E99", "MiddleRight"),
+            label("Name", "Rider", (40, 0), (200, 50), 26, NAVY, "MiddleLeft"),
+            label("Distance", "0m", (180, 0), (130, 50), 28, "#0B6E99", "MiddleRight"),
             button("Race", ".", "OnClickedDownloadGhostDataButton", (290, 0), (64, 52), "pink", "", 20, "icon_play"),
         ],
     }
@@ -211,14 +213,15 @@ def dc_screen_template():
     winners = node("Winners", [rect((-400, -222), (470, 180)), img(G + "panel", "#FFFFFF", imageType="Sliced")],
                    [label("Title", "YESTERDAY'S BEST", (0, 66), (440, 36), 24, NAVY)] +
                    [yesterday_entry(i, 22 - i * 46) for i in range(3)], active=False)
-    lst = vlist("Ranking/List", (0, 25), (660, 330),
-                {"type": "DailyChallengeTableViewHandler", "playerCell": "Ranking/Player", "loadingDataText": "Ranking/Loading",
-                 "blackOverlayObject": "Ranking/Overlay", "cellTemplate": T + "DailyChallengeRow", "list": "Ranking/List",
-                 "cellViewSize": 64})
+    lst = vlist("Ranking/List", (0, 25), (660, 330), None)
+    # The list's handler sits on the panel, so that opening and closing the list shows and hides all of it.
+    handler = {"type": "DailyChallengeTableViewHandler", "playerCell": "Ranking/Player", "loadingDataText": "Ranking/Loading",
+               "blackOverlayObject": "Ranking/Overlay", "cellTemplate": T + "DailyChallengeRow", "list": "Ranking/List",
+               "cellViewSize": 64}
     # The player's own row when ranked outside the rows returned, pinned below the list.
     player = {"template": T + "DailyChallengeRow", "name": "Player", "active": False,
               "overrides": {".": {"RectTransform": {"anchoredPosition": [0, -175]}}}}
-    ranking = node("Ranking", [rect((250, -25), (700, 430)), img(G + "panel", "#FFFFFF", imageType="Sliced")], [
+    ranking = node("Ranking", [rect((250, -25), (700, 430)), img(G + "panel", "#FFFFFF", imageType="Sliced"), handler], [
         lst, player,
         node("Overlay", [rect((0, 25), (660, 330)), img(G + "pill", "#0A3D6299", imageType="Sliced")], active=False),
         label("Loading", "Loading...", (0, 25), (400, 50), 30, "#FFFFFF", active=False),
@@ -247,7 +250,7 @@ def dc_screen_template():
         label("Caption", "ENDS IN", (-80, 1), (120, 40), 20, "#FFE082"),
         label("Time", "00:00:00", (50, 1), (160, 40), 26)], active=False)
     comps = [full(), {"type": "CanvasGroup"},
-             {"type": "DailyChallengeViewController", "dailychallengeTableviewHandler": "Ranking/List",
+             {"type": "DailyChallengeViewController", "dailychallengeTableviewHandler": "Ranking",
               "titleText": "Header/Title", "timeleftText": "Timer/Time", "timeleftParentObject": "Timer",
               "firstprize": prize_refs("Prizes/First"), "secondprize": prize_refs("Prizes/Second"),
               "thirdprize": prize_refs("Prizes/Third"),
@@ -306,16 +309,14 @@ def popup_frame(title, width, height, children, colour="#FFFFFF"):
 
 
 def rewards_popup_template():
-    lst = vlist("Card/List", (0, -80), (640, 220),
+    lst = vlist("Card/List", (0, -140), (640, 190),
                 {"type": "DailyChallengeRewardTableViewHandler", "cellTemplate": T + "DailyChallengeRewardRow",
                  "list": "Card/List", "cellViewSize": 60})
-    kids = [node("Header", [rect((0, 155), (470, 90)), img(sprite("header_bronze"))]),
-            prize("First", (-170, 60), 1, "gold"), prize("Second", (0, 60), 2, "silver"),
-            prize("Third", (170, 60), 3, "bronze"), lst,
-            button("Close", ".", "OnClickedBackButton", (0, -235), (220, 70), "orange", "Close", 28)]
-    for k in kids[1:4]:
-        k["components"][0]["sizeDelta"] = [150, 150]
-        k["components"][0]["anchoredPosition"][1] = 40
+    kids = [node("Header", [rect((0, 185), (470, 76)), img(sprite("header_bronze"))],
+                 [label("Caption", "TOP 3", (0, 2), (300, 60), 30, NAVY)]),
+            prize("First", (-170, 45), 1, "gold"), prize("Second", (0, 45), 2, "silver"),
+            prize("Third", (170, 45), 3, "bronze"), lst,
+            button("Close", ".", "OnClickedBackButton", (0, -275), (220, 64), "orange", "Close", 28)]
     return {"//": "The prize table of the current league: ranks 1 to 3 on top, every further rank range in the list.",
             "name": "DailyChallengeRewards", "active": False,
             "components": [full(), {"type": "CanvasGroup"},
@@ -325,16 +326,32 @@ def rewards_popup_template():
                             "thirdprize": prize_refs("Card/Third"), "headerImageObject": "Card/Header",
                             "bronzeHeaderSprite": sprite("header_bronze"), "silverHeaderSprite": sprite("header_silver"),
                             "goldHeaderSprite": sprite("header_gold")}],
-            "children": popup_frame("PRIZES", 760, 560, kids)}
+            "children": popup_frame("PRIZES", 760, 620, kids)}
+
+
+def stat_row_template():
+    """The menus' stat row without its upgrade parts: the popup shows another rider's stats, not a purchase."""
+    import json
+    with open(os.path.join(art.ROOT, "Templates/Menus/StatRow.template.json"), encoding="utf-8") as f:
+        row = json.load(f)
+    dropped = {"Price", "Alert", "NotOwned", "Owned", "Max", "NotMax"}
+    row["children"] = [c for c in row["children"] if c["name"] not in dropped]
+    stats = next(c for c in row["components"] if c.get("type") == "StatBlocksContainer")
+    for field in ("textUpgradePrice", "objectUpgradeNotOwned", "objectUpgradeOwned", "objectUpgradeMax",
+                  "objectUpgradeNotMax", "objectRecommendedAlert", "objectGoldPrizeContainer"):
+        stats.pop(field, None)
+    row["//"] = "A rider's stat in the ghost popup: its name and the bar of 20 blocks, without the upgrade parts."
+    row["name"] = "DailyChallengeStatRow"
+    return row
 
 
 def replay_popup_template(with_stats):
     name = "DailyChallengeReplay" if with_stats else "DailyChallengeReplayNoStats"
-    kids = [label("Name", "", (0, 180), (600, 50), 36, NAVY)]
-    pictures = [node("CharacterAndRide", [rect((-230 if with_stats else 0, 50), (300, 160))], [
+    kids = [label("Name", "", (0, 190), (600, 50), 36, NAVY)]
+    pictures = [node("CharacterAndRide", [rect((-230 if with_stats else 0, 60), (300, 160))], [
         node("Character", [rect((-75, 0), (150, 150)), img(sprite("avatar_none"), preserveAspect=True)]),
         node("Ride", [rect((75, 0), (150, 150)), img(sprite("avatar_none"), preserveAspect=True)])]),
-        node("CharacterOnly", [rect((-230 if with_stats else 0, 50), (300, 160))], [
+        node("CharacterOnly", [rect((-230 if with_stats else 0, 60), (300, 160))], [
             node("Character", [rect((0, 0), (160, 160)), img(sprite("avatar_none"), preserveAspect=True)])],
             active=False)]
     kids += pictures
@@ -351,37 +368,48 @@ def replay_popup_template(with_stats):
         keys = (("balanceStats", "Balance"), ("boostStats", "Boost"), ("specialStats", "Special"),
                 ("accelerationStats", "Acceleration"), ("speedStats", "Speed"), ("strengthStats", "Strength"))
         for i, (field, stat) in enumerate(keys):
-            stats.append({"template": "Templates/Menus/StatRow", "name": stat,
-                          "overrides": {".": {"RectTransform": {"anchoredPosition": [170, 130 - i * 52],
-                                                                "localScale": [0.75, 0.75, 1]}}}})
+            stats.append({"template": T + "DailyChallengeStatRow", "name": stat, "scale": [0.8, 0.8, 1],
+                          "overrides": {".": {"RectTransform": {"anchoredPosition": [185, 145 - i * 48]}}}})
             comps[field] = ["Card/Stats/" + stat]
         kids.append(node("Stats", [rect((0, 0), (10, 10))], stats))
 
     def choice(group, caption, race, y):
         verb = "Race" if race else "Observe"
         return node(group, [rect((0, y), (640, 84))], [
-            label("Caption", caption, (-230, 0), (160, 60), 30, NAVY),
-            button("Free", ".", "OnClicked%sForFree" % verb, (70, 0), (260, 76), "green", "Free", 28),
-            button("Diamonds", ".", "OnClicked%sForDiamonds" % verb, (70, 0), (260, 76), "blue", "", 28,
+            label("Caption", caption, (-200, 0), (160, 60), 30, NAVY),
+            button("Free", ".", "OnClicked%sForFree" % verb, (40, 0), (240, 72), "green", "Free", 28),
+            button("Diamonds", ".", "OnClicked%sForDiamonds" % verb, (40, 0), (240, 72), "blue", "", 28,
                    "icon_diamond", children=[label("Price", "5", (20, 1), (120, 60), 30)]),
-            button("Video", ".", "OnClicked%sForAd" % verb, (70, 0), (260, 76), "purple", "Video", 28, "icon_play",
+            button("Video", ".", "OnClicked%sForAd" % verb, (40, 0), (240, 72), "purple", "Video", 28, "icon_play",
                    active=False),
         ])
-    kids += [choice("Race", "RACE", True, -90), choice("Watch", "WATCH", False, -180),
-             button("Close", ".", "Back", (250, -260), (160, 60), "orange", "Close", 24)]
+    kids += [choice("Race", "RACE", True, -170), choice("Watch", "WATCH", False, -255),
+             button("Close", ".", "Back", (320, -255), (130, 56), "orange", "Close", 22)]
     comps["instantBuyCurrencyScreen"] = None
     return {"//": "The race-or-watch popup of a listed player's row%s: free, diamond and video buttons for each "
                   "choice." % (" with the player's character and ride stats" if with_stats else ", without stats"),
             "name": name, "active": False,
             "components": [full(), {"type": "CanvasGroup"}, comps],
-            "children": popup_frame("GHOST RACE", 820, 600, kids)}
+            "children": popup_frame("GHOST RACE", 860, 640, kids)}
 
 
 def promo_template():
     kids = [label("Tagline", "Race a real rider's ghost every day!", (0, 150), (640, 50), 28, NAVY),
             prize("First", (-170, 20), 1, "gold"), prize("Second", (0, 20), 2, "silver"),
             prize("Third", (170, 20), 3, "bronze"),
-            node("Badge", [rect((-300, 150), (90, 90)), img(sprite("badge_gold"))]),
+            node("Badge", [rect((-300, 150), (90, 90)), img(sprite("badge_bronze")),
+                           {"type": "DailyChallengeLeagueSpriteChanger", "image": "Card/Badge",
+                            "textBackground": "Card/Badge/Label",
+                            "dailyChallengeLeagueSprites": [
+                                {"League": lg, "sprite": sprite("badge_" + lg.lower()),
+                                 "labelBackground": sprite("label_" + lg.lower())} for lg in LEAGUES]}],
+                 [node("Label", [rect((0, -50), (110, 30)), img(sprite("label_bronze"))],
+                       [label("Caption", "LEAGUE", (0, 1), (110, 28), 16, NAVY)])]),
+            node("FirstPrize", [rect((300, 150), (90, 90)),
+                                {"type": "DailyChallengePrizeShowController", "characterImage": "Card/FirstPrize/Character",
+                                 "rideImage": "Card/FirstPrize/Ride"}],
+                 [node("Character", [full(), img(sprite("avatar_none"), preserveAspect=True)], active=False),
+                  node("Ride", [full(), img(sprite("avatar_none"), preserveAspect=True)], active=False)]),
             button("Race", ".", "OnClickedRaceButton", (0, -150), (340, 90), "green", "RACE NOW", 36, "icon_play"),
             button("Close", ".", "Back", (250, -220), (160, 60), "orange", "Later", 24)]
     return {"//": "The main menu's promotion of the daily challenge: the league's three top prizes and a race button.",
@@ -444,6 +472,7 @@ def write_templates():
     write(T + "DailyChallengeScreen.template.json", dc_screen_template())
     write(T + "DailyChallengeRewardRow.template.json", reward_row_template())
     write(T + "DailyChallengeRewards.template.json", rewards_popup_template())
+    write(T + "DailyChallengeStatRow.template.json", stat_row_template())
     write(T + "DailyChallengeReplay.template.json", replay_popup_template(True))
     write(T + "DailyChallengeReplayNoStats.template.json", replay_popup_template(False))
     write(T + "DailyChallengePromo.template.json", promo_template())

@@ -12,6 +12,7 @@
 #include "online/dailychallenge/DailyChallengeRecords.h"
 #include "online/screens/DailyChallengeTableViewCell.h"
 #include "online/screens/DailyChallengeTableViewHandler.h"
+#include "online/screens/DailyChallengeLeagueWidgets.h"
 #include "online/screens/DailyChallengeViewController.h"
 
 namespace {
@@ -224,6 +225,31 @@ TEST_F(DailyChallengeScreen, AMissingListHidesTheLoadingOverlay) {
     EXPECT_FALSE(list->loadingDataText->gameObject()->activeSelf());
     EXPECT_TRUE(list->cellData.empty());
     EXPECT_FALSE(called);
+}
+
+TEST_F(DailyChallengeScreen, LeagueBadgeFollowsTheLevel) {
+    auto* badge = engine->CreateObject("Badge")->AddComponent<DailyChallengeLeagueSpriteChanger>();
+    badge->image = badge->gameObject()->AddComponent<eng::Image>();
+    badge->textBackground = engine->CreateObject("Label")->AddComponent<eng::Image>();
+    std::map<DailyChallengeLeague, std::shared_ptr<eng::Sprite>> badges;
+    for (DailyChallengeLeague l : {DailyChallengeLeague::Bronze, DailyChallengeLeague::Silver, DailyChallengeLeague::Gold,
+                                   DailyChallengeLeague::Diamond, DailyChallengeLeague::Expert}) {
+        badges[l] = std::make_shared<eng::Sprite>();
+        badge->dailyChallengeLeagueSprites.push_back({l, badges[l], std::make_shared<eng::Sprite>()});
+    }
+    struct Case {
+        int level;
+        DailyChallengeLeague league;
+    } cases[] = {{1, DailyChallengeLeague::Bronze}, {8, DailyChallengeLeague::Silver}, {16, DailyChallengeLeague::Gold},
+                 {22, DailyChallengeLeague::Diamond}, {31, DailyChallengeLeague::Expert}};
+    for (const Case& c : cases) {
+        badge->UpdateSpriteBasedOnPlayerLevel(c.level);
+        EXPECT_EQ(badge->lastSetLeague, c.league) << c.level;
+        EXPECT_EQ(badge->image->sprite(), badges[c.league]) << c.level;
+    }
+    SetSetting("dailychallenge_only_expert_mode", "true");
+    badge->UpdateSpriteBasedOnPlayerLevel(1);
+    EXPECT_EQ(badge->lastSetLeague, DailyChallengeLeague::Expert);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "data/DataLevelModel.h"
 #include "data/DataRideModel.h"
 #include "data/DataSettingsModel.h"
+#include "data/MGLocalization.h"
 #include "data/ParsedDataSheet.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -171,7 +172,7 @@ void PopupReplayViewController::UpdateStatVisuals(const DataCharacter* character
     auto& update = DailyChallengeScreenLinks::Get().UpdateStatBlocks;
     auto rows = [&](std::vector<eng::Ref<eng::SceneObject>>& list, const char* name, int stat, int recommended, int max) {
         for (auto& ref : list)
-            if (eng::SceneObject* o = ref.Get()) update(o, name, stat, recommended, true, max);
+            if (eng::SceneObject* o = ref.Get()) update(o, MGLocalization::GetTranslation(name), stat, recommended, true, max);
     };
     const DailyChallengeCellData& d = *cellData;
     if (character) {
