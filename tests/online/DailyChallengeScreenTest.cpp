@@ -14,6 +14,8 @@
 #include "online/screens/DailyChallengeTableViewHandler.h"
 #include "online/screens/DailyChallengeLeagueWidgets.h"
 #include "online/screens/DailyChallengeViewController.h"
+#include "online/screens/PopupReplayViewController.h"
+#include "race/ghosts/SerializedGhostData.h"
 
 namespace {
 
@@ -250,6 +252,51 @@ TEST_F(DailyChallengeScreen, LeagueBadgeFollowsTheLevel) {
     SetSetting("dailychallenge_only_expert_mode", "true");
     badge->UpdateSpriteBasedOnPlayerLevel(1);
     EXPECT_EQ(badge->lastSetLeague, DailyChallengeLeague::Expert);
+}
+
+// A ghost the server could send: a short recording of a sheet rider.
+std::string GhostText() {
+    auto sheet = DataManager::DataSheet();
+    RecordingContainerBinary c;
+    c.characterId = sheet->Characters->AvailableCharacters().front()->identifier;
+    c.rideId = sheet->Rides->AvailableRides().front()->identifier;
+    for (int i = 0; i < 3; ++i) c.recording.push_back(RecordObjectBinary{i * 1.0f, 0, 0, 0, 0, 0, 1, i * 0.1f});
+    return SerializedGhostData{RecordingContainerBinary::ToByteArray(c)}.ToJson();
+}
+
+TEST_F(DailyChallengeScreen, AGhostRaceOrWatchIsPaidOnlyWhenItsGhostArrived) {
+    struct Case {
+        const char* name;
+        bool ghostArrives;
+        bool observe;
+        int diamondsAfter;
+    } cases[] = {{"race, ghost arrives", true, false, 25}, {"race, download fails", false, false, 40},
+                 {"watch, download fails", false, true, 40}};
+    SetSetting(PopupReplayViewController::kRaceSetting, "15");
+    SetSetting(PopupReplayViewController::kObserveSetting, "12");
+    auto* popup = engine->CreateObject("Replay")->AddComponent<PopupReplayViewController>();
+    for (const Case& c : cases) {
+        Profile().Currencies.currencyData.diamondAmount = 40;
+        if (c.ghostArrives)
+            server.Reply("POST", "/dailychallenge/downloadghostdata",
+                         LoopbackServer::Response::Json(nlohmann::json{{"content", {{"JSONGhostData", GhostText()}}}}.dump()));
+        else
+            server.Reply("POST", "/dailychallenge/downloadghostdata", ErrorReply("no_ghost_data"));
+        DailyChallengeController::Instance()->ClearDownloadedGhostCache();
+        bool answered = false;
+        popup->SetButtonCallbacks([&](bool ok) { answered = ok; }, [&](bool ok) { answered = ok; });
+        popup->UpdateValues();
+        popup->PayWithDiamonds(!c.observe);
+        ASSERT_TRUE(answered) << c.name;
+        size_t before = server.Requests("POST", "/dailychallenge/downloadghostdata").size();
+        screen->OnReplayPopupChoice(popup, "u-ghost", c.observe);
+        ASSERT_TRUE(RunRealUntil([&] {
+            return server.Requests("POST", "/dailychallenge/downloadghostdata").size() > before &&
+                   !popup->HasPendingPayment();
+        }, 10.0)) << c.name;
+        Settle(0.2);
+        EXPECT_EQ(Profile().Currencies.currencyData.diamondAmount, c.diamondsAfter) << c.name;
+    }
 }
 
 }  // namespace

@@ -337,16 +337,22 @@ void DailyChallengeViewController::OnClickedShowReplayPopup(const DailyChallenge
     std::string userId = cellData.UserId;
     popup->SetButtonCallbacks(
         [self, shown, userId](bool ok) {
-            if (!ok || !self) return;
-            self->payingPopup_ = shown;
-            self->OnClickedRaceAgainstGhost(userId);
+            if (ok && self) self->OnReplayPopupChoice(shown.Get(), userId, false);
         },
         [self, shown, userId](bool ok) {
-            if (!ok || !self) return;
-            self->payingPopup_ = shown;
-            self->OnClickedObserveGhost(userId);
+            if (ok && self) self->OnReplayPopupChoice(shown.Get(), userId, true);
         });
     if (MGGUI::MGNavigationController* nav = NavigationController()) nav->PushViewController(popup, true);
+}
+
+void DailyChallengeViewController::OnReplayPopupChoice(PopupReplayViewController* popup, const std::string& userId,
+                                                       bool observe) {
+    payingPopup_ = eng::Ref<PopupReplayViewController>(popup);
+    if (observe) {
+        OnClickedObserveGhost(userId);
+    } else {
+        OnClickedRaceAgainstGhost(userId);
+    }
 }
 
 void DailyChallengeViewController::OnClickedRaceAgainstGhost(const std::string& userId) { DownloadGhost(userId, false); }

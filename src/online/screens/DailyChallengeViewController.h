@@ -73,6 +73,9 @@ public:
     void UpdateValues();
     void StartDailyChallengeRace();
     void OnClickedShowReplayPopup(const DailyChallengeCellData& cellData);
+    // A replay popup's choice that may race or watch: the popup's pending price is taken once the
+    // ghost arrived and dropped when it did not.
+    void OnReplayPopupChoice(PopupReplayViewController* popup, const std::string& userId, bool observe);
     void OnClickedRaceAgainstGhost(const std::string& userId);
     void OnClickedObserveGhost(const std::string& userId);
     void DownloadDailyChallengeDataIfValidGameVersion();
