@@ -175,15 +175,17 @@ eng::Routine DailyChallengeController::InitializeDailyChallengeInternal(std::fun
         if (!serverTimerRoutine.IsRunning()) {
             auto infoDone = std::make_shared<bool>(false);
             auto infoOk = std::make_shared<bool>(false);
-            RetrieveDailyChallengeInfo([infoDone, infoOk](bool ok) {
+            eng::RoutineHandle info = RetrieveDailyChallengeInfo([infoDone, infoOk](bool ok) {
                 *infoOk = ok;
                 *infoDone = true;
             });
-            if (!*infoDone) {
-                eng::WaitUntil wait([infoDone] { return *infoDone; });
+            // A later request stops this one without an answer: that counts as a failure here.
+            if (!*infoDone && info.IsRunning()) {
+                eng::WaitUntil wait([infoDone, info] { return *infoDone || !info.IsRunning(); });
                 co_await wait;
             }
-            success = *infoOk;
+            // Information without races is no set-up: the race would find nothing to race.
+            success = *infoOk && success;
         }
         eng::RoutineHandle rewards = GiveDailyChallengeRewardsIfAvailable();
         if (rewards.IsRunning()) {
