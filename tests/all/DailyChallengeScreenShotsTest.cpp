@@ -2,12 +2,14 @@
 // into $SP_SHOT_DIR (the build's screenshots folder without it): the daily-challenge screen with its
 // ranking rows (dc_screen.png), the prize table (dc_prizes.png) and a listed ghost's race-or-watch
 // popup with its rider and stats (dc_replay.png). Skips without a display.
+#include "app/AppServices.h"
 #include "app/MGSceneManager.h"
 #include "app/WebRequest.h"
 #include "data/MGLocalization.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/JsonRecord.h"
 #include "online/DailyChallengeController.h"
 #include "online/OnlineServices.h"
 #include "online/dailychallenge/DailyChallengeRecords.h"
@@ -16,6 +18,7 @@
 #include "online/screens/DailyChallengeViewController.h"
 #include "online/screens/PopupReplayViewController.h"
 #include "race/RaceFixture.h"
+#include "support/DailyChallengeServer.h"
 #include "support/LoopbackServer.h"
 #include "support/Screenshots.h"
 #include "ui_framework/MGNavigationController.h"
@@ -67,8 +70,8 @@ protected:
         savedUrl = WebRequestBase::server_url();
         WebRequestBase::server_url() = server.Url();
         DataLinks::Get().internetReachable = [] { return true; };
-        server.Reply("GET", "/settings/trackpiecesgameversion",
-                     sptest::LoopbackServer::Response::Json(R"({"content": {"data": true}})"));
+        Profile().LoginToken = "shot token";
+        AppServices::Get().createDailyChallengeController();
     }
     void TearDown() override {
         shots.Close();
@@ -94,6 +97,7 @@ protected:
 
     test::ShotWindow shots;
     sptest::LoopbackServer server;
+    sptest::DailyChallengeServer dc{server};
     std::string savedUrl;
 };
 
@@ -105,16 +109,6 @@ TEST_F(DailyChallengeScreenShots, ScreenPrizesAndReplayPopupAreSeen) {
     // The start-up's text tables, so that the league names read as a player reads them.
     MGLocalization::Instance();
     ASSERT_TRUE(RunRealUntil([] { return MGLocalization::GetTranslation("dc_league_bronze") != "dc_league_bronze"; }, 10.0));
-    ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/MainMenu", eng::LoadSceneMode::Single));
-    Wait(2.0);
-    auto* nav = Under<MGGUI::MGNavigationController>("MenuCanvas", "MenuNavigation");
-    auto* screen = Under<DailyChallengeViewController>("MenuCanvas", "DailyChallenge");
-    ASSERT_NE(nav, nullptr);
-    ASSERT_NE(screen, nullptr);
-    nav->PushViewController(screen, true);
-    Wait(2.0);
-    DailyChallengeTableViewHandler* list = screen->dailychallengeTableviewHandler.Get();
-    ASSERT_NE(list, nullptr);
     auto sheet = GameController::DataSheet();
     auto chars = sheet->Characters->AvailableCharacters();
     auto rides = sheet->Rides->AvailableRides();
@@ -128,8 +122,26 @@ TEST_F(DailyChallengeScreenShots, ScreenPrizesAndReplayPopupAreSeen) {
         rows.scores.push_back(Row(("u" + std::to_string(i)).c_str(), names[i], i + 1, i + 1 + (i % 3) - 1,
                                   2860.5f - 212.0f * i, ch(i), ri(i)));
     rows.ownScore = Row("me", "Robin W.", 23, 27, 1204.4f, ch(1), ri(2), true);
-    list->OnReceivedLeaderboardData(rows);
-    Wait(1.0);
+    dc.Edit([&](sptest::DailyChallengeServer::State& st) {
+        st.scores = nlohmann::json::parse(eng::Json::ToJson(rows.scores));
+        st.ownScore = nlohmann::json::parse(eng::Json::ToJson(*rows.ownScore));
+        st.yesterdayTop3 = nlohmann::json::array({{{"leagueName", "Bronze"}, {"name", "Wavebreaker Wendy"}, {"rank", 1}, {"playerLevel", 12}},
+                                                  {{"leagueName", "Bronze"}, {"name", "Nils"}, {"rank", 2}, {"playerLevel", -1}},
+                                                  {{"leagueName", "Bronze"}, {"name", "Ana P."}, {"rank", 3}, {"playerLevel", 7}},
+                                                  {{"leagueName", "Gold"}, {"name", "Not shown"}, {"rank", 1}, {"playerLevel", 30}}});
+    });
+    ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/MainMenu", eng::LoadSceneMode::Single));
+    Wait(2.0);
+    auto* nav = Under<MGGUI::MGNavigationController>("MenuCanvas", "MenuNavigation");
+    auto* screen = Under<DailyChallengeViewController>("MenuCanvas", "DailyChallenge");
+    ASSERT_NE(nav, nullptr);
+    ASSERT_NE(screen, nullptr);
+    nav->PushViewController(screen, true);
+    Wait(2.0);
+    DailyChallengeTableViewHandler* list = screen->dailychallengeTableviewHandler.Get();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(RunRealUntil([&] { return list->cellData.size() == 7; }, 20.0)) << "the day's rows never came";
+    Wait(1.5);
     Shoot("dc_screen.png");
 
     screen->OnClickedPrizesInfoButton();

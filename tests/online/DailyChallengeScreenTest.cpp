@@ -136,6 +136,10 @@ TEST_F(DailyChallengeScreen, WinnersNamesAreCutAfterFifteenCharacters) {
     EXPECT_EQ(DailyChallengeViewController::WinnerName("Fifteen-Letters"), "Fifteen-Letters");
     EXPECT_EQ(DailyChallengeViewController::WinnerName("Sixteen-Letters!"), "Sixteen-Le..");
     EXPECT_EQ(DailyChallengeViewController::WinnerName(""), "");
+    // Characters, not bytes: sixteen characters of two bytes each are cut after ten characters.
+    EXPECT_EQ(DailyChallengeViewController::WinnerName("ÄÖÜäöüÄÖÜäöüÄÖÜä"), "ÄÖÜäöüÄÖÜä..");
+    EXPECT_EQ(DailyChallengeViewController::WinnerName("Jürgen Müller-Lü"), "Jürgen Mül..");
+    EXPECT_EQ(DailyChallengeViewController::WinnerName("Jürgen Müller-L"), "Jürgen Müller-L");
 }
 
 TEST_F(DailyChallengeScreen, RowsShowDistanceRankChangeAndPlace) {

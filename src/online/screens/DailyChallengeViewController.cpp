@@ -55,8 +55,16 @@ void SetActive(const eng::Ref<eng::SceneObject>& o, bool active) {
 }  // namespace
 
 std::string DailyChallengeViewController::WinnerName(const std::string& name) {
-    if (name.size() <= kMaxWinnerNameLength) return name;
-    return name.substr(0, kCutWinnerNameLength) + "..";
+    // Counted in characters, not bytes: a cut inside a character's UTF-8 bytes would show garbage.
+    auto starts = [&name](size_t i) { return (static_cast<unsigned char>(name[i]) & 0xC0) != 0x80; };
+    size_t characters = 0, cutAt = name.size();
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (!starts(i)) continue;
+        if (characters == kCutWinnerNameLength) cutAt = i;
+        ++characters;
+    }
+    if (characters <= kMaxWinnerNameLength) return name;
+    return name.substr(0, cutAt) + "..";
 }
 
 void DailyChallengeViewController::Awake() {
