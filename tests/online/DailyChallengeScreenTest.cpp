@@ -303,4 +303,25 @@ TEST_F(DailyChallengeScreen, AGhostRaceOrWatchIsPaidOnlyWhenItsGhostArrived) {
     }
 }
 
+TEST_F(DailyChallengeScreen, OnlyALeagueChangeOrAForcedClickReloadsTheList) {
+    engine->RunFrames(3);  // the controller's own start is behind it
+    // A reload leaves its one-shot callback waiting for the list.
+    auto reloaded = [this] {
+        bool r = static_cast<bool>(list->OnReceivedLeaderboardDataCallback);
+        list->OnReceivedLeaderboardDataCallback = nullptr;
+        return r;
+    };
+    DailyChallengeController::League = DailyChallengeLeague::Bronze;
+    screen->ClickedLeagueTab(DailyChallengeLeague::Silver, false);
+    EXPECT_TRUE(reloaded());
+    EXPECT_EQ(DailyChallengeController::League, DailyChallengeLeague::Silver);
+    screen->ClickedLeagueTab(DailyChallengeLeague::Silver, false);  // the current league again
+    EXPECT_FALSE(reloaded());
+    screen->ClickedLeagueTab(DailyChallengeLeague::Silver, true);
+    EXPECT_TRUE(reloaded());
+    screen->OnClickedBronzeLeague();
+    EXPECT_TRUE(reloaded());
+    EXPECT_EQ(DailyChallengeController::League, DailyChallengeLeague::Bronze);
+}
+
 }  // namespace
