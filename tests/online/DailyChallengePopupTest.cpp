@@ -9,6 +9,7 @@
 #include "online/screens/ReplayPrice.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
+#include "ui_framework/MGNavigationController.h"
 
 namespace {
 
@@ -184,6 +185,23 @@ TEST_F(RewatchScreen, NextSetsTheWayBackIntoTheMenus) {
         EXPECT_EQ(p.navigateToTokenTwo, c.second) << static_cast<int>(c.mode);
         EXPECT_EQ(p.TryOuts.IsComingBackFromTryoutSession, c.tryOut.has_value());
     }
+}
+
+TEST_F(RewatchScreen, RaceStartsTheSameChallengeForThePlayerWithoutCharging) {
+    auto* nav = engine->CreateObject("Navigation")->AddComponent<MGGUI::MGNavigationController>();
+    nav->rootViewController = screen;
+    screen->SetNavigationController(nav);
+    GameController* flow = GameController::Instance();
+    flow->SetObserverMode(true);
+    flow->GameMode = GameMode::Normal;
+    Profile().Currencies.currencyData.diamondAmount = 33;
+    Profile().Currencies.currencyData.goldAmount = 500;
+    screen->OnClickedRaceButton();
+    EXPECT_FALSE(flow->IsObserving);
+    EXPECT_EQ(flow->GameMode, GameMode::DailyChallenge);
+    Settle(0.3);
+    EXPECT_EQ(Profile().Currencies.currencyData.diamondAmount, 33);
+    EXPECT_EQ(Profile().Currencies.currencyData.goldAmount, 500);
 }
 
 }  // namespace
