@@ -394,7 +394,7 @@ def replay_popup_template(with_stats):
 
 
 def promo_template():
-    kids = [label("Tagline", "Race a real rider's ghost every day!", (0, 150), (640, 50), 28, NAVY),
+    kids = [label("Tagline", "Race a real rider's ghost every day!", (40, 150), (560, 50), 24, NAVY),
             prize("First", (-170, 20), 1, "gold"), prize("Second", (0, 20), 2, "silver"),
             prize("Third", (170, 20), 3, "bronze"),
             node("Badge", [rect((-300, 150), (90, 90)), img(sprite("badge_bronze")),

@@ -1,7 +1,8 @@
 // The daily challenge's menu screens as a player sees them, drawn by OpenGL under Xvfb and written
 // into $SP_SHOT_DIR (the build's screenshots folder without it): the daily-challenge screen with its
 // ranking rows (dc_screen.png), the prize table (dc_prizes.png) and a listed ghost's race-or-watch
-// popup with its rider and stats (dc_replay.png). Skips without a display.
+// popup with its rider and stats (dc_replay.png), and the main menu's promotion (dc_promo.png).
+// Skips without a display.
 #include "app/AppServices.h"
 #include "app/MGSceneManager.h"
 #include "app/WebRequest.h"
@@ -155,6 +156,15 @@ TEST_F(DailyChallengeScreenShots, ScreenPrizesAndReplayPopupAreSeen) {
     screen->OnClickedShowReplayPopup(picked);
     Wait(2.5);
     Shoot("dc_replay.png");
+
+    // The main menu's promotion of the challenge, over the menu.
+    nav->PopToRootViewController(false);
+    Wait(1.0);
+    auto* promo = Under<MGGUI::MGViewController>("MenuCanvas", "DailyChallengePromo");
+    ASSERT_NE(promo, nullptr);
+    nav->PushViewController(promo, true);
+    Wait(2.0);
+    Shoot("dc_promo.png");
 }
 
 }  // namespace
