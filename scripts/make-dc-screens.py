@@ -434,7 +434,7 @@ def reward_screen_template():
 
 def rewatch_template():
     kids = [node("Target", [rect((-200, 60), (130, 130)), img(sprite("avatar_target"))]),
-            label("Message", "That was the ghost's whole run!", (70, 80), (420, 60), 28, NAVY),
+            label("Message", "The ghost's run is over!", (70, 80), (440, 60), 28, NAVY),
             node("Wallet", [rect((70, 20), (200, 50)), img(G + "pill", "#0A3D62", imageType="Sliced")],
                  [node("Icon", [rect((-64, 0), (40, 40)), img(G + "icon_diamond")]), label("Amount", "0", (20, 1), (120, 44), 26)]),
             button("Next", ".", "OnClickedNextButton", (-220, -130), (200, 80), "orange", "Menu", 28),
