@@ -275,7 +275,7 @@ TEST_F(DailyChallengeScreen, AGhostRaceOrWatchIsPaidOnlyWhenItsGhostArrived) {
         bool observe;
         int diamondsAfter;
     } cases[] = {{"race, ghost arrives", true, false, 25}, {"race, download fails", false, false, 40},
-                 {"watch, download fails", false, true, 40}};
+                 {"watch, download fails", false, true, 40}, {"watch, ghost arrives", true, true, 28}};
     SetSetting(PopupReplayViewController::kRaceSetting, "15");
     SetSetting(PopupReplayViewController::kObserveSetting, "12");
     auto* popup = engine->CreateObject("Replay")->AddComponent<PopupReplayViewController>();
@@ -300,6 +300,12 @@ TEST_F(DailyChallengeScreen, AGhostRaceOrWatchIsPaidOnlyWhenItsGhostArrived) {
         }, 10.0)) << c.name;
         Settle(0.2);
         EXPECT_EQ(Profile().Currencies.currencyData.diamondAmount, c.diamondsAfter) << c.name;
+        // A watched ghost starts the challenge's race as an observer.
+        GameController* flow = GameController::Instance();
+        EXPECT_EQ(flow->IsObserving, c.observe && c.ghostArrives) << c.name;
+        if (c.observe && c.ghostArrives) {
+            EXPECT_EQ(flow->GameMode, GameMode::DailyChallenge) << c.name;
+        }
     }
 }
 
