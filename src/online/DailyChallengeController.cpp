@@ -94,7 +94,8 @@ void DailyChallengeController::SetState(::DailyChallengeState state) {
 
 void DailyChallengeController::ReadResetAfterHours() {
     auto sheet = GameController::DataSheet();
-    int hours = sheet && sheet->Settings ? sheet->Settings->GetInt(kResetSetting) : INT32_MIN;
+    if (!sheet || !sheet->Settings) return;
+    int hours = sheet->Settings->GetInt(kResetSetting);
     // Below one hour there is no period to count down: the challenge would reset every second.
     if (hours < 1) {
         eng::Log::Error(kSrc, fmt::format("The setting \"{}\" is missing or below 1 ({}); {} hours are used", kResetSetting,
@@ -130,6 +131,8 @@ std::optional<GhostBytes> DailyChallengeController::GhostData() const {
 
 eng::TimeSpan DailyChallengeController::ChallengeTimeSpan() {
     if (challengeTimeSpan.Ticks() == 0) {
+        // Before the sheet is there the setting is unknown: a day, not kept.
+        if (!GameController::DataSheet()) return eng::TimeSpan(kFallbackResetAfterHours, 0, 0);
         ReadResetAfterHours();
         challengeTimeSpan = eng::TimeSpan(static_cast<int64_t>(resetAfterHours) * eng::TimeSpan::TicksPerHour);
     }
@@ -431,9 +434,13 @@ void DailyChallengeController::SelectNewPlayer(const std::string& userId, const 
 
 void DailyChallengeController::FinishRace() { SetState(::DailyChallengeState::CompletedRace); }
 
-bool DailyChallengeController::ClaimRacePayout() {
+bool DailyChallengeController::ClaimRacePayout(bool* anteTaken) {
+    if (anteTaken) *anteTaken = false;
     if (racePayoutClaimed) return false;
     racePayoutClaimed = true;
+    if (anteTaken) *anteTaken = anteTakenForRace;
+    // A retry of the same race is started without the selection screen: it takes no ante.
+    anteTakenForRace = false;
     return true;
 }
 

@@ -108,8 +108,9 @@ public:
     // races take none. Cleared when the payout is claimed or a new race is matched.
     void SetAnteTakenForRace(bool taken) { anteTakenForRace = taken; }
     bool AnteTakenForRace() const { return anteTakenForRace; }
-    // True once per finished race: the display pays out only when it gets true.
-    bool ClaimRacePayout();
+    // True once per race inserted: the display pays out only when it gets true. `anteTaken` gets
+    // whether that race's ante was taken (its jackpot is owed), and the ante counts as spent.
+    bool ClaimRacePayout(bool* anteTaken = nullptr);
 
     // Own ghosts of the best score sent per league this run.
     const std::map<DailyChallengeLeague, GhostBytes>& CachedOwnHighscoreGhostData() const {

@@ -75,6 +75,14 @@ void DropPending() {
     std::string path = PendingPath();
     if (!path.empty()) eng::Files::Delete(path);
 }
+
+// A kept score of the day and board at least as high as `score` stays: a lower one sent later
+// neither replaces it nor, answered, takes it away.
+bool KeptScoreIsAtLeast(const DailyChallengeLeaderboardScoreRequest& sent) {
+    std::optional<DailyChallengeLeaderboardScoreRequest> kept = LoadPending();
+    return kept && kept->DayIdentifier == sent.DayIdentifier &&
+           kept->LeaderboardIdentifier == sent.LeaderboardIdentifier && kept->Score > sent.Score;
+}
 }  // namespace
 
 // ---- matchmaking ----
@@ -238,9 +246,10 @@ eng::Routine DailyChallengeController::GetGhostRoutine(std::string otherUserId,
     auto wait = request->Wait();
     co_await wait;
     auto response = request->GetResponse();
-    // A failed download never leaves the cache pairing this or any user with other bytes.
+    // A failed download leaves no ghost to race: neither a user paired with other bytes nor bytes
+    // that a race started after the failure would take for this user's.
     auto fail = [this, &ghostCallback] {
-        cachedDownloadedGhostData.UserId.clear();
+        cachedDownloadedGhostData = DownloadedGhostData{};
         getGhostRoutine = {};
         if (ghostCallback) ghostCallback(std::nullopt);
     };
@@ -281,7 +290,10 @@ eng::Routine DailyChallengeController::GetGhostRoutine(std::string otherUserId,
 
 // ---- score submission ----
 
-void DailyChallengeController::SubmitLeaderboardScore(float score) { StartRoutine(SubmitScoreInternalRoutine(score)); }
+void DailyChallengeController::SubmitLeaderboardScore(float score) {
+    eng::RoutineHandle h = StartRoutine(SubmitScoreInternalRoutine(score));
+    if (h.IsRunning()) submitScoreRoutine = h;
+}
 
 eng::Routine DailyChallengeController::SubmitScoreInternalRoutine(float score) {
     std::string board = GetLeaderboardIdentifier();
@@ -325,7 +337,8 @@ eng::Routine DailyChallengeController::SubmitScoreInternalRoutine(float score) {
     data->AnteAmount = CurrentOwnPlayer->AnteAmount;
     data->GameVersion = eng::Application::version();
     // Kept before it is sent: a failed send, a crash or a closed app never loses the score.
-    if (!SavePending(*data)) eng::Log::Error(kSrc, "The daily challenge score could not be kept in the data folder");
+    if (!KeptScoreIsAtLeast(*data) && !SavePending(*data))
+        eng::Log::Error(kSrc, "The daily challenge score could not be kept in the data folder");
     if (!Online()) {
         eng::Log::Warn(kSrc, "Unable to submit score, user is not connected!");
         co_return;
@@ -341,7 +354,7 @@ eng::Routine DailyChallengeController::SubmitScoreInternalRoutine(float score) {
         co_return;
     }
     if (response->IsSuccess()) {
-        DropPending();
+        if (!KeptScoreIsAtLeast(*data)) DropPending();
         if (CurrentOwnPlayer && !cachedDownloadedGhostData.UserId.empty() &&
             (cachedDownloadedGhostData.UserId == CurrentOwnPlayer->PlayerId ||
              cachedDownloadedGhostData.UserId == CurrentOwnPlayer->FacebookId))
@@ -354,7 +367,7 @@ eng::Routine DailyChallengeController::SubmitScoreInternalRoutine(float score) {
         DropPending();
         ResetDailyChallenge();
     } else if (error == dcerrors::kScoreIsNotHigher) {
-        DropPending();
+        if (!KeptScoreIsAtLeast(*data)) DropPending();
         eng::Log::Info(kSrc, "Score is not higher! Not updating leaderboard data!");
     } else {
         eng::Log::Error(kSrc, "Submitting of leaderboard score response : " + error);
@@ -362,6 +375,8 @@ eng::Routine DailyChallengeController::SubmitScoreInternalRoutine(float score) {
 }
 
 eng::Routine DailyChallengeController::SendPendingScoreRoutine() {
+    // A submission under way answers for the kept score itself: it is the same one.
+    if (submitScoreRoutine.IsRunning()) co_return;
     std::optional<DailyChallengeLeaderboardScoreRequest> pending = LoadPending();
     if (!pending) co_return;
     if (pending->DayIdentifier != dayIdentifier) {

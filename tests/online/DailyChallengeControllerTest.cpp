@@ -372,10 +372,41 @@ TEST_F(DailyChallengeRewards, APayoutIsClaimedOncePerRace) {
     EXPECT_FALSE(DC().ClaimRacePayout()) << "no race yet";
     ASSERT_EQ(Initialize(), true);
     DC().InsertEndlessTrackForSelectedDailyChallengeRace();
-    EXPECT_TRUE(DC().ClaimRacePayout());
-    EXPECT_FALSE(DC().ClaimRacePayout());
+    DC().SetAnteTakenForRace(true);
+    bool ante = false;
+    EXPECT_TRUE(DC().ClaimRacePayout(&ante));
+    EXPECT_TRUE(ante);
+    EXPECT_FALSE(DC().ClaimRacePayout(&ante)) << "the same race pays once";
+    EXPECT_FALSE(ante);
+    // A retry: the race again, without the selection screen's ante.
     DC().InsertEndlessTrackForSelectedDailyChallengeRace();
-    EXPECT_TRUE(DC().ClaimRacePayout());
+    EXPECT_TRUE(DC().ClaimRacePayout(&ante));
+    EXPECT_FALSE(ante) << "no jackpot without an ante";
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up, the notifications and the race reach the controller through their hooks.
+TEST_F(DailyChallengeDay, TheAppAndTheRaceSeeTheControllerThroughTheirHooks) {
+    AppServices& app = AppServices::Get();
+    EXPECT_EQ(app.dailyChallengeState(), AppDailyChallengeState::None);
+    ASSERT_EQ(Initialize(), true);
+    EXPECT_EQ(app.dailyChallengeState(), AppDailyChallengeState::NotYetStarted);
+    EXPECT_DOUBLE_EQ(app.challengeTimeSpanSeconds(), 24.0 * 3600.0);
+
+    RaceLinks::DailyChallenge& race = RaceLinks::Get().dailyChallenge;
+    EXPECT_EQ(race.GhostData(), std::nullopt);
+    DCAccess::SetCachedGhost(DC(), "u2", GhostBytesOf(2));
+    EXPECT_EQ(race.GhostData(), GhostBytesOf(2));
+    race.ClearDownloadedGhostCache();
+    EXPECT_EQ(DCAccess::CachedGhost(DC()).UserId, "");
+    DC().SetLeague(DailyChallengeLeague::Diamond);
+    EXPECT_EQ(race.League(), DailyChallengeLeague::Diamond);
+    race.FinishRace();
+    EXPECT_EQ(DC().DailyChallengeState(), DailyChallengeState::CompletedRace);
+    EXPECT_EQ(app.dailyChallengeState(), AppDailyChallengeState::CompletedRace);
 }
 
 }  // namespace

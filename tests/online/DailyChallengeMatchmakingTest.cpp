@@ -239,6 +239,7 @@ TEST_F(DailyChallengeGhosts, FailedDownloadsCallBackOnceWithNothing) {
         EXPECT_EQ(got->calls, 1) << c.name;
         EXPECT_EQ(got->ghost, std::nullopt) << c.name;
         EXPECT_EQ(DCAccess::CachedGhost(DC()).UserId, "") << c.name;
+        EXPECT_EQ(DC().GhostData(), std::nullopt) << c.name << ": no earlier bytes to race";
         if (*c.log) {
             EXPECT_TRUE(log.Contains(eng::LogLevel::Error, c.log)) << c.name;
         }
@@ -413,6 +414,27 @@ TEST_F(DailyChallengeScores, ListFailuresCallBackWithNothing) {
         EXPECT_EQ(dcServer.Requests("dailychallenge/download").size() > downloads, c.resets) << c.name;
         ASSERT_TRUE(RunRealUntil([&] { return DC().CurrentDailyChallengeData() != nullptr; })) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DailyChallengeScores, AKeptHigherScoreOutlivesALowerOneSentLater) {
+    DC().UpdateOwnPlayer();
+    online = false;
+    DC().SubmitLeaderboardScore(300.0f);
+    ASSERT_TRUE(std::filesystem::exists(Pending()));
+    online = true;
+    DC().SubmitLeaderboardScore(120.0f);
+    ASSERT_TRUE(WaitSubmissions(1));
+    Settle(0.5);
+    EXPECT_TRUE(std::filesystem::exists(Pending())) << "the better score is still owed";
+    DC().ResetDailyChallenge();
+    ASSERT_TRUE(RunRealUntil([&] { return !std::filesystem::exists(Pending()); }));
+    auto stored = dcServer.StoredScores();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_FLOAT_EQ(stored.back()["Score"].get<float>(), 300.0f);
 }
 
 }  // namespace

@@ -148,6 +148,30 @@ TEST_F(DailyChallengeProtocol, GetsCarryNoQueryButTheVersionCheck) {
     EXPECT_EQ(version[0].query, "LoginToken=&data=" + eng::Application::version());
 }
 
+TEST_F(DailyChallengeProtocol, TheVersionCheckFailsOnAnythingButAnAnswer) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::pair<bool, bool> answer;  // validVersion, failed
+    };
+    const Case cases[] = {
+        {"valid", [] {}, {true, false}},
+        {"outdated", [this] { dcServer.Edit([](DCServer::State& s) { s.versionValid = false; }); }, {false, false}},
+        {"error code", [this] { dcServer.Fail("settings/trackpiecesgameversion", "maintenance"); }, {false, true}},
+        {"garbage", [this] { dcServer.Garbage("settings/trackpiecesgameversion"); }, {false, true}},
+    };
+    for (const auto& c : cases) {
+        dcServer.HealAll();
+        dcServer.Edit([](DCServer::State& s) { s.versionValid = true; });
+        online = true;
+        c.arrange();
+        std::optional<std::pair<bool, bool>> answer;
+        DC().HasValidGameversionForTrackpieces([&](bool valid, bool failed) { answer = {valid, failed}; });
+        ASSERT_TRUE(RunRealUntil([&] { return answer.has_value(); }, 15.0)) << c.name;
+        EXPECT_EQ(*answer, c.answer) << c.name;
+    }
+}
+
 TEST_F(DailyChallengeProtocol, LoginPathsCarryTheEscapedTokenOthersNone) {
     dcServer.Edit([](DCServer::State& s) {
         s.lastRanks = nlohmann::json::array({{{"league", "Bronze"}, {"rank", 3}}});
