@@ -4,6 +4,8 @@
 // the league's day from the server with the player's pinned row, and a listed ghost is raced from
 // its popup once its ghost has been downloaded.
 //
+// The previous day's rank reward is paid once a day and league, on the payout screen with its rank.
+//
 // Not covered here (it needs the race's ghost playback and in-race daily-challenge display of the
 // other branches): the race against the opponent's ghost to time-up, its payout, the submission
 // whose "JSONGhostData" reads back as the race's samples, and an observed race ending on the
@@ -17,6 +19,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
+#include "data/MGLocalization.h"
+#include "economy/offers/RaceEconomyLinks.h"
+#include "economy/rewards/MultipleRewardsViewController.h"
 #include "menus/MenusLinks.h"
 #include "menus/selection/SelectionViewController.h"
 #include "online/DailyChallengeController.h"
@@ -157,6 +162,45 @@ TEST_F(DailyChallengeRoad, TheDailyRaceButtonMatchesAnOpponentAndTheScreenRacesA
     ASSERT_FALSE(dc.Bodies("dailychallenge/downloadghostdata").empty());
     EXPECT_EQ(dc.Bodies("dailychallenge/downloadghostdata").back()["UserId"], "u-tobi");
     ASSERT_TRUE(controller->GhostData().has_value());
+}
+
+TEST_F(DailyChallengeRoad, YesterdaysRankIsPaidOnceOnThePayoutScreen) {
+    RaceEconomyLinks::Install();
+    int dailyGrants = 0;
+    auto pay = RaceLinks::Get().economy.Reward;
+    RaceLinks::Get().economy.Reward = [&dailyGrants, pay](RewardSource source, const DataReward& r, const std::string& where,
+                                                          const std::string& param, std::function<void()> done, int depth) {
+        if (source == RewardSource::DailyChallenge) ++dailyGrants;
+        return pay(source, r, where, param, std::move(done), depth);
+    };
+    dc.Edit([](DCServer::State& s) { s.lastRanks = nlohmann::json::array({{{"league", "Bronze"}, {"rank", 2}}}); });
+    ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/MainMenu", eng::LoadSceneMode::Single));
+    auto* nav = Menu<MGGUI::MGNavigationController>("MenuNavigation");
+    auto* screen = Menu<DailyChallengeViewController>("DailyChallenge");
+    ASSERT_TRUE(nav && screen);
+    ASSERT_TRUE(RunRealUntil([&] { return nav->TopViewController() && !nav->IsInTransition(); }, 20.0));
+
+    // Opening the screen sets up the day, which asks for yesterday's ranks and pays them.
+    nav->PushViewController(screen, true);
+    ASSERT_TRUE(RunRealUntil([&] { return dailyGrants > 0; }, 20.0)) << "yesterday's rank was never paid";
+    EXPECT_EQ(DailyChallengeController::LastRank, 2);
+    eng::SceneObject* rewards = engine->Find("RewardManager");
+    ASSERT_NE(rewards, nullptr);
+    eng::Transform* payoutTransform = rewards->transform()->Find("DailyChallengeReward");
+    eng::SceneObject* payoutObject = payoutTransform ? payoutTransform->gameObject() : nullptr;
+    ASSERT_NE(payoutObject, nullptr);
+    auto* payout = payoutObject->GetComponent<DailyChallengeRewardViewController>();
+    ASSERT_NE(payout, nullptr);
+    ASSERT_TRUE(RunRealUntil([&] { return payoutObject->activeInHierarchy(); }, 20.0)) << "the payout screen never showed";
+    EXPECT_EQ(payout->yourRankText->text(), MGLocalization::GetTranslationFormat("your_rank_plus_number", "2"));
+
+    // The same day's set-up again pays nothing more.
+    size_t versionChecks = dc.Requests("settings/trackpiecesgameversion").size();
+    screen->DownloadDailyChallengeDataIfValidGameVersion();
+    ASSERT_TRUE(RunRealUntil([&] { return dc.Requests("settings/trackpiecesgameversion").size() > versionChecks; }, 20.0));
+    engine->RunSeconds(2.0);
+    EXPECT_EQ(dailyGrants, 1);
+    EXPECT_EQ(DailyChallengeController::LastRank, 2);
 }
 
 }  // namespace
