@@ -642,6 +642,37 @@ def place_offers():
             {"template": "Templates/Economy/OffersPackView", "name": "PackOffer"}]
 
 
+def place_daily_challenge(objects):
+    """The daily challenge's screens (templates of scripts/make-dc-screens.py): the screen, its prize table and
+    replay popups and the promotion in the menu canvas under the top bar, the payout screen in the reward
+    engine; the main menu and the reward engine point at them."""
+    dc = "Templates/Online/"
+    canvas = next(o for o in objects if o.get("name") == MENU[:-1])
+    kids = canvas["children"]
+    at = next(i for i, k in enumerate(kids) if k.get("name") == "TopBar")
+    popup = {".": {"PopupReplayViewController": {"instantBuyCurrencyScreen": MENU + "ShortfallPopup"}}}
+    kids[at:at] = [
+        {"template": dc + "DailyChallengeScreen", "name": "DailyChallenge",
+         "overrides": {".": {"DailyChallengeViewController": {
+             "selectionViewController": MENU + "Selection",
+             "dailychallengeRewardViewController": MENU + "DailyChallengeRewards",
+             "replayPopupViewController": MENU + "DailyChallengeReplay",
+             "nostatsReplayPopupViewController": MENU + "DailyChallengeReplayNoStats"}}}},
+        {"template": dc + "DailyChallengeRewards", "name": "DailyChallengeRewards"},
+        {"template": dc + "DailyChallengeReplay", "name": "DailyChallengeReplay", "overrides": popup},
+        {"template": dc + "DailyChallengeReplayNoStats", "name": "DailyChallengeReplayNoStats", "overrides": popup},
+        {"template": dc + "DailyChallengePromo", "name": "DailyChallengePromo",
+         "overrides": {".": {"DailyChallengePromoViewController": {"mainmenuViewController": MENU + "MainMenu"}}}},
+    ]
+    menu = next(k for k in kids if k.get("name") == "MainMenu")
+    mm = next(c for c in menu["components"] if c.get("type") == "MainMenuViewController")
+    mm["dailyChallengeViewController"] = MENU + "DailyChallenge"
+    mm["dailyChallengePromoViewcontroller"] = MENU + "DailyChallengePromo"
+    rewards = next(o for o in objects if o.get("name") == "RewardManager")
+    rewards.setdefault("children", []).append({"template": dc + "DailyChallengeReward", "name": "DailyChallengeReward"})
+    rewards["components"][0]["dailyChallengeViewController"] = "RewardManager/DailyChallengeReward"
+
+
 def make_main_menu(data):
     objects = [
         node("SceneInitializer", [{"type": "SceneInitializer", "SceneName": "MainMenu"}]),
@@ -701,6 +732,7 @@ def make_main_menu(data):
                          "backgroundOutEffects": ["RewardManager/Background/FadeOut"],
                          "rewardViewController": "RewardManager/RewardPopup", **reward_screens("RewardManager/")}]},
     ]
+    place_daily_challenge(objects)
     write("Scenes/MainMenu.scene.json", {
         "//": "The menu scene (made by scripts/make-menus.py): the main menu and its navigation, the top bar, the "
               "level selection and the character and ride selection; it brings the popup scene and the menu stage.",

@@ -26,8 +26,10 @@
 #include "engine/ui/Text.h"
 #include "menus/main/PlayerStatsViewController.h"
 #include "menus/selection/SelectionViewController.h"
+#include "menus/selection/StatBlocksContainer.h"
 #include "online/DailyChallengeController.h"
 #include "online/SocialNetworkWrapper.h"
+#include "online/screens/DailyChallengeScreenLinks.h"
 #include "profile/PlayerData.h"
 #include "profile/VLQuestManager.h"
 #include "race/GameController.h"
@@ -71,7 +73,24 @@ bool ShowsMainMenu(NavigateToType t) {
 
 }  // namespace
 
+void MainMenuViewController::InstallDailyChallengeScreenLinks() {
+    DailyChallengeScreenLinks& links = DailyChallengeScreenLinks::Get();
+    links.UpdateStatBlocks = [](eng::SceneObject* o, const std::string& name, int current, int recommended, bool owned,
+                                int max) {
+        if (StatBlocksContainer* stats = o ? o->GetComponent<StatBlocksContainer>() : nullptr)
+            stats->UpdateBlocks(name, current, recommended, owned, max);
+    };
+    links.PopToRootAndNavigate = [](eng::SceneObject* o) {
+        MainMenuViewController* menu = o ? o->GetComponent<MainMenuViewController>() : nullptr;
+        if (!menu) return false;
+        menu->PopToRootAndNavigateToOtherViewControllers();
+        return true;
+    };
+}
+
 void MainMenuViewController::Start() {
+    // The daily-challenge screens of this scene reach the menus through these.
+    InstallDailyChallengeScreenLinks();
     if (MGGUI::MGNavigationController* nav = menuNavigation.Get(); nav && !nav->rootViewController) {
         nav->rootViewController = this;
         SetNavigationController(nav);

@@ -29,6 +29,8 @@ public:
     static inline bool ComingFromGame = false;
     // Whether the rider shown in the menu is still being set up; registered by the menu rider.
     static inline std::function<bool()> menuRiderIsWaiting;
+    // Fills the daily-challenge screens' hooks into the menus (the stat bars, the main menu's routing).
+    static void InstallDailyChallengeScreenLinks();
 
     eng::Ref<eng::Text> textWatchToEarnRewardValue;
     eng::Ref<eng::SceneObject> buttonWatchToEarn, objectToGooglePlay, objectToGameCenter, objectNewMissions,
