@@ -44,14 +44,6 @@ void LevelUpViewController::ShowLevelUp() {
 }
 
 ENG_REFLECT {
-    eng::Reflection::Enum<DailyChallengeLeague>(
-        "DailyChallengeLeague", rttr::value("Bronze", DailyChallengeLeague::Bronze),
-        rttr::value("Silver", DailyChallengeLeague::Silver), rttr::value("Gold", DailyChallengeLeague::Gold),
-        rttr::value("Diamond", DailyChallengeLeague::Diamond), rttr::value("Expert", DailyChallengeLeague::Expert));
-    eng::Reflect<DailyChallengeSpritePair>("DailyChallengeSpritePair")
-        .Field("League", &DailyChallengeSpritePair::League)
-        .Field("sprite", &DailyChallengeSpritePair::sprite)
-        .Field("labelBackground", &DailyChallengeSpritePair::labelBackground);
     using L = LevelUpViewController;
     eng::Reflect<L>("LevelUpViewController")
         .Base<MultipleRewardsViewController>()

@@ -9,6 +9,7 @@
 #include "data/DataEnums.h"
 #include "data/DataReward.h"
 #include "engine/core/Object.h"
+#include "online/screens/DailyChallengeLeagueWidgets.h"
 #include "ui_framework/MGViewController.h"
 
 namespace eng {
@@ -43,13 +44,6 @@ public:
 protected:
     static PlayerData* Player();
     static std::shared_ptr<ParsedDataSheet> DataSheet();
-};
-
-// A league and its pictures on the level-up and daily-challenge screens.
-struct DailyChallengeSpritePair {
-    DailyChallengeLeague League = DailyChallengeLeague::Bronze;
-    std::shared_ptr<eng::Sprite> sprite;
-    std::shared_ptr<eng::Sprite> labelBackground;
 };
 
 class LevelUpViewController : public MultipleRewardsViewController {
