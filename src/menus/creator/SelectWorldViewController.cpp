@@ -129,3 +129,10 @@ ENG_REFLECT {
         .Method("OnWorldClicked", &S::OnWorldClicked)
         .Method("OnExternalBackButtonClick", &S::OnExternalBackButtonClick);
 }
+
+ENG_REFLECT {
+    eng::Reflect<SelectWorldButton>("SelectWorldButton")
+        .Field("worldIndex", &SelectWorldButton::worldIndex)
+        .Field("selectWorldViewController", &SelectWorldButton::selectWorldViewController)
+        .Method("OnWorldButtonClicked", &SelectWorldButton::OnWorldButtonClicked);
+}

@@ -39,3 +39,13 @@ private:
     eng::Routine SwapBackgroundRoutine(int oldWorld, int newWorld);
     bool swapping_ = false;
 };
+
+// A world button of the chooser: passes its world number to the chooser.
+class SelectWorldButton : public eng::Component {
+public:
+    int worldIndex = 1;
+    eng::Ref<SelectWorldViewController> selectWorldViewController;
+    void OnWorldButtonClicked() {
+        if (SelectWorldViewController* s = selectWorldViewController.Get()) s->OnWorldClicked(worldIndex);
+    }
+};
