@@ -193,8 +193,9 @@ def tab_bar_template():
                                          "Image": {"sprite": G + "btn_" + colour, "type": "Sliced"}},
                                    "Label": {"Text": {"text": caption, "fontSize": 26},
                                              "RectTransform": {"anchoredPosition": [24, 2]}}},
-                     "components": [{"type": "TabBarButton", "index": i, "tabBar": "."},
-                                    {"type": "MGButtonAction", "onClick": [{"mTarget": key, "mMethodName": "OnClick"}]}],
+                     "components": [{"type": "LevelCreatorTabButton", "index": i, "tabBar": "."},
+                                    {"type": "MGButtonAction",
+                                     "onClick": [{"mTarget": key, "mMethodName": "OnTabButtonClicked"}]}],
                      "children": [node("Icon", [rect((-88, 0), (46, 46)), img(ART + "icon_" + icon)]),
                                   node("Dim", [full(), img(G + "btn_" + colour, "#0A3D6277", True, imageType="Sliced")])]})
     return {"//": "The row of four tabs the level creator's screens share; the selected tab is bright, the others dimmed.",

@@ -109,7 +109,15 @@ void LevelCreatorViewController::ViewDidAppear(bool animated) {
     VLEvents::SetCurrentScreen(VLScreenNames::LevelCreator);
 }
 
+void LevelCreatorTabButton::OnTabButtonClicked() {
+    if (TabBarMenuHandler* bar = tabBar.Get()) bar->Select(index);
+}
+
 ENG_REFLECT {
+    eng::Reflect<LevelCreatorTabButton>("LevelCreatorTabButton")
+        .Field("index", &LevelCreatorTabButton::index)
+        .Field("tabBar", &LevelCreatorTabButton::tabBar)
+        .Method("OnTabButtonClicked", &LevelCreatorTabButton::OnTabButtonClicked);
     using L = LevelCreatorViewController;
     eng::Reflection::Enum<L::LevelCreatorType>("LevelCreatorType", rttr::value("TopRated", L::LevelCreatorType::TopRated),
                                                rttr::value("New", L::LevelCreatorType::New),

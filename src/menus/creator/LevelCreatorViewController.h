@@ -44,3 +44,12 @@ private:
     size_t tabSubscription_ = 0;
     bool subscribed_ = false;
 };
+
+// A tab of the level creator's bar. Its own click name: the rounded button's sound also answers
+// "OnClick", and a click binding calls the first component that knows the name.
+class LevelCreatorTabButton : public eng::Component {
+public:
+    int index = 0;
+    eng::Ref<TabBarMenuHandler> tabBar;
+    void OnTabButtonClicked();
+};

@@ -12,6 +12,7 @@
 #include "app/PopupController.h"
 #include "app/PopupViewController.h"
 #include "app/WebRequest.h"
+#include "data/MGLocalization.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -39,6 +40,9 @@ protected:
         DataLinks::Get().internetReachable = [this] { return online; };
         MGSceneManager::Init();
         ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/PopupScene", eng::LoadSceneMode::Additive));
+        DataLinks::Get().systemLanguage = [] { return std::string("English"); };
+        MGLocalization* texts = MGLocalization::Init();
+        ASSERT_TRUE(RunRealUntil([texts] { return texts->isInitialized(); }));
         BuildMenu();
     }
     void TearDown() override {

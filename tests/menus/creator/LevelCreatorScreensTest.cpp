@@ -67,7 +67,7 @@ TEST_F(LevelCreatorScreens, TheCreateListShowsSharedThenOwnLevelsThenNewSlots) {
     EXPECT_EQ(empty.play, T("menu_levelcreator_tabbar_create_btn"));
     EXPECT_TRUE(empty.newLayout);
     EXPECT_FALSE(empty.shared || empty.notShared);
-    EXPECT_FALSE(T("menu_levelcreator_nonpublishedname_txt").empty());
+    EXPECT_EQ(own.name, "My level 2");
 }
 
 TEST_F(LevelCreatorScreens, WithoutATracksFolderTheListHasTenNewSlots) {
