@@ -4,6 +4,7 @@
 #include "CreatorFixture.h"
 #include "data/MGLocalization.h"
 #include "economy/store/PackHighlightEffect.h"
+#include "engine/core/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "menus/creator/LevelEditorPromoViewController.h"
@@ -180,6 +181,52 @@ TEST_F(LevelEditorPromo, ShowsItsPictureWhileOpenAndPlayOpensTheEditorOnANewLeve
     EXPECT_EQ(DataManager::PlayerData()->userCreatedSource, NavigateToType::LevelCreator_Create);
     EXPECT_FALSE(promo->loadedImage);
     EXPECT_TRUE(PackHighlightEffect::shouldHighlight);
+}
+
+}  // namespace
+
+namespace {
+
+class SharedLevelCells : public CreatorFixture {};
+
+TEST_F(SharedLevelCells, ARowShowsItsCodeItsRatingAndALikeOrDislikeMark) {
+    eng::SceneObject* o = engine->CreateObject("Cell");
+    auto* cell = o->AddComponent<LCNewTableViewCell>();
+    cell->textLevelName = engine->CreateObject("Name", o->transform())->AddComponent<eng::Text>();
+    cell->textRatingsValue = engine->CreateObject("Rating", o->transform())->AddComponent<eng::Text>();
+    cell->imageRatingsIcon = engine->CreateObject("Icon", o->transform())->AddComponent<eng::Image>();
+    cell->iconLike = eng::Resources::Load<eng::Sprite>("GUI/Menus/icon_thumbs_up");
+    cell->iconDislike = eng::Resources::Load<eng::Sprite>("GUI/Menus/icon_thumbs_down");
+    ASSERT_TRUE(cell->iconLike && cell->iconDislike);
+    struct Case {
+        int rating;
+        const char* shown;
+        bool like;
+    } cases[] = {{-3, "-3", false}, {0, "0", true}, {17, "17", true}};
+    for (const Case& c : cases) {
+        LevelCreatorCellData row;
+        row.code = "UCL_WAVE0042";
+        row.rating = c.rating;
+        row.isShared = true;
+        cell->SetData(newList, row);
+        EXPECT_EQ(cell->textLevelName->text(), "WAVE0042");
+        EXPECT_EQ(cell->textRatingsValue->text(), c.shown);
+        EXPECT_EQ(cell->imageRatingsIcon->sprite(), c.like ? cell->iconLike : cell->iconDislike) << c.rating;
+    }
+}
+
+TEST_F(SharedLevelCells, TheCodeFieldsSubmitIsTheDownloadTabsAndLeavingEmptiesIt) {
+    Open(download);
+    eng::InputField* field = download->inputField.Get();
+    field->SetText("SEVEN77");
+    field->onSubmit.Invoke(field->text());
+    EXPECT_EQ(download->enteredCode, "SEVEN77");
+    EXPECT_TRUE(WaitPopup("levelcreator_invalidkey", 3.0));
+    ClosePopups();
+    nav->PopViewController(false);
+    ASSERT_TRUE(RunRealUntil([&] { return Top() == root && Idle(); }));
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(download->enteredCode, "SEVEN77") << "the last code is kept";
 }
 
 }  // namespace
