@@ -109,6 +109,16 @@ void LevelCreatorViewController::ViewDidAppear(bool animated) {
     VLEvents::SetCurrentScreen(VLScreenNames::LevelCreator);
 }
 
+void LevelCreatorViewController::OnDestroy() {
+    // The bar outlives a screen destroyed while it shows; its handler must not call a dead screen.
+    if (TabBarMenuHandler* bar = tabBarMenuHandler.Get(); bar && subscribed_)
+        bar->onTabBarSelectionChanged.Unsubscribe(tabSubscription_);
+    subscribed_ = false;
+    if (PlayerStatsViewController::CurrentBackAction == &externalBackButtonAction)
+        PlayerStatsViewController::CurrentBackAction = nullptr;
+    MGViewController::OnDestroy();
+}
+
 void LevelCreatorTabButton::OnTabButtonClicked() {
     if (TabBarMenuHandler* bar = tabBar.Get()) bar->Select(index);
 }

@@ -38,6 +38,7 @@ public:
     void ViewWillAppear(bool animated) override;
     void ViewWillDisappear(bool animated) override;
     void ViewDidAppear(bool animated) override;
+    void OnDestroy() override;
 
 private:
     MGGUI::MGNavigationController* IdleNavigation() const;

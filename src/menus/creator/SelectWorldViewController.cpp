@@ -110,6 +110,13 @@ void SelectWorldViewController::ViewWillDisappear(bool animated) {
         PlayerStatsViewController::CurrentBackAction = nullptr;
 }
 
+void SelectWorldViewController::OnDestroy() {
+    // The top bar must not keep the back action of a destroyed screen (the editor's scene unloads).
+    if (PlayerStatsViewController::CurrentBackAction == &externalBackButtonAction)
+        PlayerStatsViewController::CurrentBackAction = nullptr;
+    MGViewController::OnDestroy();
+}
+
 void SelectWorldViewController::ViewDidAppear(bool animated) {
     MGViewController::ViewDidAppear(animated);
     VLEvents::SetCurrentScreen(VLScreenNames::SelectWorld);

@@ -34,6 +34,7 @@ public:
     void ViewWillAppear(bool animated) override;
     void ViewWillDisappear(bool animated) override;
     void ViewDidAppear(bool animated) override;
+    void OnDestroy() override;
 
 private:
     eng::Routine SwapBackgroundRoutine(int oldWorld, int newWorld);
