@@ -45,6 +45,12 @@ void DownloadLevelCreatorViewController::Download_EnterCodeValueSubmitted(const 
 void DownloadLevelCreatorViewController::Download_RequestDownloadLevel() {
     MGGUI::MGNavigationController* nav = NavigationController();
     if ((nav && nav->IsInTransition()) || downloadLevelRoutine.IsRunning()) return;
+    // A code typed without the keyboard's submit: the button takes what the field shows, rather
+    // than the code submitted before it.
+    if (eng::InputField* field = inputField.Get(); field && !field->text().empty() && field->text() != enteredCode) {
+        Download_EnterCodeValueSubmitted(field->text());
+        return;
+    }
     if (!LevelUpload::IsLevelCode(RequestedCode())) {
         PopupUtil::Show("levelcreator_invalidkey", true, PopupUtil::Action{});
         return;

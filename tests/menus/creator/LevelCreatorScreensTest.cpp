@@ -215,6 +215,17 @@ TEST_F(SharedLevelCells, ARowShowsItsCodeItsRatingAndALikeOrDislikeMark) {
     }
 }
 
+TEST_F(SharedLevelCells, TheDownloadButtonTakesATypedCodeThatWasNotSubmitted) {
+    server.Reply("GET", "/ucl/download", sptest::LoopbackServer::Response::Json(DownloadReply(LevelText(3), "UCL_TYPED001")));
+    Open(download);
+    download->inputField->SetText("TYPED001");
+    download->Download_RequestDownloadLevel();
+    EXPECT_EQ(download->enteredCode, "TYPED001");
+    ASSERT_TRUE(RunRealUntil([&] { return Top() == selection && Idle(); }, 10.0));
+    ASSERT_EQ(server.Requests("GET", "/ucl/download").size(), 1u);
+    EXPECT_EQ(server.Requests("GET", "/ucl/download")[0].Param("data"), "UCL_TYPED001");
+}
+
 TEST_F(SharedLevelCells, TheCodeFieldsSubmitIsTheDownloadTabsAndLeavingEmptiesIt) {
     Open(download);
     eng::InputField* field = download->inputField.Get();
