@@ -1,6 +1,6 @@
 // The level creator's screens as a player sees them, drawn by OpenGL under Xvfb and written into
 // $SP_SHOT_DIR (the build's screenshots folder without it): the Create tab with shared, own and new
-// slots (creator_create.png), the Download tab with a typed code (creator_download.png), the editor
+// slots (creator_create.png), the New tab's shared levels (creator_new.png), the Download tab with a typed code (creator_download.png), the editor
 // promotion (promo.png) and the world chooser (world_chooser.png). Skips without a display.
 #include <filesystem>
 #include <fstream>
@@ -15,7 +15,9 @@
 #include "menus/creator/LevelCreatorViewController.h"
 #include "menus/creator/LevelEditorPromoViewController.h"
 #include "menus/creator/SelectWorldViewController.h"
+#include "app/WebRequest.h"
 #include "race/RaceFixture.h"
+#include "support/LoopbackServer.h"
 #include "support/Screenshots.h"
 #include "ui_framework/MGNavigationController.h"
 
@@ -70,6 +72,7 @@ protected:
     }
 
     test::ShotWindow shots;
+    sptest::LoopbackServer server;
 };
 
 TEST_F(CreatorEditorScreenShots, CreateDownloadPromoAndWorldChooserAreSeen) {
@@ -91,6 +94,21 @@ TEST_F(CreatorEditorScreenShots, CreateDownloadPromoAndWorldChooserAreSeen) {
     nav->PushViewController(create, true);
     Wait(2.5);
     Look("creator_create.png", 0.2f);
+
+    // The New tab over a loopback server's list.
+    WebRequestBase::server_url() = server.Url();
+    DataLinks::Get().internetReachable = [] { return true; };
+    server.Reply("POST", "/ucl/list", sptest::LoopbackServer::Response::Json(R"({"content":{"views":[
+        {"UclId":"UCL_LOOPY777","CreatorId":"a","RatingScore":42,"TimeStampUTC":1,"AppVersion":"1.0"},
+        {"UclId":"UCL_SPLASH12","CreatorId":"b","RatingScore":7,"TimeStampUTC":2,"AppVersion":"1.0"},
+        {"UclId":"UCL_BELLY001","CreatorId":"c","RatingScore":-3,"TimeStampUTC":3,"AppVersion":"1.0"}]}})"));
+    auto* newTab = Under<LevelCreatorViewController>("MenuCanvas", "LevelCreatorNew");
+    ASSERT_NE(newTab, nullptr);
+    nav->PopAndPushViewController(newTab, true);
+    ASSERT_TRUE(RunRealUntil([&] { return !server.Requests("POST", "/ucl/list").empty(); }, 10.0));
+    Wait(2.0);
+    Look("creator_new.png", 0.2f);
+    WebRequestBase::server_url().clear();
 
     nav->PopAndPushViewController(download, true);
     Wait(1.5);
