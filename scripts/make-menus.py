@@ -370,6 +370,7 @@ def main_menu_screen():
               "objectInputblockOverlay": mm + "/InputBlock", "storeViewController": STORE}]
     comps[0]["buttonWatchToEarn"] = mm + "/WatchVideo"
     comps[0]["timedPackView"] = MENU + "OfferBar"
+    comps[0].update(LEVEL_CREATOR_LINKS)
     children = [
         node("Logo", [rect((0, -175), (760, 150), (0.5, 1))], [
             label("Shadow", "SLIDE PARK", (4, -4), (760, 130), 104, "#0A3D6288"),
@@ -484,7 +485,8 @@ def selection_screen():
                                       "redStartButton": sel + "/RightPanel/StartView/Red",
                                       "goldStartButton": sel + "/RightPanel/StartView/Gold",
                                       "anteAmountLabel": sel + "/RightPanel/StartView/Gold/Ante/Amount",
-                                      "instantBuyCurrencyPopup": INSTANT_BUY}], [
+                                      "instantBuyCurrencyPopup": INSTANT_BUY,
+                                      "selectWorldViewController": MENU + "SelectWorld"}], [
         label("LevelName", "", (0, 108), (560, 48), 32, NAVY),
         marker("CharacterMarker", (-200, -20), sel),
         marker("RideMarker", (-50, -20), sel),
@@ -673,6 +675,31 @@ def place_daily_challenge(objects):
     rewards["components"][0]["dailyChallengeViewController"] = "RewardManager/DailyChallengeReward"
 
 
+# ----------------------------------------------------------------- the level creator (scripts/make-creator.py)
+LC = MENU + "LevelCreator"
+LC_TABS = ("TopRated", "New", "Download", "Create")
+
+
+def place_level_creator():
+    """The level creator's four tab screens, their shared tab bar and the world chooser, linked to each
+    other and to the selection screen."""
+    placed = []
+    for kind in LC_TABS:
+        typ = "DownloadLevelCreatorViewController" if kind == "Download" else "LevelCreatorViewController"
+        links = {"levelCreator%sViewController" % k: LC + k for k in LC_TABS}
+        links.update({"selectionViewController": MENU + "Selection", "selectWorldViewController": MENU + "SelectWorld",
+                      "tabBarMenuHandler": LC + "TabBar"})
+        placed.append({"template": "Templates/LevelCreator/%sScreen" % kind, "name": "LevelCreator" + kind,
+                       "overrides": {".": {typ: links}}})
+    placed.append({"template": "Templates/LevelCreator/TabBar", "name": "LevelCreatorTabBar"})
+    placed.append({"template": "Templates/LevelCreator/SelectWorld", "name": "SelectWorld"})
+    return placed
+
+
+# The main menu pushes the tab screens; the selection screen's start opens the world chooser.
+LEVEL_CREATOR_LINKS = {"levelCreator%sViewController" % k: LC + k for k in LC_TABS}
+
+
 def make_main_menu(data):
     objects = [
         node("SceneInitializer", [{"type": "SceneInitializer", "SceneName": "MainMenu"}]),
@@ -710,6 +737,7 @@ def make_main_menu(data):
                 panel("Card", (0, -30), (600, 420), "panel", [
                     label("Title", "Daily Quests", (0, 160), (520, 50), 40, NAVY),
                     button("Back", MENU + "DailyQuests", "Back", (0, -140), (220, 70), "orange", "Back", 28)])]),
+            *place_level_creator(),
             {"template": "Templates/Menus/TopBar", "name": "TopBar",
              "components": [{"type": "PlayerStatsViewController", "navController": MENU + "MenuNavigation",
                              "textGoldAmount": MENU + "TopBar/Gold/Amount",
@@ -730,7 +758,9 @@ def make_main_menu(data):
                          "backgroundPanel": "RewardManager/Background",
                          "backgroundInEffects": ["RewardManager/Background/FadeIn"],
                          "backgroundOutEffects": ["RewardManager/Background/FadeOut"],
-                         "rewardViewController": "RewardManager/RewardPopup", **reward_screens("RewardManager/")}]},
+                         "rewardViewController": "RewardManager/RewardPopup", **reward_screens("RewardManager/"),
+                         "levelEditorTeaseViewController": "RewardManager/LevelEditorPromo"}],
+         "children": [{"template": "Templates/LevelCreator/LevelEditorPromo", "name": "LevelEditorPromo"}]},
     ]
     place_daily_challenge(objects)
     write("Scenes/MainMenu.scene.json", {

@@ -1,0 +1,3 @@
+#include "tracks/creator/SharedLevelRecords.h"
+
+std::string ListLevelRequest::ToJsonText() const { return eng::Json::ToJson(*this); }
