@@ -652,7 +652,7 @@ def place_daily_challenge(objects):
     canvas = next(o for o in objects if o.get("name") == MENU[:-1])
     kids = canvas["children"]
     at = next(i for i, k in enumerate(kids) if k.get("name") == "TopBar")
-    popup = {".": {"PopupReplayViewController": {"instantBuyCurrencyScreen": MENU + "ShortfallPopup"}}}
+    popup = {".": {"PopupReplayViewController": {"instantBuyCurrencyScreen": INSTANT_BUY}}}
     kids[at:at] = [
         {"template": dc + "DailyChallengeScreen", "name": "DailyChallenge",
          "overrides": {".": {"DailyChallengeViewController": {
