@@ -278,7 +278,7 @@ def editor_screen():
     vc = {"type": "LevelEditorViewController", "playFallbackTransitionUnscaled": True,
           "TutorialObjects": [ME + "/Tutorial"], "EditorCamera": "EditorCamera", "InputArea": ME + "/InputArea",
           "PaletteScrollView": ME + "/Palette", "Manipulator": ME + "/Manipulator", "DeleteButton": ME + "/Delete",
-          "textAmountLeftValue": ME + "/TopBar/Counter/Value"}
+          "textAmountLeftValue": ME + "/TopBar/Counter/Value", "selectWorldViewController": CANVAS + "/SelectWorld"}
     return ui("LevelEditor", rect((0, 0), (1, 1)), [{"type": "CanvasGroup"}, vc],
               [input_area, manipulator(), palette(), top_bar(), delete, tutorial()])
 
@@ -351,7 +351,9 @@ def scene():
                 {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
                  "matchWidthOrHeight": 0.5},
                 {"type": "GraphicRaycaster"}],
-             "children": [editor_screen()]},
+             # The world button's chooser, the level creator's (scripts/make-creator.py), swapping the backdrop here.
+             "children": [editor_screen(),
+                          {"template": "Templates/LevelCreator/SelectWorld", "name": "SelectWorld", "active": False}]},
         ]}
 
 

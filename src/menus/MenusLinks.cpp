@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "engine/audio/AudioSystem.h"
+#include "menus/creator/SelectWorldViewController.h"
 #include "menus/main/MainMenuViewController.h"
 #include "menus/main/PlayerStatsViewController.h"
 #include "menus/settings/SettingsViewController.h"
@@ -10,9 +11,17 @@
 #include "online/dailychallenge/DailyChallengeLinks.h"
 #include "race/rider/MenuCharacterRideInitialization.h"
 #include "race/RaceLinks.h"
+#include "tracks/TrackHooks.h"
 #include "ui_framework/MGControls.h"
 
 void MenusLinks::Install() {
+    // The level editor's world button opens the level creator's world chooser in its editor form.
+    TrackHooks::Get().prepareEditorWorldChooser = [](MGGUI::MGViewController* chooser) {
+        auto* select = dynamic_cast<SelectWorldViewController*>(chooser);
+        if (!select) return false;
+        select->SetValues(SelectWorldViewController::SelectWorldType::Level_Editor);
+        return true;
+    };
     RaceLinks& race = RaceLinks::Get();
     race.enableSettingsBackButton = [](MGGUI::MGViewController* screen, bool enable) {
         if (auto* settings = dynamic_cast<SettingsViewController*>(screen)) settings->EnableBackButton(enable);

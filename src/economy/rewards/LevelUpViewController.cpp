@@ -29,7 +29,11 @@ void LevelUpViewController::ShowLevelUp() {
     DailyChallengeLeague oldLeague = leagues.GetLeagueUnlockedForLevel(previous);
     if (dailyChallengeContainer) dailyChallengeContainer->SetActive(newLeague != oldLeague);
     if (newLeague == oldLeague) return;
-    DailyChallengeController::SetLeague(newLeague);
+    // Without a controller (no daily challenge started yet) the plain selection is all there is.
+    if (DailyChallengeController::Exists())
+        DailyChallengeController::Instance()->SetLeague(newLeague);
+    else
+        DailyChallengeController::League = newLeague;
     if (leagueUnlockedText)
         leagueUnlockedText->SetText(eng::Str::Format(
             MGLocalization::GetTranslation("league_unlocked"),
