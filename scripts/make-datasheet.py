@@ -593,7 +593,7 @@ TEXTS = {
     "recommended_subtitle_txt": ("Recommended", "Empfohlen"),
     "special_ride_txt": ("Special ride", "Spezialgefährt"),
     "league_requirement": ("Unlocks at level {0}", "Ab Level {0}"),
-    "league_unlocked": ("League unlocked!", "Liga freigeschaltet!"),
+    "league_unlocked": ("{0} unlocked!", "{0} freigeschaltet!"),
     "your_rank_plus_number": ("Your rank: {0}", "Dein Rang: {0}"),
     "rate_popup_ratebutton": ("Rate", "Bewerten"),
     "notification_dailybonus_message": ("Your daily bonus is waiting!", "Dein täglicher Bonus wartet!"),
