@@ -2,6 +2,9 @@
 // watched to the end, the best time, and the diamond shortfall's two popups.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "OffersTestEnv.h"
 #include "economy/offers/IAPInstantBuyCurrencyPopupView.h"
 #include "economy/offers/IAPStoreView.h"
@@ -10,6 +13,7 @@
 #include "data/DataSettingsModel.h"
 #include "data/ParsedDataSheet.h"
 #include "engine/data/DateTime.h"
+#include "profile/PlayerData.h"
 #include "race/GameController.h"
 #include "services/NubraAds.h"
 
@@ -92,6 +96,24 @@ TEST_F(PowerupOffer, OneSlotIsFreeForAVideoWatchedToTheEnd) {
     // Later availability answers leave the screen as it is.
     screen->SetAdAvailable(false);
     EXPECT_TRUE(screen->isVideoAvailable);
+}
+
+// Showing the screen only reads the game's state: the profile in use stays, and no new-version free
+// super turbo turns up in it while the screen waits for its video.
+TEST_F(PowerupOffer, ShowingTheScreenKeepsTheProfileInUse) {
+    const PlayerData* profile = &Profile();
+    Appear();
+    screen->SetAdAvailable(true);
+    // Loads run on worker threads: frames for a while of real time, not only of game time.
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+    while (std::chrono::steady_clock::now() < end && &Profile() == profile) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Frames(10);
+    EXPECT_EQ(&Profile(), profile);
+    EXPECT_EQ(Profile().Powerups.GetPowerupCount("PU_SuperTurbo"), 0);
+    EXPECT_FALSE(Profile().HasUsedFreeTurboThisGameversion);
 }
 
 TEST_F(PowerupOffer, NoVideoSlotWhenTheSheetSwitchesItOff) {

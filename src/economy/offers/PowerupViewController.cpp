@@ -158,7 +158,9 @@ void PowerupViewController::UpdateValues() {
     eng::SceneObject* best = highscoreRootObj.Get();
     if (!best || !p) return;
     float fastest = p->LevelScores.GetLevelFastestTimeById(p->selectedLevelIndex);
-    GameController* gc = GameController::Instance();
+    // Only read: asking Instance() would make a controller where there is none, and a new one loads the
+    // local profile over the one in use (granting its free super turbo).
+    GameController* gc = GameController::Exists() ? GameController::Instance() : nullptr;
     bool daily = gc && gc->GameMode == ::GameMode::DailyChallenge;
     bool show = fastest != FLT_MAX && !daily;
     best->SetActive(show);
