@@ -220,9 +220,20 @@ def dim(alpha="AA"):
     return node("Dim", [full(), image(INGAME + "panel.png", NAVY + alpha, raycast=True)])
 
 
+def mark_optional(n):
+    """The menu scene's rule: components above the lowest layers are optional, so test programs that
+    link only those load the scenes placing these templates without them."""
+    import importlib.util
+    found = importlib.util.spec_from_file_location("make_menus", os.path.join(os.path.dirname(__file__), "make-menus.py"))
+    menus = importlib.util.module_from_spec(found)
+    found.loader.exec_module(menus)
+    menus.mark_optional(n)
+
+
 def template(rel, root, comment):
     root = dict(root)
     root["//"] = comment
+    mark_optional(root)
     write_json("Templates/Economy/" + rel + ".template.json", root)
 
 

@@ -526,12 +526,21 @@ def layout(n, depth=0):
 
 
 def templates():
+    import importlib.util
+    found = importlib.util.spec_from_file_location("make_menus", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                             "make-menus.py"))
+    menus = importlib.util.module_from_spec(found)
+    found.loader.exec_module(menus)
     folder = os.path.join(ROOT, "Templates", "Economy")
     os.makedirs(folder, exist_ok=True)
     for name, build in (("RewardsLevelUp", level_up), ("RewardsChest", chest_screen),
                         ("RewardsDailyBonus", daily_bonus), ("RewardsPrizeWheel", prize_wheel)):
+        root = build()
+        # As in the menu scene: components above the lowest layers are optional, so test programs
+        # that link only those load the scenes placing these screens without them.
+        menus.mark_optional(root)
         with open(os.path.join(folder, name + ".template.json"), "w", encoding="utf-8") as f:
-            f.write(layout(build()) + "\n")
+            f.write(layout(root) + "\n")
 
 
 if __name__ == "__main__":

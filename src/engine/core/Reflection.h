@@ -442,7 +442,7 @@ T* ResolveObject(const JsonData& j, const FieldContext& ctx, bool& ok) {
         return o;
     } else {
         T* c = o->GetComponent<T>();
-        if (!c) {
+        if (!c && !o->lacksOptionalComponent()) {
             ctx.Error("object '" + path + "' has no component of the referenced type");
             ok = false;
         }

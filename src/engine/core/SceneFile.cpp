@@ -376,6 +376,7 @@ struct SceneBuilder::Impl {
         if (!info && spec.optional) {
             Log::Infof("SceneLoader", "{}: optional component type '{}' is not in this program", where.Str(),
                        spec.type);
+            o->SetLacksOptionalComponent();
             return nullptr;
         }
         if (!info) {

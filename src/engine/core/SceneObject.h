@@ -36,6 +36,10 @@ public:
     void SetStatic(bool s) { static_ = s; }
 
     bool activeSelf() const { return activeSelf_; }
+    // A scene file gave it a component of a type this program does not have ("optional"): a reference
+    // to a component of that object is then left empty without an error.
+    bool lacksOptionalComponent() const { return lacksOptionalComponent_; }
+    void SetLacksOptionalComponent() { lacksOptionalComponent_ = true; }
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
@@ -104,6 +108,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool lacksOptionalComponent_ = false;
     bool static_ = false;
     bool awakeDeferred_ = false;
     Transform* transform_ = nullptr;
