@@ -1,6 +1,7 @@
 #include "menus/main/PlayerStatsViewController.h"
 
 #include "app/GUIUtil.h"
+#include "economy/offers/LimitedTimeOfferView.h"
 #include "economy/store/StoreScreenLinks.h"
 #include "economy/store/StoreViewController.h"
 #include "engine/core/Log.h"
@@ -67,6 +68,7 @@ void PlayerStatsViewController::UpdateUserCurrencyDataValues(int playerGold, int
 void PlayerStatsViewController::GoToStore(int navigateToType) {
     MGGUI::MGNavigationController* nav = navController.Get();
     if (nav && nav->IsInTransition()) return;
+    if (LimitedTimeOfferView* bar = timedPackView.Get()) bar->Hide();
     StoreViewController* store = storeViewController.Get();
     if (!store || !nav) {
         eng::Log::Error(kSrc, "No store screen to open (section " + std::to_string(navigateToType) + ")");
@@ -125,6 +127,7 @@ ENG_REFLECT {
         .Base<MGGUI::MGViewController>()
         .Field("navController", &P::navController)
         .Field("storeViewController", &P::storeViewController)
+        .Field("timedPackView", &P::timedPackView)
         .Field("textGoldAmount", &P::textGoldAmount)
         .Field("textDiamondAmount", &P::textDiamondAmount)
         .Field("textLevelNumber", &P::textLevelNumber)

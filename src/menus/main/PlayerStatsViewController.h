@@ -19,6 +19,7 @@ class MGEffectsGroup;
 }  // namespace MGGUI
 
 class StoreViewController;
+class LimitedTimeOfferView;
 
 class PlayerStatsViewController : public MGGUI::MGViewController {
 public:
@@ -31,6 +32,8 @@ public:
 
     eng::Ref<MGGUI::MGNavigationController> navController;
     eng::Ref<StoreViewController> storeViewController;
+    // The bar of limited-time offers, hidden when the top bar opens the store; may be unset.
+    eng::Ref<LimitedTimeOfferView> timedPackView;
     eng::Ref<eng::Text> textGoldAmount, textDiamondAmount, textLevelNumber;
     eng::Ref<eng::Image> progressBarFiller;
     eng::Ref<eng::CanvasGroup> buttonBack;
