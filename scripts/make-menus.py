@@ -586,7 +586,8 @@ def level_selection_screen():
     return {"template": "Templates/WorldMap/LevelSelection", "name": "LevelSelection",
             "overrides": {".": {"LevelSelectionViewController": {
                 "selectionViewController": MENU + "Selection", "buyDiamondPopupView": INSTANT_BUY,
-                "storeViewController": STORE}}}}
+                "storeViewController": STORE, "storeIAPPopupView": STORE_OFFER, "packIAPPopupView": MENU + "PackOffer",
+                "timedPackView": MENU + "OfferBar"}}}}
 
 
 # ----------------------------------------------------------------- the store (templates by scripts/make-store.py)

@@ -36,6 +36,7 @@
 #include "profile/ProfileServices.h"
 #include "race/GameController.h"
 #include "race/LevelManager.h"
+#include "tracks/editor/LevelEditorViewController.h"
 #include "services/NubraServices.h"
 #include "support/GameStatics.h"
 #include "support/UiTestUtil.h"
@@ -171,11 +172,16 @@ TEST_F(EditorMenuRoad, FromTheMainMenuThroughTheCreatorAndTheWorldChooserToTheEd
         return (engine->sceneManager().IsSceneLoaded("LevelEditor") && LevelManager::Exists()) || log.Contains(missing);
     }, 30.0);
     ASSERT_TRUE(reached);
+    ASSERT_FALSE(log.Contains(missing));
     EXPECT_FALSE(engine->sceneManager().IsSceneLoaded("MainMenu"));
     EXPECT_EQ(DataManager::PlayerData()->selectedLocalTrackName, "");
-    if (LevelManager::Exists()) {
-        EXPECT_TRUE(LevelManager::Instance()->isLevelEditor);
-    }
+    ASSERT_TRUE(LevelManager::Exists());
+    EXPECT_TRUE(LevelManager::Instance()->isLevelEditor);
+    // The editor screen is pushed on the new level.
+    EXPECT_TRUE(RunRealUntil([&] {
+        LevelEditorViewController* s = LevelEditorViewController::SceneInstance();
+        return s && s->gameObject()->activeInHierarchy() && log.Contains("editing \"TEMPLATE\"");
+    }, 60.0)) << "the editor never opened \"TEMPLATE\"";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/VLResources.h"
 #include "data/DataStoreModels.h"
 #include "data/ParsedDataSheet.h"
+#include "economy/store/PictureListAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/data/JsonTree.h"
@@ -23,35 +24,12 @@ Sex SelectedGender() {
     return p ? p->CharacterSkinSelections.GetSelectedGender() : Sex::Male;
 }
 
-std::shared_ptr<eng::Sprite> LoadPicture(const eng::Json::Tree& group, const char* key, const std::string& where) {
-    auto it = group.find(key);
-    if (it == group.end() || it->is_null()) return nullptr;
-    if (!it->is_string()) {
-        eng::Log::Errorf(kSource, "{}: \"{}\" is not a resource path", where, key);
-        return nullptr;
-    }
-    return eng::Resources::Load<eng::Sprite>(it->get<std::string>());
-}
-
 std::shared_ptr<PackIcons> ReadAsset(const eng::AssetSource& s) {
-    eng::Json::Tree j;
-    std::string error;
-    if (!eng::Json::Parse(s.bytes, j, &error) || !j.is_object()) {
-        eng::Log::Errorf(kSource, "{}: not a JSON object {}", s.path, error);
-        return nullptr;
-    }
     auto asset = std::make_shared<PackIcons>();
-    auto list = j.find("Sprites");
-    if (list == j.end() || !list->is_array()) {
-        eng::Log::Errorf(kSource, "{}: no \"Sprites\" list", s.path);
-        return asset;
-    }
-    size_t index = 0;
-    for (const auto& g : *list) {
-        std::string where = s.path + ": Sprites[" + std::to_string(index++) + "]";
+    bool read = PictureListAsset::ForEachEntry(s, kSource, "Sprites", [&](const eng::Json::Tree& g, const std::string& where) {
         if (!g.is_object() || !g.contains("packId") || !g["packId"].is_number_integer()) {
             eng::Log::Errorf(kSource, "{} has no pack id", where);
-            continue;
+            return;
         }
         PackSpriteGroup group;
         group.packId = g["packId"].get<int>();
@@ -63,11 +41,11 @@ std::shared_ptr<PackIcons> ReadAsset(const eng::AssetSource& s) {
             else
                 eng::Log::Errorf(kSource, "{} names no gender", where);
         }
-        group.thumb = LoadPicture(g, "thumb", where);
-        group.banner = LoadPicture(g, "banner", where);
+        group.thumb = PictureListAsset::LoadPicture(g, "thumb", where, kSource);
+        group.banner = PictureListAsset::LoadPicture(g, "banner", where, kSource);
         asset->Sprites.push_back(std::move(group));
-    }
-    return asset;
+    });
+    return read ? asset : nullptr;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "data/DataStoreModels.h"
 #include "data/ParsedDataSheet.h"
 #include "economy/offers/IAPInstantBuyCurrencyPopupView.h"
+#include "economy/offers/IAPPackView.h"
 #include "economy/offers/IAPStoreView.h"
+#include "economy/offers/LimitedTimeOfferView.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/data/RemoteSettings.h"
@@ -16,6 +18,7 @@
 #include "menus/worldmap/WorldLevelNode.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
+#include "race/PreviewModeHandler.h"
 #include "race/tutorial/Tutorial.h"
 #include "services/VLEvents.h"
 #include "services/VLScreenNames.h"
@@ -93,6 +96,7 @@ void LevelSelectionViewController::NavigateToRideSelectForNormalLevel() {
     if (GameController::Exists()) GameController::Instance()->HideWorldmapView();
     selection->SetSelection(LevelSelectionType::Normal, SelectionType::Ride);
     nav->PushViewController(selection, true);
+    HideOfferBar();
 }
 
 void LevelSelectionViewController::NavigateToRideSelect() {
@@ -102,6 +106,7 @@ void LevelSelectionViewController::NavigateToRideSelect() {
     if (!selection) return;
     selection->SetSelection(LevelSelectionType::None, SelectionType::Ride);
     nav->PushViewController(selection, true);
+    HideOfferBar();
 }
 
 void LevelSelectionViewController::OnGoToStoreDiamonds(int diamondCost) {
@@ -174,6 +179,7 @@ void LevelSelectionViewController::ViewDidAppear(bool animated) {
         p->navigateToToken = NavigateToType::None;
         MGGUI::MGNavigationController* nav = NavigationController();
         if (MGGUI::MGViewController* store = storeViewController.Get(); nav && store) nav->PushViewController(store, true);
+        HideOfferBar();
         StartRoutine(TeaseRoutine());
         if (eng::CanvasGroup* panel = ViewControllerPanel()) panel->SetAlpha(1.0f);
     } else {
@@ -191,6 +197,20 @@ void LevelSelectionViewController::ViewWillDisappear(bool animated) {
         isShowingBottomUI = false;
     }
     if (!IsShowingPopup && GameController::Exists()) GameController::Instance()->HideWorldmapView();
+    if (!isNavigatingToMainMenu) HideOfferBar();
+}
+
+void LevelSelectionViewController::HideOfferBar() {
+    if (LimitedTimeOfferView* bar = timedPackView.Get()) bar->Hide();
+}
+
+void LevelSelectionViewController::ShowTimeOffer() {
+    LimitedTimeOfferView* bar = timedPackView.Get();
+    if (!bar || bar->IsShowing() || IsShowingPopup) return;
+    ::PlayerData* p = GameController::PlayerData();
+    NavigateToType token = p ? p->navigateToToken : NavigateToType::None;
+    if (token != NavigateToType::None && token != NavigateToType::Worldmap) return;
+    bar->ShowButtons();
 }
 
 eng::Routine LevelSelectionViewController::TutorialUnlockRoutine() {
@@ -200,6 +220,7 @@ eng::Routine LevelSelectionViewController::TutorialUnlockRoutine() {
 
 eng::Routine LevelSelectionViewController::TeaseRoutine() {
     co_await eng::WaitSeconds{kTeaseDelay};
+    if (!PreviewModeHandler::IsShowingPreviewScreen) ShowTimeOffer();
     ::PlayerData* p = GameController::PlayerData();
     if (!p || p->navigateToTokenTwo != NavigateToType::Worldmap_From_Game) co_return;
     p->navigateToTokenTwo = NavigateToType::None;
@@ -235,6 +256,8 @@ ENG_REFLECT {
         .Field("storeViewController", &L::storeViewController)
         .Field("selectionViewController", &L::selectionViewController)
         .Field("storeIAPPopupView", &L::storeIAPPopupView)
+        .Field("packIAPPopupView", &L::packIAPPopupView)
+        .Field("timedPackView", &L::timedPackView)
         .Field("buyDiamondPopupView", &L::buyDiamondPopupView)
         .Method("OnPlayButtonClick", &L::OnPlayButtonClick)
         .Method("NavigateToRideSelect", &L::NavigateToRideSelect)

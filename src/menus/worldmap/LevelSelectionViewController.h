@@ -15,6 +15,8 @@ class WorldLevelNode;
 class SelectionViewController;
 class IAPStoreView;
 class IAPInstantBuyCurrencyPopupView;
+class IAPPackView;
+class LimitedTimeOfferView;
 
 class LevelSelectionViewController : public MGGUI::MGViewController {
 public:
@@ -30,6 +32,8 @@ public:
     eng::Ref<SelectionViewController> selectionViewController;
     eng::Ref<IAPStoreView> storeIAPPopupView;
     eng::Ref<IAPInstantBuyCurrencyPopupView> buyDiamondPopupView;
+    eng::Ref<IAPPackView> packIAPPopupView;
+    eng::Ref<LimitedTimeOfferView> timedPackView;
 
     bool IsShowingPopup = false;
     std::function<void()> externalBackButtonAction;
@@ -43,6 +47,8 @@ public:
     void OnPlayButtonClick() { NavigateToRideSelectForNormalLevel(); }
     void NavigateToRideSelect();
     void OnGoToStoreDiamonds(int diamondCost);
+    // The offer bar shows when the map rests with no popup and nothing to navigate to.
+    void ShowTimeOffer();
     void OnExternalBackButtonClick();
     void Back() override;
 
@@ -54,6 +60,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void HideOfferBar();
     bool BackAllowed();
     void ReadRemoteSettings();
     eng::Routine OpenRideSelectionAfterDelay(float delay);
