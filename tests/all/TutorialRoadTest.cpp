@@ -30,6 +30,7 @@
 #include "data/DataServices.h"
 #include "economy/EconomyServices.h"
 #include "economy/offers/RaceEconomyLinks.h"
+#include "economy/rewards/RewardManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -486,7 +487,7 @@ TEST_P(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     engine->RunSeconds(0.5);
     const std::string powerup = "IngameCanvas/Screens/Powerups/Slot0/Buy";
     EXPECT_TRUE(HoleCoversObject("step_14", powerup)) << "the step 14 cut-out misses the turbo's buy button";
-    Look(14, {At(powerup)}, {At("IngameCanvas/Screens/Powerups/Title"), At("IngameCanvas/Screens/Powerups/Slot0/Icon")});
+    Look(14, {At(powerup)}, {At("IngameCanvas/Screens/Powerups/Title"), At("IngameCanvas/Screens/Powerups/Slot0/Picture")});
     int diamondsBefore = DataManager::PlayerData()->Currencies.currencyData.diamondAmount;
     ASSERT_TRUE(test::TapObject(*engine, powerup));
     ASSERT_TRUE(RunRealUntil([&] { return !Shows("step_14"); }, 5));
@@ -538,6 +539,23 @@ TEST_P(TutorialRoad, ANewPlayerIsLedFromTheFirstRunScreenIntoTheGuidedRaces) {
     auto* results = engine->Find("IngameCanvas/Screens/ResultsNormal")->GetComponent<ResultsViewController>();
     ASSERT_TRUE(results);
     ASSERT_TRUE(RunRealUntil([&] { return results->didCheckLevelUp; }, 30)) << "the results never finished counting";
+    engine->RunSeconds(0.5);
+    // The two races' experience makes a level: its screen and the level's rewards come over the
+    // results first, each taken away by its button.
+    auto shows = [&](const std::string& path) {
+        eng::SceneObject* o = engine->Find(path);
+        return o && o->activeInHierarchy();
+    };
+    for (const std::string& button : {std::string("RewardManager/LevelUp/Card/Continue"),
+                                      std::string("RewardManager/RewardPopup/Card/OkButton")}) {
+        if (!RunRealUntil([&] { return shows(button); }, 3)) continue;
+        engine->RunSeconds(1.0);
+        ASSERT_TRUE(test::TapObject(*engine, button));
+        ASSERT_TRUE(RunRealUntil([&] { return !shows(button); }, 10)) << button << " never left";
+    }
+    auto* rewards = engine->Find("RewardManager") ? engine->Find("RewardManager")->GetComponent<RewardManager>() : nullptr;
+    ASSERT_TRUE(RunRealUntil([&] { return !rewards || !rewards->RewardScreenIsShowing(); }, 10))
+        << "the reward screens never left the results";
     engine->RunSeconds(0.5);
     ASSERT_TRUE(test::TapObject(*engine, home));
     ASSERT_TRUE(RunRealUntil([] { return MGSceneManager::IsActiveScene("MainMenu"); }, 60))

@@ -108,13 +108,14 @@ TEST_F(ShellFlowTest, ThePopupSceneHasAScreenForEveryPopupTheGameShowsAndItsButt
     ASSERT_TRUE(RunToMenu());
     PopupController* controller = PopupController::Instance();
     ASSERT_NE(controller, nullptr);
+    // "FacebookConnectRewardPreview" is the economy's own popup, looked at by the economy's tests.
     for (const char* id :
          {"error_nointernet", "error_generic", "iap_error_savefailed", "iap_error_purchasingunavailable",
           "iap_error_existingpurchasepending", "iap_error_productunavailable", "purchase_notenoughdiamonds",
           "purchase_notenoughgold", "PopupVIPSubscription", "PopupSkipTutorial", "PopupRateLevel", "share_warning",
           "PopupLevelSaved", "PopupUCLAppUpdate", "levelcreator_downloading", "levelcreator_invalidkey",
           "levelcreator_levelnotfound", "PopupAppUpdate", "multiplayer_loading_match_list",
-          "FacebookConnectRewardPreview", "PopupReplaceQuest", "PopupPlayLevelBefore", "social_logging_in",
+          "PopupReplaceQuest", "PopupPlayLevelBefore", "social_logging_in",
           "facebook_login_failed", "facebook_login_success", "FacebookConnectRewardGive", "downloading_match_with_x",
           "dailychallenge_ended", "failed_download_ghost"})
         EXPECT_NE(controller->GetPopupViewController(id), nullptr) << id;
