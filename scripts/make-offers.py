@@ -312,7 +312,7 @@ def special_offer_template():
     vc = {"type": "ResultsSpecialOfferViewController", "playFallbackTransitionUnscaled": True,
           "diamondIconSprite": INGAME + "diamond.png", "goldIconSprite": INGAME + "coin.png",
           "goldText": "Balances/Gold", "diamondsText": "Balances/Diamonds", "giftPanels": panels}
-    template("OffersSpecialOffer", node("SpecialOffer", [full(), {"type": "CanvasGroup"}, vc], kids, active=False),
+    template("OffersResultsOffer", node("SpecialOffer", [full(), {"type": "CanvasGroup"}, vc], kids, active=False),
              "The special offer after a race: a gift, the next locked rider and the next locked ride, each for "
              "its price or a video; Next leaves for the menu. The placing scene sets its instant-buy popup.")
 

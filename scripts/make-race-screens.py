@@ -737,7 +737,7 @@ def place_offers():
     popups = {"instantBuyDiamondsView": SCREENS + "/InstantBuyDiamonds", "storeIAPPopupView": SCREENS + "/StoreOffer"}
     return [{"template": "Templates/Economy/OffersPowerups", "name": "Powerups",
              "overrides": {".": {"PowerupViewController": popups}}},
-            {"template": "Templates/Economy/OffersSpecialOffer", "name": "SpecialOffer",
+            {"template": "Templates/Economy/OffersResultsOffer", "name": "SpecialOffer",
              "overrides": {".": {"ResultsSpecialOfferViewController": {
                  "instantBuyCurrencyPopup": SCREENS + "/InstantBuyDiamonds"}}}}]
 

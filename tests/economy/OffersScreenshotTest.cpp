@@ -145,7 +145,7 @@ TEST_F(OffersScreenshot, TheOffersAreSeen) {
     }
     powerups->gameObject()->SetActive(false);
 
-    auto* offer = ShowOverMenu<ResultsSpecialOfferViewController>("Templates/Economy/OffersSpecialOffer");
+    auto* offer = ShowOverMenu<ResultsSpecialOfferViewController>("Templates/Economy/OffersResultsOffer");
     ASSERT_NE(offer, nullptr);
     offer->UpdateGiftPanelAds(true);
     Wait(1.5);  // the riders' and rides' pictures load

@@ -26,7 +26,7 @@ class SpecialOffer : public OffersTest {
 protected:
     void SetUp() override {
         OffersTest::SetUp();
-        root = Place("Templates/Economy/OffersSpecialOffer");
+        root = Place("Templates/Economy/OffersResultsOffer");
         ASSERT_NE(root, nullptr);
         screen = root->GetComponent<ResultsSpecialOfferViewController>();
         popup = engine->CreateObject("InstantBuy", canvas->transform())->AddComponent<IAPInstantBuyCurrencyPopupView>();
