@@ -105,12 +105,14 @@ public:
 
     // ---- the race's ante and payout ----
     // The selection screen took the ante for the race about to start; retries, rewatches and observed
-    // races take none. Cleared when the payout is claimed or a new race is matched.
+    // races take none. Cleared when the payout is claimed, a new race is matched or a ghost is watched.
     void SetAnteTakenForRace(bool taken) { anteTakenForRace = taken; }
     bool AnteTakenForRace() const { return anteTakenForRace; }
-    // True once per race inserted: the display pays out only when it gets true. `anteTaken` gets
-    // whether that race's ante was taken (its jackpot is owed), and the ante counts as spent.
+    // True once per race inserted: only that claim can owe a jackpot. `anteTaken` gets whether that
+    // race's ante was taken (its jackpot is owed), and the ante counts as spent.
     bool ClaimRacePayout(bool* anteTaken = nullptr);
+    // The claim would owe a jackpot now: the race is unclaimed and its ante was taken.
+    bool JackpotOwed() const { return !racePayoutClaimed && anteTakenForRace; }
 
     // Own ghosts of the best score sent per league this run.
     const std::map<DailyChallengeLeague, GhostBytes>& CachedOwnHighscoreGhostData() const {

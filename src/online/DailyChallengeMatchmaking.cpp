@@ -226,9 +226,17 @@ eng::Routine DailyChallengeController::GetGhostRoutine(std::string otherUserId,
         if (ghostCallback) ghostCallback(cachedDownloadedGhostData.ByteCode);
         co_return;
     }
+    // A failed download leaves no ghost to race: neither a user paired with other bytes nor bytes
+    // that a race started after the failure would take for this user's. The caller hears of every
+    // failure, so its waiting popup closes.
+    auto fail = [this, &ghostCallback] {
+        cachedDownloadedGhostData = DownloadedGhostData{};
+        getGhostRoutine = {};
+        if (ghostCallback) ghostCallback(std::nullopt);
+    };
     if (!Online()) {
         eng::Log::Warn(kSrc, "Unable to download ghost data, user is not connected!");
-        getGhostRoutine = {};
+        fail();
         co_return;
     }
     if (retrievingDailyChallengeRoutine.IsRunning()) {
@@ -246,13 +254,6 @@ eng::Routine DailyChallengeController::GetGhostRoutine(std::string otherUserId,
     auto wait = request->Wait();
     co_await wait;
     auto response = request->GetResponse();
-    // A failed download leaves no ghost to race: neither a user paired with other bytes nor bytes
-    // that a race started after the failure would take for this user's.
-    auto fail = [this, &ghostCallback] {
-        cachedDownloadedGhostData = DownloadedGhostData{};
-        getGhostRoutine = {};
-        if (ghostCallback) ghostCallback(std::nullopt);
-    };
     if (!response) {
         fail();
         co_return;

@@ -87,6 +87,11 @@ protected:
             return std::optional<DailyChallengeRacer>(r);
         };
         s.submitLeaderboardScore = [](float) {};
+        // The race was started with its ante taken: its jackpot is owed.
+        s.jackpotOwed = [] { return true; };
+        s.claimRacePayout = [](bool* owed) {
+            if (owed) *owed = true;
+        };
         IngameDailyChallengeData::override = s;
         ghost = StoredGhost("Level_1_1");
         RaceLinks::Get().dailyChallenge.GhostData = [this] { return std::optional<GhostBytes>(ghost); };

@@ -219,6 +219,8 @@ TEST_F(DailyChallengeGhosts, FailedDownloadsCallBackOnceWithNothing) {
         const char* log;
     };
     const Case cases[] = {
+        // Offline: the caller still hears of it, so its waiting popup closes.
+        {"offline", [this](DCServer&) { online = false; }, "Unable to download ghost data, user is not connected!"},
         {"invalid day", [](DCServer& s) { s.Fail("dailychallenge/downloadghostdata", "invalid_day", 1); }, ""},
         {"unknown user", [](DCServer&) {}, ""},
         {"empty ghost", [](DCServer& s) { s.Edit([](DCServer::State& st) { st.ghosts["u8"] = ""; }); },
@@ -228,6 +230,7 @@ TEST_F(DailyChallengeGhosts, FailedDownloadsCallBackOnceWithNothing) {
          "The downloaded ghost is refused"},
     };
     for (const auto& c : cases) {
+        online = true;
         dcServer.HealAll();
         dcServer.Edit([](DCServer::State& st) { st.ghosts.erase("u8"); });
         DCAccess::SetCachedGhost(DC(), "u1", GhostBytesOf(2));
@@ -241,18 +244,9 @@ TEST_F(DailyChallengeGhosts, FailedDownloadsCallBackOnceWithNothing) {
         EXPECT_EQ(DCAccess::CachedGhost(DC()).UserId, "") << c.name;
         EXPECT_EQ(DC().GhostData(), std::nullopt) << c.name << ": no earlier bytes to race";
         if (*c.log) {
-            EXPECT_TRUE(log.Contains(eng::LogLevel::Error, c.log)) << c.name;
+            EXPECT_TRUE(log.Contains(c.log)) << c.name;
         }
     }
-}
-
-TEST_F(DailyChallengeGhosts, OfflineWithoutCacheCallsNothingBack) {
-    online = false;
-    eng::LogCapture log;
-    auto got = Ghost("u8");
-    Settle(0.3);
-    EXPECT_EQ(got->calls, 0);
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Unable to download ghost data, user is not connected!"));
 }
 
 class DailyChallengeScores : public DailyChallengeMatchmaking {

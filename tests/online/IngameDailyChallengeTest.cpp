@@ -43,6 +43,13 @@ protected:
         source.ownPlayer = [this] { return ownPlayer; };
         source.otherPlayer = [this] { return otherPlayer; };
         source.submitLeaderboardScore = [this](float s) { submitted.push_back(s); };
+        // The challenge's ante flag as the controller keeps it: the race's first claim owes the jackpot.
+        source.jackpotOwed = [this] { return anteTaken && !claimed; };
+        source.claimRacePayout = [this](bool* owed) {
+            if (owed) *owed = anteTaken && !claimed;
+            claimed = true;
+            anteTaken = false;
+        };
         IngameDailyChallengeData::override = source;
         ownPlayer.PlayerName = "Guest abcdefgh";
         ownPlayer.AnteAmount = 100;
@@ -90,6 +97,7 @@ protected:
     DailyChallengeRacer ownPlayer;
     std::optional<DailyChallengeRacer> otherPlayer;
     std::vector<float> submitted;
+    bool anteTaken = true, claimed = false;
     eng::SceneObject* root = nullptr;
     V* screen = nullptr;
     PlayerData* p = nullptr;
@@ -125,7 +133,7 @@ TEST_F(IngameChallenge, AWinPaysTheJackpotOncePerRaceAndARetryWinsNone) {
 
     // A free retry takes no ante: its win shows and pays no jackpot.
     // (The retry button acts only on top of a navigation controller; the screen here has none.)
-    screen->anteTakenForRace = false;
+    EXPECT_TRUE(claimed);
     Present(false);
     Present(true);
     EXPECT_EQ(Gold(), 1500);
@@ -142,6 +150,8 @@ TEST_F(IngameChallenge, ADrawGivesBackTheOwnAnteAndALossNothing) {
     for (const Case& c : {Case{100, 99.6f, 100.4f, 1100, "100"}, Case{-1, 100.4f, 99.6f, 1000, "0"},
                           Case{100, 50.0f, 120.0f, 1000, nullptr}}) {
         p->Currencies.currencyData.goldAmount = 1000;
+        anteTaken = true;
+        claimed = false;
         ownPlayer.AnteAmount = c.ownAnte;
         Finish(0.0f, c.other);
         Present(false);
@@ -157,6 +167,22 @@ TEST_F(IngameChallenge, ADrawGivesBackTheOwnAnteAndALossNothing) {
         } else {
             EXPECT_EQ(screen->winState, V::WinState::Lose);
         }
+    }
+}
+
+TEST_F(IngameChallenge, ARaceStartedWithoutItsAnteWinsNoJackpotAndADrawRefundsNothing) {
+    for (float own : {130.0f, 120.0f}) {
+        p->Currencies.currencyData.goldAmount = 1000;
+        anteTaken = false;
+        claimed = false;
+        Finish(0.0f, 120.0f);
+        Present(false);
+        Finish(own, 120.0f);
+        Present(true);
+        EXPECT_FALSE(screen->JackpotOwed());
+        EXPECT_EQ(Gold(), 1000) << own;
+        EXPECT_EQ(screen->goldFlyText->text(), "0") << own;
+        EXPECT_TRUE(claimed) << "the race's payout was claimed";
     }
 }
 

@@ -136,6 +136,10 @@ void SelectionStartController::OnStartLevelButtonClicked(bool skipRecommendedSta
             gc->StartCampaignGameFromMenu();
             break;
         case LevelSelectionType::DailyChallenge:
+            // The race's jackpot is owed only when this start settled its stake: the ante paid, or
+            // a league that asks none.
+            if (DailyChallengeController::Exists())
+                DailyChallengeController::Instance()->SetAnteTakenForRace(antePaid_ || !LeagueHasAnte());
             gc->InitializeDailyChallengeGameMode();
             gc->StartCampaignGameFromMenu();
             break;

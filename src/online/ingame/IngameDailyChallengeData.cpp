@@ -51,3 +51,22 @@ void IngameDailyChallengeData::SubmitLeaderboardScore(float score) {
     }
     if (DailyChallengeController* c = Controller()) c->SubmitLeaderboardScore(score);
 }
+
+bool IngameDailyChallengeData::JackpotOwed() {
+    if (override) return override->jackpotOwed && override->jackpotOwed();
+    DailyChallengeController* c = Controller();
+    return c && c->JackpotOwed();
+}
+
+void IngameDailyChallengeData::ClaimRacePayout(bool* jackpotOwed) {
+    if (jackpotOwed) *jackpotOwed = false;
+    if (override) {
+        if (override->claimRacePayout) override->claimRacePayout(jackpotOwed);
+        return;
+    }
+    if (DailyChallengeController* c = Controller()) {
+        bool ante = false;
+        bool first = c->ClaimRacePayout(&ante);
+        if (jackpotOwed) *jackpotOwed = first && ante;
+    }
+}

@@ -33,12 +33,19 @@ public:
     // Refreshes the own player from the profile.
     static void UpdateOwnPlayer();
     static void SubmitLeaderboardScore(float score);
+    // The race on screen was started with its ante taken and its payout is not yet claimed.
+    static bool JackpotOwed();
+    // Claims the race's payout once; `jackpotOwed` gets whether its jackpot is owed (only the first
+    // claim of a race started with its ante taken owes one).
+    static void ClaimRacePayout(bool* jackpotOwed);
 
     // Stands in for the controller while set (tests).
     struct Source {
         std::function<std::optional<DailyChallengeRacer>()> ownPlayer, otherPlayer;
         std::function<DailyChallengeLeague()> league;
         std::function<void(float)> submitLeaderboardScore;
+        std::function<bool()> jackpotOwed;
+        std::function<void(bool*)> claimRacePayout;
     };
     static inline std::optional<Source> override;
 };

@@ -1,14 +1,11 @@
 // The timed parts of the in-race daily-challenge screen: the antes gathering into the jackpot on the
-// start screen, the payout with its coin flights, and the experience bar of the results.
+// start screen, the payout with its coin flights, and the results' experience bar (shared with the
+// results screen).
 
 #include <algorithm>
 
-#include "app/GUIUtil.h"
-#include "data/DataCatalogueModels.h"
 #include "data/DataDailyChallengeModels.h"
 #include "data/ParsedDataSheet.h"
-#include "engine/core/Time.h"
-#include "engine/data/Rounding.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "online/ingame/IngameDailyChallengeViewController.h"
@@ -20,17 +17,10 @@
 #include "ui_framework/MGEffectsGroup.h"
 
 namespace {
-constexpr float kBarVisibleShare = 0.868f;
-constexpr float kSegmentBeforeLastLevel = 0.999f;
 constexpr const char* kReason = "Daily Challenge Ante";
 
 void Play(const IngameDailyChallengeViewController::Effects& e) {
     if (MGGUI::MGEffectsGroup* g = e.Get()) g->PlayForward();
-}
-float Fill(float progress) { return FillAmountUtil::OffsetFillAmount(progress, kBarVisibleShare); }
-const DataUserLevelModel* UserLevels() {
-    auto sheet = GameController::DataSheet();
-    return sheet ? sheet->UserLevels.get() : nullptr;
 }
 }  // namespace
 
@@ -72,6 +62,7 @@ eng::Routine IngameDailyChallengeViewController::StartResultScreenGoldEffects() 
     // Marked here, not when the routine started: a screen hidden before this point has paid nothing.
     if (paidOut) co_return;
     paidOut = true;
+    IngameDailyChallengeData::ClaimRacePayout(&jackpotOwed);
     Count(totalAnteText, jackpotAnteAmount, 0);
     auto sheet = GameController::DataSheet();
     DailyChallengeLeague league = IngameDailyChallengeData::League();
@@ -104,13 +95,13 @@ eng::Routine IngameDailyChallengeViewController::StartResultScreenGoldEffects() 
             FlyCoins(totalAnteText.Get(), otherGoldFlyText.Get(), [self, grantExperience] {
                 auto* s = self.Get();
                 if (!s) return;
-                s->Count(s->otherGoldFlyText, 0, s->anteTakenForRace ? s->jackpotAnteAmount : 0);
+                s->Count(s->otherGoldFlyText, 0, s->jackpotOwed ? s->jackpotAnteAmount : 0);
                 grantExperience();
                 s->StartRoutine(s->EndResultsFlowRoutine());
             });
             break;
         default: {
-            const int32_t otherShare = anteTakenForRace ? otherAnteAmount : 0;
+            const int32_t otherShare = jackpotOwed ? otherAnteAmount : 0;
             FlyCoins(totalAnteText.Get(), playerGoldAmountText.Get(), [self, granted, grantExperience] {
                 auto* s = self.Get();
                 if (!s) return;
@@ -168,74 +159,21 @@ eng::Routine IngameDailyChallengeViewController::EndResultsFlowRoutine() {
     Play(resultButtonsInEffect);
 }
 
-eng::Routine IngameDailyChallengeViewController::SetScoreRoutine(eng::Ref<eng::Image> image, int64_t fromExperience,
-                                                                 int64_t toExperience, float duration) {
-    const DataUserLevelModel* levels = UserLevels();
-    float p0 = levels ? levels->GetNextLevelProgressByXP(fromExperience) : 0.0f;
-    float p1 = levels ? levels->GetNextLevelProgressByXP(toExperience) : 0.0f;
-    const DataUserLevel* l0row = levels ? levels->GetUserLevelByXP(fromExperience) : nullptr;
-    const DataUserLevel* l1row = levels ? levels->GetUserLevelByXP(toExperience) : nullptr;
-    int l0 = l0row ? l0row->level : 1, l1 = l1row ? l1row->level : 1;
-    int levelsToGo = std::max(1, l1 - l0 + 1);
-    int current = l0;
-    bool isSegment = image.Get() == progressBarFillerSegment.Get();
-    bool isMain = image.Get() == progressBarFillerMain.Get();
-    if (isSegment && levelsToGo > 1) p1 = kSegmentBeforeLastLevel;
-    float each = duration / static_cast<float>(levelsToGo);
-    float start = p0, target = levelsToGo == 1 ? p1 : 1.0f;
-    while (levelsToGo > 0) {
-        if (textLevelNumber) textLevelNumber->SetText(std::to_string(current));
-        if (image) image->SetFillAmount(Fill(start));
-        eng::Routine flow = FlowToNextLevel(image, each, start, target);
-        co_await std::move(flow);
-        --levelsToGo;
-        if (isMain && levelsToGo > 0 && progressBarFillerSegment)
-            progressBarFillerSegment->SetFillAmount(Fill(levelsToGo == 1 ? p1 : 1.0f));
-        if (levelsToGo == 0) break;
-        co_await eng::WaitRealSeconds{0.5f};
-        ++current;
-        start = 0.0f;
-        target = levelsToGo == 1 ? p1 : 1.0f;
-    }
+ExperienceBarAnimation IngameDailyChallengeViewController::Bar() const {
+    return ExperienceBarAnimation{progressBarFillerMain, progressBarFillerSegment, textLevelNumber, &levelUpCurve};
 }
 
-eng::Routine IngameDailyChallengeViewController::FlowToNextLevel(eng::Ref<eng::Image> image, float duration,
-                                                                 float startingProgress, float toProgress) {
-    float elapsed = 0.0f;
-    while (elapsed < duration && image) {
-        elapsed += eng::Time::unscaledDeltaTime();
-        float t = duration > 0.0f ? elapsed / duration : 1.0f;
-        float eased = levelUpCurve.length() > 0 ? levelUpCurve.Evaluate(t) : t;
-        float value = startingProgress + (toProgress - startingProgress) * eased;
-        if (value > toProgress) break;
-        image->SetFillAmount(Fill(value));
-        co_await eng::NextFrame{};
-    }
-    if (image) image->SetFillAmount(Fill(toProgress));
+eng::Routine IngameDailyChallengeViewController::SetScoreRoutine(eng::Ref<eng::Image> image, int64_t fromExperience,
+                                                                 int64_t toExperience, float duration) {
+    return ExperienceBarAnimation::SetXPBarRoutine(Bar(), std::move(image), fromExperience, toExperience, duration);
 }
 
 eng::Routine IngameDailyChallengeViewController::CountRoutine(eng::Ref<eng::Text> text, float animDuration,
                                                               int64_t startingScore, int64_t endScore, bool addXPText,
                                                               std::function<void()> startMethod,
                                                               std::function<void()> endMethod) {
-    if (startMethod) startMethod();
-    auto write = [&](double v) {
-        if (!text) return;
-        std::string s = ValueToIntString(static_cast<float>(v));
-        text->SetText(addXPText ? s + " XP" : s);
-    };
-    double value = static_cast<double>(startingScore), end = static_cast<double>(endScore);
-    float elapsed = 0.0f;
-    while (elapsed < animDuration) {
-        float dt = eng::Time::unscaledDeltaTime();
-        elapsed += dt;
-        value += static_cast<double>(dt / animDuration) * (end - static_cast<double>(startingScore));
-        if (value > end && end >= static_cast<double>(startingScore)) value = end;
-        write(value);
-        co_await eng::NextFrame{};
-    }
-    write(end);
-    if (endMethod) endMethod();
+    return ExperienceBarAnimation::CountRoutine(std::move(text), animDuration, startingScore, endScore, addXPText,
+                                                std::move(startMethod), std::move(endMethod));
 }
 
 void IngameDailyChallengeViewController::SetXPBarAnimation(eng::Ref<eng::Image> progressBarFiller, int fromExperience,

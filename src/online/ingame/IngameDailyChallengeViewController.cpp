@@ -214,6 +214,8 @@ void IngameDailyChallengeViewController::ShowResultsValues() {
         Show(retryForFreeButton, retryForFree);
     }
     winState = GetWinstateFromDistances(ownDistance, otherDistance);
+    // Until the payout claims it, the shown jackpot is what the race would be owed.
+    if (!paidOut) jackpotOwed = IngameDailyChallengeData::JackpotOwed();
     int32_t granted = GoldGranted();
     switch (winState) {
         case WinState::Win:
@@ -222,12 +224,12 @@ void IngameDailyChallengeViewController::ShowResultsValues() {
             break;
         case WinState::Lose:
             Show(otherWinnerObject, true);
-            Write(otherGoldFlyText, std::to_string(anteTakenForRace ? jackpotAnteAmount : 0));
+            Write(otherGoldFlyText, std::to_string(jackpotOwed ? jackpotAnteAmount : 0));
             break;
         default:
             // A draw gives each his own ante back: the counters show just that.
             Write(goldFlyText, std::to_string(granted));
-            Write(otherGoldFlyText, std::to_string(anteTakenForRace ? otherAnteAmount : 0));
+            Write(otherGoldFlyText, std::to_string(jackpotOwed ? otherAnteAmount : 0));
             Show(drawLabel, true);
             break;
     }
@@ -238,7 +240,7 @@ void IngameDailyChallengeViewController::ShowResultsValues() {
 }
 
 int32_t IngameDailyChallengeViewController::GoldGranted() const {
-    if (!anteTakenForRace) return 0;
+    if (!jackpotOwed) return 0;
     switch (winState) {
         case WinState::Win: return jackpotAnteAmount;
         case WinState::Draw: return ownAnteAmount;
@@ -313,8 +315,9 @@ void IngameDailyChallengeViewController::OnNextButtonClick() {
 void IngameDailyChallengeViewController::Retry() {
     LevelManager* level = LevelManager::Exists() ? LevelManager::Instance() : nullptr;
     if (!level) return;
-    // The retry takes no ante, so its results win no jackpot.
-    anteTakenForRace = false;
+    // The retry takes no ante, so its results win no jackpot: an unclaimed payout is forfeited.
+    IngameDailyChallengeData::ClaimRacePayout(nullptr);
+    jackpotOwed = false;
     level->SetCheckPoint(std::nullopt, eng::Vector3(0.0f), eng::Quaternion(0.0f, 0.0f, 0.0f, 0.0f));
     level->ResetGame(true, true, false);
     if (MGGUI::MGNavigationController* nav = NavigationController()) nav->PopViewController(true);

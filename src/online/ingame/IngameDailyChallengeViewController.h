@@ -12,6 +12,7 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/SceneFile.h"
 #include "online/ingame/IngameDailyChallengeData.h"
+#include "race/screens/ExperienceBarAnimation.h"
 #include "ui_framework/MGViewController.h"
 
 namespace MGGUI {
@@ -89,8 +90,8 @@ public:
 
     // The gold the results grant the player (0 for a loss, or a race whose ante was not taken).
     int32_t GoldGranted() const;
-    // True while the race on screen was started with its ante taken: a free retry takes none.
-    bool anteTakenForRace = true;
+    // The race on screen owes its jackpot (read from the challenge's one ante flag).
+    bool JackpotOwed() const { return jackpotOwed; }
 
 private:
     bool CanPress() const;
@@ -107,8 +108,8 @@ private:
     eng::Routine StartScreenGoldEffects();
     eng::Routine StartResultScreenGoldEffects();
     eng::Routine EndResultsFlowRoutine();
+    ExperienceBarAnimation Bar() const;
     eng::Routine SetScoreRoutine(eng::Ref<eng::Image> image, int64_t fromExperience, int64_t toExperience, float duration);
-    eng::Routine FlowToNextLevel(eng::Ref<eng::Image> image, float duration, float startingProgress, float toProgress);
     eng::Routine CountRoutine(eng::Ref<eng::Text> text, float animDuration, int64_t startingScore, int64_t endScore,
                               bool addXPText, std::function<void()> startMethod, std::function<void()> endMethod);
     eng::Routine PlayButtonsThenPause();
@@ -116,5 +117,6 @@ private:
 
     std::optional<DailyChallengeRacer> own, other;
     bool paidOut = false;
+    bool jackpotOwed = false;
     int32_t goldBeforePayout = 0;
 };

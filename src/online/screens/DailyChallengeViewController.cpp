@@ -396,7 +396,11 @@ void DailyChallengeViewController::DownloadGhost(const std::string& userId, bool
             me->StartDailyChallengeRace();
             return;
         }
-        if (DailyChallengeController* d = Controller()) d->InsertEndlessTrackForSelectedDailyChallengeRace();
+        if (DailyChallengeController* d = Controller()) {
+            d->InsertEndlessTrackForSelectedDailyChallengeRace();
+            // Watching stakes nothing, nor does racing from the watched race: no jackpot is owed.
+            d->SetAnteTakenForRace(false);
+        }
         if (GameController* flow = GameController::Instance()) flow->StartObserverWithGameMode(GameMode::DailyChallenge);
     });
 }

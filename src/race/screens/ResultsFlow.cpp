@@ -4,18 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/DataCatalogueModels.h"
 #include "data/DataDailyChallengeModels.h"
 #include "data/ParsedDataSheet.h"
 #include "engine/anim/AnimationCurveJson.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Reflection.h"
-#include "engine/core/Time.h"
-#include "engine/data/Rounding.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "profile/PlayerData.h"
+#include "race/screens/ExperienceBarAnimation.h"
 #include "race/screens/ResultsViewController.h"
 #include "race/tutorial/Tutorial.h"
 #include "services/NubraAds.h"
@@ -26,15 +24,6 @@ namespace {
 void PlayAll(const ResultsViewController::Effects& effects) {
     for (const auto& e : effects)
         if (MGGUI::MGEffectsGroup* g = e.Get()) g->Play(true);
-}
-
-int LevelAt(const DataUserLevelModel* levels, int64_t xp) {
-    const DataUserLevel* row = levels ? levels->GetUserLevelByXP(xp) : nullptr;
-    return row ? row->level : 1;
-}
-
-float ProgressAt(const DataUserLevelModel* levels, int64_t xp) {
-    return levels ? levels->GetNextLevelProgressByXP(xp) : 0.0f;
 }
 
 }  // namespace
@@ -119,75 +108,25 @@ eng::Routine ResultsViewController::ResultsFlowRoutine() {
         if (Tutorial* t = Tutorial::Instance()) t->ShowStep("step_6", 6);
 }
 
+ExperienceBarAnimation ResultsViewController::Bar() const {
+    return ExperienceBarAnimation{progressBarFillerMain, progressBarFillerSegment, textLevelNumber, &levelUpCurve};
+}
+
 eng::Routine ResultsViewController::SetXPBarRoutine(eng::Ref<eng::Image> image, int64_t fromExperience,
                                                     int64_t toExperience, float duration) {
-    auto sheet = GameController::DataSheet();
-    const DataUserLevelModel* levels = sheet ? sheet->UserLevels.get() : nullptr;
-    float p0 = ProgressAt(levels, fromExperience), p1 = ProgressAt(levels, toExperience);
-    int l0 = LevelAt(levels, fromExperience), l1 = LevelAt(levels, toExperience);
-    int levelsToGo = std::max(1, l1 - l0 + 1);
-    int shown = l0;
-    bool isSegment = image.Get() == progressBarFillerSegment.Get();
-    bool isMain = image.Get() == progressBarFillerMain.Get();
-    if (isSegment && levelsToGo > 1) p1 = kSegmentBeforeLastLevel;
-    float each = duration / static_cast<float>(levelsToGo);
-    float start = p0, target = levelsToGo == 1 ? p1 : 1.0f;
-    while (levelsToGo > 0) {
-        if (textLevelNumber) textLevelNumber->SetText(std::to_string(shown));
-        if (image) image->SetFillAmount(Fill(start));
-        eng::Routine flow = FlowToNextLevel(image, each, start, target);
-        co_await std::move(flow);
-        --levelsToGo;
-        if (isMain && levelsToGo > 0 && progressBarFillerSegment)
-            progressBarFillerSegment->SetFillAmount(Fill(levelsToGo == 1 ? p1 : 1.0f));
-        co_await eng::WaitRealSeconds{0.5f};
-        ++shown;
-        start = 0.0f;
-        target = levelsToGo == 1 ? p1 : 1.0f;
-    }
+    return ExperienceBarAnimation::SetXPBarRoutine(Bar(), std::move(image), fromExperience, toExperience, duration);
 }
 
 eng::Routine ResultsViewController::FlowToNextLevel(eng::Ref<eng::Image> image, float duration, float startingProgress,
                                                     float toProgress) {
-    float elapsed = 0.0f;
-    bool rising = toProgress >= startingProgress;
-    for (;;) {
-        co_await eng::NextFrame{};
-        elapsed += eng::Time::unscaledDeltaTime();
-        if (elapsed >= duration || !image) break;
-        float t = elapsed / duration;
-        // A scene without an easing curve fills evenly.
-        float eased = levelUpCurve.length() > 0 ? levelUpCurve.Evaluate(t) : t;
-        float value = startingProgress + (toProgress - startingProgress) * eased;
-        if (rising ? value >= toProgress : value <= toProgress) break;
-        image->SetFillAmount(Fill(value));
-    }
-    if (image) image->SetFillAmount(Fill(toProgress));
+    return ExperienceBarAnimation::FlowToNextLevel(Bar(), std::move(image), duration, startingProgress, toProgress);
 }
 
 eng::Routine ResultsViewController::CountRoutine(eng::Ref<eng::Text> text, float duration, int64_t startingScore,
                                                  int64_t endScore, bool addXPText, std::function<void()> startMethod,
                                                  std::function<void()> endMethod) {
-    if (startMethod) startMethod();
-    auto write = [&](double v) {
-        if (!text) return;
-        std::string s = std::to_string(eng::Num::RoundToLong(v));
-        text->SetText(addXPText ? s + " XP" : s);
-    };
-    double value = static_cast<double>(startingScore);
-    double end = static_cast<double>(endScore);
-    float elapsed = 0.0f;
-    write(value);
-    while (elapsed < duration) {
-        co_await eng::NextFrame{};
-        float dt = eng::Time::unscaledDeltaTime();
-        elapsed += dt;
-        if (duration > 0.0f) value += static_cast<double>(dt / duration) * (end - static_cast<double>(startingScore));
-        value = end >= static_cast<double>(startingScore) ? std::min(value, end) : std::max(value, end);
-        write(value);
-    }
-    write(end);
-    if (endMethod) endMethod();
+    return ExperienceBarAnimation::CountRoutine(std::move(text), duration, startingScore, endScore, addXPText,
+                                                std::move(startMethod), std::move(endMethod));
 }
 
 ENG_REFLECT {

@@ -11,6 +11,7 @@
 #include "engine/anim/AnimationCurve.h"
 #include "race/GameController.h"
 #include "race/ScoreManager.h"
+#include "race/screens/ExperienceBarAnimation.h"
 #include "ui_framework/MGEffectsGroup.h"
 #include "ui_framework/MGViewController.h"
 
@@ -28,8 +29,8 @@ class ResultsViewController : public MGGUI::MGViewController {
 public:
     using Effects = std::vector<eng::Ref<MGGUI::MGEffectsGroup>>;
     // The experience bar shows its top 86.8 %.
-    static constexpr float kBarVisibleShare = 0.868f;
-    static constexpr float kSegmentBeforeLastLevel = 0.999f;
+    static constexpr float kBarVisibleShare = ExperienceBarAnimation::kBarVisibleShare;
+    static constexpr float kSegmentBeforeLastLevel = ExperienceBarAnimation::kSegmentBeforeLastLevel;
 
     // The effects and pauses of the results sequence (durations in seconds of real time).
     struct ResultsTransitionFlow {
@@ -135,6 +136,7 @@ public:
                               bool addXPText, std::function<void()> startMethod, std::function<void()> endMethod);
 
 private:
+    ExperienceBarAnimation Bar() const;
     void SetInitialVisualValues();
     void CheckStarAward();
     void SetWatchAdButtonsActive(bool isAvailable);
