@@ -6,10 +6,10 @@
 //
 // The previous day's rank reward is paid once a day and league, on the payout screen with its rank.
 //
-// Not covered here (it needs the race's ghost playback and in-race daily-challenge display of the
-// other branches): the race against the opponent's ghost to time-up, its payout, the submission
-// whose "JSONGhostData" reads back as the race's samples, and an observed race ending on the
-// rewatch screen.
+// Then the race itself: the selection's start takes the ante, the rider races the opponent's ghost
+// to time-up, the win pays the jackpot once, and leaving the results submits the distance with a
+// ghost that reads back as the race's samples; back in the menu a listed ghost is watched to its end,
+// which shows the rewatch screen.
 #include <nlohmann/json.hpp>
 
 #include "app/AppServices.h"
@@ -30,6 +30,11 @@
 #include "online/screens/DailyChallengeTableViewHandler.h"
 #include "online/screens/DailyChallengeViewController.h"
 #include "online/screens/PopupReplayViewController.h"
+#include "online/ingame/IngameDailyChallengeViewController.h"
+#include "menus/selection/SelectionStartController.h"
+#include "race/LevelManager.h"
+#include "race/ghosts/GhostPlayer.h"
+#include "race/screens/GameHUDViewController.h"
 #include "race/RaceFixture.h"
 #include "race/ghosts/RecordingContainerBinary.h"
 #include "race/ghosts/SerializedGhostData.h"
@@ -201,6 +206,150 @@ TEST_F(DailyChallengeRoad, YesterdaysRankIsPaidOnceOnThePayoutScreen) {
     engine->RunSeconds(2.0);
     EXPECT_EQ(dailyGrants, 1);
     EXPECT_EQ(DailyChallengeController::LastRank, 2);
+}
+
+// The race's own samples, as the race director hands them to the submission.
+std::vector<RecordObjectBinary> Samples(const GhostBytes& bytes) {
+    std::optional<RecordingContainerBinary> r = RecordingContainerBinary::ToObject(bytes);
+    return r ? r->recordingArray : std::vector<RecordObjectBinary>{};
+}
+
+TEST_F(DailyChallengeRoad, TheRaceToTimeUpPaysOnceSubmitsItsRunAndAWatchedGhostEndsOnTheRewatchScreen) {
+    // Level 8 opens the silver league: an ante of 100 and a jackpot of 500.
+    DataLinks::Get().playerLevel = [] { return 8; };
+    SetSetting("dailychallenge_max_time_in_seconds", "6");
+    SetSetting(PopupReplayViewController::kObserveSetting, "");
+    dc.Edit([this](DCServer::State& s) {
+        s.match = DCServer::Opponent{"u-marina", "Marina", GhostJson(character, ride), 4.0f, false, 0, character, ride};
+        s.raceData = nlohmann::json::array({DCServer::Race("Bronze", {"Endless_1", "Endless_2"}, {0, 1}),
+                                            DCServer::Race("Silver", {"Endless_2", "Endless_3"}, {0, 1, 0})});
+    });
+    Profile().Currencies.currencyData.goldAmount = 1000;
+    ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/MainMenu", eng::LoadSceneMode::Single));
+    auto* nav = Menu<MGGUI::MGNavigationController>("MenuNavigation");
+    auto* selection = Menu<SelectionViewController>("Selection");
+    ASSERT_TRUE(nav && selection);
+    ASSERT_TRUE(RunRealUntil([&] { return nav->TopViewController() && !nav->IsInTransition(); }, 20.0));
+    ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/MainMenu/DailyRaceButton"));
+    ASSERT_TRUE(RunRealUntil([&] { return nav->TopViewController() == selection && !nav->IsInTransition(); }, 30.0));
+    EXPECT_EQ(DailyChallengeController::League, DailyChallengeLeague::Silver);
+
+    // The selection's start takes the ante and loads the race.
+    SelectionStartController* start = selection->selectionStartController.Get();
+    ASSERT_NE(start, nullptr);
+    start->OnStartDailyChallengeWithGoldButtonClicked();
+    EXPECT_EQ(Profile().Currencies.currencyData.goldAmount, 900) << "the ante is taken";
+    DailyChallengeController* controller = DailyChallengeController::Instance();
+    EXPECT_TRUE(controller->JackpotOwed());
+    ASSERT_TRUE(RunRealUntil([&] { return LevelManager::Exists() && LevelManager::Instance()->IsInitialized(); }, 90.0))
+        << "the race never loaded";
+    LevelManager* level = LevelManager::Instance();
+    ASSERT_TRUE(RunRealUntil([&] { return level->gameHUDViewController.Get() != nullptr; }, 30.0));
+    GameHUDViewController* hud = level->gameHUDViewController.Get();
+    MGGUI::MGNavigationController* raceNav = hud->NavigationController();
+    auto* screen = dynamic_cast<IngameDailyChallengeViewController*>(hud->ingameDailyChallengeViewController.Get());
+    ASSERT_TRUE(screen && raceNav);
+    ASSERT_TRUE(RunRealUntil([&] { return raceNav->TopViewController() == screen && !raceNav->IsInTransition(); }, 30.0));
+    EXPECT_FALSE(screen->isResultsScreen);
+    EXPECT_EQ(screen->otherNameText->text(), "Marina");
+    screen->OnStartButtonClick();
+    ASSERT_TRUE(RunRealUntil([&] { return level->GameState == GameState::Playing; }, 30.0))
+        << "on top: " << (raceNav->TopViewController() ? raceNav->TopViewController()->gameObject()->name() : "nothing");
+    auto* rival = dynamic_cast<GhostPlayer*>(level->GhostPlayer.Get());
+    ASSERT_NE(rival, nullptr) << "the opponent's ghost races";
+
+    // To time-up: the results, and the jackpot paid once.
+    eng::LogCapture log;
+    int goldAtResults = -1;
+    ASSERT_TRUE(RunRealUntil(
+        [&] {
+            if (raceNav->TopViewController() == screen && screen->isResultsScreen && goldAtResults < 0)
+                goldAtResults = Profile().Currencies.currencyData.goldAmount;
+            return goldAtResults >= 0;
+        },
+        60.0))
+        << "the race never showed its results";
+    EXPECT_TRUE(log.Contains("Game over: TimeUp"));
+    EXPECT_EQ(screen->winState, IngameDailyChallengeViewController::WinState::Win);
+    ASSERT_TRUE(RunRealUntil([&] { return Profile().Currencies.currencyData.goldAmount == goldAtResults + 500; }, 20.0))
+        << "the win never paid the jackpot";
+    EXPECT_FALSE(controller->JackpotOwed());
+    engine->RunSeconds(3.0);
+    EXPECT_EQ(Profile().Currencies.currencyData.goldAmount, goldAtResults + 500) << "paid once";
+
+    // Leaving the results submits the distance with the race's own ghost.
+    std::vector<RecordObjectBinary> run = Samples(level->GetGhostData());
+    // The distance the results showed (the rider slides on behind the screen).
+    float distance = screen->distanceScore;
+    EXPECT_EQ(screen->distanceText->text(), IngameDailyChallengeViewController::ValueToIntString(distance) + " m");
+    ASSERT_GT(run.size(), 10u);
+    EXPECT_GT(run.back().timestamp, 4.0f) << "the recording covers the race";
+    size_t submitted = dc.Requests("dailychallenge/submitscore").size();
+    screen->OnNextButtonClick();
+    ASSERT_TRUE(RunRealUntil([&] { return dc.Requests("dailychallenge/submitscore").size() > submitted; }, 20.0));
+    nlohmann::json body = dc.Bodies("dailychallenge/submitscore").back();
+    EXPECT_EQ(body["LeaderboardIdentifier"], "DailyChallenge_Silver");
+    EXPECT_FLOAT_EQ(body["Score"].get<float>(), distance);
+    std::optional<SerializedGhostData> sent = SerializedGhostData::FromJson(body["JSONGhostData"].get<std::string>());
+    ASSERT_TRUE(sent);
+    std::vector<RecordObjectBinary> readBack = Samples(sent->Data);
+    ASSERT_EQ(readBack.size(), run.size());
+    for (size_t i = 0; i < run.size(); ++i) {
+        EXPECT_EQ(readBack[i].timestamp, run[i].timestamp) << i;
+        EXPECT_EQ(readBack[i].pX, run[i].pX) << i;
+        EXPECT_EQ(readBack[i].pY, run[i].pY) << i;
+        EXPECT_EQ(readBack[i].pZ, run[i].pZ) << i;
+        EXPECT_EQ(readBack[i].rW, run[i].rW) << i;
+    }
+
+    // Back in the menu, past the race's follow-up screens (the day's quests, an offer): a listed ghost
+    // watched from its popup to its end.
+    eng::Ref<MGGUI::MGNavigationController> raceNavRef(raceNav);
+    eng::Ref<IngameDailyChallengeViewController> screenRef(screen);
+    ASSERT_TRUE(RunRealUntil(
+        [&] {
+            MGGUI::MGNavigationController* n = raceNavRef.Get();
+            MGGUI::MGViewController* top = n ? n->TopViewController() : nullptr;
+            if (top && top != screenRef.Get() && !n->IsInTransition()) top->Back();
+            return Menu<DailyChallengeViewController>("DailyChallenge") != nullptr;
+        },
+        60.0))
+        << "the results never led back to the menu";
+    nav = Menu<MGGUI::MGNavigationController>("MenuNavigation");
+    auto* board = Menu<DailyChallengeViewController>("DailyChallenge");
+    ASSERT_TRUE(nav && board);
+    ASSERT_TRUE(RunRealUntil([&] { return nav->TopViewController() && !nav->IsInTransition(); }, 20.0));
+    nav->PopToRootViewController(false);
+    nav->PushViewController(board, true);
+    DailyChallengeTableViewHandler* list = board->dailychallengeTableviewHandler.Get();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(RunRealUntil([&] { return list->cellData.size() == 2 && !nav->IsInTransition(); }, 20.0));
+    board->OnClickedShowReplayPopup(list->cellData[1]);
+    PopupReplayViewController* popup = board->replayPopupViewController.Get();
+    ASSERT_TRUE(RunRealUntil([&] { return nav->TopViewController() == popup && !nav->IsInTransition(); }, 10.0));
+    popup->OnClickedObserveForFree();
+    ASSERT_TRUE(RunRealUntil(
+        [&] {
+            return GameController::Instance()->IsObserving && LevelManager::Exists() &&
+                   LevelManager::Instance()->IsInitialized() && LevelManager::Instance()->gameHUDViewController;
+        },
+        90.0))
+        << "the watched race never loaded";
+    level = LevelManager::Instance();
+    hud = level->gameHUDViewController.Get();
+    ASSERT_TRUE(hud->rewatchDailyChallengeViewcontroller);
+    auto* watched = dynamic_cast<GhostPlayer*>(level->GhostPlayer.Get());
+    ASSERT_NE(watched, nullptr);
+    ASSERT_TRUE(RunRealUntil(
+        [&] {
+            MGGUI::MGNavigationController* n = hud->NavigationController();
+            return n && n->TopViewController() == hud->rewatchDailyChallengeViewcontroller.Get() && !n->IsInTransition();
+        },
+        60.0))
+        << "the watched ghost never ended on the rewatch screen";
+    EXPECT_FALSE(watched->isPlaying);
+    EXPECT_EQ(dc.Bodies("dailychallenge/downloadghostdata").back()["UserId"], "u-tobi");
+    EXPECT_EQ(dc.Requests("dailychallenge/submitscore").size(), submitted + 1) << "watching submits nothing";
 }
 
 }  // namespace
