@@ -7,9 +7,9 @@
 // The previous day's rank reward is paid once a day and league, on the payout screen with its rank.
 //
 // Then the race itself: the selection's start takes the ante, the rider races the opponent's ghost
-// to time-up, the win pays the jackpot once, and leaving the results submits the distance with a
-// ghost that reads back as the race's samples; back in the menu a listed ghost is watched to its end,
-// which shows the rewatch screen.
+// to time-up, the win pays the jackpot once, a free retry's win pays none, and leaving the results
+// submits the distance with a ghost that reads back as the race's samples; back in the menu a listed
+// ghost is watched to its end, which shows the rewatch screen.
 #include <nlohmann/json.hpp>
 
 #include "app/AppServices.h"
@@ -219,12 +219,20 @@ TEST_F(DailyChallengeRoad, TheRaceToTimeUpPaysOnceSubmitsItsRunAndAWatchedGhostE
     DataLinks::Get().playerLevel = [] { return 8; };
     SetSetting("dailychallenge_max_time_in_seconds", "6");
     SetSetting(PopupReplayViewController::kObserveSetting, "");
+    SetSetting("dailychallenge_retry_for_free", "true");
     dc.Edit([this](DCServer::State& s) {
         s.match = DCServer::Opponent{"u-marina", "Marina", GhostJson(character, ride), 4.0f, false, 0, character, ride};
         s.raceData = nlohmann::json::array({DCServer::Race("Bronze", {"Endless_1", "Endless_2"}, {0, 1}),
                                             DCServer::Race("Silver", {"Endless_2", "Endless_3"}, {0, 1, 0})});
     });
     Profile().Currencies.currencyData.goldAmount = 1000;
+    // Experience with room for both races' bonuses within one level: no level-up's reward joins the gold.
+    auto levels = DataManager::DataSheet()->UserLevels;
+    int64_t xp = 0;
+    while (xp < 1000000 && levels->GetUserLevelByXP(xp)->level != levels->GetUserLevelByXP(xp + 600)->level) xp += 10;
+    Profile().Experience.data.experience = static_cast<int>(xp);
+    Profile().Experience.previousExperience = static_cast<int>(xp);
+    Profile().Experience.PreviousLevel = levels->GetUserLevelByXP(xp)->level;
     ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/MainMenu", eng::LoadSceneMode::Single));
     auto* nav = Menu<MGGUI::MGNavigationController>("MenuNavigation");
     auto* selection = Menu<SelectionViewController>("Selection");
@@ -276,6 +284,31 @@ TEST_F(DailyChallengeRoad, TheRaceToTimeUpPaysOnceSubmitsItsRunAndAWatchedGhostE
     EXPECT_FALSE(controller->JackpotOwed());
     engine->RunSeconds(3.0);
     EXPECT_EQ(Profile().Currencies.currencyData.goldAmount, goldAtResults + 500) << "paid once";
+
+    // A free retry takes no ante: its win pays no jackpot.
+    ASSERT_TRUE(RunRealUntil([&] { return !raceNav->IsInTransition(); }, 10.0));
+    screen->OnRetryButtonClick();
+    ASSERT_TRUE(RunRealUntil(
+        [&] { return raceNav->TopViewController() == screen && !screen->isResultsScreen && !raceNav->IsInTransition(); },
+        30.0))
+        << "the retry never showed the start screen";
+    screen->OnStartButtonClick();
+    ASSERT_TRUE(RunRealUntil([&] { return level->GameState == GameState::Playing; }, 30.0));
+    goldAtResults = -1;
+    ASSERT_TRUE(RunRealUntil(
+        [&] {
+            if (raceNav->TopViewController() == screen && screen->isResultsScreen && goldAtResults < 0)
+                goldAtResults = Profile().Currencies.currencyData.goldAmount;
+            return goldAtResults >= 0;
+        },
+        60.0))
+        << "the retry never showed its results";
+    ASSERT_TRUE(RunRealUntil([&] { return !raceNav->IsInTransition(); }, 10.0));
+    engine->RunSeconds(4.0);
+    EXPECT_EQ(screen->winState, IngameDailyChallengeViewController::WinState::Win);
+    EXPECT_EQ(screen->goldFlyText->text(), "0") << "the retry won no jackpot";
+    EXPECT_EQ(screen->playerGoldAmountText->text(), std::to_string(goldAtResults));
+    EXPECT_EQ(Profile().Currencies.currencyData.goldAmount, goldAtResults);
 
     // Leaving the results submits the distance with the race's own ghost.
     std::vector<RecordObjectBinary> run = Samples(level->GetGhostData());
@@ -337,6 +370,7 @@ TEST_F(DailyChallengeRoad, TheRaceToTimeUpPaysOnceSubmitsItsRunAndAWatchedGhostE
         << "the watched race never loaded";
     level = LevelManager::Instance();
     hud = level->gameHUDViewController.Get();
+    EXPECT_FALSE(DailyChallengeController::Instance()->JackpotOwed()) << "watching stakes nothing";
     ASSERT_TRUE(hud->rewatchDailyChallengeViewcontroller);
     auto* watched = dynamic_cast<GhostPlayer*>(level->GhostPlayer.Get());
     ASSERT_NE(watched, nullptr);
