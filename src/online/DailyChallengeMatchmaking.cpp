@@ -419,9 +419,11 @@ void DailyChallengeController::StopGetScoreRoutine() {
 
 eng::Routine DailyChallengeController::GetScoresRoutine(
     std::function<void(std::optional<DailyChallengeScoreRanksResponse>)> callback) {
+    // Offline or unanswered, the list still hears of it: its loading overlay would stay up for good.
     if (!Online()) {
         eng::Log::Warn(kSrc, "Unable to retrieve the daily challenge scores, user is not connected!");
         getscoresRoutine = {};
+        if (callback) callback(std::nullopt);
         co_return;
     }
     if (retrievingDailyChallengeRoutine.IsRunning() || !currentDailyChallengeData) {
@@ -443,7 +445,10 @@ eng::Routine DailyChallengeController::GetScoresRoutine(
     co_await wait;
     auto response = request->GetResponse();
     getscoresRoutine = {};
-    if (!response) co_return;
+    if (!response) {
+        if (callback) callback(std::nullopt);
+        co_return;
+    }
     if (!response->IsSuccess()) {
         if (response->Error() == dcerrors::kInvalidDay) ResetDailyChallenge();
         if (callback) callback(std::nullopt);

@@ -396,8 +396,12 @@ TEST_F(DailyChallengeScores, ListFailuresCallBackWithNothing) {
     const Case cases[] = {
         {"invalid day", [](DCServer& s) { s.Fail("dailychallenge/list", "invalid_day", 1); }, true},
         {"other error", [](DCServer& s) { s.Fail("dailychallenge/list", "nope", 1); }, false},
+        // Offline or without a reply the list hears of it too: its loading overlay comes down.
+        {"offline", [this](DCServer&) { online = false; }, false},
+        {"no reply", [](DCServer& s) { s.Garbage("dailychallenge/list", 1); }, false},
     };
     for (const auto& c : cases) {
+        online = true;
         size_t downloads = dcServer.Requests("dailychallenge/download").size();
         c.fault(dcServer);
         std::optional<std::optional<DailyChallengeScoreRanksResponse>> got;
