@@ -30,7 +30,7 @@ T = "Templates/Menus/"
 CHESTS = "CommonResources/GUI/Rewards/chest_%s_closed"
 PANELS = 3          # the quest manager keeps three quests
 TICKETS = 5         # the sheet's "amount_of_clues_required_for_grand_prize"
-PANEL_SIZE = (360, 330)
+PANEL_SIZE = (360, 310)
 TICKET_SIZE = (112, 118)
 
 
@@ -133,26 +133,26 @@ def quest_panel(i):
     me = "Panels/Quest%d/" % i
     x = (i - 1) * 395
     content = node("Content", [full()], [
-        outlined("Title", "Quest", (0, 122), (320, 50), 32),
-        label("Description", "", (0, 62), (320, 70), 22, NAVY, bold=False),
-        node("RewardBackground", [rect((0, 2), (170, 62)), img(Q + "badge_purple", sliced=True, imageType="Sliced")], [
+        outlined("Title", "Quest", (0, 112), (320, 50), 32),
+        label("Description", "", (0, 64), (320, 56), 22, NAVY, bold=False),
+        node("RewardBackground", [rect((0, 10), (170, 62)), img(Q + "badge_purple", sliced=True, imageType="Sliced")], [
             node("RewardImage", [rect((-50, 0), (50, 50)), img(G + "icon_coin", preserveAspect=True)]),
             outlined("Reward", "0", (24, 1), (100, 50), 32, align="MiddleLeft")]),
-        node("BarBack", [rect((0, -52), (290, 34)), img(G + "bar_bg", sliced=True, imageType="Sliced")], [
+        node("BarBack", [rect((0, -42), (290, 34)), img(G + "bar_bg", sliced=True, imageType="Sliced")], [
             node("Bar", [rect((0, 0), (-8, -8), (0, 0), (1, 1)),
                          img(G + "bar_fill", imageType="Filled", fillMethod="Horizontal", fillOrigin=0,
                              fillAmount=0.0)]),
             outlined("ProgressText", "0/1", (0, 1), (280, 34), 24)]),
-        button("Claim", ".", "OnClickedClaimQuestReward", (0, -108), (220, 66), "green", "Claim!", 30,
+        button("Claim", ".", "OnClickedClaimQuestReward", (0, -90), (220, 62), "green", "Claim!", 30,
                params=[{"obj": me + "Slot", "field": "text"}], active=False),
-        button("Replace", ".", "OnClickedReplaceQuest", (0, -108), (220, 66), "blue", "Replace", 26,
+        button("Replace", ".", "OnClickedReplaceQuest", (0, -90), (220, 62), "blue", "Replace", 26,
                params=[{"obj": me + "Slot", "field": "text"}], active=False),
     ])
     kids = [
         node("MainBackground", [full(), img(Q + "card_purple", imageType="Sliced")]),
         content,
         # Shown for an empty slot and beside the claim button of a finished quest.
-        outlined("ComeBack", "New quest tomorrow!", (0, -150), (330, 30), 20, "#FFF6C8", active=False),
+        outlined("ComeBack", "New quest tomorrow!", (0, -134), (330, 28), 20, "#FFF6C8", active=False),
         # The slot index the panel's buttons pass.
         label("Slot", str(i), (0, 0), (10, 10), 10, active=False),
         fx("InEffect", me + "Content", ["PopIn"]),
@@ -165,7 +165,7 @@ def quest_panel(i):
               "mainBackground": me + "MainBackground", "rewardBackground": me + "Content/RewardBackground",
               "inEffect": me + "InEffect", "replaceEffect": me + "ReplaceEffect",
               "claimButton": me + "Content/Claim", "replaceButton": me + "Content/Replace"}
-    return node("Quest%d" % i, [rect((x, 55), PANEL_SIZE)], kids), record
+    return node("Quest%d" % i, [rect((x, 22), PANEL_SIZE)], kids), record
 
 
 def ticket_item(i):
@@ -177,7 +177,7 @@ def ticket_item(i):
         node("Slot", [rect((0, 8), (96, 82)), img(Q + "slot", imageType="Sliced")]),
         node("Ticket", [rect((0, 10), (100, 69)), img(Q + "ticket", preserveAspect=True)], active=False),
         node("Status", [rect((34, 34), (40, 40)), img(Q + "check", preserveAspect=True)], active=False),
-        outlined("Date", "", (0, -44), (118, 28), 18, active=False),
+        outlined("Date", "", (0, -44), (122, 28), 16, active=False),
         outlined("Today", "Today", (0, -44), (118, 28), 20, "#FFD23F", active=False),
         fx("TicketEffect", me + "Ticket", ["PopIn"]),
         fx("EarnedEffect", me + "Ticket", ["PopIn"]),
@@ -223,7 +223,8 @@ def daily_quests_template():
         node("Panels", [full()], list(panels)),
         node("Tickets", [rect((-110, -250), (660, 136)), img(Q + "strip", imageType="Sliced")], list(tickets)),
         node("Chest", [rect((460, -222), (220, 200))], [
-            node("Image", [rect((0, 22), (170, 156)), img(CHESTS % "bronze", preserveAspect=True)]),
+            outlined("Caption", "Grand Prize", (0, 96), (220, 34), 24, "#FFD23F"),
+            node("Image", [rect((0, 12), (160, 136)), img(CHESTS % "bronze", preserveAspect=True)]),
             button("Open", ".", "OnClickedGrandPrizeButton", (0, -72), (190, 62), "gold", "Open!", 28, active=False),
             fx("Wiggle", "Chest/Image", ["Wiggle"]),
         ]),
@@ -249,8 +250,8 @@ def mission_cell_template():
                 node("Odd", [rect((0, 0), (0, -10), (0, 0), (1, 1)), img(Q + "row_odd", imageType="Sliced")],
                      active=False),
                 node("Icon", [rect((60, 0), (62, 62), (0, 0.5)), img(G + "icon_star", preserveAspect=True)]),
-                label("Title", "", (110, 16), (560, 40), 28, NAVY, "MiddleLeft", amin=(0, 0.5), amax=(0, 0.5)),
-                label("Description", "", (110, -18), (560, 32), 22, "#3A6D93", "MiddleLeft", False,
+                label("Title", "", (390, 16), (560, 40), 28, NAVY, "MiddleLeft", amin=(0, 0.5), amax=(0, 0.5)),
+                label("Description", "", (390, -18), (560, 32), 22, "#3A6D93", "MiddleLeft", False,
                       amin=(0, 0.5), amax=(0, 0.5)),
                 node("Reward", [rect((-110, 0), (170, 60), (1, 0.5)), img(Q + "badge_purple", imageType="Sliced")], [
                     node("Icon", [rect((-50, 0), (46, 46)), img(G + "icon_diamond", preserveAspect=True)]),
