@@ -185,4 +185,14 @@ TEST_F(QuestsScreen, MonthsOutsideTheYearLogAndGiveNoName) {
     EXPECT_NE(TicketItem::MonthName(12), "");
 }
 
+TEST_F(QuestsScreen, TheNextButtonAndTheScreenNameFollowTheMode) {
+    for (bool results : {false, true}) {
+        SCOPED_TRACE(results);
+        screen->SwitchSceneToMainMenu = results;
+        screen->ViewWillAppear(false);
+        EXPECT_EQ(Shown("NextGroup"), results);
+        EXPECT_EQ(screen->ScreenName(), results ? "Daily Quest Results" : "Daily Quest Main Menu");
+    }
+}
+
 }  // namespace
