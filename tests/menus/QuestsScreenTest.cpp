@@ -19,6 +19,8 @@
 #include "menus/quests/QuestScreenItems.h"
 #include "profile/ProfileLinks.h"
 #include "profile/VLQuestManager.h"
+#include "race/tutorial/Tutorial.h"
+#include "ui_framework/MGNavigationController.h"
 
 namespace {
 
@@ -193,6 +195,44 @@ TEST_F(QuestsScreen, TheNextButtonAndTheScreenNameFollowTheMode) {
         EXPECT_EQ(Shown("NextGroup"), results);
         EXPECT_EQ(screen->ScreenName(), results ? "Daily Quest Results" : "Daily Quest Main Menu");
     }
+}
+
+// After a race: the next button, and the back press like it, go on to the special offer, except in
+// the tutorial.
+class QuestsResults : public QuestsScreen {
+public:
+    void SetUp() override {
+        QuestsScreen::SetUp();
+        Build(R"({ "objects": [ { "name": "Stack", "components": [ { "type": "Canvas" } ], "children": [
+            { "name": "Root", "components": [ { "type": "MGViewController" } ] },
+            { "name": "Offer", "active": false, "components": [ { "type": "MGViewController" } ] },
+            { "name": "Nav", "components": [ { "type": "MGNavigationController", "rootViewController": "Stack/Root",
+                                               "canvas": "Stack" } ] } ] } ] })");
+        nav = At<MGGUI::MGNavigationController>("Stack/Nav");
+        ASSERT_NE(nav, nullptr);
+        screen->specialofferViewController = At<MGGUI::MGViewController>("Stack/Offer");
+        screen->SwitchSceneToMainMenu = true;
+        Frames(2);
+        nav->PushViewController(screen, false);
+        Frames(5);
+        ASSERT_EQ(nav->TopViewController(), screen);
+    }
+    MGGUI::MGNavigationController* nav = nullptr;
+};
+
+TEST_F(QuestsResults, TheBackPressGoesOnToTheSpecialOfferAsTheNextButtonDoes) {
+    EXPECT_TRUE(Shown("NextGroup"));
+    screen->Back();
+    Frames(30);
+    EXPECT_EQ(nav->TopViewController(), screen->specialofferViewController.Get());
+}
+
+TEST_F(QuestsResults, InTheTutorialTheNextButtonLeavesForTheMenuInsteadOfTheOffer) {
+    Tutorial::CurrentStep = 3;
+    screen->OnClickedNextButton();
+    Frames(30);
+    EXPECT_EQ(nav->TopViewController(), screen);
+    Tutorial::CurrentStep = -1;
 }
 
 }  // namespace
