@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/PopupUtil.h"
 #include "data/ParsedDataSheet.h"
 #include "economy/BootTestEnv.h"
 #include "economy/offers/RaceEconomyLinks.h"
@@ -32,6 +33,7 @@ constexpr const char* kQuests = "MenuCanvas/DailyQuests";
 class QuestsRoad : public econtest::GameBoot {
 public:
     using GameBoot::RunRealUntil;
+    using GameBoot::engine;
     void TestBody() override {}
     void Begin() { SetUp(); }
     void End() {
@@ -196,6 +198,45 @@ TEST(PeripheryRoad, AFinishedQuestIsClaimedAndAFullTicketRowOpensTheGrandPrize) 
         auto* chest = r.Obj(std::string(kQuests) + "/Chest/Image")->GetComponent<eng::Image>();
         EXPECT_EQ(chest->sprite(), screen->silverChestSprite) << "the next row's chest";
         EXPECT_EQ(RewardManager::activeRewardChestType, DailyQuestGrandPrizeChestType::BRONZE);
+    });
+}
+
+TEST(PeripheryRoad, AQuestIsReplacedAfterThePopupsYesOncePerDay) {
+    Road([](QuestsRoad& r) {
+        r.BootGame();
+        ASSERT_TRUE(r.MenuReady());
+        VLQuestManager* quests = GameController::QuestManager();
+        ASSERT_NE(quests, nullptr);
+        ASSERT_TRUE(quests->CanReplaceQuest());
+        const VLQuest* first = nullptr;
+        for (const VLQuest& q : quests->GetAllQuests())
+            if (!first || q.SlotIndex < first->SlotIndex) first = &q;
+        ASSERT_NE(first, nullptr);
+        const int slot = first->SlotIndex;
+        const std::string old = first->Identifier();
+        const std::string panel = std::string(kQuests) + "/Panels/Quest" + std::to_string(slot) + "/";
+        ASSERT_TRUE(r.Tap("MenuCanvas/MainMenu/MissionsButton"));
+        ASSERT_TRUE(r.On("DailyQuests"));
+        r.RunRealUntil([] { return false; }, 0.6);  // the new quests come in
+        ASSERT_TRUE(r.Tap(panel + "Content/Replace"));
+        ASSERT_TRUE(r.RunRealUntil([] { return PopupUtil::IsShowingAnyPopup(); }, 5));
+        ASSERT_TRUE(r.RunRealUntil([] {
+            eng::Vector2 at;
+            return test::ScreenCenterOf("PopupCanvas/Container/PopupReplaceQuest/Yes", at);
+        }, 5));
+        r.RunRealUntil([] { return false; }, 0.5);  // the popup comes in
+        ASSERT_TRUE(test::TapObject(*r.engine, "PopupCanvas/Container/PopupReplaceQuest/Yes"));
+        ASSERT_TRUE(r.RunRealUntil([&] { return !quests->CanReplaceQuest(); }, 5));
+        EXPECT_EQ(quests->GetQuestById(old), nullptr);
+        const VLQuest* now = nullptr;
+        for (const VLQuest& q : quests->GetAllQuests())
+            if (q.SlotIndex == slot) now = &q;
+        ASSERT_NE(now, nullptr) << "the slot holds a newly drawn quest";
+        EXPECT_FALSE(now->IsNewQuest);
+        // The day's one replacement is spent: no panel offers another.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(r.Shown(std::string(kQuests) + "/Panels/Quest" + std::to_string(i) + "/Content/Replace")) << i;
+        EXPECT_TRUE(r.RunRealUntil([&] { return r.Reported("VL_replacedDailyQuest") && r.Reported(old); }, 5));
     });
 }
 
