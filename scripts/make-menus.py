@@ -676,6 +676,26 @@ def place_daily_challenge(objects):
     rewards["components"][0]["dailyChallengeViewController"] = "RewardManager/DailyChallengeReward"
 
 
+# ----------------------------------------------------------------- daily quests (scripts/make-quests.py)
+def place_quests():
+    """The daily-quests screen and the missions screen its button opens."""
+    return [{"template": "Templates/Menus/QuestsDailyQuests", "name": "DailyQuests", "active": False,
+             "overrides": {".": {"DailyQuestViewController": {"missionsViewController": MENU + "Missions"}}}},
+            {"template": "Templates/Menus/QuestsMissions", "name": "Missions", "active": False}]
+
+
+def mark_new_quests(objects):
+    """The new-quests mark on the main menu's missions button, shown until the day's quests were seen."""
+    canvas = next(o for o in objects if o.get("name") == MENU[:-1])
+    menu = next(k for k in canvas["children"] if k.get("name") == "MainMenu")
+    tile = next(k for k in menu["children"] if k.get("name") == "MissionsButton")
+    tile.setdefault("children", []).append(
+        node("NewMark", [rect((88, 34), (38, 38)), img(G + "btn_red", imageType="Sliced")],
+             [label("Label", "!", (0, 1), (34, 34), 26)], active=False))
+    mm = next(c for c in menu["components"] if c.get("type") == "MainMenuViewController")
+    mm["objectNewMissions"] = MENU + "MainMenu/MissionsButton/NewMark"
+
+
 # ----------------------------------------------------------------- the level creator (scripts/make-creator.py)
 LC = MENU + "LevelCreator"
 LC_TABS = ("TopRated", "New", "Download", "Create")
@@ -734,10 +754,7 @@ def make_main_menu(data):
                     button("ConnectFacebook", MENU + "Settings", "OnConnectWithFacebookButtonClick", (0, -10), (380, 80),
                            "blue", "Connect Facebook", 28),
                     button("Back", MENU + "Settings", "Back", (0, -140), (220, 70), "orange", "Back", 28)])]),
-            screen("DailyQuests", [{"type": "DailyQuestViewController"}], [
-                panel("Card", (0, -30), (600, 420), "panel", [
-                    label("Title", "Daily Quests", (0, 160), (520, 50), 40, NAVY),
-                    button("Back", MENU + "DailyQuests", "Back", (0, -140), (220, 70), "orange", "Back", 28)])]),
+            *place_quests(),
             *place_level_creator(),
             {"template": "Templates/Menus/TopBar", "name": "TopBar",
              "components": [{"type": "PlayerStatsViewController", "navController": MENU + "MenuNavigation",
@@ -765,6 +782,7 @@ def make_main_menu(data):
          "children": [{"template": "Templates/LevelCreator/LevelEditorPromo", "name": "LevelEditorPromo"}]},
     ]
     place_daily_challenge(objects)
+    mark_new_quests(objects)
     write("Scenes/MainMenu.scene.json", {
         "//": "The menu scene (made by scripts/make-menus.py): the main menu and its navigation, the top bar, the "
               "level selection and the character and ride selection; it brings the popup scene and the menu stage.",

@@ -742,6 +742,14 @@ def place_offers():
                  "instantBuyCurrencyPopup": SCREENS + "/InstantBuyDiamonds"}}}}]
 
 
+def place_quests():
+    """The daily-quests screen (template of scripts/make-quests.py) after a daily challenge's results: its
+    next button goes on to the special offer; the missions stay in the menu."""
+    return {"template": "Templates/Menus/QuestsDailyQuests", "name": "DailyQuests", "active": False,
+            "overrides": {".": {"DailyQuestViewController": {"specialofferViewController": SCREENS + "/SpecialOffer"}},
+                          "MissionsButton": {"active": False}}}
+
+
 def write_hud_scene(scene, mode_label, sheet):
     turbo_cost = next((p["diamondCost"] for p in sheet["Powerups"] if p["identifier"] == "PU_SuperTurbo"), 0)
     cost = int(next((s["value"] for s in sheet["Settings"] if s.get("key") == "restart_from_checkpoint_diamonds_cost"), 0) or 0)
@@ -752,8 +760,7 @@ def write_hud_scene(scene, mode_label, sheet):
         results_screen("ResultsOther"),
         test_complete_screen(),
         *place_offers(),
-        simple_screen("DailyQuests", {"type": "DailyQuestViewController"}, "DAILY QUESTS",
-                      "Keep racing to finish today's quests!", "OnNextButtonClick", "NEXT"),
+        place_quests(),
         simple_screen("Settings", {"type": "SettingsViewController", "backButton": SCREENS + "/Settings/Next"},
                       "SETTINGS", "Sound and controls", "OnBackButtonClick", "BACK"),
         # The store's two popups (templates by scripts/make-store.py).
@@ -817,7 +824,10 @@ def place_daily_challenge(scene, hud, screens):
     hud["children"].append({"template": "Templates/Online/GhostIndicator", "name": "GhostIndicator"})
     display["ghostIndicator"] = HUD + "/GhostIndicator"
     if scene == "IngameGUI_DailyChallenge":
-        screens.append({"template": "Templates/Online/IngameDailyChallenge", "name": "IngameDailyChallenge"})
+        # Its next button shows the day's quests when the race advanced them.
+        screens.append({"template": "Templates/Online/IngameDailyChallenge", "name": "IngameDailyChallenge",
+                        "overrides": {".": {"IngameDailyChallengeViewController": {
+                            "dailyquestViewController": SCREENS + "/DailyQuests"}}}})
         display["ingameDailyChallengeViewController"] = SCREENS + "/IngameDailyChallenge"
     elif os.path.exists(os.path.join(ROOT, "Templates", "Online", "DailyChallengeRewatch.template.json")):
         screens.append({"template": "Templates/Online/DailyChallengeRewatch", "name": "RewatchDailyChallenge"})

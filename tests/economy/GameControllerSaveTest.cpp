@@ -23,12 +23,18 @@ public:
             GameController::SavePlayerData(online, std::move(cb));
         };
         ProfileLinks::Get().questManager = [] { return GameController::QuestManager(); };
+        // A whole-game test earlier in the program leaves the game's hook that marks the tutorial for a
+        // new profile; the tutorial would then refuse the saves asked for here.
+        markTutorialShouldPlay = std::move(DataManager::markTutorialShouldPlay);
+        DataManager::markTutorialShouldPlay = nullptr;
     }
     void TearDown() override {
         Tutorial::CurrentStep = -1;
         Tutorial::ShouldPlay = false;
+        DataManager::markTutorialShouldPlay = std::move(markTutorialShouldPlay);
         SyncTest::TearDown();
     }
+    std::function<void()> markTutorialShouldPlay;
     struct Answer {
         int count = 0;
         bool ok = false;

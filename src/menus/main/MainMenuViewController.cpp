@@ -475,10 +475,7 @@ void MainMenuViewController::OnSettingsButtonClick() {
 }
 
 void MainMenuViewController::OnMissionsButtonClick() {
-    if (!dailyquestViewController) {
-        eng::Log::Info(kSrc, "The daily quests screen is not in this game yet");
-        return;
-    }
+    if (!dailyquestViewController) return;
     if (!Guard("Missions")) return;
     PushOrLog(dailyquestViewController.Get(), "daily quests screen");
     HideOfferBar();
