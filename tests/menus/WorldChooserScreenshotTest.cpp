@@ -1,5 +1,6 @@
-// The world chooser as a player sees it: the game in a window under Xvfb, the chooser pushed from the
-// main menu as a new level's start does, drawn by OpenGL to screenshots/menus/WorldChooser.png.
+// The world chooser as a player sees it: the game in a window under Xvfb, the chooser reached from the
+// main menu's Editor button as a new level's start does, drawn by OpenGL to
+// screenshots/menus/WorldChooser.png.
 // Skips without a display.
 
 #include "economy/BootTestEnv.h"
@@ -7,9 +8,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "menus/MenusLinks.h"
+#include "menus/creator/LevelCreatorViewController.h"
 #include "menus/creator/SelectWorldViewController.h"
 #include "profile/PlayerData.h"
 #include "support/Screenshots.h"
+#include "support/UiTestUtil.h"
 #include "ui_framework/MGNavigationController.h"
 
 namespace {
@@ -46,9 +49,15 @@ TEST_F(WorldChooserScreenshot, TheWorldChooserIsSeen) {
     auto* chooser = Under<SelectWorldViewController>("SelectWorld");
     ASSERT_TRUE(nav && chooser);
     ASSERT_TRUE(RunRealUntil([&] { return !nav->IsInTransition() && nav->transitionQueue.empty(); }, 20));
-    nav->PushViewController(chooser, true);
+    RunRealUntil([] { return false; }, 3.0);  // the splash and the menu's own fades are over
+    // The player's road: the main menu's Editor button, then the Create tab's way on to a new level.
+    ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/MainMenu/EditorButton"));
+    auto* create = Under<LevelCreatorViewController>("LevelCreatorCreate");
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(RunRealUntil([&] { return nav->TopViewController() == create && !nav->IsInTransition(); }, 20));
+    create->ContinueToWorldSelect();
     ASSERT_TRUE(RunRealUntil([&] { return nav->TopViewController() == chooser && !nav->IsInTransition(); }, 20));
-    engine->RunFrames(30);
+    RunRealUntil([] { return false; }, 2.0);
     std::string png = test::ShotPath("menus", "WorldChooser.png");
     ASSERT_TRUE(shots.Capture(*engine, png)) << png;
     EXPECT_TRUE(test::NotBlackNorFlat(png));
