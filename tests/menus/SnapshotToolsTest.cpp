@@ -1,5 +1,6 @@
 // The thumbnail tools headless: which names may become files, what each tool places and takes away
 // and when it asks for its pictures (nothing is drawn headless, so each asks and is told no screen).
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "menus/tools/SnapShot.h"
 #include "race/RaceFixture.h"
 #include "race/rider/CharacterScriptable.h"
+#include "support/Screenshots.h"
 
 namespace {
 
@@ -135,6 +137,46 @@ TEST_F(SnapshotTools, CharactersArePhotographedInTheirPosesHalfASecondApart) {
     EXPECT_EQ(Asked(log), std::vector<std::string>{ava->Name});
     engine->RunSeconds(0.52);
     EXPECT_EQ(Asked(log), (std::vector<std::string>{ava->Name, kai->Name}));
+}
+
+}  // namespace
+
+namespace {
+
+// Drawn in a window under Xvfb, a tool's picture is a real PNG in the data folder.
+class SnapshotToolsScreenshot : public SnapshotTools {
+protected:
+    eng::EngineConfig Config() const override { return eng::EngineConfig{false}; }
+    static void SetUpTestSuite() { test::ShotDisplay::Start(); }
+    static void TearDownTestSuite() { test::ShotDisplay::Stop(); }
+    void SetUp() override {
+        if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; nothing is drawn";
+        SnapshotTools::SetUp();
+    }
+    void TearDown() override {
+        shots.Close();
+        if (test::ShotDisplay::ok()) SnapshotTools::TearDown();
+    }
+    test::ShotWindow shots;
+};
+
+TEST_F(SnapshotToolsScreenshot, ARidesPictureIsWrittenIntoTheDataFolder) {
+    if (!shots.Open(*engine)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
+    eng::SceneObject* pivot = engine->CreateObject("Pivot");
+    eng::SceneObject* camObj = engine->CreateObject("Camera", pivot->transform());
+    eng::Camera* camera = camObj->AddComponent<eng::Camera>();
+    eng::SceneObject* tool = engine->CreateObject("RenderRides");
+    tool->SetActive(false);
+    RenderRides* rides = tool->AddComponent<RenderRides>();
+    rides->Rides = {Template("IPSpecific/Player/Rides/RI_Duck")};
+    rides->Pivot = pivot;
+    rides->Camera = camera;
+    eng::LogCapture log;
+    tool->SetActive(true);
+    const std::string png = (dataDir / "RI_Duck.png").string();
+    ASSERT_TRUE(RunRealUntil([&] { return std::filesystem::exists(png); }, 10.0));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "Screenshot saved at \"" + png + "\""));
+    EXPECT_TRUE(test::NotBlackNorFlat(png));
 }
 
 }  // namespace

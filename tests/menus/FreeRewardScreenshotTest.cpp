@@ -2,7 +2,7 @@
 // the menu and its ride shown, drawn by OpenGL to screenshots/economy/FreeReward.png. Skips without
 // a display.
 
-#include "BootTestEnv.h"
+#include "economy/BootTestEnv.h"
 #include "app/NotificationsHandler.h"
 #include "economy/rewards/FreeRewardNotifications.h"
 #include "economy/rewards/FreeRewardViewController.h"
