@@ -778,7 +778,8 @@ def make_main_menu(data):
                          "backgroundInEffects": ["RewardManager/Background/FadeIn"],
                          "backgroundOutEffects": ["RewardManager/Background/FadeOut"],
                          "rewardViewController": "RewardManager/RewardPopup", **reward_screens("RewardManager/"),
-                         "levelEditorTeaseViewController": "RewardManager/LevelEditorPromo"}],
+                         "levelEditorTeaseViewController": "RewardManager/LevelEditorPromo",
+                         **place_free_reward("RewardManager/")}],
          "children": [{"template": "Templates/LevelCreator/LevelEditorPromo", "name": "LevelEditorPromo"}]},
     ]
     place_daily_challenge(objects)
@@ -787,6 +788,11 @@ def make_main_menu(data):
         "//": "The menu scene (made by scripts/make-menus.py): the main menu and its navigation, the top bar, the "
               "level selection and the character and ride selection; it brings the popup scene and the menu stage.",
         "objects": objects})
+
+
+def place_free_reward(root):
+    """The free ride's screen (scripts/make-free-reward.py), placed by Templates/RewardManager."""
+    return {"freeRewardViewController": root + "FreeReward"}
 
 
 def reward_screens(root):

@@ -121,3 +121,28 @@ void FreeRideNotificationHandler::CancelScheduledNotifications() {
     for (int id = C_NOTIFICATION_ID_ONE_HOUR; id <= C_NOTIFICATION_ID_DAY_SEVEN; ++id)
         n->CancelScheduledNotification(id);
 }
+
+int FreeRideNotificationHandler::SecondsUntil(int notificationId) {
+    if (notificationId == C_NOTIFICATION_ID_ONE_HOUR) return 3600;
+    return (notificationId - C_NOTIFICATION_ID_ONE_HOUR) * 86400;
+}
+
+void FreeRideNotificationHandler::ScheduleNotifications() {
+    LocalNotifications* n = LocalNotifications::Instance();
+    if (!n) return;
+    const std::string title = Tr(kTitleKey);
+    const std::string message = Tr(kMessageKey);
+    for (int id = C_NOTIFICATION_ID_ONE_HOUR; id <= C_NOTIFICATION_ID_DAY_SEVEN; ++id) {
+        n->CancelScheduledNotification(id);
+        n->ScheduleNotification(id, title, message, SecondsUntil(id));
+    }
+}
+
+void FreeRideNotificationHandler::ProfileLoaded() {
+    if (onProfileLoaded) onProfileLoaded();
+}
+
+void FreeRideNotificationHandler::NotificationOpened(int notificationId) {
+    if (!IsFreeRideNotification(notificationId)) return;
+    if (onFreeRideOpened) onFreeRideOpened(notificationId);
+}

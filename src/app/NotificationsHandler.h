@@ -1,6 +1,7 @@
 #pragma once
 // Which local notifications the game schedules, with which ids, texts and delays.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,22 @@ public:
     static constexpr int C_NOTIFICATION_ID_DAY_FIVE = 9;
     static constexpr int C_NOTIFICATION_ID_DAY_SIX = 10;
     static constexpr int C_NOTIFICATION_ID_DAY_SEVEN = 11;
+    static constexpr const char* kTitleKey = "common_reward_title_txt";
+    static constexpr const char* kMessageKey = "NTF_FREE_RIDE";
+
     static void CancelScheduledNotifications();
+    // The eight reminders of a free ride: one hour after now, then one, two ... seven days after.
+    static void ScheduleNotifications();
+    static int SecondsUntil(int notificationId);
+    static bool IsFreeRideNotification(int notificationId) {
+        return notificationId >= C_NOTIFICATION_ID_ONE_HOUR && notificationId <= C_NOTIFICATION_ID_DAY_SEVEN;
+    }
+
+    // The start-up calls this once the data sheet and the profile are loaded; the device calls
+    // NotificationOpened when the player starts the game from a notification. The economy, which
+    // keeps the free ride's record, fills in the handlers.
+    static void ProfileLoaded();
+    static void NotificationOpened(int notificationId);
+    static inline std::function<void()> onProfileLoaded;
+    static inline std::function<void(int)> onFreeRideOpened;
 };

@@ -4,6 +4,7 @@
 #include "app/CoroutineUtil.h"
 #include "app/IOUtil.h"
 #include "app/LocalNotifications.h"
+#include "app/NotificationsHandler.h"
 #include "app/SplashScreenShower.h"
 #include "engine/core/Log.h"
 
@@ -99,6 +100,7 @@ eng::Routine VLSingletonCreator::StartupRoutine() {
         co_await eng::NextFrame{};
         if (pass) break;
     }
+    FreeRideNotificationHandler::ProfileLoaded();
 
     Enter(16, "creating NubraAds");
     app.createAds();

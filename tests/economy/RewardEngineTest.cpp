@@ -8,7 +8,9 @@
 
 #include "EconomyTestEnv.h"
 #include "data/DataManager.h"
+#include "app/IOUtil.h"
 #include "app/SplashScreenShower.h"
+#include "economy/rewards/FreeRewardNotifications.h"
 #include "data/DataRideModel.h"
 #include "data/ParsedDataSheet.h"
 #include "engine/core/Log.h"
@@ -313,6 +315,10 @@ TEST_F(RewardTest, DuringTheTutorialTheEntryIsQueuedAtOnce) {
 TEST_F(Grants, AFreeRideFromANotificationWaitsForTheStart) {
     SplashScreenShower::DidStartFromSplashscreensScene = true;
     SplashScreenShower::IsDoneWithSplashScreens = false;
+    FreeRewardNotifications::Reset();
+    NotificationRewardDateData record;
+    record.rewardRideIdentifier = "RI_A";  // the ride the notification promised
+    ASSERT_TRUE(IOUtil::SaveText(eng::Json::ToJson(record), NotificationRewardDataLoader::filePath, "NotificationData/"));
     manager->RewardPushNotification("RI_A");
     engine->RunSeconds(5.0);
     EXPECT_FALSE(Profile().RideUnlocks.HasUnlocked("RI_A"));

@@ -13,6 +13,7 @@
 #include "data/ParsedDataSheet.h"
 #include "economy/rewards/RewardViewController.h"
 #include "economy/rewards/ChestRewardViewController.h"
+#include "economy/rewards/FreeRewardNotifications.h"
 #include "economy/rewards/FreeRewardViewController.h"
 #include "economy/rewards/MultipleRewardsViewController.h"
 #include "engine/core/Log.h"
@@ -105,6 +106,7 @@ void RewardManager::Awake() {
     if (GameController::Exists()) GameController::Instance()->RegisterRewardManager(this);
     rewardNavigationController = GetComponent<MGGUI::MGNavigationController>();
     InstallHooks();
+    FreeRewardNotifications::OnRewardManagerAwake(*this);
 }
 
 void RewardManager::OnDestroy() {
@@ -132,6 +134,7 @@ void RewardManager::InstallHooks() {
         RewardManager::Instance()->Reward(source, data, location, "", nullptr, 0);
     };
     ServicesHooks::Get().activeRewardChestType = [] { return static_cast<int>(activeRewardChestType); };
+    FreeRewardNotifications::Install();
 }
 
 // --- Grants --------------------------------------------------------------------------------------
@@ -416,10 +419,12 @@ eng::Routine RewardManager::PushNotificationRoutine(std::string rideIdentifier) 
     while (SplashScreenShower::DidStartFromSplashscreensScene && !SplashScreenShower::IsDoneWithSplashScreens)
         co_await eng::NextFrame{};
     co_await eng::WaitRealSeconds{2.0f};
+    if (!FreeRewardNotifications::MayGrant(rideIdentifier)) co_return;
     Reward(RewardSource::FreeReward, "Push Notification", rideIdentifier, "", nullptr, 0);
+    FreeRewardNotifications::MarkGranted(rideIdentifier);
 }
 
-const DataRide* RewardManager::GetNextAvailableFreeRideReward() const {
+const DataRide* RewardManager::GetNextAvailableFreeRideReward() {
     auto sheet = ProfileLinks::Sheet();
     return sheet && sheet->Rides ? sheet->Rides->GetNextAvailableFreeRideReward() : nullptr;
 }

@@ -104,9 +104,10 @@ public:
     static std::string IconParameter(const SingleReward& item);
     static std::string AmountText(const SingleReward& item);
 
-    // Grants a free ride once the game has started and shows it on the free-reward screen.
+    // Grants a free ride once the game has started and shows it on the free-reward screen: only the
+    // ride of the notification record, a sheet ride the player lacks, and only once.
     void RewardPushNotification(const std::string& rideIdentifier);
-    const DataRide* GetNextAvailableFreeRideReward() const;
+    static const DataRide* GetNextAvailableFreeRideReward();
 
     // Registers the engine with the profile's reward hooks and the services' chest type (start-up).
     static void InstallHooks();

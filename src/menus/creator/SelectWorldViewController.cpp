@@ -110,6 +110,15 @@ void SelectWorldViewController::ViewWillDisappear(bool animated) {
         PlayerStatsViewController::CurrentBackAction = nullptr;
 }
 
+void SelectWorldViewController::OnDisable() {
+    // The routine ends with the screen; a swap it leaves behind must not keep refusing clicks or
+    // keep the panel up when the screen comes back.
+    if (!swapping_) return;
+    swapping_ = false;
+    if (eng::SceneObject* panel = switchPanel.Get()) panel->SetActive(false);
+    eng::Log::Warn(kSrc, "the background swap ended with the screen");
+}
+
 void SelectWorldViewController::OnDestroy() {
     // The top bar must not keep the back action of a destroyed screen (the editor's scene unloads).
     if (PlayerStatsViewController::CurrentBackAction == &externalBackButtonAction)

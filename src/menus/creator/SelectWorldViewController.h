@@ -34,6 +34,7 @@ public:
     void ViewWillAppear(bool animated) override;
     void ViewWillDisappear(bool animated) override;
     void ViewDidAppear(bool animated) override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

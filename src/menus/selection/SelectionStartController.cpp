@@ -170,7 +170,7 @@ void SelectionStartController::ShowWorldViewController() {
     SelectionViewController* screen = selectionViewController.Get();
     MGGUI::MGNavigationController* nav = screen ? screen->NavigationController() : nullptr;
     if (!selectWorldViewController) {
-        eng::Log::Info(kSrc, "The world chooser comes with the level creator");
+        eng::Log::Warn(kSrc, "No world chooser is set; a new level cannot be started");
         return;
     }
     if (nav && !nav->IsInTransition()) nav->PushViewController(selectWorldViewController.Get(), true);
