@@ -330,6 +330,8 @@ def scene():
                                                          for i in (1, 2, 3)]},
                 {"type": "IngameBackgroundLoader", "sceneInitializer": "SceneInitializer", "DefaultWorldIndex": 1,
                  "LoadSceneMode": "Additive", "LoadAsync": True},
+                # The loader takes the world the player chose for the level.
+                {"type": "LevelEditorBackground", "loader": "Race"},
             ]},
             {"name": "MainCameraRig", "tag": "MainCamera", "position": race_cam, "components": [
                 {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 1500,

@@ -568,7 +568,8 @@ def selection_screen():
               "onSaleBadge": sel + "/RightPanel/ButtonsView/Pack/Sale",
               "textAmountBannerValue": sel + "/RightPanel/ButtonsView/Pack/Count"}]
     comps[0].update(selection_buying_links(sel))
-    return screen("Selection", comps, [tab_bar, lst, left, right, fabs, fades, store_purchasing_overlay()])
+    return screen("Selection", comps, [tab_bar, lst, left, right, fabs, fades, store_purchasing_overlay()]
+                  + selection_store_shortcuts(sel))
 
 
 def marker(name, pos, sel):
@@ -612,6 +613,14 @@ def store_button(mm):
     # Top left under the level bar, clear of the logo and the menu rider.
     return button("StoreButton", mm, "OnStoreButtonClick", (140, -130), (220, 76), "gold", "Store", 28, "icon_store",
                   amin=(0, 1))
+
+
+def selection_store_shortcuts(sel):
+    """The selection screen's ways into the store's gold and diamond sections, right of the tab bar."""
+    return [button("StoreGold", sel, "OnGoToStoreGold", (-215, -130), (130, 66), "gold", "+", 34, "icon_coin",
+                   amin=(1, 1)),
+            button("StoreDiamonds", sel, "OnGoToStoreDiamonds", (-75, -130), (130, 66), "blue", "+", 34,
+                   "icon_diamond", amin=(1, 1))]
 
 
 def buy_button(sel, path, method, pos, size, colour, icon, amount_width):

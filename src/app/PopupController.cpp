@@ -72,7 +72,10 @@ void PopupController::ShowNextPopup() {
     if (eng::Graphic* bg = backgroundImage.Get()) bg->gameObject()->SetActive(true);
     FadeBackground(maxBackgroundAlpha);
     // One switch at a time: a request that arrives while one runs is picked up by it.
-    if (!switching) StartRoutine(SwitchRoutine());
+    if (!switching)
+        StartRoutine(SwitchRoutine());
+    else
+        switchAgain = true;
 }
 
 eng::Routine PopupController::SwitchRoutine() {
@@ -88,8 +91,11 @@ eng::Routine PopupController::SwitchRoutine() {
         currentActivePopup = next;
         PopupViewController* screen = next->identifier.empty() ? nullptr : GetPopupViewController(next->identifier);
         if (screen) {
+            switchAgain = false;
             co_await ShowScreen(screen, true);
-            break;
+            // Closed while it opened: hide it (if still up) and go on with the queue.
+            if (!switchAgain && currentActivePopup == next) break;
+            continue;
         }
         if (next->identifier.empty()) break;  // the per-frame step drops the queue
         // No screen: nothing could ever close it, so it is answered as dismissed and the queue moves on.

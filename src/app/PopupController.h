@@ -64,6 +64,8 @@ private:
     std::shared_ptr<QueuedPopup> currentActivePopup;
     eng::RoutineHandle backgroundFadeRoutine;
     bool switching = false;
+    // The popup being shown was closed before its opening ended: the switch goes on.
+    bool switchAgain = false;
     bool wasShowingAnyPopup = false;
     bool lastAnimated = true;
 };

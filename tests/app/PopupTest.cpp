@@ -102,6 +102,33 @@ TEST_F(PopupTest, ACallbackThatAsksForAPopupGetsItNext) {
     EXPECT_EQ(Active(), "C");
 }
 
+// A popup closed while it still fades in, with the next asked for right after the close or queued
+// before it: the closed one goes and the next shows.
+TEST_F(PopupTest, APopupClosedWhileItOpensMakesWayForTheNext) {
+    for (bool queuedBefore : {false, true}) {
+        SCOPED_TRACE(queuedBefore ? "queued before the close" : "asked for after the close");
+        calls.clear();
+        PopupUtil::Show("A", true, Note("A close"));
+        if (queuedBefore) PopupUtil::Show("B", true, Note("B close"));
+        engine->RunFrames(2);
+        ASSERT_EQ(Active(), "A");
+        ASSERT_LT(controller->GetPopupViewController("A")->ViewControllerPanel()->GetAlpha(), 1.0f)
+            << "A must still be fading in";
+        PopupUtil::Hide("A", true, PopupActionType::Close);
+        if (!queuedBefore) PopupUtil::Show("B", true, Note("B close"));
+        engine->RunFrames(60);
+        EXPECT_EQ(calls, std::vector<std::string>{"A close"});
+        EXPECT_EQ(Active(), "B");
+        EXPECT_EQ(controller->QueuedCount(), 0u);
+        EXPECT_FALSE(controller->GetPopupViewController("A")->gameObject()->activeSelf());
+        EXPECT_TRUE(controller->GetPopupViewController("B")->gameObject()->activeSelf());
+        PopupUtil::Hide("B", true, PopupActionType::Close);
+        engine->RunFrames(60);
+        EXPECT_FALSE(PopupUtil::IsShowingAnyPopup());
+        EXPECT_FALSE(controller->GetPopupViewController("B")->gameObject()->activeSelf());
+    }
+}
+
 TEST_F(PopupTest, AnIdentifierWithoutAScreenIsAnsweredAndTheQueueMovesOn) {
     eng::LogCapture log;
     PopupUtil::Show("Missing", true, Note("missing close"));

@@ -1,8 +1,16 @@
 // The level selection screen over the shipped map: choosing a level opens the ride selection after
 // half a second, a second tap meanwhile is refused, the tutorial's map steps, the move on after a
-// race, back, and the level gate notice.
+// race, back, the level gate notice and the map's pack tease.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "WorldMapFixture.h"
+#include "economy/offers/IAPPackView.h"
+#include "economy/store/TesselIAP.h"
+#include "profile/PlayerData.h"
+#include "race/PreviewModeHandler.h"
 #include "menus/worldmap/LevelGateViewController.h"
 #include "app/MGSceneManager.h"
 #include "app/SceneInitializer.h"
@@ -257,6 +265,128 @@ TEST_F(LevelSelectionTest, TheLevelGateShowsOnceAndClosesAfterItsFade) {
     Map().ShowLevelGatePopup(4, 9);
     EXPECT_TRUE(gate->IsShowing());
     EXPECT_EQ(gate->textRequiredLevel->text(), "9");
+}
+
+}  // namespace
+
+namespace {
+
+// The map's pack tease: a pack offer beside the screen, the store up, a player who has raced.
+class MapPackTease : public LevelSelectionTest {
+protected:
+    void SetUp() override {
+        LevelSelectionTest::SetUp();
+        if (HasFatalFailure()) return;
+        PreviewModeHandler::IsShowingPreviewScreen = false;
+        TesselIAP::Init();
+        ASSERT_TRUE(RunRealUntil([] { return TesselIAP::IsInitialized(); }, 10));
+        Profile().NumberOfTimesStartedAnyRace = 50;
+        eng::SceneObject* o = engine->CreateObject("PackOffer");
+        packView = o->AddComponent<IAPPackView>();
+    }
+    void TearDown() override {
+        PreviewModeHandler::IsShowingPreviewScreen = false;
+        LevelSelectionTest::TearDown();
+    }
+    // The screen comes up; its tease runs 0.6 s after it has appeared.
+    void ShowScreen() {
+        BuildMenu();
+        if (HasFatalFailure()) return;
+        screen->packIAPPopupView = packView;
+        EXPECT_FALSE(packView->IsShowing()) << "not before 0.6 s";
+        Seconds(0.7f);
+    }
+    int TeaseStamps() {
+        PlayerCooldownTime* t = Profile().CooldownTimes.GetById("worldmap_pack_tease");
+        return t ? 1 : 0;
+    }
+    IAPPackView* packView = nullptr;
+};
+
+TEST_F(MapPackTease, TheSelectedGendersPackIsOfferedOncePerCooldownAndTheStartIsSaved) {
+    struct Case {
+        const char* character;
+        int pack;  // "worldmap_girls_pack_id" 4, "worldmap_boys_pack_id" 3
+    };
+    for (const Case& c : {Case{"CH_Mia", 4}, Case{"CH_Leo", 3}}) {
+        SCOPED_TRACE(c.character);
+        Profile().CharacterSkinSelections.mainSelectedSkin.identifier = c.character;
+        Profile().CooldownTimes = {};
+        std::filesystem::remove(dataDir / "Player" / "PlayerData.txt");
+        if (!screen) {
+            ShowScreen();
+            if (HasFatalFailure()) return;
+        } else {
+            screen->CheckToShowWorldmapTease();
+        }
+        engine->RunFrames(2);
+        ASSERT_TRUE(packView->IsShowing());
+        EXPECT_EQ(packView->cellpackIndex, c.pack);
+        EXPECT_EQ(packView->originLocation, "Level Select");
+        EXPECT_EQ(packView->popupType, PopupEventType::InstantBuyPopup) << "the buy face, not the preview";
+        EXPECT_TRUE(Profile().CooldownTimes.IsOnCooldown("worldmap_pack_tease"));
+        EXPECT_TRUE(RunRealUntil([&] { return std::filesystem::exists(dataDir / "Player" / "PlayerData.txt"); }, 5))
+            << "the cooldown's start is saved";
+        packView->Hide();
+        engine->RunFrames(2);
+        // Within the cooldown the map offers nothing more.
+        screen->CheckToShowWorldmapTease();
+        engine->RunFrames(2);
+        EXPECT_FALSE(packView->IsShowing());
+    }
+}
+
+TEST_F(MapPackTease, NothingIsOfferedWhenAConditionFails) {
+    ShowScreen();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(packView->IsShowing()) << "the bench must tease once its conditions hold";
+    packView->Hide();
+    engine->RunFrames(2);
+    struct Case {
+        const char* what;
+        std::function<void()> set, undo;
+    };
+    const std::vector<Case> cases = {
+        {"a bought pack", [&] { Profile().Packs.playerBoughtPacks.push_back({4, 0}); },
+         [&] { Profile().Packs.playerBoughtPacks.clear(); }},
+        {"the tutorial", [] { Tutorial::CurrentStep = 7; }, [] { Tutorial::CurrentStep = -1; }},
+        {"the remote setting", [&] { screen->popupsAreDisabledForThisRegion = true; },
+         [&] { screen->popupsAreDisabledForThisRegion = false; }},
+        {"no pack view", [&] { screen->packIAPPopupView = nullptr; }, [&] { screen->packIAPPopupView = packView; }},
+        {"a player who has not raced",
+         [&] {
+             Profile().NumberOfTimesStartedAnyRace = 0;
+             Flow().playerHasRacedEnoughLevelsToShowAds = false;
+             Flow().nrOfRacesNeededToEnableAds = 3;
+         },
+         [&] { Profile().NumberOfTimesStartedAnyRace = 50; }},
+        {"no pack (-1)", [&] { SetSetting("worldmap_girls_pack_id", "-1"); },
+         [&] { SetSetting("worldmap_girls_pack_id", "4"); }},
+        {"a missing setting", [&] { SetSetting("worldmap_girls_pack_id", std::nullopt); },
+         [&] { SetSetting("worldmap_girls_pack_id", "4"); }},
+        {"a pack the sheet lacks", [&] { SetSetting("worldmap_girls_pack_id", "999"); },
+         [&] { SetSetting("worldmap_girls_pack_id", "4"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Profile().CooldownTimes = {};
+        c.set();
+        screen->CheckToShowWorldmapTease();
+        engine->RunFrames(2);
+        EXPECT_FALSE(packView->IsShowing());
+        EXPECT_EQ(TeaseStamps(), 0) << "a tease not shown starts no cooldown";
+        c.undo();
+    }
+    // The pack preview screen showing holds the whole tease routine back.
+    Profile().CooldownTimes = {};
+    PreviewModeHandler::IsShowingPreviewScreen = true;
+    nav->PushViewController(selection, false);
+    ASSERT_TRUE(RunRealUntil([&] { return SelectionOpen() && !nav->IsInTransition(); }, 5));
+    nav->PopViewController(false);
+    ASSERT_TRUE(RunRealUntil([&] { return nav->TopViewController() == screen && !nav->IsInTransition(); }, 5));
+    Seconds(0.8f);
+    EXPECT_FALSE(packView->IsShowing());
+    EXPECT_EQ(TeaseStamps(), 0);
 }
 
 }  // namespace

@@ -29,6 +29,12 @@
 
 namespace {
 
+// Today's daily bonus was given and the map's pack offer shown: nothing pops up over the menus.
+void TodaysOffersShown(PlayerData& p) {
+    p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
+    p.CooldownTimes.SetCooldown("worldmap_pack_tease", eng::DateTime::UtcNow());
+}
+
 class MenuBoot : public econtest::GameBoot {
 protected:
     void BootGame(bool window = false) {
@@ -134,7 +140,7 @@ protected:
 
 TEST_F(MenuBoot, MenuRoadFromTheMainMenuToTheRaceStart) {
     // Today's daily bonus was already given: no reward screens in the way.
-    WriteReturningPlayer([](PlayerData& p) { p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now()); });
+    WriteReturningPlayer([](PlayerData& p) { TodaysOffersShown(p); });
     BootGame();
     ASSERT_TRUE(MenuReady());
     ASSERT_TRUE(TapTo("MenuCanvas/MainMenu/WorldMapButton", "LevelSelection"));
@@ -160,7 +166,7 @@ TEST_F(MenuBoot, MenuRoadFromTheMainMenuToTheRaceStart) {
 }
 
 TEST_F(MenuBoot, BackFromAFinishedLevelTheMapOpensAndMovesOnToTheNextLevel) {
-    WriteReturningPlayer([](PlayerData& p) { p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now()); });
+    WriteReturningPlayer([](PlayerData& p) { TodaysOffersShown(p); });
     BootGame();
     ASSERT_TRUE(MenuReady());
     ASSERT_TRUE(TapTo("MenuCanvas/MainMenu/WorldMapButton", "LevelSelection"));
@@ -262,7 +268,7 @@ bool RiderOnScreen(eng::Engine& engine, eng::Vector2& out) {
 // Back in the main menu after a race, the menu rider stands where a start shows it: left of the menu's
 // buttons, not over the Daily Race button.
 TEST_F(MenuBoot, AfterARaceTheMenuRiderStandsClearOfTheDailyRaceButton) {
-    WriteReturningPlayer([](PlayerData& p) { p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now()); });
+    WriteReturningPlayer([](PlayerData& p) { TodaysOffersShown(p); });
     BootGame();
     ASSERT_TRUE(MenuReady());
     RunRealUntil([] { return false; }, 1.0);

@@ -65,10 +65,12 @@ protected:
         return top && top->gameObject()->name() == screen && !nav->IsInTransition() && nav->transitionQueue.empty();
     }
 
-    // A returning player with today's bonus taken (no reward screens in the way), in a window.
+    // A returning player with today's bonus taken and the map's pack offer seen (nothing in the way), in a
+    // window.
     void BootToMainMenu() {
         WriteReturningPlayer([](PlayerData& p) {
             p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
+            p.CooldownTimes.SetCooldown("worldmap_pack_tease", eng::DateTime::UtcNow());
             p.Currencies.currencyData.goldAmount = 1250;
             p.Currencies.currencyData.diamondAmount = 40;
         });

@@ -1,5 +1,7 @@
 #include "menus/worldmap/LevelSelectionViewController.h"
 
+#include <limits>
+
 #include "app/Constants.h"
 #include "data/DataLevelModel.h"
 #include "data/DataStoreModels.h"
@@ -8,6 +10,7 @@
 #include "economy/offers/IAPPackView.h"
 #include "economy/offers/IAPStoreView.h"
 #include "economy/offers/LimitedTimeOfferView.h"
+#include "economy/store/TesselIAP.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/data/RemoteSettings.h"
@@ -213,6 +216,29 @@ void LevelSelectionViewController::ShowTimeOffer() {
     bar->ShowButtons();
 }
 
+void LevelSelectionViewController::CheckToShowWorldmapTease() {
+    IAPPackView* popup = packIAPPopupView.Get();
+    if (!popup || !GameController::Exists() || !GameController::Instance()->MayShowPromosOrPopups()) return;
+    if (!TesselIAP::IsInitialized() || Tutorial::IsActive() || popupsAreDisabledForThisRegion) return;
+    ::PlayerData* p = GameController::PlayerData();
+    auto sheet = GameController::DataSheet();
+    if (!p || !sheet || !sheet->Settings) return;
+    if (p->CooldownTimes.GetTimeLeftInSecondsOnCooldown(Constants::C_COOLDOWN_WORLDMAP_PACK_TEASE) > 0) return;
+    const char* key = p->CharacterSkinSelections.GetSelectedGender() == Sex::Male
+                          ? Constants::C_WORLDMAP_PACK_IDENTIFIER_BOYS
+                          : Constants::C_WORLDMAP_PACK_IDENTIFIER_GIRLS;
+    int packId = sheet->Settings->GetInt(key);
+    if (packId == std::numeric_limits<int32_t>::min() || packId == -1 || p->Packs.DidBuyPack(packId)) return;
+    // A setting naming no pack would open an empty offer and spend the cooldown on it.
+    if (!sheet->IAPPacks || !sheet->IAPPacks->GetById(packId)) {
+        eng::Log::Errorf(kSrc, "\"{}\" names pack {}, which the data sheet lacks; no tease", key, packId);
+        return;
+    }
+    p->CooldownTimes.SetCooldownUtcNow(Constants::C_COOLDOWN_WORLDMAP_PACK_TEASE);
+    GameController::SavePlayerData(false, nullptr);
+    popup->ShowPurchaseButton(packId, kLocation, "", nullptr, nullptr);
+}
+
 eng::Routine LevelSelectionViewController::TutorialUnlockRoutine() {
     while (!MapReady()) co_await eng::NextFrame{};
     WorldController::Instance()->UnlockLevel(kTutorialLevel);
@@ -220,7 +246,10 @@ eng::Routine LevelSelectionViewController::TutorialUnlockRoutine() {
 
 eng::Routine LevelSelectionViewController::TeaseRoutine() {
     co_await eng::WaitSeconds{kTeaseDelay};
-    if (!PreviewModeHandler::IsShowingPreviewScreen) ShowTimeOffer();
+    if (!PreviewModeHandler::IsShowingPreviewScreen) {
+        CheckToShowWorldmapTease();
+        ShowTimeOffer();
+    }
     ::PlayerData* p = GameController::PlayerData();
     if (!p || p->navigateToTokenTwo != NavigateToType::Worldmap_From_Game) co_return;
     p->navigateToTokenTwo = NavigateToType::None;

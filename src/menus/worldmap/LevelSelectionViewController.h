@@ -49,6 +49,8 @@ public:
     void OnGoToStoreDiamonds(int diamondCost);
     // The offer bar shows when the map rests with no popup and nothing to navigate to.
     void ShowTimeOffer();
+    // Once a cooldown, the map offers the pack of the selected character's gender.
+    void CheckToShowWorldmapTease();
     void OnExternalBackButtonClick();
     void Back() override;
 
