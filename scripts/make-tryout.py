@@ -54,13 +54,13 @@ def root(name, comment, component, children):
             "components": comps, "children": [fabs()] + children + effects(component.get("type") != "TryOutOfferPopup")}
 
 
-def attribute(path, name, y, title="", width=480, icon=None):
+def attribute(path, name, y, title="", width=480, icon=None, tint="#FFFFFF"):
     """One row of a stat: its name, the value now and, in green, what the next step adds."""
     kids = []
     x0 = -width / 2
     left = x0 + (50 if icon else 16)
     if icon:
-        kids.append(node("Icon", [rect((x0 + 24, 0), (34, 34)), img(G + icon)]))
+        kids.append(node("Icon", [rect((x0 + 24, 0), (34, 34)), img(G + icon, tint)]))
     title_width = width / 2 - 150 - left
     kids += [label("Title", title, (left + title_width / 2, 0), (title_width, 40), 22, NAVY, "MiddleLeft", bold=False),
              label("Value", "", (width / 2 - 110, 0), (80, 40), 26, NAVY, "MiddleRight"),
@@ -147,15 +147,18 @@ def try_out_offer():
 
 
 # ----------------------------------------------------------------- the recommended try-out before a race
-RIDE_STATS = (("Acceleration", "icon_tab_ride"), ("Speed", "icon_play"), ("Strength", "icon_star"))
-CHARACTER_STATS = (("Balance", "icon_tab_character"), ("Boost", "icon_play"), ("Special", "icon_star"))
+# The white glyphs are tinted to stand out on the white rows.
+RIDE_STATS = (("Acceleration", "icon_tab_ride", "#1E88E5"), ("Speed", "icon_play", "#43A047"),
+              ("Strength", "icon_star", "#FFFFFF"))
+CHARACTER_STATS = (("Balance", "icon_tab_character", "#1E88E5"), ("Boost", "icon_play", "#43A047"),
+                   ("Special", "icon_star", "#FFFFFF"))
 
 
 def recommended_panel(name, stats):
     path = "Card/" + name + "/"
     rows, fields = [], []
-    for i, (title, icon) in enumerate(stats):
-        r, f = attribute(path, "Stat%d" % (i + 1), 50 - i * 54, title, 400, icon)
+    for i, (title, icon, tint) in enumerate(stats):
+        r, f = attribute(path, "Stat%d" % (i + 1), 50 - i * 54, title, 400, icon, tint)
         rows.append(r)
         fields.append(f)
     picture = node("Picture", [rect((-200, 0), (200, 200)), img(G + "icon_spinner", preserveAspect=True)],

@@ -1,6 +1,7 @@
 // The selection screen's small popups as a player sees them, drawn by OpenGL under Xvfb into
-// screenshots/economy/: the stat upgrade of a rider's special stat (StatUpgrade.png), the offer to keep
-// a tried rider (TryOutOffer.png) and the recommended try-out of a ride (RecommendedTryOut.png).
+// screenshots/economy/: the stat upgrade of a rider's special stat (StatUpgrade.png; then at its
+// maximum), the offer to keep a tried rider (TryOutOffer.png) and the recommended try-out of a ride
+// (RecommendedTryOut.png).
 // Skips without a display.
 
 #include "data/DataCharacterModel.h"
@@ -108,6 +109,20 @@ TEST_F(TryOutScreenshot, TheStatUpgradeAndTryOutPopupsAreSeen) {
     selection->HideBoostView();
     Wait(1.0);
     EXPECT_FALSE(Active("MenuCanvas/SelectionBoost"));
+    // At the stat's maximum: the notice, no price, no added value.
+    const DataSelectable* rider = selection->currentVisualData;
+    PlayerData* p = GameController::PlayerData();
+    p->CharacterUnlocks.UnlockStatTo(rider->identifier, 3, rider->maxStatThree - rider->startingStatThree, "Test",
+                                     "Character Selection");
+    ASSERT_EQ(p->CharacterUnlocks.RetrieveStatLevelForCharacter(rider->identifier, 3), rider->maxStatThree);
+    selection->ShowBoostView(3);
+    Wait(1.0);
+    EXPECT_TRUE(Active(b + "Max"));
+    EXPECT_FALSE(Active(b + "Purchase"));
+    EXPECT_FALSE(Active(b + "Levels"));
+    EXPECT_EQ(TextOf(b + "AttributeOne/Added"), "");
+    selection->HideBoostView();
+    Wait(1.0);
 
     // After a try-out race of a 25-diamond rider: kept for 12.
     auto sheet = GameController::DataSheet();

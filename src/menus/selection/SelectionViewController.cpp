@@ -481,7 +481,10 @@ void SelectionViewController::HideBoostView() {
     boostCloseSubscribed_ = false;
 }
 
-void SelectionViewController::OnStatUpgraded() { UpdateUserValues(false); }
+void SelectionViewController::OnStatUpgraded() {
+    UpdateUserValues(false);
+    CheckStatUpgradeAchievement();
+}
 
 void SelectionViewController::OnExternalBackButtonClick() {
     if (!TesselIAP::IsPurchasing) Back();
