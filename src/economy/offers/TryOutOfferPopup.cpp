@@ -72,7 +72,8 @@ void TryOutOfferPopup::Show(std::function<void()> onPurchaseSuccess, std::functi
 
 eng::Routine TryOutOfferPopup::ShowRoutine() {
     if (isShowing_) co_return;
-    co_await eng::NextFrame{};
+    eng::NextFrame frame;
+    co_await frame;
     isShowing_ = true;
     PlayAll(inEffects);
 }
