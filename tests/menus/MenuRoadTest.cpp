@@ -1,6 +1,7 @@
 // The menus in the running game, headless: a returning player's road from the main menu through the
-// level selection and the ride selection to the race start, the daily bonus of a new day, and the
-// start-up version check against the loopback server.
+// level selection and the ride selection to the race start (a paid try-out of the recommended item,
+// and back in the menus the offer to keep it), the daily bonus of a new day, and the start-up version
+// check against the loopback server.
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "app/WebRequest.h"
 #include "economy/BootTestEnv.h"
 #include "economy/offers/RaceEconomyLinks.h"
+#include "economy/offers/TryOutOfferPopup.h"
 #include "economy/offers/TryOutRecommandedRideOrCharacterPopup.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -192,6 +194,32 @@ TEST_F(MenuBoot, MenuRoadFromTheMainMenuToTheRaceStart) {
     EXPECT_EQ(ride ? p->RideSkinSelections.GetSelectedIdentifier() : p->CharacterSkinSelections.GetSelectedIdentifier(),
               recommended);
     EXPECT_TRUE(ScreenReported("Recommended Popup")) << "the try-out is reported";
+
+    // Back in the menus the try-out is over and the way leads back to the selection, which offers to
+    // keep the tried item, once.
+    RunRealUntil([] { return false; }, 2.0);
+    GameController::Instance()->NavigateToMainMenuFromGame();
+    ASSERT_TRUE(RunRealUntil([&] {
+        return !MGSceneManager::HasSceneLoaded("GameEndless") && Top() == "Selection" && Settled();
+    }, 60)) << "top is " << Top();
+    p = GameController::PlayerData();
+    EXPECT_FALSE(p->TryOuts.CurrentTryingOutIdentifier.has_value());
+    EXPECT_EQ(ride ? p->RideSkinSelections.GetSelectedIdentifier() : p->CharacterSkinSelections.GetSelectedIdentifier(),
+              ride ? ownRide : ownCharacter)
+        << "the selection from before the try-out";
+    eng::Transform* keepAt = engine->Find("MenuCanvas")->transform()->Find("TryOutOffer");
+    auto* keep = keepAt ? keepAt->gameObject()->GetComponent<TryOutOfferPopup>() : nullptr;
+    ASSERT_NE(keep, nullptr);
+    ASSERT_TRUE(RunRealUntil([&] { return keep->IsShowing(); }, 10)) << "no offer to keep " << recommended;
+    EXPECT_EQ(keep->latestTryingOutIdentifier, recommended);
+    EXPECT_EQ(p->TryOuts.LatestTryingOutIdentifier, "");
+    ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/TryOutOffer/Card/Close"));
+    ASSERT_TRUE(RunRealUntil([&] { return !keepAt->gameObject()->activeSelf(); }, 5));
+    auto* screen = engine->Find("MenuCanvas/Selection")->GetComponent<SelectionViewController>();
+    screen->UpdateUserValues(false);
+    RunRealUntil([] { return false; }, 0.5);
+    EXPECT_FALSE(keep->IsShowing()) << "offered once";
+    EXPECT_FALSE(screen->ignoreButtonsTryOut);
     EXPECT_EQ(p->selectedLevelIndex, 1);
     EXPECT_FALSE(p->CharacterSkinSelections.GetSelectedIdentifier().empty());
     EXPECT_FALSE(p->RideSkinSelections.GetSelectedIdentifier().empty());
