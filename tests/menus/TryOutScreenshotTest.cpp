@@ -14,6 +14,7 @@
 #include "economy/offers/TryOutRecommandedRideOrCharacterPopup.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "menus/MenusLinks.h"
 #include "menus/selection/SelectionViewController.h"
@@ -55,6 +56,12 @@ protected:
         eng::SceneObject* o = Obj(path);
         eng::Text* t = o ? o->GetComponent<eng::Text>() : nullptr;
         return t ? t->text() : "<none>";
+    }
+    // The popup has faded in: its group is opaque.
+    float Alpha(const std::string& path) {
+        eng::SceneObject* o = Obj(path);
+        eng::CanvasGroup* g = o ? o->GetComponent<eng::CanvasGroup>() : nullptr;
+        return g ? g->alpha : -1.0f;
     }
     bool On(const std::string& screen) {
         eng::Transform* t = engine->Find("MenuCanvas")->transform()->Find("MenuNavigation");
@@ -101,6 +108,7 @@ TEST_F(TryOutScreenshot, TheStatUpgradeAndTryOutPopupsAreSeen) {
     EXPECT_TRUE(Active(b + "Purchase"));
     EXPECT_FALSE(Active(b + "Max"));
     EXPECT_NE(TextOf(b + "Title"), "");
+    EXPECT_GT(Alpha("MenuCanvas/SelectionBoost"), 0.95f) << "the popup fades in";
     std::string stat = Shot("StatUpgrade.png");
     ASSERT_TRUE(shots.Capture(*engine, stat));
     Look(stat, {{b + "Title", b + "Ribbon"}, {b + "Close/Label", b + "Close"}, {b + "Purchase/Buy/Amount", b + "Purchase/Buy"}});
@@ -138,6 +146,7 @@ TEST_F(TryOutScreenshot, TheStatUpgradeAndTryOutPopupsAreSeen) {
     EXPECT_EQ(TextOf(o + "Diamonds/Buy/Amount"), "12");
     EXPECT_EQ(TextOf(o + "Diamonds/Full/Value"), "25");
     EXPECT_TRUE(Active(o + "Sale"));
+    EXPECT_GT(Alpha("MenuCanvas/TryOutOffer"), 0.95f);
     EXPECT_FALSE(Active(o + "Store"));
     EXPECT_FALSE(selection->CheckTryOutBuy()) << "offered once";
     std::string offer = Shot("TryOutOffer.png");
@@ -168,6 +177,7 @@ TEST_F(TryOutScreenshot, TheStatUpgradeAndTryOutPopupsAreSeen) {
     EXPECT_TRUE(Active(r + "Ride"));
     EXPECT_FALSE(Active(r + "Character"));
     EXPECT_NE(TextOf(r + "Subtitle"), "");
+    EXPECT_GT(Alpha("MenuCanvas/TryOutRecommended"), 0.95f);
     std::string rec = Shot("RecommendedTryOut.png");
     ASSERT_TRUE(shots.Capture(*engine, rec));
     Look(rec, {{r + "Heading", r + "Ribbon"}, {r + "Close/Label", r + "Close"}, {r + "Diamonds/Amount", r + "Diamonds"}});
