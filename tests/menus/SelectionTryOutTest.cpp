@@ -131,6 +131,24 @@ TEST_F(SelectionTryOut, WithTheTutorialActiveNoOfferShowsAndTheStartGoesOn) {
     EXPECT_FALSE(Profile().TryOuts.CurrentTryingOutIdentifier.has_value());
 }
 
+TEST_F(SelectionTryOut, TheScreensOwnTryOutRacesTheViewedRideOnceWithALevelChosen) {
+    screen->SetSelectionType(SelectionType::Ride);
+    screen->DidSelect(&Ride("RI_A"), true);
+    ASSERT_EQ(screen->currentViewingSkinIdentifier, "RI_A");
+    Profile().selectedLevelIndex = 0;
+    screen->OnTryOutButtonClick(true);
+    EXPECT_EQ(Profile().TryOuts.CurrentTryingOutIdentifier.value_or(""), "RI_A");
+    EXPECT_EQ(Profile().RideSkinSelections.GetSelectedIdentifier(), "RI_A");
+    EXPECT_GE(Profile().selectedLevelIndex, 1);
+    EXPECT_EQ(Profile().normalFreeStartCounter, 1);
+    // A ride tried before is not tried again.
+    Profile().TryOuts.FinishCurrentTryOut();
+    start->ignoreButtons = false;
+    screen->OnTryOutButtonClick(true);
+    EXPECT_FALSE(Profile().TryOuts.CurrentTryingOutIdentifier.has_value());
+    EXPECT_EQ(Profile().normalFreeStartCounter, 1);
+}
+
 TEST_F(SelectionTryOut, TheOfferAfterATryOutShowsOnceOnTopAndHoldsTheButtons) {
     screen->SetSelectionType(SelectionType::Ride);
     Profile().TryOuts.LatestTryingOutIdentifier = "RI_A";
