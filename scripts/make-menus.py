@@ -396,50 +396,12 @@ def stat_rows(prefix):
             for i in (1, 2, 3)]
 
 
-def boost_popup():
-    """The stat-upgrade popup over the selection screen: the stat, its level now and next, what the
-    step adds, and the gold price of the next level."""
-    me = MENU + "SelectionBoost"
-    card = me + "/Card"
-
-    def attribute(name, y):
-        path = card + "/" + name
-        return node(name, [rect((0, y), (480, 44))], [
-            label("Title", "", (-100, 0), (260, 40), 24, NAVY, "MiddleLeft", bold=False),
-            label("Value", "", (90, 0), (110, 40), 26, NAVY, "MiddleRight"),
-            label("Added", "", (190, 0), (90, 40), 26, "#2E7D32", "MiddleLeft")]), {
-            "container": path, "textTitle": path + "/Title", "textCurrentValue": path + "/Value",
-            "textAddedValue": path + "/Added"}
-    one, one_fields = attribute("AttributeOne", -20)
-    two, two_fields = attribute("AttributeTwo", -66)
-    comps = [full(), {"type": "CanvasGroup"}, img(G + "pill", "#0A3D6299", raycast=True),
-             {"type": "SelectionBoostView", "outEffects": [me + "/Out"],
-              "textTitle": card + "/Title", "textMessage": card + "/Message", "imageSelected": card + "/Picture",
-              "containerStatNumbers": card + "/Levels", "containerStatNumberMax": card + "/Max",
-              "containerPurchaseButton": card + "/Purchase", "textLevelOld": card + "/Levels/Old",
-              "textLevelNew": card + "/Levels/New", "statUpgradeOne": one_fields, "statUpgradeTwo": two_fields,
-              "textGoldPriceOne": card + "/Purchase/Buy/Amount"}]
-    children = [
-        panel("Card", (0, -20), (640, 460), "panel", [
-            label("Title", "", (40, 180), (480, 50), 36, NAVY),
-            node("Picture", [rect((-240, 170), (90, 90)), img(G + "icon_spinner", preserveAspect=True)]),
-            label("Message", "", (0, 110), (580, 60), 24, NAVY, bold=False),
-            node("Levels", [rect((0, 40), (300, 60))], [
-                label("Old", "0", (-90, 0), (90, 56), 44, NAVY),
-                label("Arrow", "\u2192", (0, 0), (70, 56), 44, "#FF8F00"),
-                label("New", "0", (90, 0), (90, 56), 44, "#2E7D32")]),
-            node("Max", [rect((0, 40), (300, 60))], [
-                node("Star", [rect((-110, 0), (48, 48)), img(G + "icon_star")]),
-                label("Text", "MAX LEVEL", (30, 0), (230, 56), 36, "#FF8F00")], active=False),
-            one, two,
-            node("Purchase", [rect((-110, -160), (240, 90))], [
-                button("Buy", me, "OnPurchaseGoldButtonClick", (0, 0), (240, 86), "gold", "", 30, "icon_coin",
-                       children=[label("Amount", "0", (24, 0), (150, 60), 32)])]),
-            button("Close", me, "OnCloseRequest", (140, -160), (200, 86), "orange", "Close", 28),
-        ]),
-        node("Out", [{"type": "MGEffectsGroup", "tweenTarget": me, "whenFinished": "DisableAfterForward"}]),
-    ]
-    return node("SelectionBoost", comps, children, active=False)
+def place_tryout():
+    """The selection screen's stat-upgrade and try-out popups (templates by scripts/make-tryout.py)."""
+    return [{"template": "Templates/Economy/StatUpgradePopup", "name": "SelectionBoost", "active": False},
+            {"template": "Templates/Economy/TryOutOffer", "name": "TryOutOffer", "active": False},
+            {"template": "Templates/Economy/TryOutRecommended", "name": "TryOutRecommended", "active": False,
+             "overrides": {".": {"TryOutRecommandedRideOrCharacterPopup": {"instantBuyCurrencyPopup": INSTANT_BUY}}}}]
 
 
 def selection_screen():
@@ -544,7 +506,8 @@ def selection_screen():
               "panelLeftOutEffectGroups": [sel + "/PanelFades/LeftOut"],
               "panelRightInEffectGroups": [sel + "/PanelFades/RightIn"],
               "panelRightOutEffectGroups": [sel + "/PanelFades/RightOut"],
-              "selectionBoostView": MENU + "SelectionBoost", "textSelectedName": sel + "/LeftPanel/Name",
+              "selectionBoostView": MENU + "SelectionBoost", "tryOutOfferPopup": MENU + "TryOutOffer",
+              "tryOutRecommandedRideOrCharacterPopup": MENU + "TryOutRecommended", "textSelectedName": sel + "/LeftPanel/Name",
               "textSelectedLevelName": sel + "/RightPanel/StartView/LevelName",
               "recommendedStatBlocksController": sel + "/LeftPanel/Stats",
               "objectStartView": sel + "/RightPanel/StartView", "objectButtonsView": sel + "/RightPanel/ButtonsView",
@@ -753,7 +716,7 @@ def make_main_menu(data):
             main_menu_screen(),
             level_selection_screen(),
             selection_screen(),
-            boost_popup(),
+            *place_tryout(),
             place_store(),
             screen("Settings", [{"type": "SettingsViewController", "backButton": MENU + "Settings/Card/Back",
                                  "objectConnectToFacebook": MENU + "Settings/Card/ConnectFacebook"}], [

@@ -120,10 +120,23 @@ TEST_F(SelectionBoostViewTest, AtItsMaximumTheStatShowsTheNoticeAndNoPrice) {
     EXPECT_EQ(Profile().Currencies.currencyData.goldAmount, gold);
 }
 
-TEST_F(SelectionBoostViewTest, ANextLevelWithoutAPriceRowCostsNothingToShow) {
-    DataManager::DataSheet()->StatUpgrades = std::make_shared<DataStatUpgradeModel>(std::vector<DataStatUpgrade>{});
-    Show(2);
-    EXPECT_EQ(Label(view->textGoldPriceOne), "0");
+TEST_F(SelectionBoostViewTest, ANextLevelWithoutAPriceRowIsNotSold) {
+    // No rows at all, and a row whose price is negative: neither is given away nor sold.
+    DataStatUpgrade negative;
+    negative.upgradeStep = 2;
+    negative.goldCost = -50;
+    for (auto rows : {std::vector<DataStatUpgrade>{}, std::vector<DataStatUpgrade>{negative}}) {
+        DataManager::DataSheet()->StatUpgrades = std::make_shared<DataStatUpgradeModel>(rows);
+        Profile().Currencies.currencyData.goldAmount = 1000;
+        Show(1);
+        EXPECT_EQ(Label(view->textGoldPriceOne), "0");
+        EXPECT_FALSE(view->containerPurchaseButton->activeSelf()) << "the buy button of an unpriced step";
+        view->OnPurchaseGoldButtonClick();
+        EXPECT_EQ(Level(), 1);
+        EXPECT_EQ(Profile().Currencies.currencyData.goldAmount, 1000);
+        EXPECT_EQ(purchased, 0);
+        EXPECT_EQ(shortOf, -1) << "no gold offered for a step that is not sold";
+    }
 }
 
 TEST(SelectionBoostViewKeys, EachKindAndStatNamesItsTexts) {

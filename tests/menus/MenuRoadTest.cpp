@@ -1,6 +1,7 @@
 // The menus in the running game, headless: a returning player's road from the main menu through the
-// level selection and the ride selection to the race start, the daily bonus of a new day, and the
-// start-up version check against the loopback server.
+// level selection and the ride selection to the race start (a paid try-out of the recommended item,
+// and back in the menus the offer to keep it), the daily bonus of a new day, and the start-up version
+// check against the loopback server.
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include "app/WebRequest.h"
 #include "economy/BootTestEnv.h"
 #include "economy/offers/RaceEconomyLinks.h"
+#include "economy/offers/TryOutOfferPopup.h"
+#include "economy/offers/TryOutRecommandedRideOrCharacterPopup.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -112,6 +115,22 @@ protected:
         if (!ok) ADD_FAILURE() << "tapped map node " << id << " at " << at.x << "," << at.y << "; top is " << Top();
         return ok;
     }
+    // The start press: the recommended try-out offer comes first; "No thanks" starts the race as chosen.
+    bool StartRaceDecliningTheTryOut() {
+        if (!test::TapObject(*engine, "MenuCanvas/Selection/RightPanel/StartView/Green")) return false;
+        auto* offer = TryOutOffer();
+        if (offer && RunRealUntil([&] { return offer->IsShowing() || MGSceneManager::HasSceneLoaded("GameEndless"); }, 10) &&
+            offer->IsShowing()) {
+            RunRealUntil([] { return false; }, 0.5);
+            if (!test::TapObject(*engine, "MenuCanvas/TryOutRecommended/Card/Close")) return false;
+        }
+        return RunRealUntil([] { return MGSceneManager::HasSceneLoaded("GameEndless"); }, 60);
+    }
+    TryOutRecommandedRideOrCharacterPopup* TryOutOffer() {
+        eng::SceneObject* canvas = engine->Find("MenuCanvas");
+        eng::Transform* t = canvas ? canvas->transform()->Find("TryOutRecommended") : nullptr;
+        return t ? t->gameObject()->GetComponent<TryOutRecommandedRideOrCharacterPopup>() : nullptr;
+    }
     std::string ActivePopup() {
         auto* c = engine->FindObjectOfType<PopupController>();
         const std::string* id = c ? c->ActiveIdentifier() : nullptr;
@@ -140,7 +159,10 @@ protected:
 
 TEST_F(MenuBoot, MenuRoadFromTheMainMenuToTheRaceStart) {
     // Today's daily bonus was already given: no reward screens in the way.
-    WriteReturningPlayer([](PlayerData& p) { TodaysOffersShown(p); });
+    WriteReturningPlayer([](PlayerData& p) {
+        TodaysOffersShown(p);
+        p.Currencies.currencyData.diamondAmount = 50;
+    });
     BootGame();
     ASSERT_TRUE(MenuReady());
     ASSERT_TRUE(TapTo("MenuCanvas/MainMenu/WorldMapButton", "LevelSelection"));
@@ -150,14 +172,60 @@ TEST_F(MenuBoot, MenuRoadFromTheMainMenuToTheRaceStart) {
     ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/Selection/TabBar/Rides"));
     ASSERT_TRUE(RunRealUntil([&] { return selection->SelectionType() == SelectionType::Ride; }, 10));
     RunRealUntil([] { return false; }, 1.0);  // the panels come in
-    // The recommended try-out offer cannot show yet, so the press starts the race.
+    // The press offers a try-out of a better ride or character for the sheet's 10 diamonds; paying it
+    // starts the race with the recommended item.
+    std::string ownRide = GameController::PlayerData()->RideSkinSelections.GetSelectedIdentifier();
+    std::string ownCharacter = GameController::PlayerData()->CharacterSkinSelections.GetSelectedIdentifier();
     ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/Selection/RightPanel/StartView/Green"));
+    auto* offer = TryOutOffer();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(RunRealUntil([&] { return offer->IsShowing(); }, 10)) << "no try-out offer";
+    RunRealUntil([] { return false; }, 0.5);
+    EXPECT_FALSE(MGSceneManager::HasSceneLoaded("GameEndless")) << "the offer holds the start";
+    // The menu scene goes with the race's start: what the offer holds is read now.
+    const bool ride = offer->hasRideIdentifier;
+    std::string recommended = ride ? offer->rideIdentifier : offer->characterIdentifier;
+    ASSERT_FALSE(recommended.empty());
+    EXPECT_EQ(offer->diamondsCost, 10);
+    ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/TryOutRecommended/Card/Diamonds"));
     ASSERT_TRUE(RunRealUntil([] { return MGSceneManager::HasSceneLoaded("GameEndless"); }, 60));
     GameController* gc = GameController::Instance();
     ASSERT_NE(gc, nullptr);
     EXPECT_EQ(gc->GameMode, GameMode::Normal);
     PlayerData* p = GameController::PlayerData();
     ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Currencies.currencyData.diamondAmount, 40);
+    EXPECT_EQ(p->TryOuts.CurrentTryingOutIdentifier.value_or(""), recommended);
+    EXPECT_EQ(p->TryOuts.BeforeTryingOutIdentifier.value_or(""), ride ? ownRide : ownCharacter);
+    EXPECT_EQ(ride ? p->RideSkinSelections.GetSelectedIdentifier() : p->CharacterSkinSelections.GetSelectedIdentifier(),
+              recommended);
+    EXPECT_TRUE(ScreenReported("Recommended Popup")) << "the try-out is reported";
+
+    // Back in the menus the try-out is over and the way leads back to the selection, which offers to
+    // keep the tried item, once.
+    RunRealUntil([] { return false; }, 2.0);
+    GameController::Instance()->NavigateToMainMenuFromGame();
+    ASSERT_TRUE(RunRealUntil([&] {
+        return !MGSceneManager::HasSceneLoaded("GameEndless") && Top() == "Selection" && Settled();
+    }, 60)) << "top is " << Top();
+    p = GameController::PlayerData();
+    EXPECT_FALSE(p->TryOuts.CurrentTryingOutIdentifier.has_value());
+    EXPECT_EQ(ride ? p->RideSkinSelections.GetSelectedIdentifier() : p->CharacterSkinSelections.GetSelectedIdentifier(),
+              ride ? ownRide : ownCharacter)
+        << "the selection from before the try-out";
+    eng::Transform* keepAt = engine->Find("MenuCanvas")->transform()->Find("TryOutOffer");
+    auto* keep = keepAt ? keepAt->gameObject()->GetComponent<TryOutOfferPopup>() : nullptr;
+    ASSERT_NE(keep, nullptr);
+    ASSERT_TRUE(RunRealUntil([&] { return keep->IsShowing(); }, 10)) << "no offer to keep " << recommended;
+    EXPECT_EQ(keep->latestTryingOutIdentifier, recommended);
+    EXPECT_EQ(p->TryOuts.LatestTryingOutIdentifier, "");
+    ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/TryOutOffer/Card/Close"));
+    ASSERT_TRUE(RunRealUntil([&] { return !keepAt->gameObject()->activeSelf(); }, 5));
+    auto* screen = engine->Find("MenuCanvas/Selection")->GetComponent<SelectionViewController>();
+    screen->UpdateUserValues(false);
+    RunRealUntil([] { return false; }, 0.5);
+    EXPECT_FALSE(keep->IsShowing()) << "offered once";
+    EXPECT_FALSE(screen->ignoreButtonsTryOut);
     EXPECT_EQ(p->selectedLevelIndex, 1);
     EXPECT_FALSE(p->CharacterSkinSelections.GetSelectedIdentifier().empty());
     EXPECT_FALSE(p->RideSkinSelections.GetSelectedIdentifier().empty());
@@ -172,8 +240,7 @@ TEST_F(MenuBoot, BackFromAFinishedLevelTheMapOpensAndMovesOnToTheNextLevel) {
     ASSERT_TRUE(TapTo("MenuCanvas/MainMenu/WorldMapButton", "LevelSelection"));
     ASSERT_TRUE(TapMapNode(1, "Selection"));
     RunRealUntil([] { return false; }, 1.0);
-    ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/Selection/RightPanel/StartView/Green"));
-    ASSERT_TRUE(RunRealUntil([] { return MGSceneManager::HasSceneLoaded("GameEndless"); }, 60));
+    ASSERT_TRUE(StartRaceDecliningTheTryOut());
     // Level 1 finished, and the way back the end of a race leaves: the map, and on from that level.
     PlayerData* p = GameController::PlayerData();
     ASSERT_NE(p, nullptr);
@@ -277,8 +344,7 @@ TEST_F(MenuBoot, AfterARaceTheMenuRiderStandsClearOfTheDailyRaceButton) {
     ASSERT_TRUE(TapTo("MenuCanvas/MainMenu/WorldMapButton", "LevelSelection"));
     ASSERT_TRUE(TapMapNode(1, "Selection"));
     RunRealUntil([] { return false; }, 1.0);
-    ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/Selection/RightPanel/StartView/Green"));
-    ASSERT_TRUE(RunRealUntil([] { return MGSceneManager::HasSceneLoaded("GameEndless"); }, 60));
+    ASSERT_TRUE(StartRaceDecliningTheTryOut());
     RunRealUntil([] { return false; }, 3.0);
     GameController::Instance()->NavigateToMainMenuFromGame();
     ASSERT_TRUE(RunRealUntil([&] {

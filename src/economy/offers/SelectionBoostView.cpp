@@ -106,11 +106,14 @@ void SelectionBoostView::UpdateValues() {
     int next = level + 1;
     SetLabel(textLevelOld, std::to_string(level));
     SetLabel(textLevelNew, std::to_string(next));
-    if (!sheet->StatUpgrades) return;
-    int price = sheet->StatUpgrades->GetGoldCostForUpgrade(next);
-    upgradeGoldCost = price == INT32_MAX ? 0 : price;
+    int price = sheet->StatUpgrades ? sheet->StatUpgrades->GetGoldCostForUpgrade(next) : INT32_MAX;
+    // A step without a price row (or with a negative price) is not for sale: its buy button goes.
+    hasPrice_ = price != INT32_MAX && price >= 0;
+    upgradeGoldCost = hasPrice_ ? price : 0;
     SetLabel(textGoldPriceOne, std::to_string(upgradeGoldCost));
     SetLabel(textGoldPriceTwo, std::to_string(upgradeGoldCost));
+    if (!hasPrice_) SetActive(containerPurchaseButton, false);
+    if (!sheet->StatUpgrades) return;
 
     if (!statUpgradeOne.container || !statUpgradeTwo.container) return;
     const DataStatUpgrade* now = sheet->StatUpgrades->GetStatUpgradeForLevel(level);
@@ -125,7 +128,7 @@ void SelectionBoostView::UpdateValues() {
     }
     bool atMax = GetMaxStatValue() < next;
     SetActive(containerStatNumbers, !atMax);
-    SetActive(containerPurchaseButton, !atMax);
+    SetActive(containerPurchaseButton, !atMax && hasPrice_);
     SetActive(containerStatNumberMax, atMax);
     if (atMax) {
         statUpgradeOne.SetValues(a->descriptiveValue1, 0.0f);
@@ -177,6 +180,11 @@ void SelectionBoostView::OnPurchaseGoldButtonClick() {
     if (level >= GetMaxStatValue()) {
         eng::Log::Info(kSrc, "Stat " + std::to_string(currentStatNumber) + " of " + currentSelectable->identifier +
                                  " is at its maximum");
+        return;
+    }
+    if (!hasPrice_) {
+        eng::Log::Warn(kSrc, "Step " + std::to_string(level + 1) + " of stat " + std::to_string(currentStatNumber) +
+                                 " has no price; not sold");
         return;
     }
     if (!p->Currencies.HasEnoughGoldForValue(upgradeGoldCost)) {

@@ -49,5 +49,6 @@ public:
 
 private:
     eng::Routine PictureRoutine();
+    bool hasPrice_ = false;
     std::shared_ptr<std::string> pendingPicture_ = std::make_shared<std::string>();
 };

@@ -14,6 +14,8 @@
 #include "data/MGLocalization.h"
 #include "data/ParsedDataSheet.h"
 #include "economy/offers/SelectionBoostView.h"
+#include "economy/offers/TryOutOfferPopup.h"
+#include "economy/offers/TryOutRecommandedRideOrCharacterPopup.h"
 #include "economy/offers/IAPPackView.h"
 #include "economy/store/PackHighlightEffect.h"
 #include "economy/store/PackIcons.h"
@@ -125,13 +127,6 @@ bool SelectionViewController::ShouldShowPanelRight() const {
            (!PlayerOwnsSelectable() || selectedLevelType_ != LevelSelectionType::None);
 }
 
-void SelectionViewController::ResetPreviewSkinToMainSelectedSkin() {
-    ::PlayerData* p = GameController::PlayerData();
-    if (!p) return;
-    currentViewingCharacterSkinIdentifier = p->CharacterSkinSelections.GetSelectedIdentifier();
-    currentViewingRideSkinIdentifier = p->RideSkinSelections.GetSelectedIdentifier();
-}
-
 void SelectionViewController::ViewWillAppear(bool animated) {
     lastSelectedLockedName.clear();
     if (!isShowing) {
@@ -163,6 +158,10 @@ void SelectionViewController::OnEnable() {
         }
     }
     Parallax::Active = true;
+    if (GameController* gc = GameController::Exists() ? GameController::Instance() : nullptr; gc && !skinReloadSubscribed_) {
+        skinReloadSubscription_ = gc->onSkinShouldReload.Subscribe([this] { OnSkinShouldReload(); }, this);
+        skinReloadSubscribed_ = true;
+    }
     PlayerStatsViewController::CurrentBackAction = &externalBackButtonAction;
     SwitchSelectionView();
 }
@@ -176,6 +175,9 @@ void SelectionViewController::OnDisable() {
     if (PlayerStatsViewController::CurrentBackAction == &externalBackButtonAction)
         PlayerStatsViewController::CurrentBackAction = nullptr;
     Parallax::Active = false;
+    if (skinReloadSubscribed_ && GameController::Exists())
+        GameController::Instance()->onSkinShouldReload.Unsubscribe(skinReloadSubscription_);
+    skinReloadSubscribed_ = false;
     if (SelectionBoostView* boost = selectionBoostView.Get()) {
         if (boostCloseSubscribed_) boost->OnBoostViewCloseRequest.Unsubscribe(boostCloseSubscription_);
         boost->HideImmediate();
@@ -282,6 +284,8 @@ void SelectionViewController::DidSelect(const DataSelectable* selectable, bool) 
     }
     currentVisualData = selectable;
     currentPlayerSelectableUnlock = record;
+    HandleFixedRidesOrCharactersForSelectable(selectable, record == nullptr);
+    UpdatePreviewSkin(selectable->identifier, ::SelectionType::None);
     currentViewingSkinIdentifier = selectable->identifier;
     (ride ? currentViewingRideSkinIdentifier : currentViewingCharacterSkinIdentifier) = selectable->identifier;
     if (PlayerOwnsSelectable()) SaveSkinSelection(true);
@@ -374,6 +378,8 @@ void SelectionViewController::UpdateUserValues(bool) {
         if (SelectionStartController* start = selectionStartController.Get())
             start->UpdateDisplay(selectedLevelType_, false);
     }
+    UpdateTryOutButton();
+    CheckTryOutBuy();
 }
 
 void SelectionViewController::ShowBuyFace() {
@@ -427,18 +433,6 @@ void SelectionViewController::ShowBuyFace() {
     }
 }
 
-bool SelectionViewController::ShowTryOutRecommendedRide(const DataRide& ride, bool) {
-    if (Tutorial::IsActive()) return false;
-    eng::Log::Info(kSrc, "The try-out offer of " + ride.identifier + " comes with the offers; starting without it");
-    return false;
-}
-
-bool SelectionViewController::ShowTryOutRecommendedCharacter(const DataCharacter& character, const std::string&, bool) {
-    if (Tutorial::IsActive()) return false;
-    eng::Log::Info(kSrc, "The try-out offer of " + character.identifier + " comes with the offers; starting without it");
-    return false;
-}
-
 void SelectionViewController::ViewDidAppear(bool animated) {
     MGViewController::ViewDidAppear(animated);
     const char* name = selectionType_ == ::SelectionType::Character ? "Character Selection"
@@ -487,7 +481,10 @@ void SelectionViewController::HideBoostView() {
     boostCloseSubscribed_ = false;
 }
 
-void SelectionViewController::OnStatUpgraded() { UpdateUserValues(false); }
+void SelectionViewController::OnStatUpgraded() {
+    UpdateUserValues(false);
+    CheckStatUpgradeAchievement();
+}
 
 void SelectionViewController::OnExternalBackButtonClick() {
     if (!TesselIAP::IsPurchasing) Back();
@@ -496,8 +493,17 @@ void SelectionViewController::OnExternalBackButtonClick() {
 void SelectionViewController::Back() {
     if (TesselIAP::IsPurchasing) return;
     if (Tutorial::IsActive() && Tutorial::Step() != 13) return;
+    if (auto* offer = tryOutRecommandedRideOrCharacterPopup.Get(); offer && offer->IsShowing()) {
+        offer->Hide();
+        return;
+    }
     if (SelectionBoostView* boost = selectionBoostView.Get(); boost && boost->IsShowing()) {
         HideBoostView();
+        return;
+    }
+    if (TryOutOfferPopup* offer = tryOutOfferPopup.Get(); offer && offer->IsShowing()) {
+        offer->Hide();
+        ignoreButtonsTryOut = false;
         return;
     }
     MGGUI::MGNavigationController* nav = NavigationController();
@@ -522,6 +528,8 @@ ENG_REFLECT {
         .Field("packPreviewView", &S::packPreviewView)
         .Field("tabBarMenuHandler", &S::tabBarMenuHandler)
         .Field("selectionBoostView", &S::selectionBoostView)
+        .Field("tryOutOfferPopup", &S::tryOutOfferPopup)
+        .Field("tryOutRecommandedRideOrCharacterPopup", &S::tryOutRecommandedRideOrCharacterPopup)
         .Field("panelLeftInEffectGroups", &S::panelLeftInEffectGroups)
         .Field("panelLeftOutEffectGroups", &S::panelLeftOutEffectGroups)
         .Field("panelRightInEffectGroups", &S::panelRightInEffectGroups)
@@ -562,6 +570,8 @@ ENG_REFLECT {
         .Method("OnIAPPurchaseButtonClick", &S::OnIAPPurchaseButtonClick)
         .Method("OnWatchVideoForRewardButtonClick", &S::OnWatchVideoForRewardButtonClick)
         .Method("OnExternalBackButtonClick", &S::OnExternalBackButtonClick)
+        .Method("CheckStatUpgradeAchievement", &S::CheckStatUpgradeAchievement)
+        .Method("OnStartTryoutRecommendedRide", &S::OnStartTryoutRecommendedRide)
         .Method("ShowBoostView1", &S::ShowBoostView1)
         .Method("ShowBoostView2", &S::ShowBoostView2)
         .Method("ShowBoostView3", &S::ShowBoostView3)

@@ -33,10 +33,16 @@ class SelectionBoostView;
 class StoreViewController;
 class IAPInstantBuyCurrencyPopupView;
 class IAPStoreView;
+class TryOutOfferPopup;
+class TryOutRecommandedRideOrCharacterPopup;
+class MainMenuBackgroundCamera;
 
 class SelectionViewController : public MGGUI::MGViewController {
 public:
     static constexpr const char* kTutorialRide = "RI_SwimmingTube_Skin02";
+
+    // Each frame the post-try-out offer's showing holds the screen's buttons.
+    SelectionViewController() { SetFrameCallbacks(eng::kUpdate); }
 
     struct ButtonContainer {
         eng::Ref<eng::SceneObject> objectContainer;
@@ -52,6 +58,9 @@ public:
     eng::Ref<IAPPackView> iapPackView;
     eng::Ref<TabBarMenuHandler> tabBarMenuHandler;
     eng::Ref<SelectionBoostView> selectionBoostView;
+    eng::Ref<TryOutOfferPopup> tryOutOfferPopup;
+    eng::Ref<TryOutRecommandedRideOrCharacterPopup> tryOutRecommandedRideOrCharacterPopup;
+    eng::Ref<MainMenuBackgroundCamera> mainmenuBackgroundCameraCache;
     std::vector<eng::Ref<MGGUI::MGEffectsGroup>> panelLeftInEffectGroups, panelLeftOutEffectGroups,
         panelRightInEffectGroups, panelRightOutEffectGroups;
     eng::Ref<eng::Text> textSelectedName, textSelectedLevelName;
@@ -102,10 +111,34 @@ public:
     void ResetPreviewSkinToMainSelectedSkin();
     bool PlayerOwnsSelectable() const;
     bool ShouldShowPanelRight() const;
-    // The recommended try-out offer; false when it cannot show (no popup yet, or the tutorial).
-    bool ShowTryOutRecommendedRide(const DataRide& ride, bool fromTryOutPopup);
+
+    // The preview stage: the menu rider wears the viewed character and ride.
+    void UpdatePreviewSkin(const std::string& identifier, ::SelectionType type);
+    void HandleFixedRidesOrCharactersForSelectable(const DataSelectable* selectable, bool isLocked);
+    void OnSkinShouldReload();
+    int GetStatOneLevel() const { return GetStatLevel(1); }
+    int GetStatTwoLevel() const { return GetStatLevel(2); }
+    int GetStatThreeLevel() const { return GetStatLevel(3); }
+    bool HasAnyStatsToShow() const;
+    void CheckStatUpgradeAchievement();
+    void OnBoostViewCloseRequest() { HideBoostView(); }
+
+    // The screen's own try-out (its button stays hidden; the handler stays bound).
+    void UpdateTryOutButton();
+    void OnTryOutButtonClick(bool didWatchVideo);
+    // The recommended try-out offer; false when it cannot show (no popup, or the tutorial), so the
+    // start goes on without it.
+    bool ShowTryOutRecommendedRide(const DataRide& ride, bool showForcedRecommendedRide);
     bool ShowTryOutRecommendedCharacter(const DataCharacter& character, const std::string& selectedCharacter,
-                                        bool fromTryOutPopup);
+                                        bool showForcedRecommendedCharacter);
+    void OnStartTryoutRecommendedRide();
+    void StartTryoutWithRecommendedRide(const std::string& rideIdentifier);
+    void OnStartTryoutRecommendedCharacter(const std::string& selectedCharacterIdentifier,
+                                           const std::string& recommendedCharacterIdentifier);
+    // The offer to keep an item just tried in a race; true when it was shown.
+    bool CheckTryOutBuy();
+    void OnTryoutPurchaseSuccess();
+    void Update() override;
     void SwitchSelectionView();
 
     // Buying: the buy face's handlers, the shortfall popups, the store shortcuts and the in-app
@@ -147,6 +180,13 @@ public:
     void OnDisable() override;
 
 private:
+    int GetStatLevel(int statNumber) const;
+    MainMenuBackgroundCamera* BackgroundCamera();
+    void HideTryOutRecommendedAndStart();
+    void StartRaceWithoutCheck();
+    eng::Event<>::Id skinReloadSubscription_ = 0;
+    bool skinReloadSubscribed_ = false;
+    bool backgroundCameraLooked_ = false;
     void TabBarMenuHandler_onTabBarSelectionChanged(int index);
     void PlayPanelEffects();
     eng::Routine PanelRoutine();
