@@ -754,8 +754,8 @@ def write_hud_scene(scene, mode_label, sheet):
         *place_offers(),
         simple_screen("DailyQuests", {"type": "DailyQuestViewController"}, "DAILY QUESTS",
                       "Keep racing to finish today's quests!", "OnNextButtonClick", "NEXT"),
-        simple_screen("Settings", {"type": "SettingsViewController", "backButton": SCREENS + "/Settings/Next"},
-                      "SETTINGS", "Sound and controls", "OnBackButtonClick", "BACK"),
+        # The menus' settings screen (scripts/make-settings.py); the pause screen shows its own back button.
+        {"template": "Templates/Menus/Settings", "name": "Settings"},
         # The store's two popups (templates by scripts/make-store.py).
         {"template": "Templates/Economy/StoreInstantBuyPopup", "name": "InstantBuyDiamonds", "active": False},
         {"template": "Templates/Economy/StoreOfferPopup", "name": "StoreOffer", "active": False},
@@ -789,6 +789,8 @@ def write_hud_scene(scene, mode_label, sheet):
                  {"name": "Screens", "components": [rect((0, 0), (1, 1))], "children": screens},
              ] + (flights if scene == "IngameGUI_DailyChallenge" else [])},
             reward_manager(),
+            # Applies the saved volumes and the settings screen's sliders to the mixer.
+            {"name": "PlayerAudioSettingApplier", "components": [{"type": "PlayerAudioSettingApplier", "optional": True}]},
         ]}, compact=False)
 
 
