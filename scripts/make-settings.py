@@ -181,7 +181,8 @@ def slider(name, y, icon, caption):
                         {"type": "Slider", "fillRect": me + "/Fill", "handleRect": me + "/Handle", "value": 1}], [
             node("Track", [full(), img(G + "bar_bg", imageType="Sliced")]),
             node("Fill", [full(), img(G + "bar_fill", imageType="Sliced")]),
-            node("Handle", [rect((0, 0), (52, 52), (1, 0.5)), img(ART + "icon_knob")])])])
+            # The slider stretches its handle over its own height: 12 more makes it 52 high.
+            node("Handle", [rect((0, 0), (52, 12), (1, 0), (1, 1)), img(ART + "icon_knob")])])])
 
 
 def radio(name, x, caption, on):

@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/data/Application.h"
 #include "profile/PlayerData.h"
+#include "profile/ProfileLinks.h"
 #include "race/GameController.h"
 #include "services/VLEvents.h"
 #include "services/VLScreenNames.h"
@@ -40,7 +41,7 @@ void AppPromoViewController::Follow(bool kelpie) {
         bool& seen = kelpie ? p->DidUserHasSeenKelpieApp : p->DidUserSeeZindaraApp;
         if (!seen) {
             seen = true;
-            GameController::SavePlayerData(false, nullptr);
+            ProfileLinks::SavePlayerData(false, nullptr);
         }
     }
     Back();

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "profile/PlayerData.h"
+#include "profile/ProfileLinks.h"
 #include "race/GameController.h"
 
 namespace {
@@ -105,7 +106,7 @@ PromoType PromoScreenShower::DeterminePromoPopup(int index, int tries) {
         }
         if (accept) {
             p->PromotypeToShowIndex = index + 1;
-            GameController::SavePlayerData(false, nullptr);
+            ProfileLinks::SavePlayerData(false, nullptr);
             return type;
         }
         ++index;

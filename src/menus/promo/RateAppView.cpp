@@ -7,6 +7,7 @@
 #include "engine/data/Text.h"
 #include "engine/ui/Text.h"
 #include "profile/PlayerData.h"
+#include "profile/ProfileLinks.h"
 #include "race/GameController.h"
 
 std::string RateAppView::AppStoreUrl() { return "market://details?id=" + Constants::C_APPID_ANDROID(); }
@@ -14,7 +15,7 @@ std::string RateAppView::AppStoreUrl() { return "market://details?id=" + Constan
 void RateAppView::OpenRateAppView() {
     if (::PlayerData* p = GameController::PlayerData(); p && !p->DidUserRateApp) {
         p->DidUserRateApp = true;
-        GameController::SavePlayerData(false, nullptr);
+        ProfileLinks::SavePlayerData(false, nullptr);
     }
     OpenAppStore();
 }

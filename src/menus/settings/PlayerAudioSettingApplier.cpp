@@ -8,12 +8,12 @@
 #include "engine/core/Reflection.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
-#include "ui_framework/MGControls.h"
 
 PlayerAudioSettingApplier::PlayerAudioSettingApplier()
     : musicAudioMixer(&eng::AudioMixer::Default()), sfxAudioMixer(&eng::AudioMixer::Default()) {}
 
 void PlayerAudioSettingApplier::Awake() {
+    if (!callbackOwner_) fallback_ = MGGUI::MGButtonAudio::onPlayAudio;
     eng::Ref<PlayerAudioSettingApplier> self(this);
     MGGUI::MGButtonAudio::onPlayAudio = [self](const std::string& name) {
         if (PlayerAudioSettingApplier* a = self.Get()) a->OnMGGUIPlayAudio(name);
@@ -26,7 +26,8 @@ void PlayerAudioSettingApplier::Start() { StartRoutine(WaitForProfileRoutine());
 
 void PlayerAudioSettingApplier::OnDestroy() {
     if (callbackOwner_ == this) {
-        MGGUI::MGButtonAudio::onPlayAudio = nullptr;
+        MGGUI::MGButtonAudio::onPlayAudio = std::move(fallback_);
+        fallback_ = nullptr;
         callbackOwner_ = nullptr;
     }
     SingleSceneSingleton<PlayerAudioSettingApplier>::OnDestroy();

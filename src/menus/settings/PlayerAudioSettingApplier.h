@@ -7,6 +7,7 @@
 
 #include "app/SingleSceneSingleton.h"
 #include "engine/core/Routine.h"
+#include "ui_framework/MGControls.h"
 
 namespace eng {
 class AudioMixer;
@@ -37,4 +38,6 @@ private:
     eng::Routine WaitForProfileRoutine();
     // Whose callback the UI library holds: a scene loaded beside this one may have put in its own.
     static inline PlayerAudioSettingApplier* callbackOwner_ = nullptr;
+    // The callback the game installed before any applier, back in place for scenes without one.
+    static inline MGGUI::MGButtonAudio::OnPlayAudio fallback_;
 };

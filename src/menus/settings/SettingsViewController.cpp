@@ -18,6 +18,7 @@
 #include "menus/settings/SystemClipboard.h"
 #include "online/SocialNetworkWrapper.h"
 #include "profile/PlayerData.h"
+#include "profile/ProfileLinks.h"
 #include "race/GameController.h"
 #include "race/tutorial/Tutorial.h"
 #include "services/Nubra.h"
@@ -36,13 +37,7 @@ void SettingsViewController::Awake() {
         std::string pattern = eng::Str::ToUpper(MGLocalization::GetTranslation("menu_settings_buildversion_txt")) + " ";
         t->SetText(eng::Str::Format(pattern, eng::Application::version()));
     }
-}
-
-void SettingsViewController::Start() {
-    MGViewController::Start();
     // The sliders report every move; the handlers compare with the profile, so a shown value changes nothing.
-    if (slidersAttached_) return;
-    slidersAttached_ = true;
     if (eng::Slider* s = sliderMusic.Get())
         s->onValueChanged.Subscribe([this](float v) { OnMusicVolumeSliderValueChanged(v); }, this);
     if (eng::Slider* s = sliderSoundFX.Get())
@@ -91,7 +86,7 @@ void SettingsViewController::ViewWillDisappear(bool animated) {
     if (PlayerStatsViewController::CurrentBackAction == externalBackButtonAction_)
         PlayerStatsViewController::CurrentBackAction = nullptr;
     // Also keeps the volumes the sliders chose.
-    GameController::SavePlayerData(false, nullptr);
+    ProfileLinks::SavePlayerData(false, nullptr);
     enableBackButton_ = false;
     if (Tutorial::IsActive())
         if (Tutorial* t = Tutorial::Instance()) t->ShowCurrentStep();
@@ -143,7 +138,7 @@ void SettingsViewController::OnControlsRadioButtonSelected(int option) {
         if (option == 0) p->activeControlType = PlayerControlType::Buttons;
         if (option == 1) p->activeControlType = PlayerControlType::Tilt;
     }
-    GameController::SavePlayerData(false, nullptr);
+    ProfileLinks::SavePlayerData(false, nullptr);
 }
 
 void SettingsViewController::OnConnectWithFacebookButtonClick() {

@@ -51,7 +51,6 @@ public:
     void UpdateUserValues();
 
     void Awake() override;
-    void Start() override;
     void ViewWillAppear(bool animated) override;
     void ViewDidAppear(bool animated) override;
     void ViewWillDisappear(bool animated) override;
@@ -60,6 +59,5 @@ public:
 private:
     std::function<void()>* externalBackButtonAction_ = nullptr;
     bool enableBackButton_ = false;
-    bool slidersAttached_ = false;
     eng::Event<int>::Id radioSubscription_ = 0;
 };
