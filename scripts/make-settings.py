@@ -192,7 +192,7 @@ def radio(name, x, caption, on):
                        {"type": "MGRadioButton", "toggle": me, "buttonGroup": CARD + "Controls"}], [
         node("Dot", [rect((-64, 0), (44, 44)), img(ART + "icon_radio")],
              [node("On", [rect((0, 0), (44, 44)), img(ART + "icon_radio_on")])]),
-        label("Caption", caption, (24, 0), (130, 40), 26, NAVY, "MiddleLeft")])
+        label("Caption", caption, (24, 0), (130, 40), 26, "#FFFFFF", "MiddleLeft")])
 
 
 def copy_id(name, y, caption):
@@ -242,7 +242,7 @@ def settings_template():
                         label("Caption", "Controls", (0, 40), (460, 40), 30, BLUE),
                         radio("Buttons", -110, "Buttons", True),
                         radio("Tilt", 110, "Tilt", False)]),
-                    node("Divider", [rect((20, 20), (4, 440)), img(G + "pill", "#1565C033")]),
+                    node("Divider", [rect((20, 40), (4, 400)), img(G + "pill", "#1565C033")]),
                     *column,
                     node("Ids", [rect((0, -215), (960, 110))], [
                         label("BuildVersion", "VERSION", (0, 30), (600, 34), 22, NAVY),

@@ -120,10 +120,11 @@ protected:
         RewardManager* rewards = RewardManager::Instance();
         if (!rewards) return false;
         rewards->Reward(source, "", "", "", nullptr, 0);
-        return RunRealUntil([&] {
-            eng::Transform* t = engine->Find("RewardManager")->transform()->Find(screen);
-            return t && t->gameObject()->activeInHierarchy() && rewards->RewardScreenIsShowing();
-        }, 10) && RunRealUntil([] { return false; }, 1.0);
+        eng::Transform* t = engine->Find("RewardManager")->transform()->Find(screen);
+        bool shown = RunRealUntil([&] { return t && t->gameObject()->activeInHierarchy() && rewards->RewardScreenIsShowing(); }, 10);
+        EXPECT_TRUE(shown) << screen << (t ? " found" : " missing") << ", queue showing " << rewards->RewardScreenIsShowing();
+        if (shown) RunRealUntil([] { return false; }, 1.0);  // the screen fades in
+        return shown;
     }
     bool TapAway(const std::string& screen) {
         RewardManager* rewards = RewardManager::Instance();
