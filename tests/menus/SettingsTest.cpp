@@ -6,11 +6,13 @@
 #include "MenuTestEnv.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "menus/settings/PlayerAudioSettingApplier.h"
 #include "menus/settings/SettingsViewController.h"
 #include "menus/settings/SystemClipboard.h"
 #include "engine/ui/Text.h"
+#include "ui_framework/MGButtonAction.h"
 #include "ui_framework/MGControls.h"
 #include "ui_framework/MGNavigationController.h"
 
@@ -148,6 +150,35 @@ TEST_F(Settings, AnIdLabelIsCopiedToTheClipboard) {
     SystemClipboard::SetText("");
     settings->OnCopyTextContentToClipboard(At<eng::Text>("Canvas/Settings/UserId"));
     EXPECT_EQ(SystemClipboard::LastText(), "User ID: 42");
+}
+
+}  // namespace
+
+namespace {
+
+// The screens' templates as the menu scene places them: every type, field and reference resolves, and
+// a tap on an id copies it through the scene's own binding.
+class SettingsTemplates : public menutest::MenuTest {};
+
+TEST_F(SettingsTemplates, SettingsAndPromotionTemplatesLoadWithEveryReference) {
+    Build(R"({ "objects": [
+      { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+        { "template": "Templates/Menus/Settings", "name": "Settings", "active": true },
+        { "template": "Templates/Menus/RateAppPromo", "name": "RateAppPromo" },
+        { "template": "Templates/Menus/AppPromoKelpie", "name": "AppPromoKelpie" },
+        { "template": "Templates/Menus/AppPromoZindara", "name": "AppPromoZindara" } ] } ] })");
+    Frames(2);
+    auto* settings = At<SettingsViewController>("Canvas/Settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->sliderMusic && settings->sliderSoundFX && settings->radioGroupControls && settings->textUserId &&
+                settings->objectBlackOverlay && settings->buttonRestorePurchases && settings->backButton);
+    auto* group = At<MGGUI::MGRadioButtonGroup>("Canvas/Settings/Card/Controls");
+    ASSERT_TRUE(group && group->radioButtons.size() == 2u && group->radioButtons[1] && group->radioButtons[1]->toggle);
+    At<eng::Text>("Canvas/Settings/Card/Ids/UserId")->SetText("User ID: 7");
+    SystemClipboard::SetText("");
+    ASSERT_TRUE(At<MGGUI::MGButtonAction>("Canvas/Settings/Card/Ids/UserId"));
+    At<MGGUI::MGButtonAction>("Canvas/Settings/Card/Ids/UserId")->OnClick(nullptr);
+    EXPECT_EQ(SystemClipboard::LastText(), "User ID: 7");
 }
 
 }  // namespace
