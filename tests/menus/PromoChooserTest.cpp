@@ -29,7 +29,13 @@ protected:
     }
     // One return from a race, as the main menu asks.
     PromoType Return() { return chooser->DeterminePromoPopup(Profile().PromotypeToShowIndex, 0); }
+    void TearDown() override {
+        MGLocalization::currentLocalizationIdentifier.clear();
+        MenuTest::TearDown();
+    }
     void SpeakGerman() {
+        // A language an earlier run chose wins over the device's.
+        MGLocalization::SetLocalization("de-DE");
         DataLinks::Get().systemLanguage = [] { return std::string("German"); };
         MGLocalization* l = MGLocalization::Init();
         for (int i = 0; i < 3000 && !l->isInitialized(); ++i) {
