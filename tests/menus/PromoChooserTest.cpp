@@ -9,8 +9,11 @@
 #include "data/DataLinks.h"
 #include "data/DataSettingsModel.h"
 #include "data/MGLocalization.h"
+#include "engine/core/Log.h"
+#include "menus/main/MainMenuViewController.h"
 #include "menus/promo/PromoScreenShower.h"
 #include "race/GameController.h"
+#include "ui_framework/MGNavigationController.h"
 
 namespace {
 
@@ -173,6 +176,54 @@ TEST_F(PromoChooser, NoPromotionWhileTheTutorialRunsOrBeforeEnoughRaces) {
     EXPECT_TRUE(saves.empty());
     Profile().NumberOfTimesStartedAnyRace = 3;
     EXPECT_EQ(Return(), PromoType::DailychallengePromo);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kMenu = R"({ "objects": [
+  { "name": "Shower", "components": [ { "type": "PromoScreenShower" } ] },
+  { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+    { "name": "Nav", "components": [ { "type": "MGNavigationController", "rootViewController": "Canvas/Main" } ] },
+    { "name": "Main", "components": [ { "type": "CanvasGroup" },
+        { "type": "MainMenuViewController", "promoscreenShower": "Shower", "dailyChallengePromoViewcontroller": "Canvas/Promo" } ] },
+    { "name": "Promo", "active": false, "components": [ { "type": "CanvasGroup" }, { "type": "MGViewController" } ] }
+  ] } ] })";
+
+// The main menu acts on the chooser's answer after a race.
+class PromoAfterARace : public menutest::MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        GameController::Instance();
+        Build(kMenu);
+        Frames(3);
+        nav = At<MGGUI::MGNavigationController>("Canvas/Nav");
+        menu = At<MainMenuViewController>("Canvas/Main");
+        ASSERT_TRUE(nav && menu);
+    }
+    void Orders(const std::string& promos, const std::string& packs) {
+        GameController::DataSheet()->Settings = std::make_shared<DataSettingsModel>(
+            std::vector<DataSetting>{{"promotypes_order_per_level", promos}, {"packpreview_order_by_id", packs}});
+    }
+    std::string Top() {
+        engine->RunUntil([&] { return !nav->IsInTransition() && nav->transitionQueue.empty(); }, 600);
+        auto* top = nav->TopViewController();
+        return top ? top->gameObject()->name() : "";
+    }
+    MGGUI::MGNavigationController* nav = nullptr;
+    MainMenuViewController* menu = nullptr;
+};
+
+TEST_F(PromoAfterARace, TheDailyChallengePromotionIsPushedAndAPackPreviewNamesItsPack) {
+    Orders("ANIMATEDPACK,DAILYCHALLENGE", "5");
+    eng::LogCapture log;
+    menu->ShowPromoType();
+    EXPECT_TRUE(log.Contains("Pack preview of pack 5"));
+    EXPECT_EQ(Top(), "Main");
+    menu->ShowPromoType();
+    EXPECT_EQ(Top(), "Promo");
 }
 
 }  // namespace
