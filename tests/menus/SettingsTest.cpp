@@ -8,7 +8,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "menus/MenusLinks.h"
 #include "menus/settings/PlayerAudioSettingApplier.h"
+#include "race/screens/PausedViewController.h"
 #include "menus/settings/SettingsViewController.h"
 #include "menus/settings/SystemClipboard.h"
 #include "engine/ui/Text.h"
@@ -179,6 +181,42 @@ TEST_F(SettingsTemplates, SettingsAndPromotionTemplatesLoadWithEveryReference) {
     ASSERT_TRUE(At<MGGUI::MGButtonAction>("Canvas/Settings/Card/Ids/UserId"));
     At<MGGUI::MGButtonAction>("Canvas/Settings/Card/Ids/UserId")->OnClick(nullptr);
     EXPECT_EQ(SystemClipboard::LastText(), "User ID: 7");
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kPause = R"({ "objects": [
+  { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+    { "name": "Nav", "components": [ { "type": "MGNavigationController", "rootViewController": "Canvas/Hud" } ] },
+    { "name": "Hud", "components": [ { "type": "CanvasGroup" }, { "type": "MGViewController" } ] },
+    { "name": "Pause", "active": false, "components": [ { "type": "CanvasGroup" },
+        { "type": "PausedViewController", "settingsViewController": "Canvas/Settings" } ] },
+    { "template": "Templates/Menus/Settings", "name": "Settings" } ] } ] })";
+
+class SettingsFromThePause : public menutest::MenuTest {};
+
+// The race's pause screen opens the settings with their own back button, which takes the player back.
+TEST_F(SettingsFromThePause, ThePauseScreenShowsTheSettingsOwnBackButton) {
+    MenusLinks::Install();
+    Build(kPause);
+    Frames(3);
+    auto* nav = At<MGGUI::MGNavigationController>("Canvas/Nav");
+    auto* pause = At<PausedViewController>("Canvas/Pause");
+    ASSERT_TRUE(nav && pause);
+    auto settle = [&] { engine->RunUntil([&] { return !nav->IsInTransition() && nav->transitionQueue.empty(); }, 600); };
+    nav->PushViewController(pause, false);
+    settle();
+    pause->OnSettingsButtonClick();
+    settle();
+    ASSERT_EQ(nav->TopViewController()->gameObject()->name(), "Settings");
+    eng::SceneObject* back = Obj("Canvas/Settings/Back");
+    EXPECT_TRUE(back->activeSelf());
+    // A tap reaches every click binding of the button (its sound's and the screen's).
+    for (auto* action : back->GetComponents<MGGUI::MGButtonAction>()) action->OnClick(nullptr);
+    settle();
+    EXPECT_EQ(nav->TopViewController()->gameObject()->name(), "Pause");
 }
 
 }  // namespace
