@@ -7,9 +7,14 @@
 #include "economy/rewards/RewardManager.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
+#include "data/DataSettingsModel.h"
+#include "data/ParsedDataSheet.h"
+#include "engine/data/Application.h"
 #include "menus/MenusLinks.h"
+#include "menus/promo/PromoScreenShower.h"
 #include "menus/promo/RateAppPromoViewController.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
@@ -93,6 +98,45 @@ TEST_F(PeripheryRoad, PeripheryRoadTheMusicSliderDraggedToZeroSavesMusicVolumeZe
         auto saved = SavedProfile();
         return saved && saved->musicVolume == 0.0f;
     }, 10));
+}
+
+// The chooser in the started game: the rating request comes through the reward queue one second after the
+// choice, and its Rate button marks the player as having rated and opens the game's store page.
+TEST_F(PeripheryRoad, PeripheryRoadTheRatingRequestComesOneSecondAfterItIsChosen) {
+    BootGame();
+    ASSERT_TRUE(MenuReady());
+    auto sheet = GameController::DataSheet();
+    std::vector<DataSetting> rows = sheet->Settings->data;
+    for (auto& r : rows)
+        if (r.key == "promotypes_order_per_level") r.value = "RATE, DAILYCHALLENGE";
+    sheet->Settings = std::make_shared<DataSettingsModel>(rows);
+    GameController::Instance()->playerHasRacedEnoughLevelsToShowAds = true;
+    PlayerData* p = GameController::PlayerData();
+    p->PromotypeToShowIndex = 0;
+    auto* chooser = engine->Find("PromoScreenShower")->GetComponent<PromoScreenShower>();
+    ASSERT_NE(chooser, nullptr);
+    RewardManager* rewards = RewardManager::Instance();
+    const float chosenAt = eng::Time::time();
+    ASSERT_EQ(chooser->DeterminePromoPopup(p->PromotypeToShowIndex, 0), PromoType::Rate);
+    EXPECT_EQ(p->PromotypeToShowIndex, 1);
+    ASSERT_TRUE(RunRealUntil([&] { return rewards->RewardScreenIsShowing(); }, 5));
+    EXPECT_GE(eng::Time::time() - chosenAt, 1.0f);
+    eng::SceneObject* screen = engine->Find("RewardManager")->transform()->Find("RateAppPromo")->gameObject();
+    ASSERT_TRUE(RunRealUntil([&] { return screen->activeInHierarchy(); }, 5));
+    RunRealUntil([] { return false; }, 1.0);  // the buttons answer once the screen has come in
+    std::vector<std::string> opened;
+    eng::Application::SetOpenUrlHook([&](const std::string& url) { opened.push_back(url); });
+    ASSERT_TRUE(Tap("RewardManager/RateAppPromo/Card/Rate"));
+    ASSERT_TRUE(RunRealUntil([&] { return !rewards->RewardScreenIsShowing(); }, 10));
+    eng::Application::SetOpenUrlHook(nullptr);
+    EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=com.slidepark.game"});
+    EXPECT_TRUE(p->DidUserRateApp);
+    EXPECT_TRUE(RunRealUntil([&] {
+        auto saved = SavedProfile();
+        return saved && saved->DidUserRateApp;
+    }, 10));
+    // Never again once rated.
+    EXPECT_EQ(chooser->DeterminePromoPopup(p->PromotypeToShowIndex, 0), PromoType::DailychallengePromo);
 }
 
 // ----------------------------------------------------------------- screenshots
