@@ -49,10 +49,9 @@ void SettingsViewController::OnDestroy() {
     if (eng::Slider* s = sliderSoundFX.Get()) s->onValueChanged.UnsubscribeOwner(this);
     if (MGGUI::MGRadioButtonGroup* g = radioGroupControls.Get(); g && radioSubscription_)
         g->OnOptionSelected.Unsubscribe(radioSubscription_);
-    if (externalBackButtonAction_ && PlayerStatsViewController::CurrentBackAction == externalBackButtonAction_)
+    if (externalBackButtonAction_ && PlayerStatsViewController::CurrentBackAction == externalBackButtonAction_.get())
         PlayerStatsViewController::CurrentBackAction = nullptr;
-    delete externalBackButtonAction_;
-    externalBackButtonAction_ = nullptr;
+    externalBackButtonAction_.reset();
     MGViewController::OnDestroy();
 }
 
@@ -64,8 +63,9 @@ void SettingsViewController::ViewWillAppear(bool animated) {
     UpdateUserValues();
     if (MGGUI::MGRadioButtonGroup* g = radioGroupControls.Get(); g && !radioSubscription_)
         radioSubscription_ = g->OnOptionSelected.Subscribe([this](int option) { OnControlsRadioButtonSelected(option); }, this);
-    if (!externalBackButtonAction_) externalBackButtonAction_ = new std::function<void()>([this] { OnBackButtonClick(); });
-    PlayerStatsViewController::CurrentBackAction = externalBackButtonAction_;
+    if (!externalBackButtonAction_)
+        externalBackButtonAction_ = std::make_unique<std::function<void()>>([this] { OnBackButtonClick(); });
+    PlayerStatsViewController::CurrentBackAction = externalBackButtonAction_.get();
     if (eng::Button* b = buttonRestorePurchases.Get()) {
         eng::RuntimePlatform platform = eng::Application::platform();
         b->gameObject()->SetActive(platform == eng::RuntimePlatform::IPhonePlayer || platform == eng::RuntimePlatform::TvOS);
@@ -83,7 +83,7 @@ void SettingsViewController::ViewWillDisappear(bool animated) {
     if (MGGUI::MGRadioButtonGroup* g = radioGroupControls.Get(); g && radioSubscription_)
         g->OnOptionSelected.Unsubscribe(radioSubscription_);
     radioSubscription_ = 0;
-    if (PlayerStatsViewController::CurrentBackAction == externalBackButtonAction_)
+    if (externalBackButtonAction_ && PlayerStatsViewController::CurrentBackAction == externalBackButtonAction_.get())
         PlayerStatsViewController::CurrentBackAction = nullptr;
     // Also keeps the volumes the sliders chose.
     ProfileLinks::SavePlayerData(false, nullptr);
@@ -165,7 +165,8 @@ void SettingsViewController::OnRestorePurchasesButtonClick() {
         if (self)
             if (eng::SceneObject* o = self->objectBlackOverlay.Get()) o->SetActive(false);
     };
-    if (TesselIAP* iap = TesselIAP::Instance())
+    // The store facade lives for the run once started; asking for it here must not start one.
+    if (TesselIAP* iap = TesselIAP::Exists() ? TesselIAP::Instance() : nullptr)
         iap->RestorePurchases(hide);
     else
         hide(false);

@@ -5,6 +5,7 @@
 // button; in the menus the top bar's back button serves it.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -57,7 +58,8 @@ public:
     void OnDestroy() override;
 
 private:
-    std::function<void()>* externalBackButtonAction_ = nullptr;
+    // Handed to the top bar, which compares it by address.
+    std::unique_ptr<std::function<void()>> externalBackButtonAction_;
     bool enableBackButton_ = false;
     eng::Event<int>::Id radioSubscription_ = 0;
 };
