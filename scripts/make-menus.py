@@ -668,6 +668,26 @@ def mark_new_quests(objects):
     mm["objectNewMissions"] = MENU + "MainMenu/MissionsButton/NewMark"
 
 
+def place_settings_and_promos(objects):
+    """The promo chooser and the audio applier at the scene's root, the rate-the-app and the two app-promo
+    screens in the reward engine (templates of scripts/make-settings.py); the settings screen is placed
+    in the menu canvas above."""
+    objects.append(node("PromoScreenShower", [{"type": "PromoScreenShower", "optional": True}]))
+    objects.append(node("PlayerAudioSettingApplier", [{"type": "PlayerAudioSettingApplier", "optional": True}]))
+    canvas = next(o for o in objects if o.get("name") == MENU[:-1])
+    menu = next(k for k in canvas["children"] if k.get("name") == "MainMenu")
+    mm = next(c for c in menu["components"] if c.get("type") == "MainMenuViewController")
+    mm["promoscreenShower"] = "PromoScreenShower"
+    rewards = next(o for o in objects if o.get("name") == "RewardManager")
+    rewards.setdefault("children", []).extend([
+        {"template": "Templates/Menus/RateAppPromo", "name": "RateAppPromo"},
+        {"template": "Templates/Menus/AppPromoKelpie", "name": "AppPromoKelpie"},
+        {"template": "Templates/Menus/AppPromoZindara", "name": "AppPromoZindara"}])
+    rewards["components"][0].update({"rateAppTeaseViewController": "RewardManager/RateAppPromo",
+                                     "kelpieAppTeaseViewController": "RewardManager/AppPromoKelpie",
+                                     "zindaraShowAppTeaseViewController": "RewardManager/AppPromoZindara"})
+
+
 # ----------------------------------------------------------------- the level creator (scripts/make-creator.py)
 LC = MENU + "LevelCreator"
 LC_TABS = ("TopRated", "New", "Download", "Create")
@@ -718,14 +738,7 @@ def make_main_menu(data):
             selection_screen(),
             *place_tryout(),
             place_store(),
-            screen("Settings", [{"type": "SettingsViewController", "backButton": MENU + "Settings/Card/Back",
-                                 "objectConnectToFacebook": MENU + "Settings/Card/ConnectFacebook"}], [
-                panel("Card", (0, -30), (600, 420), "panel", [
-                    label("Title", "Settings", (0, 160), (520, 50), 40, NAVY),
-                    label("Soon", "Sound, music and controls", (0, 90), (520, 40), 26, NAVY, bold=False),
-                    button("ConnectFacebook", MENU + "Settings", "OnConnectWithFacebookButtonClick", (0, -10), (380, 80),
-                           "blue", "Connect Facebook", 28),
-                    button("Back", MENU + "Settings", "Back", (0, -140), (220, 70), "orange", "Back", 28)])]),
+            {"template": "Templates/Menus/Settings", "name": "Settings"},
             *place_quests(),
             *place_level_creator(),
             {"template": "Templates/Menus/TopBar", "name": "TopBar",
@@ -756,6 +769,7 @@ def make_main_menu(data):
     ]
     place_daily_challenge(objects)
     mark_new_quests(objects)
+    place_settings_and_promos(objects)
     write("Scenes/MainMenu.scene.json", {
         "//": "The menu scene (made by scripts/make-menus.py): the main menu and its navigation, the top bar, the "
               "level selection and the character and ride selection; it brings the popup scene and the menu stage.",

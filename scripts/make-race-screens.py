@@ -761,8 +761,8 @@ def write_hud_scene(scene, mode_label, sheet):
         test_complete_screen(),
         *place_offers(),
         place_quests(),
-        simple_screen("Settings", {"type": "SettingsViewController", "backButton": SCREENS + "/Settings/Next"},
-                      "SETTINGS", "Sound and controls", "OnBackButtonClick", "BACK"),
+        # The menus' settings screen (scripts/make-settings.py); the pause screen shows its own back button.
+        {"template": "Templates/Menus/Settings", "name": "Settings"},
         # The store's two popups (templates by scripts/make-store.py).
         {"template": "Templates/Economy/StoreInstantBuyPopup", "name": "InstantBuyDiamonds", "active": False},
         {"template": "Templates/Economy/StoreOfferPopup", "name": "StoreOffer", "active": False},
@@ -796,6 +796,8 @@ def write_hud_scene(scene, mode_label, sheet):
                  {"name": "Screens", "components": [rect((0, 0), (1, 1))], "children": screens},
              ] + (flights if scene == "IngameGUI_DailyChallenge" else [])},
             reward_manager(),
+            # Applies the saved volumes and the settings screen's sliders to the mixer.
+            {"name": "PlayerAudioSettingApplier", "components": [{"type": "PlayerAudioSettingApplier", "optional": True}]},
         ]}, compact=False)
 
 

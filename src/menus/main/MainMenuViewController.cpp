@@ -10,6 +10,7 @@
 #include "data/DataLinks.h"
 #include "data/DataReward.h"
 #include "data/DataSettingsModel.h"
+#include "data/DataStoreModels.h"
 #include "data/ParsedDataSheet.h"
 #include "economy/offers/IAPPackView.h"
 #include "economy/offers/IAPStoreView.h"
@@ -25,6 +26,7 @@
 #include "engine/data/Application.h"
 #include "engine/ui/Text.h"
 #include "menus/main/PlayerStatsViewController.h"
+#include "menus/promo/PromoScreenShower.h"
 #include "menus/selection/SelectionViewController.h"
 #include "menus/selection/StatBlocksContainer.h"
 #include "online/DailyChallengeController.h"
@@ -260,7 +262,28 @@ void MainMenuViewController::PopToRootAndNavigateToOtherViewControllers() {
 
 void MainMenuViewController::ShowPromoType() {
     if (Tutorial::IsActive()) return;
-    eng::Log::Info(kSrc, "Promotions after a race come with the promo chooser");
+    ::PlayerData* p = GameController::PlayerData();
+    PromoScreenShower* chooser = promoscreenShower.Get();
+    if (!p || !chooser) return;
+    switch (chooser->DeterminePromoPopup(p->PromotypeToShowIndex, 0)) {
+        case PromoType::AnimatedPack: {
+            auto sheet = GameController::DataSheet();
+            if (!sheet || !sheet->Settings || !sheet->IAPPacks) return;
+            int id = sheet->Settings->GetNumberInCommaSeparatedString("packpreview_order_by_id", p->PreviewPackToShowIndex);
+            if (const DataIAPPack* pack = sheet->IAPPacks->GetById(id)) ShowAnimatedPackPromo(*pack);
+            break;
+        }
+        case PromoType::DailychallengePromo:
+            PushOrLog(dailyChallengePromoViewcontroller.Get(), "daily-challenge promotion");
+            break;
+        default:
+            // The rate and cross-promotion teases are started by the chooser.
+            break;
+    }
+}
+
+void MainMenuViewController::ShowAnimatedPackPromo(const DataIAPPack& pack) {
+    eng::Log::Info(kSrc, "Pack preview of pack " + std::to_string(pack.id) + " (Promo Popup ( Coming from gameplay ))");
 }
 
 void MainMenuViewController::ViewWillAppear(bool animated) {
@@ -469,7 +492,6 @@ void MainMenuViewController::OnOpenLevelCreatorButtonClick() {
 
 void MainMenuViewController::OnSettingsButtonClick() {
     if (!Guard("Settings")) return;
-    if (settingsViewController) RaceLinks::Get().enableSettingsBackButton(settingsViewController.Get(), true);
     PushOrLog(settingsViewController.Get(), "settings screen");
     HideOfferBar();
 }
@@ -633,6 +655,7 @@ ENG_REFLECT {
         .Field("dailyChallengeViewController", &M::dailyChallengeViewController)
         .Field("dailyChallengePromoViewcontroller", &M::dailyChallengePromoViewcontroller)
         .Field("packPreviewViewController", &M::packPreviewViewController)
+        .Field("promoscreenShower", &M::promoscreenShower)
         .Method("OnCharacterSelectButtonClick", &M::OnCharacterSelectButtonClick)
         .Method("OnRideSelectButtonClick", &M::OnRideSelectButtonClick)
         .Method("OnPlayButtonClick", &M::OnPlayButtonClick)

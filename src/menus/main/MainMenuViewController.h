@@ -17,6 +17,8 @@ class SelectionViewController;
 class SceneInitializer;
 class PlayerStatsViewController;
 class LimitedTimeOfferView;
+class PromoScreenShower;
+struct DataIAPPack;
 
 class MainMenuViewController : public MGGUI::MGViewController {
 public:
@@ -47,6 +49,7 @@ public:
         dailyChallengePromoViewcontroller, packPreviewViewController;
     eng::Ref<PlayerStatsViewController> playerStatsViewController;
     eng::Ref<LimitedTimeOfferView> timedPackView;
+    eng::Ref<PromoScreenShower> promoscreenShower;
 
     bool didCheckDailyLoginOnEnter = false;
     bool ignoreButtons = false;
@@ -107,4 +110,6 @@ private:
     // Pushes a screen that a later issue builds, or logs that it is not there yet.
     void PushOrLog(MGGUI::MGViewController* screen, const char* what);
     bool Guard(const char* button);
+    // The pack preview of a promotion after a race.
+    void ShowAnimatedPackPromo(const DataIAPPack& pack);
 };
