@@ -697,6 +697,22 @@ def place_level_creator():
     return placed
 
 
+def place_pack_preview(objects):
+    """The pack preview screen under the top bar and its 3D stage (templates of scripts/make-pack-preview.py);
+    the selection screen opens the screen, whose drag surface moves the stage's camera."""
+    canvas = next(o for o in objects if o.get("name") == MENU[:-1])
+    kids = canvas["children"]
+    at = next(i for i, k in enumerate(kids) if k.get("name") == "TopBar")
+    kids.insert(at, {"template": "Templates/Economy/PackPreview", "name": "PackPreview",
+                     "overrides": {".": {"PackPreviewViewController": {"playerStatsViewController": MENU + "TopBar"}},
+                                   "CameraNav": {"PreviewCameraNav": {
+                                       "Camera": "PackPreviewStage/CameraPivot/PreviewCamera"}}}})
+    objects.append({"template": "Templates/Economy/PackPreviewStage", "name": "PackPreviewStage"})
+    selection = next(k for k in kids if k.get("name") == "Selection")
+    comp = next(c for c in selection["components"] if c.get("type") == "SelectionViewController")
+    comp["packPreviewView"] = MENU + "PackPreview"
+
+
 # The main menu pushes the tab screens; the selection screen's start opens the world chooser.
 LEVEL_CREATOR_LINKS = {"levelCreator%sViewController" % k: LC + k for k in LC_TABS}
 
@@ -765,6 +781,7 @@ def make_main_menu(data):
          "children": [{"template": "Templates/LevelCreator/LevelEditorPromo", "name": "LevelEditorPromo"}]},
     ]
     place_daily_challenge(objects)
+    place_pack_preview(objects)
     write("Scenes/MainMenu.scene.json", {
         "//": "The menu scene (made by scripts/make-menus.py): the main menu and its navigation, the top bar, the "
               "level selection and the character and ride selection; it brings the popup scene and the menu stage.",
