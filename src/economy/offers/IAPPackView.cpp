@@ -136,8 +136,6 @@ void IAPPackView::OnPreviewPackButtonClick() {
         PopupUtil::Show("error_nointernet", true, nullptr);
         return;
     }
-    // The offer makes way for the preview it opens, which would otherwise show under it.
-    Hide();
     if (auto callback = onClickedPreview) callback();
 }
 

@@ -290,6 +290,8 @@ void SelectionViewController::OnClickedPackPreviewButton(int packId, const std::
     }
     if (SelectableTableViewHandler* list = tableView.Get()) list->PlayOutEffect();
     if (!packPreviewView) return;
+    // The pack offer makes way for the preview it opened, which would otherwise show under it.
+    if (IAPPackView* offer = iapPackView.Get(); offer && offer->IsShowing()) offer->Hide();
     shouldIgnoreResettingOfSkinOnDisable = true;
     if (auto* preview = dynamic_cast<PackPreviewViewController*>(packPreviewView.Get()))
         preview->SetData(pack, location, selectedIdentifier);

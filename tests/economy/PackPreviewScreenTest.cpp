@@ -1,0 +1,121 @@
+// The pack preview screen from its shipped template over its stage: what it shows of a pack, its
+// countdown text, the mode it chooses for the stage, and its close button.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "OffersTestEnv.h"
+#include "data/DataManager.h"
+#include "data/DataStoreModels.h"
+#include "data/ParsedDataSheet.h"
+#include "economy/preview/PackPreviewViewController.h"
+#include "economy/preview/PreviewModeHandler.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/SceneObject.h"
+#include "platform/DesktopAnalytics.h"
+#include "services/VLEvents.h"
+#include "ui_framework/MGNavigationController.h"
+
+namespace {
+
+TEST(PackPreviewCountdown, ReadsMinutesBelowAnHourAndHoursFromAnHour) {
+    struct Case {
+        int seconds;
+        const char* text;
+    };
+    for (Case c : {Case{59, "00:59"}, Case{3599, "59:59"}, Case{3600, "01:00:00"}, Case{7384, "02:03:04"}})
+        EXPECT_EQ(PackPreviewViewController::CountdownText(c.seconds), c.text) << c.seconds;
+}
+
+TEST(PackPreviewMode, TheAllOutfitsAndAllVehiclesPacksSlideDownTheRamp) {
+    struct Case {
+        const char* iap;
+        bool ramp;
+    };
+    for (Case c : {Case{"com.veloracoral.alloutfits", true}, Case{"com.veloracoral.alloutfitsvehiclespack", true},
+                   Case{"com.veloracoral.allvehiclepack", true}, Case{"com.veloracoral.armypack", false},
+                   Case{"allvehiclepack", false}}) {
+        DataIAPPack pack;
+        pack.iap = c.iap;
+        EXPECT_EQ(PackPreviewViewController::IsRampPack(pack), c.ramp) << c.iap;
+    }
+}
+
+class PackPreviewScreen : public econtest::OffersTest {
+protected:
+    void SetUp() override {
+        OffersTest::SetUp();
+        eng::Templates::Instantiate("Templates/Economy/PackPreviewStage");
+        view = Place("Templates/Economy/PackPreview");
+        ASSERT_NE(view, nullptr);
+        screen = view->GetComponent<PackPreviewViewController>();
+        ASSERT_NE(screen, nullptr);
+        nav = stage->mainNavigation;
+    }
+    void TearDown() override {
+        if (PreviewModeHandler::IsShowingPreviewScreen) PreviewModeHandler::Instance()->Hide();
+        OffersTest::TearDown();
+    }
+    void Open(int packId) {
+        screen->SetData(DataManager::DataSheet()->IAPPacks->GetById(packId), "Character Selection", "CH_Rex");
+        nav->PushViewController(screen, true);
+    }
+    bool Settled() { return !nav->IsInTransition() && nav->transitionQueue.empty(); }
+    int Events(const std::string& action) {
+        int n = 0;
+        std::ifstream in(dir / platform::AppAnalyticsClient::kFile);
+        for (std::string line; std::getline(in, line);)
+            if (line.find(VLEvents::C_PREVIEWPACKPOPUP) != std::string::npos &&
+                line.find("\"" + action + "\"") != std::string::npos)
+                ++n;
+        return n;
+    }
+
+    eng::SceneObject* view = nullptr;
+    PackPreviewViewController* screen = nullptr;
+    MGGUI::MGNavigationController* nav = nullptr;
+};
+
+TEST_F(PackPreviewScreen, ShowsThePacksCountsWithAPlusOnlyBetweenTwoThatItGives) {
+    struct Case {
+        int pack;
+        const char *characters, *rides, *diamonds;
+        bool charactersPlus, ridesPlus;
+    };
+    // "" for a count that is not shown.
+    for (Case c : {Case{3, "1", "1", "100", true, true}, Case{1, "13", "", "", false, false},
+                   Case{6, "2", "1", "200", true, true}}) {
+        Open(c.pack);
+        ASSERT_TRUE(RunUntil([&] { return Settled() && nav->TopViewController() == screen; }));
+        auto value = [&](const std::string& path) { return Shown(view, path) ? TextAt(view, path) : std::string(); };
+        EXPECT_EQ(value("Panel/Contents/CharactersValue"), c.characters) << "pack " << c.pack;
+        EXPECT_EQ(value("Panel/Contents/RidesValue"), c.rides) << "pack " << c.pack;
+        EXPECT_EQ(value("Panel/Contents/DiamondsValue"), c.diamonds) << "pack " << c.pack;
+        EXPECT_EQ(Shown(view, "Panel/Contents/CharactersPlus"), c.charactersPlus) << "pack " << c.pack;
+        EXPECT_EQ(Shown(view, "Panel/Contents/RidesPlus"), c.ridesPlus) << "pack " << c.pack;
+        EXPECT_TRUE(PreviewModeHandler::IsShowingPreviewScreen);
+        screen->OnNoThanksClicked();
+        ASSERT_TRUE(RunUntil([&] { return Settled() && nav->TopViewController() != screen; }));
+        EXPECT_FALSE(PreviewModeHandler::IsShowingPreviewScreen);
+        EXPECT_FALSE(screen->IsShowing());
+    }
+}
+
+TEST_F(PackPreviewScreen, CloseIsUsedUpBeforeTheScreenHasAppearedAndCountsOnceWhenPressedTwice) {
+    Open(3);
+    // Before the screen has appeared the back key is blocked: the press is used up, nothing closes.
+    screen->OnNoThanksClicked();
+    EXPECT_TRUE(screen->IsShowing());
+    ASSERT_TRUE(RunUntil([&] { return Settled() && nav->TopViewController() == screen; }));
+    EXPECT_TRUE(PreviewModeHandler::IsShowingPreviewScreen);
+    screen->OnNoThanksClicked();
+    screen->OnNoThanksClicked();
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    EXPECT_NE(nav->TopViewController(), screen);
+    EXPECT_FALSE(PreviewModeHandler::IsShowingPreviewScreen);
+    EXPECT_EQ(Events("Open"), 1);
+    EXPECT_EQ(Events("Close"), 1);
+}
+
+}  // namespace
