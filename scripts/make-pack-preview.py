@@ -82,10 +82,10 @@ def camera(name, position, rotation, enabled, **extra):
 def stage_template():
     scenery = [
         wm("Sea", "Sea", "Sea", (0, -0.6, 0)),
-        wm("Island", "IslandLarge", "World1_Sand", (0, -1.2, 0), scale=(1.2, 1.0, 1.2)),
+        wm("Island", "IslandLarge", "World1_Sand", (0, -1.7, 0), scale=(1.2, 1.0, 1.2)),
         wm("Hill", "Hill", "World1_Grass", (-7, -0.8, 6), scale=(1.0, 0.8, 1.0)),
         palm("Palm 1", (-5.5, 0, 3.5), 20, 0.55), palm("Palm 2", (5.8, 0, 4.2), 140, 0.6),
-        palm("Palm 3", (-3.8, 0, -4.8), 260, 0.45), palm("Palm 4", (7.5, 0, -2.5), 80, 0.5),
+        palm("Palm 3", (-7.5, -0.4, 1.5), 260, 0.45), palm("Palm 4", (7.5, 0, -2.5), 80, 0.5),
         {"name": "Slide", "position": [-9, 0, 9], "rotation": [0, 35, 0], "children": [
             wm("Tower", "Tower", "Tower", (0, 0, 0)), wm("Tube", "Slide", "World1_Slide", (0, 0, 0)),
             wm("Pool", "Pool", "Pool", (5.6, 0.15, -2.6))]},
@@ -101,10 +101,11 @@ def stage_template():
            extra=[{"type": "BoxCollider", "center": [0, 0.15, 0], "size": [3.6, 0.3, 3.6]}]),
         wm("Rim", "PadRim", "Rim", (0, 0.36, 0), scale=(1.45, 1.0, 1.45)),
         {"name": "CenterPoint", "position": [0, 0.4, 0]},
-        {"name": "BeginPoint", "position": [0, 0.45, 0], "rotation": [0, 180, 0]},
+        {"name": "BeginPoint", "position": [0, 0.45, 0]},
     ]}
     # The pivot turns round the centre and carries the camera that frames the rider on the turntable.
-    pivot = {"name": "CameraPivot", "children": [camera("PreviewCamera", (0, 2.2, -7.5), (8, 0, 0), False)]}
+    # It starts in front of the riders, who face the world's forward.
+    pivot = {"name": "CameraPivot", "children": [camera("PreviewCamera", (2.6, 2.2, 7.0), (9, 200, 0), False)]}
     slots = [{"name": "Slot %d" % i, "active": False, "position": [0, 0.45, 0]} for i in (1, 2)]
     # The ramp: a water chute down to the sea, seen from the side; riders start alternately on its two lanes.
     ramp = {"name": "RampSet", "active": False, "position": [0, 0, -16], "children": [
@@ -114,7 +115,7 @@ def stage_template():
         pp("Rail Far", "RampRail", "Rail", (0, 3.45, 1.55), (0, 0, -22)),
         {"name": "SpawnPoint 1", "position": [-6.2, 6.6, -0.7], "rotation": [0, 0, -22]},
         {"name": "SpawnPoint 2", "position": [-6.2, 6.6, 0.7], "rotation": [0, 0, -22]},
-        camera("RampCamera", (0, 4.2, -15), (6, 0, 0), False),
+        camera("RampCamera", (0, 9.5, -13), (24, 0, 0), False),
     ]}
     root = "PackPreviewStage"
     handler = {"type": "PreviewModeHandler",

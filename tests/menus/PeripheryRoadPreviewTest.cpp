@@ -92,7 +92,7 @@ protected:
     }
     // The character selection's cell of a pack, tapped: the pack offer opens in its preview mode.
     bool OpenPackOffer(int packId) {
-        if (!Tap("MenuCanvas/MainMenu/CharacterButton")) return false;
+        if (Top() != "Selection" && !Tap("MenuCanvas/MainMenu/CharacterButton")) return false;
         if (!RunRealUntil([&] { return Top() == "Selection" && Settled(); }, 20)) return false;
         RunRealUntil([] { return false; }, 1.0);  // the list and panels come in
         auto* selection = At<SelectionViewController>("MenuCanvas/Selection");
@@ -100,7 +100,9 @@ protected:
         for (const DataSelectable* row : selection->tableView->selectables)
             if (row->cellPackIndex == packId && row->identifier == "pack" + std::to_string(packId)) cell = row;
         if (!cell) {
-            ADD_FAILURE() << "no cell of pack " << packId;
+            std::string rows;
+            for (const DataSelectable* row : selection->tableView->selectables) rows += " " + row->identifier;
+            ADD_FAILURE() << "no cell of pack " << packId << " among" << rows;
             return false;
         }
         selection->DidSelect(cell, true);
@@ -120,7 +122,7 @@ protected:
 TEST_F(PeripheryRoad, PackCellPreviewShowsRiders) {
     BootGame();
     ASSERT_TRUE(MenuReady());
-    ASSERT_TRUE(OpenPreview(3));
+    ASSERT_TRUE(OpenPreview(4));
     EXPECT_TRUE(RunRealUntil([&] { return Reported("Pack Preview"); }, 5));
     EXPECT_TRUE(PreviewModeHandler::IsShowingPreviewScreen);
     auto* preview = At<PackPreviewViewController>(kPreview);
@@ -162,6 +164,17 @@ TEST_F(PeripheryRoadScreenshot, PackPreviewScreenshotShowsTheRidersOnTheStage) {
     RunRealUntil([] { return false; }, 1.5);  // the rider settles on the turntable
     EXPECT_TRUE(test::TextFits(std::string(kPreview) + "/Panel/Title", std::string(kPreview) + "/Panel/TitleBanner"));
     std::string png = test::ShotPath("economy", "PackPreview.png");
+    ASSERT_TRUE(shots.Capture(*engine, png));
+    EXPECT_TRUE(test::NotBlackNorFlat(png)) << png;
+    EXPECT_GT(test::Look(png).colourful, 0.15f) << "grey: " << png;
+
+    // The pack of all outfits slides its riders down the ramp.
+    ASSERT_TRUE(Tap(std::string(kPreview) + "/Panel/Close"));
+    ASSERT_TRUE(RunRealUntil([&] { return Top() == "Selection" && Settled(); }, 20));
+    ASSERT_TRUE(OpenPreview(1));
+    ASSERT_TRUE(RunRealUntil([&] { return DressedRiders() >= 2; }, 20));
+    RunRealUntil([] { return false; }, 1.0);
+    png = test::ShotPath("economy", "PackPreviewRamp.png");
     ASSERT_TRUE(shots.Capture(*engine, png));
     EXPECT_TRUE(test::NotBlackNorFlat(png)) << png;
     EXPECT_GT(test::Look(png).colourful, 0.15f) << "grey: " << png;
