@@ -136,6 +136,15 @@ TEST_F(PackPreviewStage, RampModeSlowsGameTimeAndRestoresItAndAlternatesTheSpawn
     stage->Hide();
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.9f);
     EXPECT_FALSE(ramp->activeInHierarchy());
+    // Shown twice without a hide between, it still restores the time scale it found first.
+    stage->LoadPackData(Pack(1));
+    stage->Show(true);
+    stage->Show(true);
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.75f);
+    // Loads left in flight at the end of a test would hold the same paths in the next one.
+    ASSERT_TRUE(RunUntil([&] { return stage->hasLoadedCharacter; }, 600));
+    stage->Hide();
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.9f);
     // A second hide (the screen hides the stage after a purchase and again on leaving) keeps it.
     eng::Time::SetTimeScale(0.5f);
     stage->Hide();
@@ -150,7 +159,10 @@ TEST_F(PackPreviewStage, AListWithNothingToLoadStillLetsRidersShow) {
     Profile().RideSkinSelections.mainSelectedSkin.identifier = "RI_Kayak";
     stage->Show(false);
     EXPECT_TRUE(stage->hasLoadedRide);
-    ASSERT_TRUE(RunUntil([&] { return !DressedRiders().empty(); }, 600));
+    ASSERT_TRUE(RunUntil([&] { return !DressedRiders().empty(); }, 600))
+        << "scale " << eng::Time::timeScale() << " loaded " << stage->hasLoadedCharacter << stage->hasLoadedRide
+        << " pool " << stage->characterPool.size() << " slot " << stage->selectedPreviewPlayerIndex << " t "
+        << eng::Time::time() << " showing " << PreviewModeHandler::IsShowingPreviewScreen;
     Player* rider = DressedRiders().front();
     EXPECT_EQ(rider->CharInstance->CharData->Name.empty(), false);
     EXPECT_FALSE(PackHighlightEffect::shouldHighlight);

@@ -145,6 +145,17 @@ void PreviewModeHandler::FindMenuStage() {
 
 void PreviewModeHandler::Show(bool rampMode) {
     FindMenuStage();
+    if (IsShowingPreviewScreen) {
+        // Shown again without a hide: the first show's riders, pools and time scale go first, or the
+        // riders would pile up and the slowed time would be kept as the one to restore.
+        for (PreviewPlayerObject& slot : previewPlayerInstances) {
+            if (Player* player = slot.playerObj.Get()) player->Cleanup();
+            slot.playerObj = nullptr;
+        }
+        if (isInRampMode) eng::Time::SetTimeScale(oldTimeScale);
+        characterPool.clear();
+        ridePool.clear();
+    }
     isInRampMode = rampMode;
     selectedCharacterIndex = -1;
     selectedRideIndex = -1;
