@@ -240,6 +240,10 @@ void PackPreviewViewController::OnIAPPurchaseCallback(const std::optional<std::s
                                                   s->StartRoutine(s->CloseAfterPurchaseRoutine());
                                           },
                                           0);
+    // The purchase ends the pack's limited offer, as every selling view does.
+    if (!pack->limitedOfferKey.empty())
+        if (::PlayerData* p = GameController::PlayerData())
+            p->CooldownTimes.SetCooldown(pack->limitedOfferKey, eng::DateTime::MinValue());
     if (eng::CanvasGroup* g = canvasGroup.Get()) g->SetAlpha(0.0f);
     TrackPreviewPopupClickEvent("Purchase Succes");
     VLEvents::TrackBoughtItemInPopup(pack->iap, originLocation, PopupEventType::PreviewPopup);
