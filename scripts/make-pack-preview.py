@@ -40,7 +40,7 @@ def write_assets():
     cc.write_json(PP + "Meshes/Turntable.mesh.json", cc.cylinder_mesh(2.2, 2.0, 0.0, 0.35, 40, name="Turntable"))
     cc.write_json(PP + "Meshes/Ramp.mesh.json", cc.box_mesh(16.0, 0.3, 3.0))
     cc.write_json(PP + "Meshes/RampRail.mesh.json", cc.box_mesh(16.0, 0.5, 0.2))
-    mats = {"Turntable": {"color": "#FFB703"}, "TurntableTop": {"color": "#FF4F79"},
+    mats = {"Turntable": {"color": "#FFB703"},
             "Ramp": {"color": "#3FB8FF", "mainTexture": WM + "Textures/sea", "textureScroll": [0.0, -0.4]},
             "Rail": {"color": "#FFD23F"}}
     for name, mat in mats.items():

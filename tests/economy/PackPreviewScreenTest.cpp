@@ -10,7 +10,11 @@
 #include "data/DataStoreModels.h"
 #include "data/ParsedDataSheet.h"
 #include "economy/preview/PackPreviewViewController.h"
+#include "economy/preview/PreviewCameraNav.h"
 #include "economy/preview/PreviewModeHandler.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventData.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneObject.h"
 #include "platform/DesktopAnalytics.h"
@@ -116,6 +120,30 @@ TEST_F(PackPreviewScreen, CloseIsUsedUpBeforeTheScreenHasAppearedAndCountsOnceWh
     EXPECT_FALSE(PreviewModeHandler::IsShowingPreviewScreen);
     EXPECT_EQ(Events("Open"), 1);
     EXPECT_EQ(Events("Close"), 1);
+}
+
+TEST_F(PackPreviewScreen, DraggingPansThePreviewCameraAndWithShiftMovesItNearer) {
+    auto* nav = At(view, "CameraNav")->GetComponent<PreviewCameraNav>();
+    ASSERT_NE(nav, nullptr);
+    eng::Camera* camera = eng::Engine::Get()->CreateObject("Camera")->AddComponent<eng::Camera>();
+    nav->Camera = camera;
+    nav->panFactor = 0.5f;
+    nav->zoomFactor = 0.25f;
+    eng::PointerEventData drag;
+    drag.delta = {4.0f, -2.0f};
+    nav->OnDrag(drag);
+    eng::Vector3 p = camera->transform()->localPosition();
+    EXPECT_FLOAT_EQ(p.x, -2.0f);
+    EXPECT_FLOAT_EQ(p.y, 1.0f);
+    EXPECT_FLOAT_EQ(p.z, 0.0f);
+    auto& input = eng::InputSystem::Ensure();
+    input.PressKey(eng::KeyCode::LeftShift);
+    Frames(1);
+    nav->OnDrag(drag);
+    input.ReleaseKey(eng::KeyCode::LeftShift);
+    p = camera->transform()->localPosition();
+    EXPECT_FLOAT_EQ(p.x, -2.0f);
+    EXPECT_FLOAT_EQ(p.z, -0.5f);
 }
 
 }  // namespace
