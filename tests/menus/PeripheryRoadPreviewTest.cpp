@@ -11,6 +11,8 @@
 #include "economy/offers/RaceEconomyLinks.h"
 #include "economy/preview/PackPreviewViewController.h"
 #include "economy/preview/PreviewModeHandler.h"
+#include "economy/rewards/RewardManager.h"
+#include "economy/rewards/RewardViewController.h"
 #include "economy/store/TesselIAP.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -136,6 +138,27 @@ TEST_F(PeripheryRoad, PackCellPreviewShowsRiders) {
     EXPECT_TRUE(RunRealUntil([&] { return Top() == "Selection" && Settled(); }, 20));
     EXPECT_FALSE(PreviewModeHandler::IsShowingPreviewScreen);
     EXPECT_EQ(DressedRiders(), 0);
+}
+
+TEST_F(PeripheryRoad, PackPreviewPurchaseLeavesByItselfAfterTheRewardScreens) {
+    BootGame();
+    ASSERT_TRUE(MenuReady());
+    ASSERT_TRUE(OpenPreview(5));
+    ASSERT_TRUE(RunRealUntil([&] { return Reported("Pack Preview"); }, 5));
+    ASSERT_TRUE(Tap(std::string(kPreview) + "/Panel/Buy/Buy"));
+    RewardManager* m = RewardManager::Instance();
+    ASSERT_TRUE(RunRealUntil([&] { return m->RewardScreenIsShowing() && m->rewardViewController &&
+                                          !m->rewardViewController->isShowingRewardAnimation; }, 30));
+    EXPECT_FALSE(PreviewModeHandler::IsShowingPreviewScreen) << "the stage goes with the purchase";
+    m->rewardViewController->OnOkButtonClick();
+    ASSERT_TRUE(RunRealUntil([&] { return !m->RewardScreenIsShowing(); }, 10));
+    EXPECT_TRUE(RunRealUntil([&] { return Top() == "Selection" && Settled(); }, 20)) << "top " << Top();
+    EXPECT_FALSE(At<PackPreviewViewController>(kPreview)->IsShowing());
+    auto saved = SavedProfile();
+    ASSERT_TRUE(saved);
+    bool owned = false;
+    for (const auto& r : saved->Packs.playerBoughtPacks) owned = owned || r.identifier == 5;
+    EXPECT_TRUE(owned);
 }
 
 // ----------------------------------------------------------------- screenshot
