@@ -711,6 +711,12 @@ def place_pack_preview(objects):
     selection = next(k for k in kids if k.get("name") == "Selection")
     comp = next(c for c in selection["components"] if c.get("type") == "SelectionViewController")
     comp["packPreviewView"] = MENU + "PackPreview"
+    # The pack face of a locked item opens the preview of its pack from a badge on the pack's picture.
+    right = next(k for k in selection["children"] if k.get("name") == "RightPanel")
+    face = next(k for k in right["children"] if k.get("name") == "ButtonsView")
+    pack = next(k for k in face["children"] if k.get("name") == "Pack")
+    pack["children"].append(button("Preview", MENU + "Selection", "OnPackPreviewButtonClick", (0, -48), (170, 44),
+                                   "blue", "PREVIEW", 22))
 
 
 # The main menu pushes the tab screens; the selection screen's start opens the world chooser.
