@@ -9,7 +9,8 @@ struct PreviewModeFlag {
 };
 }  // namespace race
 
-// Below the economy the stage is known only by its flag.
+// Below the economy the stage is known only by its flag; the layers above include the economy's
+// header instead, which declares the stage under this name.
 #ifndef SLIDEPARK_PREVIEW_STAGE
 using PreviewModeHandler = race::PreviewModeFlag;
 #endif

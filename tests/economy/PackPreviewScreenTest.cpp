@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "OffersTestEnv.h"
 #include "data/DataManager.h"
 #include "data/DataStoreModels.h"
@@ -69,10 +71,13 @@ protected:
     int Events(const std::string& action) {
         int n = 0;
         std::ifstream in(dir / platform::AppAnalyticsClient::kFile);
-        for (std::string line; std::getline(in, line);)
-            if (line.find(VLEvents::C_PREVIEWPACKPOPUP) != std::string::npos &&
-                line.find("\"" + action + "\"") != std::string::npos)
-                ++n;
+        // One sink's lines: the others repeat the same events.
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_discarded() || j.value("sink", "") != "engine" || j.value("event", "") != VLEvents::C_PREVIEWPACKPOPUP)
+                continue;
+            if (line.find("\"" + action + "\"") != std::string::npos) ++n;
+        }
         return n;
     }
 
@@ -107,6 +112,8 @@ TEST_F(PackPreviewScreen, ShowsThePacksCountsWithAPlusOnlyBetweenTwoThatItGives)
 }
 
 TEST_F(PackPreviewScreen, CloseIsUsedUpBeforeTheScreenHasAppearedAndCountsOnceWhenPressedTwice) {
+    // Counted from here: the analytics file may hold earlier lines.
+    int opens = Events("Open"), closes = Events("Close");
     Open(3);
     // Before the screen has appeared the back key is blocked: the press is used up, nothing closes.
     screen->OnNoThanksClicked();
@@ -118,8 +125,8 @@ TEST_F(PackPreviewScreen, CloseIsUsedUpBeforeTheScreenHasAppearedAndCountsOnceWh
     ASSERT_TRUE(RunUntil([&] { return Settled(); }));
     EXPECT_NE(nav->TopViewController(), screen);
     EXPECT_FALSE(PreviewModeHandler::IsShowingPreviewScreen);
-    EXPECT_EQ(Events("Open"), 1);
-    EXPECT_EQ(Events("Close"), 1);
+    EXPECT_EQ(Events("Open") - opens, 1);
+    EXPECT_EQ(Events("Close") - closes, 1);
 }
 
 TEST_F(PackPreviewScreen, DraggingPansThePreviewCameraAndWithShiftMovesItNearer) {
