@@ -194,6 +194,8 @@ TEST_F(PeripheryRoadScreenshot, PackPreviewScreenshotShowsTheRidersOnTheStage) {
     // The pack of all outfits slides its riders down the ramp.
     ASSERT_TRUE(Tap(std::string(kPreview) + "/Panel/Close"));
     ASSERT_TRUE(RunRealUntil([&] { return Top() == "Selection" && Settled(); }, 20));
+    RunRealUntil([] { return false; }, 1.0);
+    ASSERT_TRUE(shots.Capture(*engine, test::ShotPath("economy", "PackPreviewClosed.png")));
     ASSERT_TRUE(OpenPreview(1));
     ASSERT_TRUE(RunRealUntil([&] { return DressedRiders() >= 2; }, 20));
     RunRealUntil([] { return false; }, 1.0);
