@@ -709,6 +709,31 @@ def place_level_creator():
     return placed
 
 
+def place_pack_preview(objects):
+    """The pack preview screen under the top bar and its 3D stage (templates of scripts/make-pack-preview.py);
+    the selection screen opens the screen, whose drag surface moves the stage's camera."""
+    canvas = next(o for o in objects if o.get("name") == MENU[:-1])
+    kids = canvas["children"]
+    at = next(i for i, k in enumerate(kids) if k.get("name") == "TopBar")
+    kids.insert(at, {"template": "Templates/Economy/PackPreview", "name": "PackPreview",
+                     "overrides": {".": {"PackPreviewViewController": {"playerStatsViewController": MENU + "TopBar"}},
+                                   "CameraNav": {"PreviewCameraNav": {
+                                       "Camera": "PackPreviewStage/CameraPivot/PreviewCamera"}}}})
+    objects.append({"template": "Templates/Economy/PackPreviewStage", "name": "PackPreviewStage"})
+    selection = next(k for k in kids if k.get("name") == "Selection")
+    comp = next(c for c in selection["components"] if c.get("type") == "SelectionViewController")
+    comp["packPreviewView"] = MENU + "PackPreview"
+    menu = next(k for k in kids if k.get("name") == "MainMenu")
+    mm = next(c for c in menu["components"] if c.get("type") == "MainMenuViewController")
+    mm["packPreviewViewController"] = MENU + "PackPreview"
+    # The pack face of a locked item opens the preview of its pack from a badge on the pack's picture.
+    right = next(k for k in selection["children"] if k.get("name") == "RightPanel")
+    face = next(k for k in right["children"] if k.get("name") == "ButtonsView")
+    pack = next(k for k in face["children"] if k.get("name") == "Pack")
+    pack["children"].append(button("Preview", MENU + "Selection", "OnPackPreviewButtonClick", (0, -48), (170, 44),
+                                   "blue", "PREVIEW", 22))
+
+
 # The main menu pushes the tab screens; the selection screen's start opens the world chooser.
 LEVEL_CREATOR_LINKS = {"levelCreator%sViewController" % k: LC + k for k in LC_TABS}
 
@@ -770,6 +795,7 @@ def make_main_menu(data):
     place_daily_challenge(objects)
     mark_new_quests(objects)
     place_settings_and_promos(objects)
+    place_pack_preview(objects)
     write("Scenes/MainMenu.scene.json", {
         "//": "The menu scene (made by scripts/make-menus.py): the main menu and its navigation, the top bar, the "
               "level selection and the character and ride selection; it brings the popup scene and the menu stage.",

@@ -15,6 +15,7 @@
 #include "economy/offers/IAPPackView.h"
 #include "economy/offers/IAPStoreView.h"
 #include "economy/offers/LimitedTimeOfferView.h"
+#include "economy/preview/PackPreviewViewController.h"
 #include "economy/rewards/RewardManager.h"
 #include "economy/store/TesselIAP.h"
 #include "engine/core/Engine.h"
@@ -283,7 +284,13 @@ void MainMenuViewController::ShowPromoType() {
 }
 
 void MainMenuViewController::ShowAnimatedPackPromo(const DataIAPPack& pack) {
-    eng::Log::Info(kSrc, "Pack preview of pack " + std::to_string(pack.id) + " (Promo Popup ( Coming from gameplay ))");
+    auto* preview = dynamic_cast<PackPreviewViewController*>(packPreviewViewController.Get());
+    if (!preview) {
+        eng::Log::Info(kSrc, "Pack preview of pack " + std::to_string(pack.id) + ": no preview screen in this scene");
+        return;
+    }
+    preview->SetData(&pack, "Promo Popup ( Coming from gameplay )", "");
+    PushOrLog(preview, "pack preview");
 }
 
 void MainMenuViewController::ViewWillAppear(bool animated) {

@@ -10,13 +10,18 @@
 #include "economy/offers/IAPInstantBuyCurrencyPopupView.h"
 #include "economy/offers/IAPPackView.h"
 #include "economy/offers/IAPStoreView.h"
+#include "economy/preview/PackPreviewLinks.h"
+#include "economy/preview/PackPreviewViewController.h"
 #include "economy/rewards/RewardManager.h"
 #include "economy/store/PackHighlightEffect.h"
 #include "economy/store/StoreViewController.h"
 #include "economy/store/TesselIAP.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/NumberParse.h"
+#include "menus/main/MainMenuBackgroundCamera.h"
+#include "menus/main/PlayerStatsViewController.h"
 #include "menus/selection/SelectableTableViewHandler.h"
 #include "menus/selection/SelectionViewController.h"
 #include "online/AchievementUtil.h"
@@ -284,13 +289,12 @@ void SelectionViewController::OnClickedPackPreviewButton(int packId, const std::
         return;
     }
     if (SelectableTableViewHandler* list = tableView.Get()) list->PlayOutEffect();
-    // The pack preview stage comes with the pack preview screen; until then the list only steps aside.
-    if (!packPreviewView) {
-        eng::Log::Info(kSrc, "The pack preview of pack " + std::to_string(packId) + " (" + selectedIdentifier + ", " +
-                                 location + ") comes with the pack preview screen");
-        return;
-    }
+    if (!packPreviewView) return;
+    // The pack offer makes way for the preview it opened, which would otherwise show under it.
+    if (IAPPackView* offer = iapPackView.Get(); offer && offer->IsShowing()) offer->Hide();
     shouldIgnoreResettingOfSkinOnDisable = true;
+    if (auto* preview = dynamic_cast<PackPreviewViewController*>(packPreviewView.Get()))
+        preview->SetData(pack, location, selectedIdentifier);
     if (MGGUI::MGNavigationController* nav = NavigationController()) nav->PushViewController(packPreviewView.Get(), true);
 }
 
@@ -355,4 +359,25 @@ eng::Routine SelectionViewController::RequestAdAfterFocusRoutine() {
     co_await eng::WaitSeconds{0.5f};
     if (packPreviewView && packPreviewView->gameObject()->activeInHierarchy()) co_return;
     RequestAd();
+}
+
+// The pack preview sits below the menus: it reaches the top bar's switch and back button and the menu
+// background camera through these.
+ENG_REFLECT {
+    PackPreviewLinks& links = PackPreviewLinks::Get();
+    links.setTopBarCanPlayTransition = [](bool canPlay) { PlayerStatsViewController::CanPlayTransition = canPlay; };
+    links.showTopBarBackButton = [](MGGUI::MGViewController* topBar) {
+        if (auto* bar = dynamic_cast<PlayerStatsViewController*>(topBar)) bar->ShowBackButton();
+    };
+    links.findBackgroundCamera = [](eng::SceneObject* container) -> eng::Component* {
+        return container->GetComponentInChildren<MainMenuBackgroundCamera>(true);
+    };
+    links.fadeBackground = [](eng::Component* camera, bool world2) {
+        auto* background = dynamic_cast<MainMenuBackgroundCamera*>(camera);
+        if (!background) return;
+        if (world2)
+            background->FadeToWorld2Background();
+        else
+            background->FadeToNormalBackground();
+    };
 }

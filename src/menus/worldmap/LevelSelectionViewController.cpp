@@ -21,7 +21,7 @@
 #include "menus/worldmap/WorldLevelNode.h"
 #include "profile/PlayerData.h"
 #include "race/GameController.h"
-#include "race/PreviewModeHandler.h"
+#include "economy/preview/PreviewModeHandler.h"
 #include "race/tutorial/Tutorial.h"
 #include "services/VLEvents.h"
 #include "services/VLScreenNames.h"

@@ -43,6 +43,8 @@ public:
     // that piece. A missing piece loads the data sheet's fallback one.
     void InitByIds(const std::string& characterIdentifier, const std::string& rideIdentifier);
     void Init(std::shared_ptr<eng::TemplateAsset> characterTemplate, std::shared_ptr<eng::TemplateAsset> rideTemplate);
+    // Puts a loaded character on the rider (the pack preview dresses its riders from its own pool).
+    void InitializeCharacter(std::shared_ptr<CharacterScriptable> data);
     void SetShieldEnabled(bool enabled);
     void Cleanup();
     // True once a requested piece and its fallback both failed to load.
@@ -61,7 +63,6 @@ public:
 private:
     void OnCharacterLoaded(std::shared_ptr<CharacterScriptable> data, bool isFallback);
     void OnRideLoaded(std::shared_ptr<eng::TemplateAsset> ride, bool isFallback);
-    void InitializeCharacter(std::shared_ptr<CharacterScriptable> data);
     eng::Routine InternalInit(std::shared_ptr<eng::TemplateAsset> characterTemplate,
                               std::shared_ptr<eng::TemplateAsset> rideTemplate);
     static std::string Fallback(const char* settingKey);
