@@ -9,6 +9,7 @@
 #include "data/DataLinks.h"
 #include "data/DataSettingsModel.h"
 #include "data/MGLocalization.h"
+#include "economy/preview/PackPreviewViewController.h"
 #include "engine/core/Log.h"
 #include "menus/main/MainMenuViewController.h"
 #include "menus/promo/PromoScreenShower.h"
@@ -187,7 +188,9 @@ constexpr const char* kMenu = R"({ "objects": [
   { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
     { "name": "Nav", "components": [ { "type": "MGNavigationController", "rootViewController": "Canvas/Main" } ] },
     { "name": "Main", "components": [ { "type": "CanvasGroup" },
-        { "type": "MainMenuViewController", "promoscreenShower": "Shower", "dailyChallengePromoViewcontroller": "Canvas/Promo" } ] },
+        { "type": "MainMenuViewController", "promoscreenShower": "Shower", "dailyChallengePromoViewcontroller": "Canvas/Promo",
+          "packPreviewViewController": "Canvas/Preview" } ] },
+    { "name": "Preview", "active": false, "components": [ { "type": "CanvasGroup" }, { "type": "PackPreviewViewController" } ] },
     { "name": "Promo", "active": false, "components": [ { "type": "CanvasGroup" }, { "type": "MGViewController" } ] }
   ] } ] })";
 
@@ -216,12 +219,16 @@ protected:
     MainMenuViewController* menu = nullptr;
 };
 
-TEST_F(PromoAfterARace, TheDailyChallengePromotionIsPushedAndAPackPreviewNamesItsPack) {
+TEST_F(PromoAfterARace, ThePackPreviewIsPushedWithItsPackAndTheDailyChallengePromotionAfter) {
     Orders("ANIMATEDPACK,DAILYCHALLENGE", "5");
     eng::LogCapture log;
     menu->ShowPromoType();
-    EXPECT_TRUE(log.Contains("Pack preview of pack 5"));
-    EXPECT_EQ(Top(), "Main");
+    EXPECT_EQ(Top(), "Preview");
+    auto* preview = At<PackPreviewViewController>("Canvas/Preview");
+    ASSERT_TRUE(preview && preview->pack);
+    EXPECT_EQ(preview->pack->id, 5);
+    EXPECT_TRUE(preview->didComeFromGameplay);
+    nav->PopViewController(false);
     menu->ShowPromoType();
     EXPECT_EQ(Top(), "Promo");
 }
