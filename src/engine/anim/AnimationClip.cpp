@@ -1,10 +1,12 @@
 #include "engine/anim/AnimationClip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -73,10 +75,21 @@ void AnimationClip::SampleAnimation(SceneObject& root, float time) const {
 
 void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, const RotationBase& rotationBase) const {
     // Axes of one transform are gathered first: a rotation given as some Euler axes only needs the
-    // others before it can become a quaternion.
-    std::map<Transform*, TransformWrite> writes;
+    // others before it can become a quaternion. Few transforms per clip, mostly in one block each: a
+    // flat list searched from the back.
+    std::vector<std::pair<Transform*, TransformWrite>> writes;
+    writes.reserve(curves.size() / 3 + 1);
+    // A clip lists the axes of one path next to each other: the path is looked up once for them.
+    const std::string* lastPath = nullptr;
+    Transform* lastFound = nullptr;
+    TransformWrite* lastWrite = nullptr;
     for (const CurveBinding& b : curves) {
-        Transform* t = b.path.empty() ? root.transform() : root.transform()->Find(b.path);
+        if (!lastPath || b.path != *lastPath) {
+            lastPath = &b.path;
+            lastFound = b.path.empty() ? root.transform() : root.transform()->Find(b.path);
+            lastWrite = nullptr;
+        }
+        Transform* t = lastFound;
         if (!t) continue;
         float v = b.curve.Evaluate(time);
         if (b.type == "Transform") {
@@ -86,7 +99,11 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             int a = axis == 'x' ? 0 : axis == 'y' ? 1 : axis == 'z' ? 2 : axis == 'w' ? 3 : -1;
             if (a < 0) continue;
             std::string_view base(p.data(), p.size() - 2);
-            TransformWrite& w = writes[t];
+            if (!lastWrite) {
+                auto it = std::find_if(writes.rbegin(), writes.rend(), [t](const auto& w) { return w.first == t; });
+                lastWrite = it != writes.rend() ? &it->second : &writes.emplace_back(t, TransformWrite{}).second;
+            }
+            TransformWrite& w = *lastWrite;
             if (base == "localPosition" && a < 3) w.pos[a] = v;
             else if (base == "localScale" && a < 3) w.scale[a] = v;
             else if (base == "localEulerAngles" && a < 3) w.euler[a] = v;

@@ -509,19 +509,21 @@ void Animator::Evaluate() {
     }
     // Whatever the controller animates but nothing plays now returns to its rest value; channels
     // whose object is gone (a stale interrupted pose may still name one) are dropped.
+    // Both lists are in channel order: one walk through the two.
+    auto out = result.values.begin();
     for (auto it = rest_.begin(); it != rest_.end();) {
+        while (out != result.values.end() && out->first < it->first) out = result.values.erase(out);
+        bool here = out != result.values.end() && !(it->first < out->first);
         if (it->second.owner.Get() != it->first.target) {
-            result.values.erase(it->first);
+            if (here) out = result.values.erase(out);
             it = rest_.erase(it);
             continue;
         }
-        result.values.emplace(it->first, it->second.value);
+        if (!here) out = result.values.emplace_hint(out, it->first, it->second.value);
+        ++out;
         ++it;
     }
-    for (auto it = result.values.begin(); it != result.values.end();) {
-        if (!rest_.count(it->first)) it = result.values.erase(it);
-        else ++it;
-    }
+    result.values.erase(out, result.values.end());
     result.Apply();
 }
 

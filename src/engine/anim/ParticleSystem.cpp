@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/anim/AnimSystem.h"
 #include "engine/core/SceneObject.h"
@@ -284,15 +285,13 @@ void ParticleSystem::Step(float dt) {
     Vector3 g = kGravity * main.gravityModifier;
     if (main.simulationSpace == ParticleSystemSimulationSpace::Local && transform())
         g = transform()->InverseTransformDirection(g);
-    for (size_t i = particles_.size(); i-- > 0;) {
+    // The living move down over the dead in one pass, in their order; erasing each dead one moved
+    // all after it.
+    size_t kept = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
         Particle& p = particles_[i];
         p.remainingLifetime -= dt;
-        if (p.remainingLifetime <= 0.0f) {
-            particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(i));
-            trailPoints_.erase(trailPoints_.begin() + static_cast<std::ptrdiff_t>(i));
-            trailTimes_.erase(trailTimes_.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
+        if (p.remainingLifetime <= 0.0f) continue;
         p.velocity += g * dt;
         p.position += p.velocity * dt;
         p.rotation3D += p.angularVelocity3D * dt;
@@ -309,7 +308,16 @@ void ParticleSystem::Step(float dt) {
                 pts.erase(pts.begin());
             }
         }
+        if (kept != i) {
+            particles_[kept] = std::move(p);
+            trailPoints_[kept] = std::move(trailPoints_[i]);
+            trailTimes_[kept] = std::move(trailTimes_[i]);
+        }
+        ++kept;
     }
+    particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(kept), particles_.end());
+    trailPoints_.erase(trailPoints_.begin() + static_cast<std::ptrdiff_t>(kept), trailPoints_.end());
+    trailTimes_.erase(trailTimes_.begin() + static_cast<std::ptrdiff_t>(kept), trailTimes_.end());
     // A finished one-shot system stops once its last particle is gone.
     if (state_ == State::Playing && !emitting_ && particles_.empty()) state_ = State::Stopped;
 }

@@ -509,7 +509,8 @@ void PhysicsWorld::SyncPoses(bool forStep) {
     };
     for (Rigidbody* b : bodies_) {
         if (!b->inWorld_) continue;
-        if (b->childrenDirty_) RebuildCompound(b);
+        bool rebuilt = b->childrenDirty_;
+        if (rebuilt) RebuildCompound(b);
         Transform* t = b->transform();
         uint64_t stamp = t->changeStamp();
         Vector3 scale = t->lossyScale();
@@ -527,7 +528,12 @@ void PhysicsWorld::SyncPoses(bool forStep) {
         }
         // Children that moved relative to the body, or a moved centre of mass, shift the compound's
         // child frames without rebuilding it (contacts persist).
-        if (!b->children_.empty()) {
+        // Stamps only grow: when neither the body nor any child moved since the last look, every
+        // place below would come out as it did then.
+        uint64_t newest = stamp;
+        for (const Collider* c : b->children_) newest = std::max(newest, c->checkStamp_);
+        if (!b->children_.empty() && (rebuilt || b->offsetsDirty_ || newest != b->offsetsSeen_)) {
+            b->offsetsSeen_ = newest;
             Vector3 bodyPos = t->position();
             Quaternion inv = Quat::Inverse(t->rotation());
             Vector3 comOffset = scale * b->centerOfMass();

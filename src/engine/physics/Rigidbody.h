@@ -155,6 +155,7 @@ private:
     bool inWorld_ = false;
     bool childrenDirty_ = true;  // the set of child colliders changed
     bool offsetsDirty_ = false;  // only the children's places relative to the centre of mass changed
+    uint64_t offsetsSeen_ = 0;   // newest change stamp of the body and its children when their places were last compared
     int childLayers_ = 0;        // layers of the child colliders, as a mask
     Vector3 preVelocity_{0.0f};  // velocity going into the last step (events report it)
     Quaternion preRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -135,6 +135,36 @@ TEST_F(ParticleSystemTest, TrailsRecordAndClear) {
     EXPECT_TRUE(ps->trailPoints()[0].empty());
 }
 
+TEST_F(ParticleSystemTest, DeadParticlesLeaveTheLivingInOrderWithTheirOwnTrails) {
+    ps->trails.enabled = true;
+    ps->trails.minVertexDistance = 0.01f;
+    ps->trails.lifetime = 10.0f;
+    // Short-lived ones between long-lived ones, dying in the same frame.
+    const float lifetimes[] = {1.0f, 0.1f, 1.0f, 0.1f, 0.1f, 1.0f};
+    EmitParams params;
+    for (int i = 0; i < 6; ++i) {
+        params.position = Vector3(0.0f, static_cast<float>(i), 0.0f);
+        params.velocity = Vector3(static_cast<float>(i + 1), 0.0f, 0.0f);
+        params.startLifetime = lifetimes[i];
+        ps->Emit(params, 1);
+    }
+    engine.RunFrames(12);
+    std::vector<Particle> live;
+    ASSERT_EQ(ps->GetParticles(live), 3);
+    const auto& trails = ps->trailPoints();
+    ASSERT_EQ(trails.size(), 3u);
+    const int kept[] = {0, 2, 5};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(kept[k]);
+        EXPECT_EQ(live[k].position.y, static_cast<float>(kept[k]));
+        EXPECT_EQ(live[k].velocity.x, static_cast<float>(kept[k] + 1));
+        ASSERT_FALSE(trails[k].empty());
+        // Trails are in world space: the system stands at x = 10.
+        EXPECT_EQ(trails[k].back().y, static_cast<float>(kept[k]));
+        EXPECT_NEAR(trails[k].back().x, 10.0f + live[k].position.x, 1e-4f);
+    }
+}
+
 TEST_F(ParticleSystemTest, MaxParticlesCapsEmission) {
     ps->main.maxParticles = 4;
     ps->Emit(10);
