@@ -269,6 +269,27 @@ ACHIEVEMENTS = [
     (17, "VL_GoldLeague", "CgkIslidepark_gold", reward(diamonds=50)),
 ]
 
+# Missions list texts: (title, description) in English, then German.
+MISSION_TEXTS = {
+    "VL_TutorialComplete": (("First Splash", "Finish the tutorial."),
+                            ("Erster Platscher", "Schließe das Tutorial ab.")),
+    "VL_VIP": (("VIP", "Make any purchase in the store."), ("VIP", "Kaufe etwas im Shop.")),
+    "VL_FirstRide": (("First Ride", "Unlock a new ride."), ("Erstes Gefährt", "Schalte ein neues Gefährt frei.")),
+    "VL_BFF": (("Best Friends", "Unlock a new character."), ("Beste Freunde", "Schalte eine neue Figur frei.")),
+    "VL_PimpedMyRide": (("Pimped My Ride", "Upgrade every stat of a ride to the top."),
+                        ("Aufgemotzt", "Verbessere alle Werte eines Gefährts bis zum Maximum.")),
+    "VL_BetterThanEver": (("Better Than Ever", "Upgrade every stat of a character to the top."),
+                          ("Besser denn je", "Verbessere alle Werte einer Figur bis zum Maximum.")),
+    "VL_1080": (("1080", "Spin a 1080 in one jump."), ("1080", "Drehe einen 1080 in einem Sprung.")),
+    "VL_100K": (("100K", "Earn 100,000 gold in races."), ("100K", "Verdiene 100.000 Gold in Rennen.")),
+    "VL_1KCollateralDamage": (("Collateral Damage", "Smash 1,000 obstacles."),
+                              ("Kollateralschaden", "Zerlege 1.000 Hindernisse.")),
+    "VL_SilverLeague": (("Silver League", "Reach the silver league in the daily challenge."),
+                        ("Silberliga", "Erreiche die Silberliga in der täglichen Herausforderung.")),
+    "VL_GoldLeague": (("Gold League", "Reach the gold league in the daily challenge."),
+                      ("Goldliga", "Erreiche die Goldliga in der täglichen Herausforderung.")),
+}
+
 # Eight slots each: (type, amount, weight).
 PRIZE_WHEELS = {
     "PW_Bronze": [("gold", 100, 30), ("gold", 250, 20), ("diamond", 2, 15), ("xp", 50, 15),
@@ -753,8 +774,9 @@ def text_rows(lang):
     for key, texts in TUTORIAL_TEXTS.items():
         add(key, texts[idx])
     for a in ACHIEVEMENTS:
-        add("menu_missions_%d_title_txt" % a[0], a[1][3:])
-        add("menu_missions_%d_description_txt" % a[0], a[1][3:])
+        title, desc = MISSION_TEXTS[a[1]][idx]
+        add("menu_missions_%d_title_txt" % a[0], title)
+        add("menu_missions_%d_description_txt" % a[0], desc)
     return rows
 
 
