@@ -736,6 +736,15 @@ TUTORIAL_STEPS = {
          "Ein Diamant! Mit Diamanten kaufst du die besten Gefährte. Fahr ins Ziel!"),
 }
 
+# Reminder notifications ({0}: the minutes left of the daily challenge).
+NOTIFICATION_TEXTS = {
+    "NTF_FREE_RIDE": ("A free ride is waiting for you in the park!", "Im Park wartet ein Gratis-Gefährt auf dich!"),
+    "NTF_NEW_QUEST": ("New daily quests are ready!", "Neue tägliche Aufgaben warten!"),
+    "NTF_CLAIM_QUEST": ("Your quest reward is ready to claim!", "Deine Belohnung für die Aufgabe wartet!"),
+    "NTF_DAILYCHALLENGE_ALMOST_END": ("The daily challenge ends in {0} minutes!",
+                                      "Die tägliche Herausforderung endet in {0} Minuten!"),
+}
+
 # The first-run screen and the tutorial's badge.
 TUTORIAL_TEXTS = {
     "tutorial_choose_title": ("Who's sliding today?", "Wer rutscht heute?"),
@@ -771,6 +780,8 @@ def text_rows(lang):
         add("DQ_%s_desc" % qtype, desc)
     for step, texts in TUTORIAL_STEPS.items():
         add("step_%d" % step, texts[idx])
+    for key, texts in NOTIFICATION_TEXTS.items():
+        add(key, texts[idx])
     for key, texts in TUTORIAL_TEXTS.items():
         add(key, texts[idx])
     for a in ACHIEVEMENTS:
