@@ -86,6 +86,8 @@ MaterialOverrideType DataIAPPackModel::GetOverrideMaterialTypeForFirstRideInPack
     if (!contents || contents->empty()) return MaterialOverrideType::None;
     auto sheet = DataManager::DataSheet();
     const SingleReward& first = contents->front();
+    // "CH_ALL" and "RI_ALL" stand for every outfit or vehicle: no single material to look up.
+    if (first.rewardValue == "CH_ALL" || first.rewardValue == "RI_ALL") return MaterialOverrideType::None;
     if (first.rewardType == Constants::C_CHARACTER) {
         const DataCharacter* c = sheet && sheet->Characters ? sheet->Characters->GetCharacterByIdentifier(first.rewardValue)
                                                             : nullptr;

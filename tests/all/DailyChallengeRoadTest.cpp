@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "data/MGLocalization.h"
 #include "economy/offers/RaceEconomyLinks.h"
+#include "economy/offers/TryOutRecommandedRideOrCharacterPopup.h"
 #include "economy/rewards/MultipleRewardsViewController.h"
 #include "menus/MenusLinks.h"
 #include "menus/selection/SelectionViewController.h"
@@ -247,6 +248,15 @@ TEST_F(DailyChallengeRoad, TheRaceToTimeUpPaysOnceSubmitsItsRunAndAWatchedGhostE
     ASSERT_NE(start, nullptr);
     start->OnStartDailyChallengeWithGoldButtonClicked();
     EXPECT_EQ(Profile().Currencies.currencyData.goldAmount, 900) << "the ante is taken";
+    // A recommended try-out may hold the start up; declined, the start goes on with the ante paid.
+    eng::Transform* offerAt = engine->Find("MenuCanvas")->transform()->Find("TryOutRecommended");
+    auto* offer = offerAt ? offerAt->gameObject()->GetComponent<TryOutRecommandedRideOrCharacterPopup>() : nullptr;
+    if (offer && RunRealUntil([&] { return offer->IsShowing() || MGSceneManager::HasSceneLoaded("GameEndless"); }, 10.0) &&
+        offer->IsShowing()) {
+        RunRealUntil([] { return false; }, 0.5);
+        ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/TryOutRecommended/Card/Close"));
+    }
+    EXPECT_EQ(Profile().Currencies.currencyData.goldAmount, 900) << "the ante is taken once";
     DailyChallengeController* controller = DailyChallengeController::Instance();
     EXPECT_TRUE(controller->JackpotOwed());
     ASSERT_TRUE(RunRealUntil([&] { return LevelManager::Exists() && LevelManager::Instance()->IsInitialized(); }, 90.0))

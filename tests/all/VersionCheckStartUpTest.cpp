@@ -32,6 +32,7 @@
 #include "engine/data/Application.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/input/Screen.h"
+#include "menus/GameServices.h"
 #include "menus/MenusLinks.h"
 #include "platform/DesktopSdkConsent.h"
 #include "platform/DeviceFolders.h"
@@ -94,13 +95,7 @@ protected:
         eng::EngineConfig config;
         config.headless = true;
         engine = std::make_unique<eng::Engine>(config);
-        DataServices::Install();
-        ProfileServices::Install();
-        GameController::Install();
-        NubraServices::Install();
-        EconomyServices::Install();
-        RaceEconomyLinks::Install();
-        MenusLinks::Install();
+        GameServices::InstallAll();  // as the game's start does
         // As the command line's "--scene Level_1_1" does.
         ASSERT_TRUE(CampaignStartOption::Arm("Level_1_1"));
         std::string first = engine->sceneManager().GetScenePathByBuildIndex(0);
@@ -158,7 +153,9 @@ TEST_P(VersionCheckStartUp, TheSplashEndsThePopupShowsOverTheMenuAndTheRaceStart
     if (a.popup[0]) {
         EXPECT_TRUE(overMenu);
     }
-    if (a.status) {
+    // An answer that shows nothing may be overtaken by the race the option starts (the menu, and
+    // its check with it, are unloaded); an answer with a popup was asked for.
+    if (a.status && a.popup[0]) {
         EXPECT_FALSE(server.Requests("GET", "/settings/trackpiecesgameversion").empty());
     }
 }

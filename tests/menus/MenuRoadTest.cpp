@@ -67,6 +67,18 @@ protected:
     bool MenuReady() {
         return RunRealUntil([&] { return InMenu() && Top() == "MainMenu" && Settled(); }, 60);
     }
+    // Back from a race the main menu offers its promotion, a pack preview here, over the way's screen:
+    // the player closes it.
+    bool BackFromTheRaceTo(const std::string& screen) {
+        const char* close = "MenuCanvas/PackPreview/Panel/Close";
+        if (!RunRealUntil([&] {
+                return !MGSceneManager::HasSceneLoaded("GameEndless") && Top() == "PackPreview" && Settled();
+            }, 60)) {
+            ADD_FAILURE() << "no promotion after the race; top is " << Top();
+            return false;
+        }
+        return TapTo(close, screen);
+    }
     // Taps a button once it is there, then waits for the navigation to settle on `screen`.
     bool TapTo(const std::string& path, const std::string& screen) {
         eng::Vector2 at;
@@ -205,9 +217,7 @@ TEST_F(MenuBoot, MenuRoadFromTheMainMenuToTheRaceStart) {
     // keep the tried item, once.
     RunRealUntil([] { return false; }, 2.0);
     GameController::Instance()->NavigateToMainMenuFromGame();
-    ASSERT_TRUE(RunRealUntil([&] {
-        return !MGSceneManager::HasSceneLoaded("GameEndless") && Top() == "Selection" && Settled();
-    }, 60)) << "top is " << Top();
+    ASSERT_TRUE(BackFromTheRaceTo("Selection"));
     p = GameController::PlayerData();
     EXPECT_FALSE(p->TryOuts.CurrentTryingOutIdentifier.has_value());
     EXPECT_EQ(ride ? p->RideSkinSelections.GetSelectedIdentifier() : p->CharacterSkinSelections.GetSelectedIdentifier(),
@@ -249,9 +259,7 @@ TEST_F(MenuBoot, BackFromAFinishedLevelTheMapOpensAndMovesOnToTheNextLevel) {
     p->navigateToToken = NavigateToType::Worldmap;
     p->navigateToTokenTwo = NavigateToType::Worldmap_From_Game;
     GameController::Instance()->LoadMainMenuScene(false, false, false);
-    ASSERT_TRUE(RunRealUntil([&] {
-        return !MGSceneManager::HasSceneLoaded("GameEndless") && Top() == "LevelSelection" && Settled();
-    }, 60)) << "top is " << Top();
+    ASSERT_TRUE(BackFromTheRaceTo("LevelSelection"));
     ASSERT_NE(MapNode(2), nullptr);
     ASSERT_TRUE(RunRealUntil([&] { return WorldController::Instance()->SelectedNode.Get() == MapNode(2); }, 10));
     p = GameController::PlayerData();
@@ -347,9 +355,7 @@ TEST_F(MenuBoot, AfterARaceTheMenuRiderStandsClearOfTheDailyRaceButton) {
     ASSERT_TRUE(StartRaceDecliningTheTryOut());
     RunRealUntil([] { return false; }, 3.0);
     GameController::Instance()->NavigateToMainMenuFromGame();
-    ASSERT_TRUE(RunRealUntil([&] {
-        return !MGSceneManager::HasSceneLoaded("GameEndless") && Top() == "MainMenu" && Settled();
-    }, 60)) << "top is " << Top();
+    ASSERT_TRUE(BackFromTheRaceTo("MainMenu"));
     RunRealUntil([] { return false; }, 1.0);
     eng::Vector2 after;
     ASSERT_TRUE(RiderOnScreen(*engine, after));

@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* kPreview = "MenuCanvas/PackPreview";
 
-class PeripheryRoad : public econtest::GameBoot {
+class PeripheryRoadPreview : public econtest::GameBoot {
 protected:
     void BootGame(bool window = false) {
         WriteReturningPlayer([](PlayerData& p) {
@@ -121,7 +121,7 @@ protected:
     }
 };
 
-TEST_F(PeripheryRoad, PackCellPreviewShowsRiders) {
+TEST_F(PeripheryRoadPreview, PackCellPreviewShowsRiders) {
     BootGame();
     ASSERT_TRUE(MenuReady());
     ASSERT_TRUE(OpenPreview(4));
@@ -140,7 +140,7 @@ TEST_F(PeripheryRoad, PackCellPreviewShowsRiders) {
     EXPECT_EQ(DressedRiders(), 0);
 }
 
-TEST_F(PeripheryRoad, PackPreviewPurchaseLeavesByItselfAfterTheRewardScreens) {
+TEST_F(PeripheryRoadPreview, PackPreviewPurchaseLeavesByItselfAfterTheRewardScreens) {
     BootGame();
     ASSERT_TRUE(MenuReady());
     ASSERT_TRUE(OpenPreview(5));
@@ -162,17 +162,17 @@ TEST_F(PeripheryRoad, PackPreviewPurchaseLeavesByItselfAfterTheRewardScreens) {
 }
 
 // ----------------------------------------------------------------- screenshot
-class PeripheryRoadScreenshot : public PeripheryRoad {
+class PeripheryRoadScreenshot : public PeripheryRoadPreview {
 protected:
     static void SetUpTestSuite() { test::ShotDisplay::Start(); }
     static void TearDownTestSuite() { test::ShotDisplay::Stop(); }
     void SetUp() override {
         if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; the preview is not looked at";
-        PeripheryRoad::SetUp();
+        PeripheryRoadPreview::SetUp();
     }
     void TearDown() override {
         shots.Close();
-        PeripheryRoad::TearDown();
+        PeripheryRoadPreview::TearDown();
     }
     test::ShotWindow shots;
 };

@@ -106,7 +106,7 @@ void Road(const std::function<void(QuestsRoad&)>& road) {
     r.End();
 }
 
-TEST(PeripheryRoad, MissionsButtonToDailyQuestsToMissionsAndBack) {
+TEST(PeripheryRoadQuests, MissionsButtonToDailyQuestsToMissionsAndBack) {
     Road([](QuestsRoad& r) {
         r.BootGame();
         ASSERT_TRUE(r.MenuReady());
@@ -140,7 +140,7 @@ TEST(PeripheryRoad, MissionsButtonToDailyQuestsToMissionsAndBack) {
     });
 }
 
-TEST(PeripheryRoad, AFinishedQuestIsClaimedAndAFullTicketRowOpensTheGrandPrize) {
+TEST(PeripheryRoadQuests, AFinishedQuestIsClaimedAndAFullTicketRowOpensTheGrandPrize) {
     Road([](QuestsRoad& r) {
         r.BootGame();
         ASSERT_TRUE(r.MenuReady());
@@ -201,7 +201,7 @@ TEST(PeripheryRoad, AFinishedQuestIsClaimedAndAFullTicketRowOpensTheGrandPrize) 
     });
 }
 
-TEST(PeripheryRoad, AQuestIsReplacedAfterThePopupsYesOncePerDay) {
+TEST(PeripheryRoadQuests, AQuestIsReplacedAfterThePopupsYesOncePerDay) {
     Road([](QuestsRoad& r) {
         r.BootGame();
         ASSERT_TRUE(r.MenuReady());

@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kSettings = "MenuCanvas/Settings";
 
-class PeripheryRoad : public econtest::GameBoot {
+class PeripheryRoadSettings : public econtest::GameBoot {
 protected:
     void BootGame(bool window = false) {
         WriteReturningPlayer([](PlayerData& p) {
@@ -73,7 +73,7 @@ protected:
     }
 };
 
-TEST_F(PeripheryRoad, PeripheryRoadTheMusicSliderDraggedToZeroSavesMusicVolumeZero) {
+TEST_F(PeripheryRoadSettings, PeripheryRoadTheMusicSliderDraggedToZeroSavesMusicVolumeZero) {
     BootGame();
     ASSERT_TRUE(MenuReady());
     ASSERT_TRUE(OpenSettings());
@@ -102,7 +102,7 @@ TEST_F(PeripheryRoad, PeripheryRoadTheMusicSliderDraggedToZeroSavesMusicVolumeZe
 
 // The chooser in the started game: the rating request comes through the reward queue one second after the
 // choice, and its Rate button marks the player as having rated and opens the game's store page.
-TEST_F(PeripheryRoad, PeripheryRoadTheRatingRequestComesOneSecondAfterItIsChosen) {
+TEST_F(PeripheryRoadSettings, PeripheryRoadTheRatingRequestComesOneSecondAfterItIsChosen) {
     BootGame();
     ASSERT_TRUE(MenuReady());
     auto sheet = GameController::DataSheet();
@@ -140,17 +140,17 @@ TEST_F(PeripheryRoad, PeripheryRoadTheRatingRequestComesOneSecondAfterItIsChosen
 }
 
 // ----------------------------------------------------------------- screenshots
-class PeripheryScreenshot : public PeripheryRoad {
+class PeripheryScreenshot : public PeripheryRoadSettings {
 protected:
     static void SetUpTestSuite() { test::ShotDisplay::Start(); }
     static void TearDownTestSuite() { test::ShotDisplay::Stop(); }
     void SetUp() override {
         if (!test::ShotDisplay::ok()) GTEST_SKIP() << "SKIPPED: " << test::ShotDisplay::why() << "; the screens are not looked at";
-        PeripheryRoad::SetUp();
+        PeripheryRoadSettings::SetUp();
     }
     void TearDown() override {
         shots.Close();
-        PeripheryRoad::TearDown();
+        PeripheryRoadSettings::TearDown();
     }
     bool Shot(const std::string& name) {
         std::string png = test::ShotPath("menus", name);
