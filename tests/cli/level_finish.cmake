@@ -35,3 +35,42 @@ if(NOT first STREQUAL second)
   message(FATAL_ERROR "the two races stored different finish times: ${first} and ${second}")
 endif()
 message(STATUS "both races finished in ${first} s")
+
+# Level_2_30 on the kayak catches up with its waiting ghost and knocks it away along a curve drawn
+# from the clock-seeded generator: five races side by side must still store the same finish time.
+set(profile [=[{"didPlayTutorial": true,
+ "CharacterSkinSelections": {"mainSelectedSkin": {"identifier": "CH_Max"}},
+ "RideSkinSelections": {"mainSelectedSkin": {"identifier": "RI_Kayak"}},
+ "CharacterUnlocks": {"playerCharacterUnlocks": [{"identifier": "CH_Max"}]},
+ "RideUnlocks": {"playerRideUnlocks": [{"identifier": "RI_Kayak", "statOneUpgradeCounter": 7,
+   "statTwoUpgradeCounter": 8, "statThreeUpgradeCounter": 8}]},
+ "selectedWorldIndex": 2, "selectedLevelIndex": 30}]=])
+set(commands "")
+foreach(run 1 2 3 4 5)
+  set(dir "${WORK}/knock${run}")
+  file(REMOVE_RECURSE "${dir}")
+  file(WRITE "${dir}/Player/PlayerData.txt" "${profile}")
+  list(APPEND commands COMMAND "${EXE}" --headless --seconds 200 --data-dir "${dir}" --scene Level_2_30
+                      --log-file "${dir}/run.log")
+endforeach()
+# The commands of one call run at the same time.
+execute_process(${commands} RESULTS_VARIABLE rcs OUTPUT_QUIET ERROR_QUIET TIMEOUT 600)
+set(times "")
+foreach(run 1 2 3 4 5)
+  math(EXPR i "${run} - 1")
+  list(GET rcs ${i} rc)
+  if(NOT rc STREQUAL "0")
+    message(FATAL_ERROR "Level_2_30 run ${run}: exit ${rc}")
+  endif()
+  file(READ "${WORK}/knock${run}/Player/PlayerData.txt" saved)
+  if(NOT saved MATCHES "\"levelIdentifier\": *30,[^}]*\"fastestTime\": *([0-9.eE+-]+)")
+    message(FATAL_ERROR "Level_2_30 run ${run}: no finish time stored:\n${saved}")
+  endif()
+  list(APPEND times "${CMAKE_MATCH_1}")
+endforeach()
+list(REMOVE_DUPLICATES times)
+list(LENGTH times distinct)
+if(NOT distinct EQUAL 1)
+  message(FATAL_ERROR "the races of Level_2_30 stored different finish times: ${times}")
+endif()
+message(STATUS "the five races of Level_2_30 finished in ${times} s")

@@ -341,6 +341,7 @@ void GhostPlayer::ResetGhost() {
     // A knock-away still running would fight the replay from the start.
     if (deathRoutine) StopRoutine(deathRoutine);
     deathRoutine = eng::RoutineHandle();
+    RejoinPhysics();
     endSlideStarted = false;
     lastGameTime = -1.0f;
 }
@@ -463,8 +464,31 @@ eng::Routine GhostPlayer::PlayGhostDeathRoutine() {
     if (done) done();
 }
 
+// A knocked-away ghost flies wherever its drawn curve takes it. Out of the physics world it cannot
+// touch the race: the world's extent, which sets where an unlimited ray ends and so the last bits
+// of the rider's track hits, would otherwise follow the draw, and a race would not repeat.
+void GhostPlayer::LeavePhysics() {
+    for (eng::Rigidbody* b : gameObject()->GetComponentsInChildren<eng::Rigidbody>(true))
+        if (b->enabled()) {
+            b->SetEnabled(false);
+            leftPhysics.emplace_back(b);
+        }
+    for (eng::Collider* c : gameObject()->GetComponentsInChildren<eng::Collider>(true))
+        if (c->enabled()) {
+            c->SetEnabled(false);
+            leftPhysics.emplace_back(c);
+        }
+}
+
+void GhostPlayer::RejoinPhysics() {
+    for (auto& ref : leftPhysics)
+        if (eng::Component* c = ref.Get()) c->SetEnabled(true);
+    leftPhysics.clear();
+}
+
 void GhostPlayer::TriggerDeath() {
     if (ghostDeathCurves.empty()) return;
+    if (!IsObservingGhost()) LeavePhysics();
     // Every knock-away the template lists can play.
     int index = eng::Random::Range(0, static_cast<int32_t>(ghostDeathCurves.size()));
     if (deathRoutine) StopRoutine(deathRoutine);

@@ -125,9 +125,13 @@ private:
     void GiveGhostShader(eng::SceneObject* model);
     void LoadedWithoutRecording(const std::string& why);
     bool TriggerArmed() const;
+    void LeavePhysics();
+    void RejoinPhysics();
 
     bool endSlideStarted = false;
     eng::RoutineHandle deathRoutine;
+    // The bodies and colliders a knock-away took out of the physics world, back at the reset.
+    std::vector<eng::Ref<eng::Component>> leftPhysics;
 };
 
 // The ghost's finish trigger: a rider's body entering it knocks the waiting ghost away.

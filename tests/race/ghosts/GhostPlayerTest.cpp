@@ -15,6 +15,7 @@
 #include "engine/data/Random.h"
 #include "engine/mesh/Material.h"
 #include "engine/mesh/MeshRenderer.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "race/GameController.h"
 #include "race/ghosts/GhostPlayer.h"
@@ -249,6 +250,40 @@ TEST_F(GhostPlayback, TheRiderKnocksTheWaitingGhostAwayWithAnyOfItsDeathCurves) 
         ghost->TriggerDeath();
         EXPECT_NEAR(GhostX(), 1.0f, 1e-5f) << "one curve: that one";
     }
+}
+
+// A knocked-away ghost flies along a drawn curve: out of the physics world it cannot change what the
+// race computes. A reset brings back what the knock-away took out, and only that.
+TEST_F(GhostPlayback, AKnockAwayTakesTheGhostOutOfThePhysicsWorldUntilItsReset) {
+    GhostPlayer::DeathCurves c;
+    c.posY = eng::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 40.0f);
+    ghost->ghostDeathCurves.push_back(c);
+    LoadStanding(0.0f);
+    auto* body = ghost->gameObject()->AddComponent<eng::Rigidbody>();
+    body->SetIsKinematic(true);
+    eng::SceneObject* limb = engine->CreateObject("Limb");
+    limb->transform()->SetParent(ghost->transform(), false);
+    auto* limbCollider = limb->AddComponent<eng::SphereCollider>();
+    eng::SceneObject* ride = engine->CreateObject("RideSeat");
+    ride->transform()->SetParent(ghost->transform(), false);
+    auto* rideCollider = ride->AddComponent<eng::SphereCollider>();
+    rideCollider->SetEnabled(false);  // as a ghost's ride is set up
+    trigger->SetCollider(true);
+    engine->RunFrames(2);
+    ASSERT_TRUE(body->enabled());
+
+    trigger->OnTriggerEnter(physical->gameObject()->AddComponent<eng::SphereCollider>());
+    EXPECT_FALSE(body->enabled());
+    EXPECT_FALSE(limbCollider->enabled());
+    EXPECT_FALSE(trigger->GetColliderState());
+    engine->RunFrames(60);
+    EXPECT_GT(ghost->transform()->position().y, 10.0f) << "the flight goes on without its bodies";
+
+    ghost->ResetGhost();
+    EXPECT_TRUE(body->enabled());
+    EXPECT_TRUE(limbCollider->enabled());
+    EXPECT_FALSE(rideCollider->enabled()) << "what was off before the knock-away stays off";
+    EXPECT_FALSE(trigger->GetColliderState()) << "the trigger arms again only at the end of the recording";
 }
 
 // Recordings that can never be played leave a ghost that reports loaded and stays still, so the
