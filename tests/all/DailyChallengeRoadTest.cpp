@@ -34,6 +34,7 @@
 #include "online/ingame/IngameDailyChallengeViewController.h"
 #include "menus/selection/SelectionStartController.h"
 #include "race/LevelManager.h"
+#include "race/RaceLinks.h"
 #include "race/ghosts/GhostPlayer.h"
 #include "race/screens/GameHUDViewController.h"
 #include "race/RaceFixture.h"
@@ -103,6 +104,9 @@ protected:
     void TearDown() override {
         WebRequestBase::server_url() = savedUrl;
         DailyChallengeController::ResetStatics();
+        // The road comes back to the menu from its races: the next test's menu must not think so too.
+        MenusLinks::ResetStatics();
+        RaceLinks::Get().menuFlags = {};
         RaceFixture::TearDown();
     }
     template <typename T>
