@@ -19,6 +19,7 @@
 #include "data/DataServices.h"
 #include "economy/EconomyServices.h"
 #include "economy/rewards/RewardManager.h"
+#include "economy/rewards/RewardViewController.h"
 #include "economy/store/TesselIAP.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
@@ -42,6 +43,7 @@
 #include "services/NubraServices.h"
 #include "services/NubraWalletUtil.h"
 #include "services/ServicesHooks.h"
+#include "ui_framework/MGNavigationController.h"
 
 namespace econtest {
 
@@ -113,6 +115,22 @@ bool GameBoot::RunRealUntil(const std::function<bool()>& done, double seconds) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return true;
+}
+
+bool GameBoot::TapThroughRewards(double seconds) {
+    if (!SingleSceneSingleton<RewardManager>::Exists()) return false;
+    RewardManager* m = RewardManager::Instance();
+    return RunRealUntil(
+        [m] {
+            if (!m->RewardScreenIsShowing()) return true;
+            RewardViewController* popup = m->rewardViewController;
+            MGGUI::MGNavigationController* nav = m->RewardNavigationController();
+            if (popup && !popup->isShowingRewardAnimation && nav && !nav->IsInTransition() &&
+                nav->LocalTopViewController() == popup)
+                popup->OnOkButtonClick();
+            return false;
+        },
+        seconds);
 }
 
 bool GameBoot::InMenu() const {

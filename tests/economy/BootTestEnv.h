@@ -31,6 +31,9 @@ protected:
     // Frames with a little real time between them, so the workers (files, HTTP) can finish.
     bool RunRealUntil(const std::function<bool()>& done, double seconds = 30.0);
     bool InMenu() const;
+    // Taps OK on each reward popup once its items have come in and its screen stands still, until
+    // the reward screens are gone (a tap while one animates or slides is ignored by the game).
+    bool TapThroughRewards(double seconds = 30.0);
 
     // The data folder's files.
     std::vector<nlohmann::json> StoreCalls() const;

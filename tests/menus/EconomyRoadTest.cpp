@@ -115,8 +115,7 @@ protected:
         if (!RunRealUntil([&] { return m->RewardScreenIsShowing() && m->rewardViewController &&
                                        !m->rewardViewController->isShowingRewardAnimation; }, 10))
             return false;
-        m->rewardViewController->OnOkButtonClick();
-        return RunRealUntil([&] { return !m->RewardScreenIsShowing(); }, 10);
+        return TapThroughRewards();
     }
     std::string Describe() {
         StoreTableViewHandler* h = Store()->tableViewHandler.Get();

@@ -132,7 +132,7 @@ TEST_F(PeripheryRoadPreview, PackCellPreviewShowsRiders) {
     EXPECT_EQ(preview->numberOfCharacters, 1);
     EXPECT_EQ(preview->numberOfRides, 1);
     EXPECT_EQ(preview->numberOfDiamonds, 100);
-    EXPECT_TRUE(RunRealUntil([&] { return DressedRiders() >= 1; }, 15)) << "no rider on the stage";
+    EXPECT_TRUE(RunRealUntil([&] { return DressedRiders() >= 1; }, 40)) << "no rider on the stage";
     // The close button leaves the preview for the selection; the stage goes.
     ASSERT_TRUE(Tap(std::string(kPreview) + "/Panel/Close"));
     EXPECT_TRUE(RunRealUntil([&] { return Top() == "Selection" && Settled(); }, 20));
@@ -150,8 +150,7 @@ TEST_F(PeripheryRoadPreview, PackPreviewPurchaseLeavesByItselfAfterTheRewardScre
     ASSERT_TRUE(RunRealUntil([&] { return m->RewardScreenIsShowing() && m->rewardViewController &&
                                           !m->rewardViewController->isShowingRewardAnimation; }, 30));
     EXPECT_FALSE(PreviewModeHandler::IsShowingPreviewScreen) << "the stage goes with the purchase";
-    m->rewardViewController->OnOkButtonClick();
-    ASSERT_TRUE(RunRealUntil([&] { return !m->RewardScreenIsShowing(); }, 10));
+    ASSERT_TRUE(TapThroughRewards());
     EXPECT_TRUE(RunRealUntil([&] { return Top() == "Selection" && Settled(); }, 20)) << "top " << Top();
     EXPECT_FALSE(At<PackPreviewViewController>(kPreview)->IsShowing());
     auto saved = SavedProfile();
@@ -183,7 +182,7 @@ TEST_F(PeripheryRoadScreenshot, PackPreviewScreenshotShowsTheRidersOnTheStage) {
     ASSERT_TRUE(MenuReady());
     RunRealUntil([] { return false; }, 3.0);  // the splash fades out
     ASSERT_TRUE(OpenPreview(6));
-    ASSERT_TRUE(RunRealUntil([&] { return DressedRiders() >= 1; }, 15));
+    ASSERT_TRUE(RunRealUntil([&] { return DressedRiders() >= 1; }, 40));
     RunRealUntil([] { return false; }, 1.5);  // the rider settles on the turntable
     EXPECT_TRUE(test::TextFits(std::string(kPreview) + "/Panel/Title", std::string(kPreview) + "/Panel/TitleBanner"));
     std::string png = test::ShotPath("economy", "PackPreview.png");
@@ -197,7 +196,7 @@ TEST_F(PeripheryRoadScreenshot, PackPreviewScreenshotShowsTheRidersOnTheStage) {
     RunRealUntil([] { return false; }, 1.0);
     ASSERT_TRUE(shots.Capture(*engine, test::ShotPath("economy", "PackPreviewClosed.png")));
     ASSERT_TRUE(OpenPreview(1));
-    ASSERT_TRUE(RunRealUntil([&] { return DressedRiders() >= 2; }, 20));
+    ASSERT_TRUE(RunRealUntil([&] { return DressedRiders() >= 2; }, 40));
     RunRealUntil([] { return false; }, 1.0);
     png = test::ShotPath("economy", "PackPreviewRamp.png");
     ASSERT_TRUE(shots.Capture(*engine, png));

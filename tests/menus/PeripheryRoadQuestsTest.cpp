@@ -33,6 +33,7 @@ constexpr const char* kQuests = "MenuCanvas/DailyQuests";
 class QuestsRoad : public econtest::GameBoot {
 public:
     using GameBoot::RunRealUntil;
+    using GameBoot::TapThroughRewards;
     using GameBoot::engine;
     void TestBody() override {}
     void Begin() { SetUp(); }
@@ -175,11 +176,7 @@ TEST(PeripheryRoadQuests, AFinishedQuestIsClaimedAndAFullTicketRowOpensTheGrandP
         }
         RewardManager* rewards = RewardManager::Instance();
         ASSERT_TRUE(r.RunRealUntil([&] { return rewards->RewardScreenIsShowing(); }, 5));
-        if (rewards->rewardViewController) {
-            r.RunRealUntil([&] { return !rewards->rewardViewController->isShowingRewardAnimation; }, 10);
-            rewards->rewardViewController->OnOkButtonClick();
-        }
-        ASSERT_TRUE(r.RunRealUntil([&] { return !rewards->RewardScreenIsShowing(); }, 10));
+        ASSERT_TRUE(r.TapThroughRewards());
 
         // The full row opens the grand prize: the row empties, today is position 0, the button goes.
         ASSERT_TRUE(r.On("DailyQuests"));

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MenuTestEnv.h"
+#include "data/DataLinks.h"
+#include "data/MGLocalization.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -30,6 +34,14 @@ class QuestsScreen : public menutest::MenuTest {
 public:
     void SetUp() override {
         MenuTest::SetUp();
+        // The month names are translated: the table must be in before the screen is read.
+        DataLinks::Get().systemLanguage = [] { return std::string("English"); };
+        MGLocalization* texts = MGLocalization::Init();
+        for (int i = 0; i < 3000 && !texts->isInitialized(); ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(texts->isInitialized());
         ProfileLinks::Get().questManager = [this] { return &quests; };
         Build(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
             { "template": "Templates/Menus/QuestsDailyQuests", "name": "DailyQuests" } ] } ] })");
@@ -70,7 +82,7 @@ struct TicketRow {
 TEST_F(QuestsScreen, TheTicketRowMarksTodayAndDatesEarlierTickets) {
     const std::string march = TicketItem::MonthName(3);
     const std::string feb = TicketItem::MonthName(2);
-    ASSERT_FALSE(march.empty());
+    ASSERT_EQ(march, "March");
     const TicketRow rows[] = {
         {"none", {}, 0, {"", "", "", "", ""}},
         {"one yesterday", {{2024, 3, 9}}, 1, {march + " 9", "", "", "", ""}},
