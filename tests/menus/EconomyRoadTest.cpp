@@ -9,6 +9,7 @@
 
 #include "app/PopupController.h"
 #include "data/ParsedDataSheet.h"
+#include "MenuRoadEnv.h"
 #include "economy/BootTestEnv.h"
 #include "economy/offers/IAPInstantBuyCurrencyPopupView.h"
 #include "economy/offers/IAPStoreView.h"
@@ -41,16 +42,10 @@ std::string PathOf(eng::SceneObject* o) {
     return path;
 }
 
-class EconomyBoot : public econtest::GameBoot {
+class EconomyBoot : public menuroad::MenuRoad {
 protected:
     void BootGame(bool window = false) {
-        Boot(window);
-        RaceEconomyLinks::Install();
-        MenusLinks::Install();
-    }
-    void TearDown() override {
-        econtest::GameBoot::TearDown();
-        MenusLinks::ResetStatics();
+        BootMenus(window);
     }
     // A returning player whose daily bonus was given today, with a wallet and a level of their own.
     void WritePlayer(int gold, int diamonds) {
@@ -60,39 +55,6 @@ protected:
             p.Currencies.currencyData.diamondAmount = diamonds;
             p.Experience.data.experience = 20000;
         });
-    }
-    MGGUI::MGNavigationController* Nav() {
-        eng::SceneObject* o = engine->Find("MenuCanvas");
-        eng::Transform* t = o ? o->transform()->Find("MenuNavigation") : nullptr;
-        return t ? t->gameObject()->GetComponent<MGGUI::MGNavigationController>() : nullptr;
-    }
-    std::string Top() {
-        auto* nav = Nav();
-        auto* top = nav ? nav->TopViewController() : nullptr;
-        return top ? top->gameObject()->name() : "";
-    }
-    bool Settled() {
-        auto* nav = Nav();
-        return nav && !nav->IsInTransition() && nav->transitionQueue.empty();
-    }
-    bool MenuReady() {
-        return RunRealUntil([&] { return InMenu() && Top() == "MainMenu" && Settled() && TesselIAP::IsInitialized(); },
-                            60);
-    }
-    bool Tap(const std::string& path) {
-        eng::Vector2 at;
-        if (!RunRealUntil([&] { return Settled() && test::ScreenCenterOf(path, at); }, 20)) {
-            ADD_FAILURE() << path << " is not on screen (top " << Top() << ")";
-            return false;
-        }
-        return test::TapObject(*engine, path);
-    }
-    // Found whether active or not.
-    template <typename T>
-    T* At(const std::string& path) {
-        eng::SceneObject* canvas = engine->Find("MenuCanvas");
-        eng::Transform* t = canvas ? canvas->transform()->Find(path.substr(std::string("MenuCanvas/").size())) : nullptr;
-        return t ? t->gameObject()->GetComponent<T>() : nullptr;
     }
     StoreViewController* Store() { return At<StoreViewController>(kStore); }
     IAPInstantBuyCurrencyPopupView* Instant() { return At<IAPInstantBuyCurrencyPopupView>(kInstant); }
@@ -125,15 +87,6 @@ protected:
         out += "; view " + std::to_string(h->list->viewSize()) + " at " + std::to_string(h->list->scrollPosition());
         return out;
     }
-    bool Reported(const std::string& text) {
-        for (auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-            if (!e.is_regular_file() || e.path().extension() != ".jsonl") continue;
-            std::ifstream in(e.path());
-            std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (all.find("\"" + text + "\"") != std::string::npos) return true;
-        }
-        return false;
-    }
     bool OwnsRide(const std::string& ride) {
         auto saved = SavedProfile();
         return saved && saved->RideUnlocks.GetRideById(ride) != nullptr;
@@ -153,7 +106,7 @@ protected:
 TEST_F(EconomyBoot, EconomyRoadTheDiamondPlusOpensTheStoreAndPackTwoAddsEighty) {
     WritePlayer(100, 7);
     BootGame();
-    ASSERT_TRUE(MenuReady());
+    ASSERT_TRUE(MenuReady(true));
     // The diamond sale of a new day ends: the row sells the pack at its regular product.
     GameController::PlayerData()->CooldownTimes.SetCooldown("limited_offer_diamonds", eng::DateTime::MinValue());
     ASSERT_TRUE(Tap("MenuCanvas/TopBar/Diamonds/Add"));
@@ -179,7 +132,7 @@ TEST_F(EconomyBoot, EconomyRoadTheDiamondPlusOpensTheStoreAndPackTwoAddsEighty) 
 TEST_F(EconomyBoot, EconomyRoadARideShortOfGoldIsBoughtAfterGoldForDiamonds) {
     WritePlayer(1500, 10);
     BootGame();
-    ASSERT_TRUE(MenuReady());
+    ASSERT_TRUE(MenuReady(true));
     ASSERT_TRUE(ViewRide("RI_Mattress"));
     const std::string gold = "MenuCanvas/Selection/RightPanel/ButtonsView/GoldDiamond/Gold";
     ASSERT_TRUE(Tap(gold));
@@ -225,7 +178,7 @@ TEST_F(EconomyScreenshot, StoreScreenshotsOfTheListTheOfferTabAndThePopups) {
     WritePlayer(1500, 10);
     BootGame(true);
     if (!shots.Open(*engine)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
-    ASSERT_TRUE(MenuReady());
+    ASSERT_TRUE(MenuReady(true));
     RunRealUntil([] { return false; }, 3.0);  // the splash fades out
     ASSERT_TRUE(Tap("MenuCanvas/TopBar/Diamonds/Add"));
     ASSERT_TRUE(RunRealUntil([&] { return Top() == "Store" && Settled(); }, 20));

@@ -9,6 +9,7 @@
 #include "app/MGSceneManager.h"
 #include "app/PopupController.h"
 #include "app/WebRequest.h"
+#include "MenuRoadEnv.h"
 #include "economy/BootTestEnv.h"
 #include "economy/offers/RaceEconomyLinks.h"
 #include "economy/offers/TryOutOfferPopup.h"
@@ -38,34 +39,14 @@ void TodaysOffersShown(PlayerData& p) {
     p.CooldownTimes.SetCooldown("worldmap_pack_tease", eng::DateTime::UtcNow());
 }
 
-class MenuBoot : public econtest::GameBoot {
+class MenuBoot : public menuroad::MenuRoad {
 protected:
     void BootGame(bool window = false) {
-        Boot(window);
-        RaceEconomyLinks::Install();
-        MenusLinks::Install();
+        BootMenus(window);
     }
     void TearDown() override {
         WebRequestBase::server_url().clear();
-        econtest::GameBoot::TearDown();
-        MenusLinks::ResetStatics();
-    }
-    MGGUI::MGNavigationController* Nav() {
-        eng::SceneObject* o = engine->Find("MenuCanvas");
-        eng::Transform* t = o ? o->transform()->Find("MenuNavigation") : nullptr;
-        return t ? t->gameObject()->GetComponent<MGGUI::MGNavigationController>() : nullptr;
-    }
-    std::string Top() {
-        auto* nav = Nav();
-        auto* top = nav ? nav->TopViewController() : nullptr;
-        return top ? top->gameObject()->name() : "";
-    }
-    bool Settled() {
-        auto* nav = Nav();
-        return nav && !nav->IsInTransition() && nav->transitionQueue.empty();
-    }
-    bool MenuReady() {
-        return RunRealUntil([&] { return InMenu() && Top() == "MainMenu" && Settled(); }, 60);
+        menuroad::MenuRoad::TearDown();
     }
     // Back from a race the main menu offers its promotion, a pack preview here, over the way's screen:
     // the player closes it.
@@ -78,21 +59,6 @@ protected:
             return false;
         }
         return TapTo(close, screen);
-    }
-    // Taps a button once it is there, then waits for the navigation to settle on `screen`.
-    bool TapTo(const std::string& path, const std::string& screen) {
-        eng::Vector2 at;
-        if (!RunRealUntil([&] { return Settled() && test::ScreenCenterOf(path, at); }, 20)) {
-            ADD_FAILURE() << path << " is not on screen (top " << Top() << ")";
-            return false;
-        }
-        if (!test::TapObject(*engine, path)) return false;
-        bool ok = RunRealUntil([&] { return Top() == screen && Settled(); }, 20);
-        if (!ok) {
-            ADD_FAILURE() << "tapped " << path << " at " << at.x << "," << at.y << "; top is " << Top() << "; hits "
-                          << test::HitsAt(at);
-        }
-        return ok;
     }
     // The map's node of a level, once the map scenes are in and the map has set itself up.
     WorldLevelNode* MapNode(int id) {
@@ -148,16 +114,6 @@ protected:
         const std::string* id = c ? c->ActiveIdentifier() : nullptr;
         return id ? *id : "";
     }
-    // Whether any line the analytics and tracking stand-ins wrote in the data folder names it.
-    bool ScreenReported(const std::string& screen) {
-        for (auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-            if (!e.is_regular_file() || e.path().extension() != ".jsonl") continue;
-            std::ifstream in(e.path());
-            std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (all.find("\"" + screen + "\"") != std::string::npos) return true;
-        }
-        return false;
-    }
     std::vector<nlohmann::json> Notifications() {
         std::vector<nlohmann::json> out;
         std::ifstream in(folder / platform::DesktopNotificationPlugin::kFileName);
@@ -211,7 +167,7 @@ TEST_F(MenuBoot, MenuRoadFromTheMainMenuToTheRaceStart) {
     EXPECT_EQ(p->TryOuts.BeforeTryingOutIdentifier.value_or(""), ride ? ownRide : ownCharacter);
     EXPECT_EQ(ride ? p->RideSkinSelections.GetSelectedIdentifier() : p->CharacterSkinSelections.GetSelectedIdentifier(),
               recommended);
-    EXPECT_TRUE(ScreenReported("Recommended Popup")) << "the try-out is reported";
+    EXPECT_TRUE(Reported("Recommended Popup")) << "the try-out is reported";
 
     // Back in the menus the try-out is over and the way leads back to the selection, which offers to
     // keep the tried item, once.
@@ -240,7 +196,7 @@ TEST_F(MenuBoot, MenuRoadFromTheMainMenuToTheRaceStart) {
     EXPECT_FALSE(p->CharacterSkinSelections.GetSelectedIdentifier().empty());
     EXPECT_FALSE(p->RideSkinSelections.GetSelectedIdentifier().empty());
     EXPECT_EQ(p->normalFreeStartCounter, 1);
-    EXPECT_TRUE(ScreenReported("VL_startedGameMode"));
+    EXPECT_TRUE(Reported("VL_startedGameMode"));
 }
 
 TEST_F(MenuBoot, BackFromAFinishedLevelTheMapOpensAndMovesOnToTheNextLevel) {
@@ -279,7 +235,7 @@ TEST_F(MenuBoot, TheFirstStartOfADayGrantsTheDailyBonusOnce) {
     ASSERT_TRUE(RunRealUntil([&] { auto s = SavedProfile(); return s && s->Currencies.currencyData.goldAmount > 10; }, 20));
     int afterFirst = SavedProfile()->Currencies.currencyData.goldAmount;
     EXPECT_GT(afterFirst, 10);
-    EXPECT_TRUE(ScreenReported("Main Menu"));
+    EXPECT_TRUE(Reported("Main Menu"));
     bool scheduled = false;
     for (auto& n : Notifications()) scheduled |= n.dump().find("\"id\":20") != std::string::npos;
     EXPECT_TRUE(scheduled);

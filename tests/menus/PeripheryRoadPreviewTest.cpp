@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "data/ParsedDataSheet.h"
+#include "MenuRoadEnv.h"
 #include "economy/BootTestEnv.h"
 #include "economy/offers/IAPPackView.h"
 #include "economy/offers/RaceEconomyLinks.h"
@@ -29,61 +30,14 @@ namespace {
 
 constexpr const char* kPreview = "MenuCanvas/PackPreview";
 
-class PeripheryRoadPreview : public econtest::GameBoot {
+class PeripheryRoadPreview : public menuroad::MenuRoad {
 protected:
     void BootGame(bool window = false) {
         WriteReturningPlayer([](PlayerData& p) {
             p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
             p.Experience.data.experience = 20000;
         });
-        Boot(window);
-        RaceEconomyLinks::Install();
-        MenusLinks::Install();
-    }
-    void TearDown() override {
-        econtest::GameBoot::TearDown();
-        MenusLinks::ResetStatics();
-    }
-    MGGUI::MGNavigationController* Nav() {
-        eng::SceneObject* o = engine->Find("MenuCanvas");
-        eng::Transform* t = o ? o->transform()->Find("MenuNavigation") : nullptr;
-        return t ? t->gameObject()->GetComponent<MGGUI::MGNavigationController>() : nullptr;
-    }
-    std::string Top() {
-        auto* nav = Nav();
-        auto* top = nav ? nav->TopViewController() : nullptr;
-        return top ? top->gameObject()->name() : "";
-    }
-    bool Settled() {
-        auto* nav = Nav();
-        return nav && !nav->IsInTransition() && nav->transitionQueue.empty();
-    }
-    bool MenuReady() {
-        return RunRealUntil([&] { return InMenu() && Top() == "MainMenu" && Settled() && TesselIAP::IsInitialized(); },
-                            60);
-    }
-    bool Tap(const std::string& path) {
-        eng::Vector2 at;
-        if (!RunRealUntil([&] { return Settled() && test::ScreenCenterOf(path, at); }, 20)) {
-            ADD_FAILURE() << path << " is not on screen (top " << Top() << ")";
-            return false;
-        }
-        return test::TapObject(*engine, path);
-    }
-    template <typename T>
-    T* At(const std::string& path) {
-        eng::SceneObject* canvas = engine->Find("MenuCanvas");
-        eng::Transform* t = canvas ? canvas->transform()->Find(path.substr(std::string("MenuCanvas/").size())) : nullptr;
-        return t ? t->gameObject()->GetComponent<T>() : nullptr;
-    }
-    bool Reported(const std::string& text) {
-        for (auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-            if (!e.is_regular_file() || e.path().extension() != ".jsonl") continue;
-            std::ifstream in(e.path());
-            std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (all.find("\"" + text + "\"") != std::string::npos) return true;
-        }
-        return false;
+        BootMenus(window);
     }
     int DressedRiders() {
         if (!PreviewModeHandler::Exists()) return 0;
@@ -123,7 +77,7 @@ protected:
 
 TEST_F(PeripheryRoadPreview, PackCellPreviewShowsRiders) {
     BootGame();
-    ASSERT_TRUE(MenuReady());
+    ASSERT_TRUE(MenuReady(true));
     ASSERT_TRUE(OpenPreview(4));
     EXPECT_TRUE(RunRealUntil([&] { return Reported("Pack Preview"); }, 5));
     EXPECT_TRUE(PreviewModeHandler::IsShowingPreviewScreen);
@@ -142,7 +96,7 @@ TEST_F(PeripheryRoadPreview, PackCellPreviewShowsRiders) {
 
 TEST_F(PeripheryRoadPreview, PackPreviewPurchaseLeavesByItselfAfterTheRewardScreens) {
     BootGame();
-    ASSERT_TRUE(MenuReady());
+    ASSERT_TRUE(MenuReady(true));
     ASSERT_TRUE(OpenPreview(5));
     ASSERT_TRUE(RunRealUntil([&] { return Reported("Pack Preview"); }, 5));
     ASSERT_TRUE(Tap(std::string(kPreview) + "/Panel/Buy/Buy"));
@@ -179,7 +133,7 @@ protected:
 TEST_F(PeripheryRoadScreenshot, PackPreviewScreenshotShowsTheRidersOnTheStage) {
     BootGame(true);
     if (!shots.Open(*engine)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
-    ASSERT_TRUE(MenuReady());
+    ASSERT_TRUE(MenuReady(true));
     RunRealUntil([] { return false; }, 3.0);  // the splash fades out
     ASSERT_TRUE(OpenPreview(6));
     ASSERT_TRUE(RunRealUntil([&] { return DressedRiders() >= 1; }, 40));

@@ -9,6 +9,7 @@
 
 #include "app/PopupUtil.h"
 #include "data/ParsedDataSheet.h"
+#include "MenuRoadEnv.h"
 #include "economy/BootTestEnv.h"
 #include "economy/offers/RaceEconomyLinks.h"
 #include "economy/rewards/RewardManager.h"
@@ -30,72 +31,27 @@ namespace {
 constexpr const char* kQuests = "MenuCanvas/DailyQuests";
 
 // The started game around one road; the suite is shared with other roads, so it is a plain TEST.
-class QuestsRoad : public econtest::GameBoot {
+class QuestsRoad : public menuroad::MenuRoad {
 public:
-    using GameBoot::RunRealUntil;
-    using GameBoot::TapThroughRewards;
-    using GameBoot::engine;
+    using MenuRoad::MenuReady;
+    using MenuRoad::Obj;
+    using MenuRoad::On;
+    using MenuRoad::Reported;
+    using MenuRoad::RunRealUntil;
+    using MenuRoad::Shown;
+    using MenuRoad::Tap;
+    using MenuRoad::TapThroughRewards;
+    using MenuRoad::engine;
     void TestBody() override {}
     void Begin() { SetUp(); }
-    void End() {
-        TearDown();
-        MenusLinks::ResetStatics();
-    }
+    void End() { TearDown(); }
     void BootGame(const std::function<void(PlayerData&)>& edit = nullptr) {
         WriteReturningPlayer([&](PlayerData& p) {
             p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
             p.Currencies.currencyData.goldAmount = 100;
             if (edit) edit(p);
         });
-        Boot();
-        RaceEconomyLinks::Install();
-        MenusLinks::Install();
-    }
-    MGGUI::MGNavigationController* Nav() {
-        eng::SceneObject* o = engine->Find("MenuCanvas");
-        eng::Transform* t = o ? o->transform()->Find("MenuNavigation") : nullptr;
-        return t ? t->gameObject()->GetComponent<MGGUI::MGNavigationController>() : nullptr;
-    }
-    std::string Top() {
-        auto* nav = Nav();
-        auto* top = nav ? nav->TopViewController() : nullptr;
-        return top ? top->gameObject()->name() : "";
-    }
-    bool Settled() {
-        auto* nav = Nav();
-        return nav && !nav->IsInTransition() && nav->transitionQueue.empty();
-    }
-    bool On(const std::string& screen) {
-        return RunRealUntil([&] { return Top() == screen && Settled(); }, 20);
-    }
-    eng::SceneObject* Obj(const std::string& path) {
-        eng::SceneObject* canvas = engine->Find("MenuCanvas");
-        eng::Transform* t = canvas ? canvas->transform()->Find(path.substr(std::string("MenuCanvas/").size())) : nullptr;
-        return t ? t->gameObject() : nullptr;
-    }
-    bool Shown(const std::string& path) {
-        eng::SceneObject* o = Obj(path);
-        return o && o->activeInHierarchy();
-    }
-    bool Tap(const std::string& path) {
-        eng::Vector2 at;
-        if (!RunRealUntil([&] { return Settled() && test::ScreenCenterOf(path, at); }, 20)) {
-            ADD_FAILURE() << path << " is not on screen (top " << Top() << ")";
-            return false;
-        }
-        return test::TapObject(*engine, path);
-    }
-    bool Reported(const std::string& text) {
-        for (auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-            if (!e.is_regular_file() || e.path().extension() != ".jsonl") continue;
-            std::ifstream in(e.path());
-            std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (all.find("\"" + text + "\"") != std::string::npos) return true;
-        }
-        return false;
-    }
-    bool MenuReady() {
-        return RunRealUntil([&] { return InMenu() && Top() == "MainMenu" && Settled(); }, 60);
+        BootMenus();
     }
 };
 

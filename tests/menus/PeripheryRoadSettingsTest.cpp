@@ -2,6 +2,7 @@
 // settings button, the music slider dragged to silence and saved; under Xvfb the settings, rate-the-app
 // and app-promotion screens are drawn and written to screenshots/menus/.
 
+#include "MenuRoadEnv.h"
 #include "economy/BootTestEnv.h"
 #include "economy/offers/RaceEconomyLinks.h"
 #include "economy/rewards/RewardManager.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr const char* kSettings = "MenuCanvas/Settings";
 
-class PeripheryRoadSettings : public econtest::GameBoot {
+class PeripheryRoadSettings : public menuroad::MenuRoad {
 protected:
     void BootGame(bool window = false) {
         WriteReturningPlayer([](PlayerData& p) {
@@ -34,38 +35,12 @@ protected:
             p.Currencies.currencyData.goldAmount = 1250;
             p.Currencies.currencyData.diamondAmount = 40;
         });
-        Boot(window);
-        RaceEconomyLinks::Install();
-        MenusLinks::Install();
+        BootMenus(window);
     }
     void TearDown() override {
-        econtest::GameBoot::TearDown();
-        MenusLinks::ResetStatics();
+        menuroad::MenuRoad::TearDown();
         eng::AudioMixer::Default().ClearFloat(eng::AudioMixer::kMusicVolume);
         eng::AudioMixer::Default().ClearFloat(eng::AudioMixer::kSfxVolume);
-    }
-    MGGUI::MGNavigationController* Nav() {
-        eng::SceneObject* o = engine->Find("MenuCanvas");
-        eng::Transform* t = o ? o->transform()->Find("MenuNavigation") : nullptr;
-        return t ? t->gameObject()->GetComponent<MGGUI::MGNavigationController>() : nullptr;
-    }
-    std::string Top() {
-        auto* nav = Nav();
-        auto* top = nav ? nav->TopViewController() : nullptr;
-        return top ? top->gameObject()->name() : "";
-    }
-    bool Settled() {
-        auto* nav = Nav();
-        return nav && !nav->IsInTransition() && nav->transitionQueue.empty();
-    }
-    bool MenuReady() { return RunRealUntil([&] { return InMenu() && Top() == "MainMenu" && Settled(); }, 60); }
-    bool Tap(const std::string& path) {
-        eng::Vector2 at;
-        if (!RunRealUntil([&] { return Settled() && test::ScreenCenterOf(path, at); }, 20)) {
-            ADD_FAILURE() << path << " is not on screen (top " << Top() << ")";
-            return false;
-        }
-        return test::TapObject(*engine, path);
     }
     bool OpenSettings() {
         return Tap("MenuCanvas/MainMenu/SettingsButton") &&

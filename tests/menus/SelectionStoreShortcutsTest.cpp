@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "MenuRoadEnv.h"
 #include "economy/BootTestEnv.h"
 #include "economy/offers/RaceEconomyLinks.h"
 #include "economy/store/StoreTableViewHandler.h"
@@ -18,37 +19,8 @@
 
 namespace {
 
-class SelectionStoreShortcuts : public econtest::GameBoot {
+class SelectionStoreShortcuts : public menuroad::MenuRoad {
 protected:
-    void TearDown() override {
-        econtest::GameBoot::TearDown();
-        MenusLinks::ResetStatics();
-    }
-    MGGUI::MGNavigationController* Nav() {
-        eng::SceneObject* o = engine->Find("MenuCanvas");
-        eng::Transform* t = o ? o->transform()->Find("MenuNavigation") : nullptr;
-        return t ? t->gameObject()->GetComponent<MGGUI::MGNavigationController>() : nullptr;
-    }
-    std::string Top() {
-        auto* nav = Nav();
-        auto* top = nav ? nav->TopViewController() : nullptr;
-        return top ? top->gameObject()->name() : "";
-    }
-    bool Settled() {
-        auto* nav = Nav();
-        return nav && !nav->IsInTransition() && nav->transitionQueue.empty();
-    }
-    bool TapTo(const std::string& path, const std::string& screen) {
-        eng::Vector2 at;
-        if (!RunRealUntil([&] { return Settled() && test::ScreenCenterOf(path, at); }, 20)) {
-            ADD_FAILURE() << path << " is not on screen (top " << Top() << ")";
-            return false;
-        }
-        test::TapAt(*engine, at);
-        if (RunRealUntil([&] { return Top() == screen && Settled(); }, 20)) return true;
-        ADD_FAILURE() << path << " reached " << test::HitsAt(at) << "; on top " << Top();
-        return false;
-    }
     StoreTableViewHandler* List() {
         eng::SceneObject* canvas = engine->Find("MenuCanvas");
         eng::Transform* t = canvas ? canvas->transform()->Find("Store") : nullptr;
@@ -78,9 +50,7 @@ TEST_F(SelectionStoreShortcuts, TheGoldAndDiamondButtonsOpenTheStoreAtTheirRows)
     for (const Case& c : {Case{"StoreGold", "gold"}, Case{"StoreDiamonds", "diamonds"}}) {
         SCOPED_TRACE(c.button);
         WriteReturningPlayer([](PlayerData& p) { p.CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now()); });
-        Boot();
-        RaceEconomyLinks::Install();
-        MenusLinks::Install();
+        BootMenus();
         ASSERT_TRUE(RunRealUntil(
             [&] { return InMenu() && Top() == "MainMenu" && Settled() && TesselIAP::IsInitialized(); }, 60));
         ASSERT_TRUE(TapTo("MenuCanvas/MainMenu/RideButton", "Selection"));
