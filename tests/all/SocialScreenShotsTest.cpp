@@ -10,6 +10,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "data/DataLinks.h"
+#include "data/MGLocalization.h"
+#include "menus/main/MainMenuViewController.h"
 #include "menus/settings/SettingsViewController.h"
 #include "online/LeaderboardController.h"
 #include "online/OnlineServices.h"
@@ -112,16 +115,21 @@ TEST_F(SocialScreenShots, RankingsConnectPanelAndSettingsAreSeen) {
     }
 
     GameController::ResumeGame();
+    // The menu's texts as the game has them.
+    DataLinks::Get().systemLanguage = [] { return std::string("English"); };
+    MGLocalization* texts = MGLocalization::Init();
+    ASSERT_TRUE(RunRealUntil([texts] { return texts->isInitialized(); }, 10.0));
     // The menu's daily bonus and its own connect tease would cover the card.
     Profile().CooldownTimes.SetCooldownUtcNow("facebook_tease");
     Profile().CooldownTimes.SetCooldown("dailylogin", eng::DateTime::Now());
     ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/MainMenu", eng::LoadSceneMode::Single));
     Wait(2.0);
     auto* settings = Under<SettingsViewController>("MenuCanvas", "Settings");
-    auto* menuNav = Under<MGGUI::MGNavigationController>("MenuCanvas", "MenuNavigation");
+    auto* mainMenu = Under<MainMenuViewController>("MenuCanvas", "MainMenu");
     ASSERT_NE(settings, nullptr);
-    ASSERT_NE(menuNav, nullptr);
-    menuNav->PushViewController(settings, true);
+    ASSERT_NE(mainMenu, nullptr);
+    // Through the menu's button, which also puts the offer bar away as a player sees it.
+    mainMenu->OnSettingsButtonClick();
     Wait(3.0);
     eng::SceneObject* connect = settings->objectConnectToFacebook.Get();
     ASSERT_NE(connect, nullptr);
