@@ -61,7 +61,7 @@ void BM_AssembleLevelInGame(benchmark::State& state) {
            " \"RideSkinSelections\": {\"mainSelectedSkin\": {\"identifier\": \"RI_Tube\"}}}";
     platform::SetDataFolder(dir.string());
     std::vector<double> totals, earlies, lates, longest;
-    int frames = 0, pieces = 0;
+    int frames = 0, pieces = 0, rebuilds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SingletonRegistry::ResetAll();
@@ -99,17 +99,19 @@ void BM_AssembleLevelInGame(benchmark::State& state) {
                 // frame after the parse is only taken once it is there, as a fast machine would.
                 engine.routines().WaitForWorkers(0.05);
             }
-            ok = manager && manager->AllTracksLoaded() && rebuildMs.size() > 8;
+            ok = manager && manager->AllTracksLoaded() && !frameMs.empty();
             if (ok) {
                 double total = 0.0;
                 for (double ms : frameMs) total += ms;
                 totals.push_back(total);
                 longest.push_back(*std::max_element(frameMs.begin(), frameMs.end()));
-                size_t q = rebuildMs.size() / 4;
-                earlies.push_back(Median(std::vector<double>(rebuildMs.begin(), rebuildMs.begin() + static_cast<std::ptrdiff_t>(q))));
-                lates.push_back(Median(std::vector<double>(rebuildMs.end() - static_cast<std::ptrdiff_t>(q), rebuildMs.end())));
+                // A short level has few rebuild frames: a quarter is at least one of them.
+                size_t q = std::max<size_t>(1, rebuildMs.size() / 4);
+                if (!rebuildMs.empty()) earlies.push_back(Median(std::vector<double>(rebuildMs.begin(), rebuildMs.begin() + static_cast<std::ptrdiff_t>(q))));
+                if (!rebuildMs.empty()) lates.push_back(Median(std::vector<double>(rebuildMs.end() - static_cast<std::ptrdiff_t>(q), rebuildMs.end())));
                 frames = static_cast<int>(frameMs.size());
                 pieces = manager->GetTotalBlocksUsed();
+                rebuilds = static_cast<int>(rebuildMs.size());
             }
             engine.Shutdown();
         }
@@ -129,6 +131,7 @@ void BM_AssembleLevelInGame(benchmark::State& state) {
     // The longest loading frame: the one that spawns the pieces.
     state.counters["longest_ms"] = Median(longest);
     state.counters["pieces"] = pieces;
+    state.counters["rebuild_frames"] = rebuilds;
     // A rebuild frame in the first and in the last quarter of the rebuilds.
     state.counters["early_us"] = Median(earlies) * 1e3;
     state.counters["late_us"] = Median(lates) * 1e3;
