@@ -203,8 +203,11 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
     p.velocity = vel;
     p.remainingLifetime = p.startLifetime;
     particles_.push_back(p);
-    trailPoints_.emplace_back();
-    trailTimes_.emplace_back();
+    // Trail lists are kept per particle only once a system has had trails on.
+    if (!trailPoints_.empty()) {
+        trailPoints_.emplace_back();
+        trailTimes_.emplace_back();
+    }
 }
 
 void ParticleSystem::Emit(int count) {
@@ -282,20 +285,33 @@ void ParticleSystem::Step(float dt) {
             }
         }
     }
+    // Nothing alive: nothing to move, and the gravity below would be worked out for no one.
+    if (particles_.empty()) {
+        if (state_ == State::Playing && !emitting_) state_ = State::Stopped;
+        return;
+    }
     Vector3 g = kGravity * main.gravityModifier;
     if (main.simulationSpace == ParticleSystemSimulationSpace::Local && transform())
         g = transform()->InverseTransformDirection(g);
+    const Vector3 gdt = g * dt;
+    const bool recordTrails = trails.enabled;
+    if (recordTrails && trailPoints_.size() != particles_.size()) {
+        trailPoints_.resize(particles_.size());
+        trailTimes_.resize(particles_.size());
+    }
+    const bool carryTrails = !trailPoints_.empty();
     // The living move down over the dead in one pass, in their order; erasing each dead one moved
     // all after it.
     size_t kept = 0;
-    for (size_t i = 0; i < particles_.size(); ++i) {
+    const size_t count = particles_.size();
+    for (size_t i = 0; i < count; ++i) {
         Particle& p = particles_[i];
         p.remainingLifetime -= dt;
         if (p.remainingLifetime <= 0.0f) continue;
-        p.velocity += g * dt;
+        p.velocity += gdt;
         p.position += p.velocity * dt;
         p.rotation3D += p.angularVelocity3D * dt;
-        if (trails.enabled) {
+        if (recordTrails) {
             auto& pts = trailPoints_[i];
             auto& ts = trailTimes_[i];
             Vector3 w = ToWorld(p.position);
@@ -303,21 +319,27 @@ void ParticleSystem::Step(float dt) {
                 pts.push_back(w);
                 ts.push_back(clock_);
             }
-            while (!ts.empty() && clock_ - ts.front() > trails.lifetime) {
-                ts.erase(ts.begin());
-                pts.erase(pts.begin());
+            size_t old = 0;
+            while (old < ts.size() && clock_ - ts[old] > trails.lifetime) ++old;
+            if (old) {
+                ts.erase(ts.begin(), ts.begin() + static_cast<std::ptrdiff_t>(old));
+                pts.erase(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(old));
             }
         }
         if (kept != i) {
-            particles_[kept] = std::move(p);
-            trailPoints_[kept] = std::move(trailPoints_[i]);
-            trailTimes_[kept] = std::move(trailTimes_[i]);
+            particles_[kept] = p;
+            if (carryTrails) {
+                trailPoints_[kept] = std::move(trailPoints_[i]);
+                trailTimes_[kept] = std::move(trailTimes_[i]);
+            }
         }
         ++kept;
     }
-    particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(kept), particles_.end());
-    trailPoints_.erase(trailPoints_.begin() + static_cast<std::ptrdiff_t>(kept), trailPoints_.end());
-    trailTimes_.erase(trailTimes_.begin() + static_cast<std::ptrdiff_t>(kept), trailTimes_.end());
+    particles_.resize(kept);
+    if (carryTrails) {
+        trailPoints_.resize(kept);
+        trailTimes_.resize(kept);
+    }
     // A finished one-shot system stops once its last particle is gone.
     if (state_ == State::Playing && !emitting_ && particles_.empty()) state_ = State::Stopped;
 }

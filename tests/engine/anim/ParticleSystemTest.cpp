@@ -165,6 +165,36 @@ TEST_F(ParticleSystemTest, DeadParticlesLeaveTheLivingInOrderWithTheirOwnTrails)
     }
 }
 
+TEST_F(ParticleSystemTest, TrailsTurnedOnLaterFollowEveryLiveParticle) {
+    // Two die young while trails are off, the others stay in order; then each gets its own trail.
+    const float lifetimes[] = {0.05f, 1.0f, 0.05f, 1.0f, 1.0f};
+    EmitParams params;
+    for (int i = 0; i < 5; ++i) {
+        params.position = Vector3(0.0f, static_cast<float>(i), 0.0f);
+        params.velocity = Vector3(1.0f, 0.0f, 0.0f);
+        params.startLifetime = lifetimes[i];
+        ps->Emit(params, 1);
+    }
+    engine.RunFrames(6);
+    std::vector<Particle> live;
+    ASSERT_EQ(ps->GetParticles(live), 3);
+    const float kept[] = {1.0f, 3.0f, 4.0f};
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(live[k].position.y, kept[k]);
+    ps->trails.enabled = true;
+    ps->trails.minVertexDistance = 0.001f;
+    ps->Emit(params, 1);
+    engine.RunFrames(3);
+    const auto& trails = ps->trailPoints();
+    ASSERT_EQ(trails.size(), 4u);
+    live.clear();
+    ASSERT_EQ(ps->GetParticles(live), 4);
+    for (size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(trails[k].size(), 3u);
+        EXPECT_EQ(trails[k].back().y, live[k].position.y);
+    }
+}
+
 TEST_F(ParticleSystemTest, MaxParticlesCapsEmission) {
     ps->main.maxParticles = 4;
     ps->Emit(10);
