@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -177,7 +179,20 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             case Slot::Skip: break;
         }
     }
-    for (auto& [t, w] : writes) {
+    // In transform order, so that the pose comes out sorted (properties aside) and Sort() has
+    // nothing to move.
+    static std::vector<std::uint32_t> spareOrder;
+    std::vector<std::uint32_t> order;
+    order.swap(spareOrder);
+    order.clear();
+    for (std::uint32_t k = 0; k < writes.size(); ++k) {
+        order.push_back(k);
+        size_t j = order.size() - 1;
+        for (; j > 0 && std::less<Transform*>()(writes[k].first, writes[order[j - 1]].first); --j) order[j] = order[j - 1];
+        order[j] = k;
+    }
+    for (std::uint32_t k : order) {
+        auto& [t, w] = writes[k];
         bool anyEuler = false, anyRot = false;
         for (int i = 0; i < 3; ++i) {
             if (w.pos[i]) out.Append(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::PositionX + i)), Vector4(*w.pos[i], 0, 0, 0));
@@ -211,6 +226,8 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
     if (writes.capacity() > spare.capacity()) writes.swap(spare);
     found.clear();
     if (found.capacity() > spareFound.capacity()) found.swap(spareFound);
+    order.clear();
+    if (order.capacity() > spareOrder.capacity()) order.swap(spareOrder);
 }
 
 void AnimationClip::FireEvents(SceneObject& root, float from, float to, float loopLength) const {

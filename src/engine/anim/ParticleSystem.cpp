@@ -300,17 +300,25 @@ void ParticleSystem::Step(float dt) {
         trailTimes_.resize(particles_.size());
     }
     const bool carryTrails = !trailPoints_.empty();
-    // The living move down over the dead in one pass, in their order; erasing each dead one moved
-    // all after it.
-    size_t kept = 0;
     const size_t count = particles_.size();
+    size_t firstDead = count;
     for (size_t i = 0; i < count; ++i) {
         Particle& p = particles_[i];
         p.remainingLifetime -= dt;
-        if (p.remainingLifetime <= 0.0f) continue;
-        p.velocity += gdt;
-        p.position += p.velocity * dt;
-        p.rotation3D += p.angularVelocity3D * dt;
+        if (p.remainingLifetime <= 0.0f) {
+            if (firstDead == count) firstDead = i;
+            continue;
+        }
+        // Axis by axis: the same operations as the vector forms, without their temporaries.
+        p.velocity.x += gdt.x;
+        p.velocity.y += gdt.y;
+        p.velocity.z += gdt.z;
+        p.position.x += p.velocity.x * dt;
+        p.position.y += p.velocity.y * dt;
+        p.position.z += p.velocity.z * dt;
+        p.rotation3D.x += p.angularVelocity3D.x * dt;
+        p.rotation3D.y += p.angularVelocity3D.y * dt;
+        p.rotation3D.z += p.angularVelocity3D.z * dt;
         if (recordTrails) {
             auto& pts = trailPoints_[i];
             auto& ts = trailTimes_[i];
@@ -326,14 +334,24 @@ void ParticleSystem::Step(float dt) {
                 pts.erase(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(old));
             }
         }
-        if (kept != i) {
-            particles_[kept] = p;
-            if (carryTrails) {
-                trailPoints_[kept] = std::move(trailPoints_[i]);
-                trailTimes_[kept] = std::move(trailTimes_[i]);
-            }
+    }
+    if (firstDead == count) return;
+    // The living move down over the dead in their order, a run of them at a time (particles mostly
+    // die oldest first, so most frames move one run).
+    auto dead = [this](size_t i) { return particles_[i].remainingLifetime <= 0.0f; };
+    size_t kept = firstDead;
+    for (size_t i = firstDead; i < count;) {
+        while (i < count && dead(i)) ++i;
+        size_t run = i;
+        while (i < count && !dead(i)) ++i;
+        if (i == run) continue;
+        auto at = [](auto& v, size_t k) { return v.begin() + static_cast<std::ptrdiff_t>(k); };
+        std::copy(at(particles_, run), at(particles_, i), at(particles_, kept));
+        if (carryTrails) {
+            std::move(at(trailPoints_, run), at(trailPoints_, i), at(trailPoints_, kept));
+            std::move(at(trailTimes_, run), at(trailTimes_, i), at(trailTimes_, kept));
         }
-        ++kept;
+        kept += i - run;
     }
     particles_.resize(kept);
     if (carryTrails) {
