@@ -45,6 +45,8 @@ void ParticleSystem::OnDisable() {
     AnimSystem::Unregister(this);
     Billboards::Unregister(this);
     particles_.clear();
+    settledTo_.clear();
+    pending_.clear();
     trailPoints_.clear();
     trailTimes_.clear();
     state_ = State::Stopped;
@@ -101,6 +103,8 @@ void ParticleSystem::Pause(bool withChildren) {
 void ParticleSystem::Clear(bool withChildren) {
     for (ParticleSystem* p : Family(withChildren)) {
         p->particles_.clear();
+        p->settledTo_.clear();
+        p->pending_.clear();
         p->trailPoints_.clear();
         p->trailTimes_.clear();
     }
@@ -203,6 +207,7 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
     p.velocity = vel;
     p.remainingLifetime = p.startLifetime;
     particles_.push_back(p);
+    settledTo_.push_back(NextStep());
     // Trail lists are kept per particle only once a system has had trails on.
     if (!trailPoints_.empty()) {
         trailPoints_.emplace_back();
@@ -219,6 +224,7 @@ void ParticleSystem::Emit(const EmitParams& params, int count) {
 }
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
+    SettleConst();
     if (out.empty()) out.resize(particles_.size());
     size_t n = std::min(out.size(), particles_.size());
     std::copy_n(particles_.begin(), n, out.begin());
@@ -229,8 +235,10 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
     size_t n = size < 0 ? in.size() : std::min(in.size(), static_cast<size_t>(size));
     n = std::min(n, static_cast<size_t>(std::max(0, main.maxParticles)));
     particles_.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n));
+    // The new particles are as given: no waiting step applies to them.
+    pendingBase_ = NextStep();
+    pending_.clear();
     // Particles whose lifetime ran out are gone, as the next step would find.
-    std::vector<Particle> alive;
     trailPoints_.assign(particles_.size(), {});
     trailTimes_.assign(particles_.size(), {});
     for (size_t i = particles_.size(); i-- > 0;) {
@@ -240,6 +248,32 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
             trailTimes_.erase(trailTimes_.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    settledTo_.assign(particles_.size(), NextStep());
+}
+
+void ParticleSystem::Move(Particle& p, const PendingStep& s) {
+    // Axis by axis: the same operations as the vector forms, without their temporaries.
+    p.velocity.x += s.gdt.x;
+    p.velocity.y += s.gdt.y;
+    p.velocity.z += s.gdt.z;
+    p.position.x += p.velocity.x * s.dt;
+    p.position.y += p.velocity.y * s.dt;
+    p.position.z += p.velocity.z * s.dt;
+    p.rotation3D.x += p.angularVelocity3D.x * s.dt;
+    p.rotation3D.y += p.angularVelocity3D.y * s.dt;
+    p.rotation3D.z += p.angularVelocity3D.z * s.dt;
+}
+
+void ParticleSystem::Settle() {
+    if (pending_.empty()) return;
+    const std::uint64_t end = NextStep();
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        for (std::uint64_t k = settledTo_[i]; k < end; ++k) Move(p, pending_[static_cast<size_t>(k - pendingBase_)]);
+        settledTo_[i] = end;
+    }
+    pending_.clear();
+    pendingBase_ = end;
 }
 
 void ParticleSystem::Tick() {
@@ -287,18 +321,23 @@ void ParticleSystem::Step(float dt) {
     }
     // Nothing alive: nothing to move, and the gravity below would be worked out for no one.
     if (particles_.empty()) {
+        pending_.clear();
         if (state_ == State::Playing && !emitting_) state_ = State::Stopped;
         return;
     }
     Vector3 g = kGravity * main.gravityModifier;
     if (main.simulationSpace == ParticleSystemSimulationSpace::Local && transform())
         g = transform()->InverseTransformDirection(g);
-    const Vector3 gdt = g * dt;
+    const PendingStep step{g * dt, dt};
     const bool recordTrails = trails.enabled;
     if (recordTrails && trailPoints_.size() != particles_.size()) {
         trailPoints_.resize(particles_.size());
         trailTimes_.resize(particles_.size());
     }
+    // Trails need every position as it is passed.
+    if (recordTrails || pending_.size() >= kMaxPending) Settle();
+    const bool eager = recordTrails;
+    if (!eager) pending_.push_back(step);
     const bool carryTrails = !trailPoints_.empty();
     const size_t count = particles_.size();
     size_t firstDead = count;
@@ -309,54 +348,57 @@ void ParticleSystem::Step(float dt) {
             if (firstDead == count) firstDead = i;
             continue;
         }
-        // Axis by axis: the same operations as the vector forms, without their temporaries.
-        p.velocity.x += gdt.x;
-        p.velocity.y += gdt.y;
-        p.velocity.z += gdt.z;
-        p.position.x += p.velocity.x * dt;
-        p.position.y += p.velocity.y * dt;
-        p.position.z += p.velocity.z * dt;
-        p.rotation3D.x += p.angularVelocity3D.x * dt;
-        p.rotation3D.y += p.angularVelocity3D.y * dt;
-        p.rotation3D.z += p.angularVelocity3D.z * dt;
-        if (recordTrails) {
-            auto& pts = trailPoints_[i];
-            auto& ts = trailTimes_[i];
-            Vector3 w = ToWorld(p.position);
-            if (pts.empty() || Vec::Distance(pts.back(), w) >= trails.minVertexDistance) {
-                pts.push_back(w);
-                ts.push_back(clock_);
-            }
-            size_t old = 0;
-            while (old < ts.size() && clock_ - ts[old] > trails.lifetime) ++old;
-            if (old) {
-                ts.erase(ts.begin(), ts.begin() + static_cast<std::ptrdiff_t>(old));
-                pts.erase(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(old));
-            }
+        if (!eager) continue;
+        Move(p, step);
+        auto& pts = trailPoints_[i];
+        auto& ts = trailTimes_[i];
+        Vector3 w = ToWorld(p.position);
+        if (pts.empty() || Vec::Distance(pts.back(), w) >= trails.minVertexDistance) {
+            pts.push_back(w);
+            ts.push_back(clock_);
+        }
+        size_t old = 0;
+        while (old < ts.size() && clock_ - ts[old] > trails.lifetime) ++old;
+        if (old) {
+            ts.erase(ts.begin(), ts.begin() + static_cast<std::ptrdiff_t>(old));
+            pts.erase(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(old));
         }
     }
-    if (firstDead == count) return;
-    // The living move down over the dead in their order, a run of them at a time (particles mostly
-    // die oldest first, so most frames move one run).
-    auto dead = [this](size_t i) { return particles_[i].remainingLifetime <= 0.0f; };
-    size_t kept = firstDead;
-    for (size_t i = firstDead; i < count;) {
-        while (i < count && dead(i)) ++i;
-        size_t run = i;
-        while (i < count && !dead(i)) ++i;
-        if (i == run) continue;
+    if (eager) settledTo_.assign(count, NextStep());
+    if (firstDead < count) {
+        // The living move down over the dead in their order, a run of them at a time (particles
+        // mostly die oldest first, so most frames move one run).
+        auto dead = [this](size_t i) { return particles_[i].remainingLifetime <= 0.0f; };
         auto at = [](auto& v, size_t k) { return v.begin() + static_cast<std::ptrdiff_t>(k); };
-        std::copy(at(particles_, run), at(particles_, i), at(particles_, kept));
-        if (carryTrails) {
-            std::move(at(trailPoints_, run), at(trailPoints_, i), at(trailPoints_, kept));
-            std::move(at(trailTimes_, run), at(trailTimes_, i), at(trailTimes_, kept));
+        size_t kept = firstDead;
+        for (size_t i = firstDead; i < count;) {
+            while (i < count && dead(i)) ++i;
+            size_t run = i;
+            while (i < count && !dead(i)) ++i;
+            if (i == run) continue;
+            std::copy(at(particles_, run), at(particles_, i), at(particles_, kept));
+            std::copy(at(settledTo_, run), at(settledTo_, i), at(settledTo_, kept));
+            if (carryTrails) {
+                std::move(at(trailPoints_, run), at(trailPoints_, i), at(trailPoints_, kept));
+                std::move(at(trailTimes_, run), at(trailTimes_, i), at(trailTimes_, kept));
+            }
+            kept += i - run;
         }
-        kept += i - run;
+        particles_.resize(kept);
+        settledTo_.resize(kept);
+        if (carryTrails) {
+            trailPoints_.resize(kept);
+            trailTimes_.resize(kept);
+        }
     }
-    particles_.resize(kept);
-    if (carryTrails) {
-        trailPoints_.resize(kept);
-        trailTimes_.resize(kept);
+    // Steps that every live particle already has are dropped (the first needs the oldest).
+    if (particles_.empty()) {
+        pending_.clear();
+        pendingBase_ = NextStep();
+    } else if (settledTo_.front() > pendingBase_) {
+        size_t drop = static_cast<size_t>(settledTo_.front() - pendingBase_);
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(drop));
+        pendingBase_ += drop;
     }
     // A finished one-shot system stops once its last particle is gone.
     if (state_ == State::Playing && !emitting_ && particles_.empty()) state_ = State::Stopped;
@@ -366,6 +408,7 @@ int ParticleSystem::billboardLayer() const { return gameObject() ? gameObject()-
 
 void ParticleSystem::CollectBillboards(std::vector<Billboard>& out) const {
     if (!isActiveAndEnabled()) return;
+    SettleConst();
     float scale = transform() ? transform()->lossyScale().x : 1.0f;
     for (size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];

@@ -173,6 +173,23 @@ private:
     Vector3 ToWorld(const Vector3& p) const;
     void RestartCycle();
 
+    // Motion waits until someone looks: a particle that dies first is never moved. Steps not yet
+    // applied are kept (at most kMaxPending); each particle knows the first one it still needs, and
+    // those only grow along the list (a new particle needs none before its own).
+    struct PendingStep {
+        Vector3 gdt;  // gravity times the step, in the simulation space of that step
+        float dt;
+    };
+    static constexpr size_t kMaxPending = 512;
+    // Applies every waiting step to every live particle.
+    void Settle();
+    void SettleConst() const { const_cast<ParticleSystem*>(this)->Settle(); }
+    static void Move(Particle& p, const PendingStep& s);
+    std::uint64_t NextStep() const { return pendingBase_ + pending_.size(); }
+    std::vector<PendingStep> pending_;
+    std::uint64_t pendingBase_ = 0;
+    std::vector<std::uint64_t> settledTo_;
+
     State state_ = State::Stopped;
     bool emitting_ = false;
     float time_ = 0.0f;
