@@ -31,7 +31,7 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::Start() {
     started_ = true;
-    if (main.playOnAwake && state_ == State::Stopped && particles_.empty()) Play(false);
+    if (main.playOnAwake && state_ == State::Stopped && live() == 0) Play(false);
 }
 
 void ParticleSystem::OnEnable() {
@@ -46,6 +46,7 @@ void ParticleSystem::OnDisable() {
     Billboards::Unregister(this);
     particles_.clear();
     settledTo_.clear();
+    head_ = 0;
     pending_.clear();
     trailPoints_.clear();
     trailTimes_.clear();
@@ -104,6 +105,7 @@ void ParticleSystem::Clear(bool withChildren) {
     for (ParticleSystem* p : Family(withChildren)) {
         p->particles_.clear();
         p->settledTo_.clear();
+        p->head_ = 0;
         p->pending_.clear();
         p->trailPoints_.clear();
         p->trailTimes_.clear();
@@ -136,7 +138,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    auto check = [](const ParticleSystem* p) { return p->state_ != State::Stopped || !p->particles_.empty(); };
+    auto check = [](const ParticleSystem* p) { return p->state_ != State::Stopped || p->live() != 0; };
     if (!withChildren || !gameObject()) return check(this);
     for (const ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
         if (check(p)) return true;
@@ -149,7 +151,7 @@ Vector3 ParticleSystem::ToWorld(const Vector3& p) const {
 }
 
 void ParticleSystem::EmitOne(const EmitParams* params) {
-    if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
+    if (static_cast<int>(live()) >= main.maxParticles) return;
     Particle p;
     // Shape: a start offset and direction in the system's local frame.
     Vector3 offset{0.0f}, dir{0.0f, 0.0f, 1.0f};
@@ -225,9 +227,9 @@ void ParticleSystem::Emit(const EmitParams& params, int count) {
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
     SettleConst();
-    if (out.empty()) out.resize(particles_.size());
-    size_t n = std::min(out.size(), particles_.size());
-    std::copy_n(particles_.begin(), n, out.begin());
+    if (out.empty()) out.resize(live());
+    size_t n = std::min(out.size(), live());
+    std::copy_n(particles_.begin() + static_cast<std::ptrdiff_t>(head_), n, out.begin());
     return static_cast<int>(n);
 }
 
@@ -235,6 +237,7 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
     size_t n = size < 0 ? in.size() : std::min(in.size(), static_cast<size_t>(size));
     n = std::min(n, static_cast<size_t>(std::max(0, main.maxParticles)));
     particles_.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n));
+    head_ = 0;
     // The new particles are as given: no waiting step applies to them.
     pendingBase_ = NextStep();
     pending_.clear();
@@ -264,10 +267,17 @@ void ParticleSystem::Move(Particle& p, const PendingStep& s) {
     p.rotation3D.z += p.angularVelocity3D.z * s.dt;
 }
 
+void ParticleSystem::DropHead() {
+    if (head_ == 0) return;
+    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(head_));
+    settledTo_.erase(settledTo_.begin(), settledTo_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+}
+
 void ParticleSystem::Settle() {
     if (pending_.empty()) return;
     const std::uint64_t end = NextStep();
-    for (size_t i = 0; i < particles_.size(); ++i) {
+    for (size_t i = head_; i < particles_.size(); ++i) {
         Particle& p = particles_[i];
         for (std::uint64_t k = settledTo_[i]; k < end; ++k) Move(p, pending_[static_cast<size_t>(k - pendingBase_)]);
         settledTo_[i] = end;
@@ -320,7 +330,10 @@ void ParticleSystem::Step(float dt) {
         }
     }
     // Nothing alive: nothing to move, and the gravity below would be worked out for no one.
-    if (particles_.empty()) {
+    if (live() == 0) {
+        particles_.clear();
+        settledTo_.clear();
+        head_ = 0;
         pending_.clear();
         if (state_ == State::Playing && !emitting_) state_ = State::Stopped;
         return;
@@ -330,7 +343,8 @@ void ParticleSystem::Step(float dt) {
         g = transform()->InverseTransformDirection(g);
     const PendingStep step{g * dt, dt};
     const bool recordTrails = trails.enabled;
-    if (recordTrails && trailPoints_.size() != particles_.size()) {
+    if (recordTrails && trailPoints_.size() != live()) {
+        DropHead();
         trailPoints_.resize(particles_.size());
         trailTimes_.resize(particles_.size());
     }
@@ -341,7 +355,7 @@ void ParticleSystem::Step(float dt) {
     const bool carryTrails = !trailPoints_.empty();
     const size_t count = particles_.size();
     size_t firstDead = count;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = head_; i < count; ++i) {
         Particle& p = particles_[i];
         p.remainingLifetime -= dt;
         if (p.remainingLifetime <= 0.0f) {
@@ -364,11 +378,16 @@ void ParticleSystem::Step(float dt) {
             pts.erase(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(old));
         }
     }
-    if (eager) settledTo_.assign(count, NextStep());
+    if (eager) std::fill(settledTo_.begin() + static_cast<std::ptrdiff_t>(head_), settledTo_.end(), NextStep());
+    auto dead = [this](size_t i) { return particles_[i].remainingLifetime <= 0.0f; };
+    if (firstDead == head_ && !carryTrails) {
+        // The oldest died: count them off.
+        while (firstDead < count && dead(firstDead)) ++firstDead;
+        head_ = firstDead;
+        while (firstDead < count && !dead(firstDead)) ++firstDead;
+    }
     if (firstDead < count) {
-        // The living move down over the dead in their order, a run of them at a time (particles
-        // mostly die oldest first, so most frames move one run).
-        auto dead = [this](size_t i) { return particles_[i].remainingLifetime <= 0.0f; };
+        // The living move down over the dead in their order, a run of them at a time.
         auto at = [](auto& v, size_t k) { return v.begin() + static_cast<std::ptrdiff_t>(k); };
         size_t kept = firstDead;
         for (size_t i = firstDead; i < count;) {
@@ -391,17 +410,18 @@ void ParticleSystem::Step(float dt) {
             trailTimes_.resize(kept);
         }
     }
+    if (head_ >= 64 && head_ * 2 >= particles_.size()) DropHead();
     // Steps that every live particle already has are dropped (the first needs the oldest).
-    if (particles_.empty()) {
-        pending_.clear();
+    if (live() == 0) {
         pendingBase_ = NextStep();
-    } else if (settledTo_.front() > pendingBase_) {
-        size_t drop = static_cast<size_t>(settledTo_.front() - pendingBase_);
+        pending_.clear();
+    } else if (settledTo_[head_] > pendingBase_) {
+        size_t drop = static_cast<size_t>(settledTo_[head_] - pendingBase_);
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(drop));
         pendingBase_ += drop;
     }
     // A finished one-shot system stops once its last particle is gone.
-    if (state_ == State::Playing && !emitting_ && particles_.empty()) state_ = State::Stopped;
+    if (state_ == State::Playing && !emitting_ && live() == 0) state_ = State::Stopped;
 }
 
 int ParticleSystem::billboardLayer() const { return gameObject() ? gameObject()->layer() : 0; }
@@ -410,7 +430,7 @@ void ParticleSystem::CollectBillboards(std::vector<Billboard>& out) const {
     if (!isActiveAndEnabled()) return;
     SettleConst();
     float scale = transform() ? transform()->lossyScale().x : 1.0f;
-    for (size_t i = 0; i < particles_.size(); ++i) {
+    for (size_t i = head_; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
         float t = p.startLifetime > 0.0f ? Mathf::Clamp01(p.age() / p.startLifetime) : 0.0f;
         Color c = p.startColor;
@@ -418,8 +438,8 @@ void ParticleSystem::CollectBillboards(std::vector<Billboard>& out) const {
         float size = p.startSize * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(t) : 1.0f);
         if (main.simulationSpace == ParticleSystemSimulationSpace::Local) size *= scale;
         out.push_back({ToWorld(p.position), size, p.rotation3D.z, c});
-        if (trails.enabled && i < trailPoints_.size()) {
-            const auto& pts = trailPoints_[i];
+        if (size_t slot = i - head_; trails.enabled && slot < trailPoints_.size()) {
+            const auto& pts = trailPoints_[slot];
             for (size_t k = 0; k < pts.size(); ++k) {
                 float f = static_cast<float>(k + 1) / static_cast<float>(pts.size() + 1);
                 Color tc = c;

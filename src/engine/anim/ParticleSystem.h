@@ -137,7 +137,7 @@ public:
     bool IsAlive(bool withChildren = true) const;
     // Seconds into the current cycle.
     float time() const { return time_; }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
+    int particleCount() const { return static_cast<int>(live()); }
 
     void Emit(int count);
     void Emit(const EmitParams& params, int count);
@@ -186,6 +186,12 @@ private:
     void SettleConst() const { const_cast<ParticleSystem*>(this)->Settle(); }
     static void Move(Particle& p, const PendingStep& s);
     std::uint64_t NextStep() const { return pendingBase_ + pending_.size(); }
+    // The oldest particles die first: the dead ones at the front are only counted off (head_) and
+    // dropped together once they are many, instead of moving every survivor down each step. Never
+    // while particles carry trail lists, which stay one per live particle.
+    size_t head_ = 0;
+    size_t live() const { return particles_.size() - head_; }
+    void DropHead();
     std::vector<PendingStep> pending_;
     std::uint64_t pendingBase_ = 0;
     std::vector<std::uint64_t> settledTo_;
