@@ -46,7 +46,7 @@ void ParticleSystem::OnDisable() {
     Billboards::Unregister(this);
     particles_.clear();
     settledTo_.clear();
-    head_ = 0;
+    holes_ = 0;
     pending_.clear();
     trailPoints_.clear();
     trailTimes_.clear();
@@ -105,7 +105,7 @@ void ParticleSystem::Clear(bool withChildren) {
     for (ParticleSystem* p : Family(withChildren)) {
         p->particles_.clear();
         p->settledTo_.clear();
-        p->head_ = 0;
+        p->holes_ = 0;
         p->pending_.clear();
         p->trailPoints_.clear();
         p->trailTimes_.clear();
@@ -229,7 +229,9 @@ int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
     SettleConst();
     if (out.empty()) out.resize(live());
     size_t n = std::min(out.size(), live());
-    std::copy_n(particles_.begin() + static_cast<std::ptrdiff_t>(head_), n, out.begin());
+    size_t k = 0;
+    for (size_t i = 0; i < particles_.size() && k < n; ++i)
+        if (!Dead(particles_[i])) out[k++] = particles_[i];
     return static_cast<int>(n);
 }
 
@@ -237,7 +239,7 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
     size_t n = size < 0 ? in.size() : std::min(in.size(), static_cast<size_t>(size));
     n = std::min(n, static_cast<size_t>(std::max(0, main.maxParticles)));
     particles_.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n));
-    head_ = 0;
+    holes_ = 0;
     // The new particles are as given: no waiting step applies to them.
     pendingBase_ = NextStep();
     pending_.clear();
@@ -267,18 +269,42 @@ void ParticleSystem::Move(Particle& p, const PendingStep& s) {
     p.rotation3D.z += p.angularVelocity3D.z * s.dt;
 }
 
-void ParticleSystem::DropHead() {
-    if (head_ == 0) return;
-    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(head_));
-    settledTo_.erase(settledTo_.begin(), settledTo_.begin() + static_cast<std::ptrdiff_t>(head_));
-    head_ = 0;
+void ParticleSystem::CloseHoles() {
+    // A run of the living at a time.
+    auto at = [](auto& v, size_t k) { return v.begin() + static_cast<std::ptrdiff_t>(k); };
+    const bool withTrails = !trailPoints_.empty();
+    const size_t total = particles_.size();
+    size_t i = 0;
+    while (i < total && !Dead(particles_[i])) ++i;
+    size_t kept = i;
+    while (i < total) {
+        while (i < total && Dead(particles_[i])) ++i;
+        size_t run = i;
+        while (i < total && !Dead(particles_[i])) ++i;
+        if (i == run) continue;
+        std::copy(at(particles_, run), at(particles_, i), at(particles_, kept));
+        std::copy(at(settledTo_, run), at(settledTo_, i), at(settledTo_, kept));
+        if (withTrails) {
+            std::move(at(trailPoints_, run), at(trailPoints_, i), at(trailPoints_, kept));
+            std::move(at(trailTimes_, run), at(trailTimes_, i), at(trailTimes_, kept));
+        }
+        kept += i - run;
+    }
+    particles_.resize(kept);
+    settledTo_.resize(kept);
+    if (withTrails) {
+        trailPoints_.resize(kept);
+        trailTimes_.resize(kept);
+    }
+    holes_ = 0;
 }
 
 void ParticleSystem::Settle() {
     if (pending_.empty()) return;
     const std::uint64_t end = NextStep();
-    for (size_t i = head_; i < particles_.size(); ++i) {
+    for (size_t i = 0; i < particles_.size(); ++i) {
         Particle& p = particles_[i];
+        if (Dead(p)) continue;
         for (std::uint64_t k = settledTo_[i]; k < end; ++k) Move(p, pending_[static_cast<size_t>(k - pendingBase_)]);
         settledTo_[i] = end;
     }
@@ -333,7 +359,7 @@ void ParticleSystem::Step(float dt) {
     if (live() == 0) {
         particles_.clear();
         settledTo_.clear();
-        head_ = 0;
+        holes_ = 0;
         pending_.clear();
         if (state_ == State::Playing && !emitting_) state_ = State::Stopped;
         return;
@@ -344,7 +370,7 @@ void ParticleSystem::Step(float dt) {
     const PendingStep step{g * dt, dt};
     const bool recordTrails = trails.enabled;
     if (recordTrails && trailPoints_.size() != live()) {
-        DropHead();
+        CloseHoles();
         trailPoints_.resize(particles_.size());
         trailTimes_.resize(particles_.size());
     }
@@ -354,14 +380,19 @@ void ParticleSystem::Step(float dt) {
     if (!eager) pending_.push_back(step);
     const bool carryTrails = !trailPoints_.empty();
     const size_t count = particles_.size();
-    size_t firstDead = count;
-    for (size_t i = head_; i < count; ++i) {
+    size_t firstLive = count;
+    bool died = false;
+    for (size_t i = 0; i < count; ++i) {
         Particle& p = particles_[i];
+        // A hole left by an earlier step.
+        if (Dead(p)) continue;
         p.remainingLifetime -= dt;
-        if (p.remainingLifetime <= 0.0f) {
-            if (firstDead == count) firstDead = i;
+        if (Dead(p)) {
+            ++holes_;
+            died = true;
             continue;
         }
+        if (firstLive == count) firstLive = i;
         if (!eager) continue;
         Move(p, step);
         auto& pts = trailPoints_[i];
@@ -378,47 +409,26 @@ void ParticleSystem::Step(float dt) {
             pts.erase(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(old));
         }
     }
-    if (eager) std::fill(settledTo_.begin() + static_cast<std::ptrdiff_t>(head_), settledTo_.end(), NextStep());
-    auto dead = [this](size_t i) { return particles_[i].remainingLifetime <= 0.0f; };
-    if (firstDead == head_ && !carryTrails) {
-        // The oldest died: count them off.
-        while (firstDead < count && dead(firstDead)) ++firstDead;
-        head_ = firstDead;
-        while (firstDead < count && !dead(firstDead)) ++firstDead;
-    }
-    if (firstDead < count) {
-        // The living move down over the dead in their order, a run of them at a time.
-        auto at = [](auto& v, size_t k) { return v.begin() + static_cast<std::ptrdiff_t>(k); };
-        size_t kept = firstDead;
-        for (size_t i = firstDead; i < count;) {
-            while (i < count && dead(i)) ++i;
-            size_t run = i;
-            while (i < count && !dead(i)) ++i;
-            if (i == run) continue;
-            std::copy(at(particles_, run), at(particles_, i), at(particles_, kept));
-            std::copy(at(settledTo_, run), at(settledTo_, i), at(settledTo_, kept));
-            if (carryTrails) {
-                std::move(at(trailPoints_, run), at(trailPoints_, i), at(trailPoints_, kept));
-                std::move(at(trailTimes_, run), at(trailTimes_, i), at(trailTimes_, kept));
-            }
-            kept += i - run;
-        }
-        particles_.resize(kept);
-        settledTo_.resize(kept);
-        if (carryTrails) {
-            trailPoints_.resize(kept);
-            trailTimes_.resize(kept);
-        }
-    }
-    if (head_ >= 64 && head_ * 2 >= particles_.size()) DropHead();
-    // Steps that every live particle already has are dropped (the first needs the oldest).
+    if (eager) std::fill(settledTo_.begin(), settledTo_.end(), NextStep());
     if (live() == 0) {
+        particles_.clear();
+        settledTo_.clear();
+        trailPoints_.clear();
+        trailTimes_.clear();
+        holes_ = 0;
         pendingBase_ = NextStep();
         pending_.clear();
-    } else if (settledTo_[head_] > pendingBase_) {
-        size_t drop = static_cast<size_t>(settledTo_[head_] - pendingBase_);
-        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(drop));
-        pendingBase_ += drop;
+    } else {
+        if ((died && carryTrails) || (holes_ >= 64 && holes_ * 2 >= count)) {
+            CloseHoles();
+            firstLive = 0;
+        }
+        // Steps that every live particle already has are dropped (the first needs the oldest).
+        if (settledTo_[firstLive] > pendingBase_) {
+            size_t drop = static_cast<size_t>(settledTo_[firstLive] - pendingBase_);
+            pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(drop));
+            pendingBase_ += drop;
+        }
     }
     // A finished one-shot system stops once its last particle is gone.
     if (state_ == State::Playing && !emitting_ && live() == 0) state_ = State::Stopped;
@@ -430,16 +440,17 @@ void ParticleSystem::CollectBillboards(std::vector<Billboard>& out) const {
     if (!isActiveAndEnabled()) return;
     SettleConst();
     float scale = transform() ? transform()->lossyScale().x : 1.0f;
-    for (size_t i = head_; i < particles_.size(); ++i) {
+    for (size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
+        if (Dead(p)) continue;
         float t = p.startLifetime > 0.0f ? Mathf::Clamp01(p.age() / p.startLifetime) : 0.0f;
         Color c = p.startColor;
         if (colorOverLifetime.enabled) c *= colorOverLifetime.start + (colorOverLifetime.end - colorOverLifetime.start) * t;
         float size = p.startSize * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(t) : 1.0f);
         if (main.simulationSpace == ParticleSystemSimulationSpace::Local) size *= scale;
         out.push_back({ToWorld(p.position), size, p.rotation3D.z, c});
-        if (size_t slot = i - head_; trails.enabled && slot < trailPoints_.size()) {
-            const auto& pts = trailPoints_[slot];
+        if (trails.enabled && i < trailPoints_.size()) {
+            const auto& pts = trailPoints_[i];
             for (size_t k = 0; k < pts.size(); ++k) {
                 float f = static_cast<float>(k + 1) / static_cast<float>(pts.size() + 1);
                 Color tc = c;

@@ -186,12 +186,14 @@ private:
     void SettleConst() const { const_cast<ParticleSystem*>(this)->Settle(); }
     static void Move(Particle& p, const PendingStep& s);
     std::uint64_t NextStep() const { return pendingBase_ + pending_.size(); }
-    // The oldest particles die first: the dead ones at the front are only counted off (head_) and
-    // dropped together once they are many, instead of moving every survivor down each step. Never
-    // while particles carry trail lists, which stay one per live particle.
-    size_t head_ = 0;
-    size_t live() const { return particles_.size() - head_; }
-    void DropHead();
+    // A particle that dies leaves a hole (its lifetime at or below zero) that every walk skips; the
+    // holes are closed together once they are many, instead of moving the survivors down each step.
+    // Never while particles carry trail lists, which stay one per live particle.
+    size_t holes_ = 0;
+    size_t live() const { return particles_.size() - holes_; }
+    static bool Dead(const Particle& p) { return p.remainingLifetime <= 0.0f; }
+    // Closes the holes, keeping the living in their order.
+    void CloseHoles();
     std::vector<PendingStep> pending_;
     std::uint64_t pendingBase_ = 0;
     std::vector<std::uint64_t> settledTo_;
