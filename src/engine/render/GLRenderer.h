@@ -2,6 +2,7 @@
 // The OpenGL 3.3 core renderer: lit meshes with fog, gradient sky, billboards, UI overlays,
 // render-texture targets. GPU copies of meshes and textures are made on first use.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,6 +50,23 @@ private:
         std::uint64_t version = 0;
         const Texture2D* ptr = nullptr;
     };
+    // What every mesh variant reads the same within one camera's draw.
+    struct MeshCameraState {
+        Matrix4x4 view{1.0f}, proj{1.0f}, shadowVP{1.0f};
+        Vector3 lightDir{0.0f, -1.0f, 0.0f};
+        Color lightColor{0.0f}, ambient{0.0f}, global{1.0f}, fogColor{0.0f};
+        Vector3 fogParams{0.0f};
+        float shadowStrength = 1.0f, shadowBias = 0.0f, shadowTexel = 0.0f;
+        int fog = 0;           // 0 off, 1 linear, 2 exponential, 3 squared exponential
+        int shadow = 0;        // 0 none, 1 hard, 2 soft
+        bool probe = false;
+    };
+    // lit x shadow (3) x fog (4) x probe
+    static constexpr int kMeshVariants = 2 * 3 * 4 * 2;
+    static int MeshVariantKey(bool lit, int shadow, int fog, bool probe);
+    // The mesh program of a variant, built on first use and given this camera's uniforms; null when it
+    // does not build.
+    GLProgram* UseMeshVariant(int key);
     GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
     std::shared_ptr<Texture2D> MaterialTexture(const std::string& path);
     void BindTarget(Camera& camera);
@@ -67,7 +85,14 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    GLProgram mesh_, sky_, sprite_, depth_;
+    GLProgram sky_, sprite_, depth_;
+    std::array<std::unique_ptr<GLProgram>, kMeshVariants> meshVariants_;
+    std::array<bool, kMeshVariants> variantFailed_{};
+    // A variant's uniforms are this camera's when its stamp is the camera's.
+    std::array<std::uint64_t, kMeshVariants> variantStamp_{};
+    std::uint64_t cameraStamp_ = 0;
+    int currentVariant_ = -1;
+    MeshCameraState camState_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;
     bool shadowActive_ = false;

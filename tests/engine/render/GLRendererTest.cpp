@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/render/XvfbDisplay.h"
@@ -181,6 +183,90 @@ TEST_F(GLRendererTest, ShadowSpriteAndWorldCanvasShowInTheFrame) {
     ASSERT_NE(img, nullptr);
     EXPECT_GT(at({0.0f, -2.0f, 10.0f}).r, 0.8f);
     std::filesystem::remove(png);
+    RenderSettings::Reset();
+}
+
+// One wall facing the camera 10 units away, drawn under each combination of lighting, fog and probe the
+// mesh program has a variant for: the centre pixel shows what that combination makes of the colour.
+TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSays) {
+    struct Case {
+        const char* name;
+        bool lit;
+        bool fog;
+        FogMode mode;
+        bool probe;
+        Color expected;
+    };
+    const Color c(0.8f, 0.4f, 0.6f, 1.0f), fogColor(0.0f, 1.0f, 0.0f, 1.0f);
+    // Lit facing the light: ambient 0.25 + light 0.5 (full diffuse); the probe scales the ambient by
+    // twice its texel (0.25).
+    const float lit = 0.75f, probeLit = 0.25f * (0.25f * 2.0f) + 0.5f;
+    const float linear = 0.5f;                                   // start 0, end 20, at 10
+    const float expo = std::exp(-0.05f * 10.0f);                 // density 0.05
+    const float expo2 = std::exp(-(0.05f * 10.0f) * (0.05f * 10.0f));
+    auto fogged = [&](Color x, float f) { return fogColor * (1.0f - f) + x * f; };
+    const Case cases[] = {
+        {"unlit", false, false, FogMode::Linear, false, c},
+        {"unlit, linear fog", false, true, FogMode::Linear, false, fogged(c, linear)},
+        {"unlit, probe ignored", false, false, FogMode::Linear, true, c},
+        {"lit", true, false, FogMode::Linear, false, c * lit},
+        {"lit, linear fog", true, true, FogMode::Linear, false, fogged(c * lit, linear)},
+        {"lit, exponential fog", true, true, FogMode::Exponential, false, fogged(c * lit, expo)},
+        {"lit, squared exponential fog", true, true, FogMode::ExponentialSquared, false, fogged(c * lit, expo2)},
+        {"lit, probe", true, false, FogMode::Linear, true, c * probeLit},
+        {"lit, probe, linear fog", true, true, FogMode::Linear, true, fogged(c * probeLit, linear)},
+    };
+    SceneObject* co = engine.CreateObject("Main Camera");
+    auto* cam = co->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
+    SceneObject* sun = engine.CreateObject("Sun");  // shining along +z, onto the wall's face
+    auto* light = sun->AddComponent<Light>();
+    light->color = Color(0.5f, 0.5f, 0.5f, 1.0f);
+    light->shadows = LightShadows::None;
+    auto m = std::make_shared<Mesh>("Wall");
+    // Small, so the distance fog reads at its corners is about the distance at the centre.
+    m->SetVertices({{-1, -1, 10}, {-1, 1, 10}, {1, 1, 10}, {1, -1, 10}});
+    m->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+    m->SetTriangles({0, 1, 2, 0, 2, 3});  // clockwise as the camera sees it: facing it
+    m->RecalculateBounds();
+    SceneObject* wall = engine.CreateObject("Wall");
+    wall->AddComponent<MeshFilter>()->SetSharedMesh(m);
+    auto* r = wall->AddComponent<MeshRenderer>();
+    auto grey = std::make_shared<Texture2D>(4, 4, "Probe");
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) grey->SetPixel(x, y, Color(0.25f, 0.25f, 0.25f, 1.0f));
+    grey->Apply();
+    std::string png = (std::filesystem::temp_directory_path() / ("sp-variants-" + std::to_string(getpid()) + ".png")).string();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RenderSettings::Reset();
+        RenderSettings::hasSkybox = false;
+        RenderSettings::ambientLight = Color(0.25f, 0.25f, 0.25f, 1.0f);
+        RenderSettings::fog = k.fog;
+        RenderSettings::fogMode = k.mode;
+        RenderSettings::fogColor = fogColor;
+        RenderSettings::fogStartDistance = 0.0f;
+        RenderSettings::fogEndDistance = 20.0f;
+        RenderSettings::fogDensity = 0.05f;
+        Shader::ClearGlobals();
+        if (k.probe) Shader::SetGlobalTexture("_PROBE_TEXTURE", grey);
+        auto mat = std::make_shared<Material>("Wall", k.lit ? "Standard" : "Unlit/Color");
+        mat->color = c;
+        r->SetSharedMaterial(mat);
+        bool written = false;
+        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+        engine.RunFrames(1);
+        ASSERT_TRUE(written);
+        auto img = Texture2D::LoadFile(png);
+        ASSERT_NE(img, nullptr);
+        Color got = img->GetPixel(img->width() / 2, img->height() / 2);
+        EXPECT_NEAR(got.r, k.expected.r, 0.02f);
+        EXPECT_NEAR(got.g, k.expected.g, 0.02f);
+        EXPECT_NEAR(got.b, k.expected.b, 0.02f);
+    }
+    std::filesystem::remove(png);
+    Shader::ClearGlobals();
     RenderSettings::Reset();
 }
 
