@@ -27,6 +27,7 @@ public:
     bool isOpenGL() const override { return true; }
     void BeginFrame(int width, int height) override;
     void RenderCamera(Camera& camera, const CameraDrawList& list) override;
+    bool MarkCoveredPixels(Camera& front, const CameraDrawList& frontList) override;
     void ClearScreen() override;
     void RenderOverlay(int width, int height, const std::vector<const UiDrawList*>& lists) override;
     void DrawScreenTextures(int width, int height, const std::vector<ScreenTextureDraw>& draws) override;
@@ -69,6 +70,23 @@ private:
     GLProgram* UseMeshVariant(int key);
     GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
     std::shared_ptr<Texture2D> MaterialTexture(const std::string& path);
+    struct Draw {
+        const MeshDrawItem* item;
+        int sub;
+        const Material* mat;
+        int queue;
+    };
+    // A list's sub-meshes as drawn: opaque front to back, transparent back to front.
+    static void SplitDraws(const CameraDrawList& list, std::vector<Draw>& opaque, std::vector<Draw>& transparent);
+    // What a cover mark was made from: the opaque draws, where and how they were placed.
+    struct CoverDraw {
+        const Mesh* mesh;
+        std::uint64_t version;
+        int sub;
+        Matrix4x4 model;
+        bool operator==(const CoverDraw&) const = default;
+    };
+    std::vector<CoverDraw> CoverOf(Camera& camera, const std::vector<Draw>& opaque);
     void BindTarget(Camera& camera);
     void DrawSky(Camera& camera);
     void DrawItem(const MeshDrawItem& item, int subMesh, const Material* mat);
@@ -85,7 +103,15 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    GLProgram sky_, sprite_, depth_;
+    GLProgram sky_, sprite_, depth_, cover_;
+    int stencilBits_ = 0;
+    // The stencil holds the pixels coverFront_ will cover; the next camera drawn skips them.
+    bool coverMarked_ = false;
+    const Camera* coverFront_ = nullptr;
+    std::vector<CoverDraw> coverDraws_;
+    // A front camera that drew other than what it was marked from (a callback moved something): its
+    // covers are made no more.
+    bool coverBroken_ = false;
     std::array<std::unique_ptr<GLProgram>, kMeshVariants> meshVariants_;
     std::array<bool, kMeshVariants> variantFailed_{};
     // A variant's uniforms are this camera's when its stamp is the camera's.
