@@ -477,7 +477,12 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
     std::vector<Draw> opaque, transparent;
     SplitDraws(list, opaque, transparent);
     if (coverFront_ == &camera) {
-        if (CoverOf(camera, opaque) != coverDraws_ && !coverBroken_) {
+        // Every mesh the mark was made from must be drawn as it was then, under the same view.
+        std::vector<CoverDraw> drawn = CoverOf(camera, opaque);
+        bool same = drawn.size() >= 2 && coverDraws_.size() >= 2 && drawn[0] == coverDraws_[0] && drawn[1] == coverDraws_[1];
+        for (size_t i = 2; same && i < coverDraws_.size(); ++i)
+            same = std::find(drawn.begin() + 2, drawn.end(), coverDraws_[i]) != drawn.end();
+        if (!same && !coverBroken_) {
             Log::Warn("GLRenderer", "a camera drew other meshes than it was marked from; covered pixels are shaded from now on");
             coverBroken_ = true;
         }
@@ -545,13 +550,34 @@ std::vector<GLRenderer::CoverDraw> GLRenderer::CoverOf(Camera& camera, const std
     return out;
 }
 
+float GLRenderer::ViewShare(const Matrix4x4& viewProj, const Bounds& b) {
+    Vector3 mn = b.min(), mx = b.max();
+    Vector2 lo(1.0f), hi(-1.0f);
+    for (int i = 0; i < 8; ++i) {
+        Vector4 p = viewProj * Vector4(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z, 1.0f);
+        if (p.w <= 1e-4f) return 1.0f;  // reaches behind the eye: call it large
+        Vector2 q(p.x / p.w, p.y / p.w);
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    lo = glm::max(lo, Vector2(-1.0f));
+    hi = glm::min(hi, Vector2(1.0f));
+    if (hi.x <= lo.x || hi.y <= lo.y) return 0.0f;
+    return (hi.x - lo.x) * (hi.y - lo.y) * 0.25f;
+}
+
 bool GLRenderer::MarkCoveredPixels(Camera& front, const CameraDrawList& frontList) {
     coverMarked_ = false;
     coverFront_ = nullptr;
     coverDraws_.clear();
     if (coverBroken_ || stencilBits_ <= 0 || front.targetTexture() || front.backdrop()) return false;
-    std::vector<Draw> opaque, transparent;
-    SplitDraws(frontList, opaque, transparent);
+    std::vector<Draw> all, transparent, opaque;
+    SplitDraws(frontList, all, transparent);
+    // Only meshes that take up some of the view are worth placing twice; any of them marks only pixels
+    // the front camera covers.
+    Matrix4x4 vp = front.projectionMatrix() * front.worldToCameraMatrix();
+    for (const Draw& d : all)
+        if (ViewShare(vp, d.item->bounds) >= kCoverShare) opaque.push_back(d);
     if (opaque.empty()) return false;
     BindTarget(front);
     glStencilMask(0xFF);

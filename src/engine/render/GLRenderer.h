@@ -87,6 +87,9 @@ private:
         bool operator==(const CoverDraw&) const = default;
     };
     std::vector<CoverDraw> CoverOf(Camera& camera, const std::vector<Draw>& opaque);
+    // The share of the view a box's outline on screen takes up, 0 to 1.
+    static float ViewShare(const Matrix4x4& viewProj, const Bounds& bounds);
+    static constexpr float kCoverShare = 0.02f;
     void BindTarget(Camera& camera);
     void DrawSky(Camera& camera);
     void DrawItem(const MeshDrawItem& item, int subMesh, const Material* mat);
