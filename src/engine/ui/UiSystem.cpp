@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
@@ -70,6 +71,12 @@ void UiSystem::UpdateCanvases(bool build, bool layout, bool order) {
     }
     if (layout) laidOutStamp_ = Canvas::hierarchyStamp();
     if (!order && !build) return;
+    // Group and canvas fields are plain fields that game code sets; a change redoes every walk.
+    bool changed = false;
+    if (Engine* engine = Engine::Get())
+        engine->ForEachEnabled<CanvasGroup>([&](CanvasGroup* g) { changed = g->TakeChanges() || changed; });
+    for (Canvas* c : canvases) changed = c->TakeChanges() || changed;
+    if (changed) Canvas::MarkWalkDirty();
     drawOrder_.clear();
     for (Canvas* c : canvases) {
         if (!c->isActiveAndEnabled()) continue;
