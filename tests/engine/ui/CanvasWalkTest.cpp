@@ -128,5 +128,27 @@ TEST_F(CanvasWalk, AQuietFrameKeepsTheStatesTapsRead) {
     EXPECT_TRUE(Logged("B:click"));
 }
 
+using DrawOrder = UiFixture;
+
+TEST_F(DrawOrder, CameraCanvasesFirstThenBySortingOrderAndEqualOnesInTheirOrder) {
+    struct Made {
+        const char* name;
+        RenderMode mode;
+        int order;
+    };
+    const Made made[] = {{"O1", RenderMode::ScreenSpaceOverlay, 0}, {"C2", RenderMode::ScreenSpaceCamera, 3},
+                         {"O3", RenderMode::ScreenSpaceOverlay, -2}, {"C4", RenderMode::ScreenSpaceCamera, 3},
+                         {"O5", RenderMode::ScreenSpaceOverlay, 0}, {"C6", RenderMode::ScreenSpaceCamera, -7}};
+    for (const Made& m : made) {
+        auto* c = engine.CreateObjectWithTransform<RectTransform>(m.name)->AddComponent<Canvas>();
+        c->renderMode = m.mode;
+        c->sortingOrder = m.order;
+    }
+    engine.RunFrames(1);
+    std::string names;
+    for (const Canvas* c : UiSystem::Ensure().drawOrder()) names += c->name() + " ";
+    EXPECT_EQ(names, "C6 C2 C4 O3 Canvas O1 O5 ");
+}
+
 }  // namespace
 }  // namespace uitest
