@@ -3,7 +3,9 @@
 // display with Mesa's software renderer. Each run is a child process held to N cores with
 // LP_NUM_THREADS=N; frames are unpaced, each one the work of a 60 fps frame (1/60 s of game time).
 // The start-up and menus run undrawn (the renderer starts with the race), then after a second of
-// warm-up (uploads) the counter `fps` is race frames drawn and swapped per wall second over 5 s (the median of three runs).
+// warm-up (uploads) the counter `fps` is race frames drawn and swapped per wall second over 5 s, and
+// `cpu_ms` the processor time of the whole process (all its threads) per frame, `frame_ms` and `swap_ms`
+// the wall time per frame in Engine::Frame and in the swap (medians of three runs).
 // Goals: at least 60 with 8 cores, at least 30 with 2. Skips when no display can start.
 //
 // BM_LevelToCountdownWindow: the game's own window loop (real time, 60 fps) from the start-up on, the
@@ -13,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,7 +58,17 @@ struct WindowFigures {
     int ok = 0;  // 1: drawn; -1: no window or GL context (skip)
     int frames = 0;
     double wallSeconds = 0.0;
+    double cpuSeconds = 0.0;  // every thread of the process, llvmpipe's included
+    double frameSeconds = 0.0;  // in Engine::Frame: the game and the draws handed to GL
+    double swapSeconds = 0.0;   // in the swap: the rasterizing left to finish, and the copy to the display
 };
+
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
 
 // Holds the process to the first `cores` CPUs it may use.
 void UseCores(int cores) {
@@ -112,13 +125,16 @@ WindowFigures DrawRace(const fs::path& dir, int cores) {
     });
     using Clock = std::chrono::steady_clock;
     Clock::time_point begin{};
+    double cpuBegin = 0.0;
     const double dt = 1.0 / 60.0;
     int drawn = 0;
     for (int i = 0; i < 60 * 300 && !ended && !engine.quitRequested(); ++i) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) eng::Input::HandleSdlEvent(e);
         engine.routines().WaitForWorkers(10.0);
+        auto tf0 = Clock::now();
         engine.Frame(dt);
+        auto tf1 = Clock::now();
         // The start-up and the menus run undrawn; the race is drawn from its start.
         if (playing && !rs->usesOpenGL() && !rs->UseOpenGL()) {
             out.ok = -1;
@@ -126,11 +142,19 @@ WindowFigures DrawRace(const fs::path& dir, int cores) {
         }
         if (!rs->usesOpenGL()) continue;
         window.SwapBuffers();
+        if (drawn >= kWarmUpFrames) {
+            out.frameSeconds += std::chrono::duration<double>(tf1 - tf0).count();
+            out.swapSeconds += std::chrono::duration<double>(Clock::now() - tf1).count();
+        }
         // The first frames upload the level's meshes and textures.
-        if (++drawn == kWarmUpFrames) begin = Clock::now();
+        if (++drawn == kWarmUpFrames) {
+            begin = Clock::now();
+            cpuBegin = ProcessCpuSeconds();
+        }
         if (drawn > kWarmUpFrames && ++out.frames >= kRaceFrames) break;
     }
     out.wallSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    out.cpuSeconds = ProcessCpuSeconds() - cpuBegin;
     eng::Log::RemoveSink(sink);
     out.ok = out.frames > 0 ? 1 : 0;
     rs->ReleaseGraphics();
@@ -211,7 +235,7 @@ void BM_RaceWindow1280x720(benchmark::State& state) {
         return;
     }
     const int cores = static_cast<int>(state.range(0));
-    std::vector<double> fps;
+    std::vector<double> fps, cpu, frame, swap;
     for (auto _ : state) {
         WindowFigures f = DrawInChild(cores);
         if (f.ok < 0) {
@@ -224,9 +248,20 @@ void BM_RaceWindow1280x720(benchmark::State& state) {
         }
         state.SetIterationTime(f.wallSeconds / f.frames);
         fps.push_back(f.frames / f.wallSeconds);
+        cpu.push_back(f.cpuSeconds * 1e3 / f.frames);
+        frame.push_back(f.frameSeconds * 1e3 / f.frames);
+        swap.push_back(f.swapSeconds * 1e3 / f.frames);
     }
-    std::sort(fps.begin(), fps.end());
-    state.counters["fps"] = fps.empty() ? 0.0 : fps[fps.size() / 2];
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["fps"] = median(fps);
+    // Less swayed by other work on the machine than `fps`: what a frame costs the cores in all.
+    state.counters["cpu_ms"] = median(cpu);
+    // Where a frame's wall time goes: the main thread's frame, then the wait in the swap.
+    state.counters["frame_ms"] = median(frame);
+    state.counters["swap_ms"] = median(swap);
 }
 // Time per frame; `fps` is the median of the runs.
 BENCHMARK(BM_RaceWindow1280x720)->ArgName("cores")->Arg(8)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,6 +1,8 @@
 #include "engine/anim/AnimSystem.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
@@ -12,31 +14,55 @@ namespace eng {
 
 namespace {
 template <typename T>
-std::vector<T*>& List() {
-    static std::vector<T*> list;
-    return list;
+struct Registry {
+    std::vector<T*> list;
+    // Bumped by every change to the list, so that a walk knows whether its snapshot still holds.
+    std::uint64_t changes = 0;
+    // Snapshots kept for reuse; a walk inside a walk takes its own.
+    std::vector<std::vector<std::pair<T*, int>>> spare;
+};
+template <typename T>
+Registry<T>& List() {
+    static Registry<T> r;
+    return r;
 }
 template <typename T>
 void Add(T* p) {
-    auto& l = List<T>();
-    if (std::find(l.begin(), l.end(), p) == l.end()) l.push_back(p);
+    auto& r = List<T>();
+    if (std::find(r.list.begin(), r.list.end(), p) != r.list.end()) return;
+    r.list.push_back(p);
+    ++r.changes;
 }
 template <typename T>
 void Remove(T* p) {
-    auto& l = List<T>();
-    l.erase(std::remove(l.begin(), l.end(), p), l.end());
+    auto& r = List<T>();
+    auto it = std::remove(r.list.begin(), r.list.end(), p);
+    if (it == r.list.end()) return;
+    r.list.erase(it, r.list.end());
+    ++r.changes;
 }
-// Callbacks may destroy or disable others: walk a snapshot and skip what left the list.
+// Callbacks may destroy or disable others: walk a snapshot and skip what left the list. While the
+// list is unchanged every entry of the snapshot is still in it; after a change each is looked up,
+// and its instance id tells it from a new object at a destroyed one's address.
 template <typename T, typename F>
 void ForEach(F fn) {
-    std::vector<Ref<T>> snapshot(List<T>().begin(), List<T>().end());
-    for (auto& r : snapshot) {
-        T* p = r.Get();
-        if (!p) continue;
-        auto& l = List<T>();
-        if (std::find(l.begin(), l.end(), p) == l.end()) continue;
+    auto& r = List<T>();
+    std::vector<std::pair<T*, int>> snapshot;
+    if (!r.spare.empty()) {
+        snapshot.swap(r.spare.back());
+        r.spare.pop_back();
+    }
+    snapshot.clear();
+    for (T* p : r.list) snapshot.emplace_back(p, p->GetInstanceID());
+    const std::uint64_t at = r.changes;
+    for (const auto& [p, id] : snapshot) {
+        if (r.changes != at) {
+            auto& l = r.list;
+            if (std::find(l.begin(), l.end(), p) == l.end() || p->GetInstanceID() != id) continue;
+        }
         fn(p);
     }
+    r.spare.push_back(std::move(snapshot));
 }
 }  // namespace
 
@@ -53,7 +79,7 @@ void AnimSystem::Register(ParticleSystem* p) { Add(p); }
 void AnimSystem::Unregister(ParticleSystem* p) { Remove(p); }
 void AnimSystem::Register(TrailRenderer* t) { Add(t); }
 void AnimSystem::Unregister(TrailRenderer* t) { Remove(t); }
-const std::vector<ParticleSystem*>& AnimSystem::particleSystems() { return List<ParticleSystem>(); }
+const std::vector<ParticleSystem*>& AnimSystem::particleSystems() { return List<ParticleSystem>().list; }
 
 void AnimSystem::OnAfterUpdate() {
     ForEach<Animator>([](Animator* a) {

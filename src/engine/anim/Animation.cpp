@@ -199,45 +199,56 @@ float Animation::SampleTime(const AnimationState& s, bool& finished) const {
 }
 
 void Animation::Sample() {
-    std::map<std::string, float> times;
+    std::vector<std::pair<const AnimationState*, float>> times;
+    times.swap(times_);
+    times.clear();
     for (auto& [n, s] : states_) {
         bool finished = false;
-        if (s.enabled && s.clip) times[n] = SampleTime(s, finished);
+        if (s.enabled && s.clip) times.emplace_back(&s, SampleTime(s, finished));
     }
     WritePose(times);
+    if (times.capacity() > times_.capacity()) times.swap(times_);
 }
 
-void Animation::WritePose(const std::map<std::string, float>& sampleTimes) {
+void Animation::WritePose(const std::vector<std::pair<const AnimationState*, float>>& sampleTimes) {
     if (!gameObject() || sampleTimes.empty()) return;
-    struct Source {
-        AnimationPose pose;
-        float weight;
-        int layer;
-    };
-    std::vector<Source> sources;
     auto current = [](Transform* t) { return t->localRotation(); };
-    for (const auto& [n, t] : sampleTimes) {
-        const AnimationState& s = states_.at(n);
-        Source src{{}, s.weight, s.layer};
-        s.clip->Sample(*gameObject(), t, src.pose, current);
-        sources.push_back(std::move(src));
+    // A handler reached from a write below may sample this animation again: it gets fresh lists.
+    std::vector<Source> sources;
+    sources.swap(sources_);
+    if (sources.size() < sampleTimes.size()) sources.resize(sampleTimes.size());
+    for (size_t i = 0; i < sampleTimes.size(); ++i) {
+        const AnimationState& s = *sampleTimes[i].first;
+        Source& src = sources[i];
+        src.pose.clear();
+        src.weight = s.weight;
+        src.layer = s.layer;
+        s.clip->Sample(*gameObject(), sampleTimes[i].second, src.pose, current);
     }
-    // Higher layers first.
-    std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.layer > b.layer; });
-    std::map<PoseChannel, bool> channels;
-    for (const Source& src : sources)
-        for (const auto& [c, v] : src.pose.values) channels.emplace(c, true);
+    const size_t n = sampleTimes.size();
+    // Higher layers first, in name order within a layer.
+    std::stable_sort(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(n),
+                     [](const Source& a, const Source& b) { return a.layer > b.layer; });
+    std::vector<PoseChannel> channels;
+    channels.swap(channels_);
+    channels.clear();
+    for (size_t i = 0; i < n; ++i)
+        for (const auto& e : sources[i].pose.values) channels.push_back(e.channel);
+    std::sort(channels.begin(), channels.end());
+    channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
 
     AnimationPose out;
-    for (const auto& [c, unused] : channels) {
+    out.values.swap(out_.values);
+    out.clear();
+    for (const PoseChannel& c : channels) {
         float remaining = 1.0f, total = 0.0f;
         Vector4 sum{0.0f};
         const Vector4* firstRot = nullptr;
-        for (size_t i = 0; i < sources.size() && remaining > 0.0f;) {
+        for (size_t i = 0; i < n && remaining > 0.0f;) {
             // One layer: its states share what the layers above left, scaled down when they ask for more.
             size_t end = i;
             float layerSum = 0.0f;
-            while (end < sources.size() && sources[end].layer == sources[i].layer) {
+            while (end < n && sources[end].layer == sources[i].layer) {
                 if (sources[end].pose.Find(c)) layerSum += std::max(0.0f, sources[end].weight);
                 ++end;
             }
@@ -262,9 +273,12 @@ void Animation::WritePose(const std::map<std::string, float>& sampleTimes) {
         }
         // Nothing with weight plays this property: it keeps what it has.
         if (total <= 0.0f) continue;
-        out.Set(c, sum / total);
+        out.values.push_back({c, sum / total});
     }
     out.Apply();
+    if (sources.size() > sources_.size()) sources.swap(sources_);
+    if (channels.capacity() > channels_.capacity()) channels.swap(channels_);
+    if (out.values.capacity() > out_.values.capacity()) out.values.swap(out_.values);
 }
 
 void Animation::Advance(float dt) {
@@ -290,17 +304,20 @@ void Animation::Advance(float dt) {
         bool finished;
     };
     std::vector<Step> steps;
-    std::map<std::string, float> times;
+    std::vector<std::pair<const AnimationState*, float>> times;
+    times.swap(times_);
+    times.clear();
     for (auto& [n, s] : states_) {
         if (!s.enabled || !s.clip) continue;
         float prev = s.time;
         s.time += dt * s.speed;
         bool finished = false;
-        times[n] = SampleTime(s, finished);
+        times.emplace_back(&s, SampleTime(s, finished));
         WrapMode w = EffectiveWrap(s);
         steps.push_back({n, s.clip, prev, s.time, w == WrapMode::Loop ? s.length() : 0.0f, finished});
     }
     WritePose(times);
+    if (times.capacity() > times_.capacity()) times.swap(times_);
     for (const Step& st : steps) {
         if (st.finished) {
             auto it = states_.find(st.name);

@@ -4,8 +4,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationPose.h"
 #include "engine/core/Component.h"
 
 namespace eng {
@@ -91,9 +94,19 @@ private:
     float SampleTime(const AnimationState& s, bool& finished) const;
     void StopOthers(const AnimationState& keep, PlayMode mode, bool fadeOut, float fadeLength);
     static void StartFade(AnimationState& s, float target, float fadeLength, bool stopWhenFaded);
-    // Blends the enabled states at the given times and writes the result.
-    void WritePose(const std::map<std::string, float>& sampleTimes);
+    // Blends the enabled states at the given times (in name order) and writes the result.
+    void WritePose(const std::vector<std::pair<const AnimationState*, float>>& sampleTimes);
     std::map<std::string, AnimationState> states_;
+    // Kept from frame to frame so that a steady frame allocates nothing.
+    struct Source {
+        AnimationPose pose;
+        float weight = 0.0f;
+        int layer = 0;
+    };
+    std::vector<Source> sources_;
+    std::vector<PoseChannel> channels_;
+    AnimationPose out_;
+    std::vector<std::pair<const AnimationState*, float>> times_;
 };
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -73,25 +75,12 @@ void AnimationClip::SampleAnimation(SceneObject& root, float time) const {
     pose.Apply();
 }
 
-void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, const RotationBase& rotationBase) const {
-    // Axes of one transform are gathered first: a rotation given as some Euler axes only needs the
-    // others before it can become a quaternion. Few transforms per clip, mostly in one block each: a
-    // flat list searched from the back.
-    std::vector<std::pair<Transform*, TransformWrite>> writes;
-    writes.reserve(curves.size() / 3 + 1);
-    // A clip lists the axes of one path next to each other: the path is looked up once for them.
-    const std::string* lastPath = nullptr;
-    Transform* lastFound = nullptr;
-    TransformWrite* lastWrite = nullptr;
-    for (const CurveBinding& b : curves) {
-        if (!lastPath || b.path != *lastPath) {
-            lastPath = &b.path;
-            lastFound = b.path.empty() ? root.transform() : root.transform()->Find(b.path);
-            lastWrite = nullptr;
-        }
-        Transform* t = lastFound;
-        if (!t) continue;
-        float v = b.curve.Evaluate(time);
+const std::vector<AnimationClip::Slot>& AnimationClip::Slots() const {
+    if (slotsFor_ == curves.data() && slotsCount_ == curves.size()) return slots_;
+    slots_.assign(curves.size(), Slot{});
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const CurveBinding& b = curves[i];
+        Slot& s = slots_[i];
         if (b.type == "Transform") {
             const std::string& p = b.property;
             if (p.size() < 3 || p[p.size() - 2] != '.') continue;
@@ -99,24 +88,117 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             int a = axis == 'x' ? 0 : axis == 'y' ? 1 : axis == 'z' ? 2 : axis == 'w' ? 3 : -1;
             if (a < 0) continue;
             std::string_view base(p.data(), p.size() - 2);
-            if (!lastWrite) {
-                auto it = std::find_if(writes.rbegin(), writes.rend(), [t](const auto& w) { return w.first == t; });
-                lastWrite = it != writes.rend() ? &it->second : &writes.emplace_back(t, TransformWrite{}).second;
-            }
-            TransformWrite& w = *lastWrite;
-            if (base == "localPosition" && a < 3) w.pos[a] = v;
-            else if (base == "localScale" && a < 3) w.scale[a] = v;
-            else if (base == "localEulerAngles" && a < 3) w.euler[a] = v;
-            else if (base == "localRotation") w.rot[a] = v;
+            s.axis = static_cast<std::int8_t>(a);
+            if (base == "localPosition" && a < 3) s.kind = Slot::Position;
+            else if (base == "localScale" && a < 3) s.kind = Slot::Scale;
+            else if (base == "localEulerAngles" && a < 3) s.kind = Slot::Euler;
+            else if (base == "localRotation") s.kind = Slot::Rotation;
+            else s.kind = Slot::Skip;
         } else if (AnimatedProperty::IsKnown(b.type, b.property)) {
-            out.Set(PoseChannel::Prop(t, b.type, b.property), Vector4(v, 0.0f, 0.0f, 0.0f));
+            s.kind = Slot::Property;
+            s.property = PoseChannel::InternProperty(b.type, b.property);
+        } else {
+            // A component type may register its properties later.
+            s.kind = Slot::CheckProperty;
         }
     }
-    for (auto& [t, w] : writes) {
+    slotsFor_ = curves.data();
+    slotsCount_ = curves.size();
+    return slots_;
+}
+
+void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, const RotationBase& rotationBase) const {
+    const std::vector<Slot>& slots = Slots();
+    // Axes of one transform are gathered first: a rotation given as some Euler axes only needs the
+    // others before it can become a quaternion. Few transforms per clip, mostly in one block each: a
+    // flat list searched from the back, kept from call to call (taken out while in use).
+    static std::vector<std::pair<Transform*, TransformWrite>> spare;
+    std::vector<std::pair<Transform*, TransformWrite>> writes;
+    writes.swap(spare);
+    writes.clear();
+    writes.reserve(curves.size() / 3 + 1);
+    // A clip lists the axes of one path next to each other: the path is looked up once for them.
+    // Paths come parent first ("Hips", "Hips/Spine", ...): a path under one looked up just before is
+    // looked up from there, which finds what the whole path would, segment by segment.
+    static std::vector<std::pair<const std::string*, Transform*>> spareFound;
+    std::vector<std::pair<const std::string*, Transform*>> found;
+    found.swap(spareFound);
+    found.clear();
+    const std::string* lastPath = nullptr;
+    Transform* lastFound = nullptr;
+    TransformWrite* lastWrite = nullptr;
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const CurveBinding& b = curves[i];
+        if (!lastPath || b.path != *lastPath) {
+            lastPath = &b.path;
+            lastWrite = nullptr;
+            if (b.path.empty()) {
+                lastFound = root.transform();
+            } else {
+                const std::pair<const std::string*, Transform*>* from = nullptr;
+                for (size_t k = found.size(), seen = 0; k-- > 0 && seen < 8; ++seen) {
+                    const std::string& q = *found[k].first;
+                    if (b.path.size() > q.size() && b.path[q.size()] == '/' && b.path.compare(0, q.size(), q) == 0) {
+                        from = &found[k];
+                        break;
+                    }
+                }
+                if (!from) lastFound = root.transform()->Find(b.path);
+                else if (!from->second) lastFound = nullptr;
+                else lastFound = from->second->Find(std::string_view(b.path).substr(from->first->size() + 1));
+                // A path ending in '/' has its last segment consumed differently: never a prefix.
+                if (b.path.back() != '/') found.emplace_back(&b.path, lastFound);
+            }
+        }
+        Transform* t = lastFound;
+        if (!t) continue;
+        const Slot& slot = slots[i];
+        if (slot.kind == Slot::Skip) continue;
+        float v = b.curve.Evaluate(time);
+        switch (slot.kind) {
+            case Slot::Position:
+            case Slot::Scale:
+            case Slot::Euler:
+            case Slot::Rotation: {
+                if (!lastWrite) {
+                    auto it = std::find_if(writes.rbegin(), writes.rend(), [t](const auto& w) { return w.first == t; });
+                    lastWrite = it != writes.rend() ? &it->second : &writes.emplace_back(t, TransformWrite{}).second;
+                }
+                TransformWrite& w = *lastWrite;
+                if (slot.kind == Slot::Position) w.pos[slot.axis] = v;
+                else if (slot.kind == Slot::Scale) w.scale[slot.axis] = v;
+                else if (slot.kind == Slot::Euler) w.euler[slot.axis] = v;
+                else w.rot[slot.axis] = v;
+                break;
+            }
+            case Slot::Property: out.Append(PoseChannel::Prop(t, slot.property), Vector4(v, 0.0f, 0.0f, 0.0f)); break;
+            case Slot::CheckProperty:
+                if (AnimatedProperty::IsKnown(b.type, b.property))
+                    out.Append(PoseChannel::Prop(t, b.type, b.property), Vector4(v, 0.0f, 0.0f, 0.0f));
+                break;
+            case Slot::Skip: break;
+        }
+    }
+    // In transform order, so that the pose comes out sorted (properties aside) and Sort() has
+    // nothing to move.
+    static std::vector<std::uint32_t> spareOrder;
+    std::vector<std::uint32_t> order;
+    order.swap(spareOrder);
+    order.clear();
+    for (std::uint32_t k = 0; k < writes.size(); ++k) {
+        order.push_back(k);
+        size_t j = order.size() - 1;
+        for (; j > 0 && std::less<Transform*>()(writes[k].first, writes[order[j - 1]].first); --j) order[j] = order[j - 1];
+        order[j] = k;
+    }
+    for (std::uint32_t k : order) {
+        auto& [t, w] = writes[k];
         bool anyEuler = false, anyRot = false;
         for (int i = 0; i < 3; ++i) {
-            if (w.pos[i]) out.Set(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::PositionX + i)), Vector4(*w.pos[i], 0, 0, 0));
-            if (w.scale[i]) out.Set(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::ScaleX + i)), Vector4(*w.scale[i], 0, 0, 0));
+            if (w.pos[i]) out.Append(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::PositionX + i)), Vector4(*w.pos[i], 0, 0, 0));
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (w.scale[i]) out.Append(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::ScaleX + i)), Vector4(*w.scale[i], 0, 0, 0));
             if (w.euler[i]) anyEuler = true;
         }
         for (int i = 0; i < 4; ++i)
@@ -137,8 +219,15 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             if (w.rot[3]) q.w = *w.rot[3];
             q = Quat::Normalize(q);
         }
-        out.Set(PoseChannel::Of(t, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w));
+        out.Append(PoseChannel::Of(t, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w));
     }
+    out.Sort();
+    writes.clear();
+    if (writes.capacity() > spare.capacity()) writes.swap(spare);
+    found.clear();
+    if (found.capacity() > spareFound.capacity()) found.swap(spareFound);
+    order.clear();
+    if (order.capacity() > spareOrder.capacity()) order.swap(spareOrder);
 }
 
 void AnimationClip::FireEvents(SceneObject& root, float from, float to, float loopLength) const {

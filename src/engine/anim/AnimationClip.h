@@ -1,6 +1,7 @@
 #pragma once
 // Curves on transform and float properties of an object tree, loaded from JSON assets.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,7 +64,20 @@ public:
     static std::shared_ptr<AnimationClip> LoadFile(const std::string& path);
 
 private:
+    // What each curve writes, worked out from its type and property names once rather than every sample.
+    struct Slot {
+        enum Kind : std::int8_t { Skip, Position, Scale, Euler, Rotation, Property, CheckProperty };
+        Kind kind = Skip;
+        std::int8_t axis = 0;
+        int property = -1;  // Property: the interned channel name
+    };
+    const std::vector<Slot>& Slots() const;
+
     float length_ = -1.0f;
+    mutable std::vector<Slot> slots_;
+    // The curve list the slots were made for: a curve added or dropped makes them again.
+    mutable const CurveBinding* slotsFor_ = nullptr;
+    mutable size_t slotsCount_ = 0;
 };
 
 }  // namespace eng

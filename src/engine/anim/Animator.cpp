@@ -78,14 +78,18 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 void Animator::Rebind() {
     rest_.clear();
     if (!controller_ || !gameObject()) return;
+    AnimationPose p;
     for (const auto& layer : controller_->layers) {
         for (const auto& st : layer.states) {
             if (!st.clip) continue;
-            AnimationPose p;
+            p.clear();
             st.clip->Sample(*gameObject(), 0.0f, p, [](Transform* t) { return t->localRotation(); });
             for (const auto& [c, v] : p.values) {
                 auto now = AnimationPose::Read(c);
-                if (now) rest_[c] = {Ref<Transform>(c.target), *now};
+                if (!now) continue;
+                auto it = FindRest(c);
+                if (it != rest_.end() && it->channel == c) *it = {c, Ref<Transform>(c.target), *now};
+                else rest_.insert(it, {c, Ref<Transform>(c.target), *now});
             }
         }
     }
@@ -93,7 +97,8 @@ void Animator::Rebind() {
     if (!isHuman()) return;
     auto keep = [this](Transform* t, PoseChannel::Kind k) {
         PoseChannel c = PoseChannel::Of(t, k);
-        if (!rest_.count(c)) rest_[c] = {Ref<Transform>(t), *AnimationPose::Read(c)};
+        auto it = FindRest(c);
+        if (it == rest_.end() || !(it->channel == c)) rest_.insert(it, {c, Ref<Transform>(t), *AnimationPose::Read(c)});
     };
     for (size_t b = 0; b < bones_.size(); ++b)
         if (Transform* t = bones_[b].Get()) keep(t, PoseChannel::Rotation);
@@ -151,7 +156,7 @@ void Animator::Enter(int layer, int state, float normalizedTime) {
     ls.current = {state, t};
     ls.next = {};
     ls.frozenSource = false;
-    ls.frozen.values.clear();
+    ls.frozen.clear();
 }
 
 bool Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
@@ -175,12 +180,13 @@ void Animator::BeginTransition(int layer, int state, float seconds, float target
         ls.current = {state, targetTime};
         ls.next = {};
         ls.frozenSource = false;
-        ls.frozen.values.clear();
+        ls.frozen.clear();
         return;
     }
     if (ls.blending()) {
         // Interrupted: blend on from what is shown now, so nothing jumps.
-        AnimationPose shown = LayerPose(layer, false);
+        AnimationPose shown;
+        LayerPose(layer, false, shown);
         ls.frozen = std::move(shown);
         ls.frozenSource = true;
         ls.current = ls.next;
@@ -404,7 +410,7 @@ void Animator::StepLayer(int l, float dt) {
             ls.current = ls.next;
             ls.next = {};
             ls.frozenSource = false;
-            ls.frozen.values.clear();
+            ls.frozen.clear();
         }
         return;  // transitions wait for the blend to end
     }
@@ -452,79 +458,122 @@ void Animator::Tick(float dt) {
 
 // --- poses ------------------------------------------------------------------------------------
 
-Vector4 Animator::RestValue(const PoseChannel& c) {
-    auto it = rest_.find(c);
-    if (it != rest_.end()) return it->second.value;
-    return c.kind == PoseChannel::Rotation ? Vector4(0.0f, 0.0f, 0.0f, 1.0f)
-           : c.kind >= PoseChannel::ScaleX && c.kind <= PoseChannel::ScaleZ ? Vector4(1.0f, 0.0f, 0.0f, 0.0f)
-                                                                             : Vector4(0.0f);
+std::vector<Animator::Rest>::iterator Animator::FindRest(const PoseChannel& c) {
+    return std::lower_bound(rest_.begin(), rest_.end(), c, [](const Rest& r, const PoseChannel& k) { return r.channel < k; });
 }
 
-AnimationPose Animator::SampleState(int l, const Playback& pb, bool reference) {
-    AnimationPose pose;
+std::vector<Animator::Rest>::const_iterator Animator::FindRest(const PoseChannel& c) const {
+    return std::lower_bound(rest_.begin(), rest_.end(), c, [](const Rest& r, const PoseChannel& k) { return r.channel < k; });
+}
+
+Vector4 Animator::DefaultRest(PoseChannel::Kind kind) {
+    return kind == PoseChannel::Rotation ? Vector4(0.0f, 0.0f, 0.0f, 1.0f)
+           : kind >= PoseChannel::ScaleX && kind <= PoseChannel::ScaleZ ? Vector4(1.0f, 0.0f, 0.0f, 0.0f)
+                                                                       : Vector4(0.0f);
+}
+
+Vector4 Animator::RestValue(const PoseChannel& c) const {
+    auto it = FindRest(c);
+    if (it != rest_.end() && it->channel == c) return it->value;
+    return DefaultRest(c.kind);
+}
+
+Vector4 Animator::Capture(const PoseChannel& c) {
+    auto it = FindRest(c);
+    bool found = it != rest_.end() && it->channel == c;
+    if (found && it->owner.Get() == c.target) return it->value;
+    auto v = AnimationPose::Read(c);
+    if (!v) return found ? it->value : DefaultRest(c.kind);
+    if (found) *it = {c, Ref<Transform>(c.target), *v};
+    else rest_.insert(it, {c, Ref<Transform>(c.target), *v});
+    return *v;
+}
+
+void Animator::CaptureAll(const AnimationPose& pose) {
+    // Both lists are in channel order: one walk, as Capture would do for each.
+    size_t r = 0;
+    for (const auto& e : pose.values) {
+        const PoseChannel& c = e.channel;
+        while (r < rest_.size() && rest_[r].channel < c) ++r;
+        bool found = r < rest_.size() && rest_[r].channel == c;
+        if (found && rest_[r].owner.Get() == c.target) continue;
+        auto v = AnimationPose::Read(c);
+        if (!v) continue;
+        if (found) rest_[r] = {c, Ref<Transform>(c.target), *v};
+        else rest_.insert(rest_.begin() + static_cast<std::ptrdiff_t>(r), {c, Ref<Transform>(c.target), *v});
+    }
+}
+
+void Animator::SampleState(int l, const Playback& pb, bool reference, AnimationPose& out) {
+    out.clear();
     const AnimatorState& st = StateAt(l, pb.state);
-    if (!st.clip) return pose;
+    if (!st.clip) return;
     // Sampling has just found these targets alive; one seen for the first time (or a new object at a
     // dead one's address) gives its rest value now.
-    auto capture = [this](const PoseChannel& c) {
-        auto it = rest_.find(c);
-        if (it != rest_.end() && it->second.owner.Get() == c.target) return;
-        if (auto v = AnimationPose::Read(c)) rest_[c] = {Ref<Transform>(c.target), *v};
-    };
-    st.clip->Sample(*gameObject(), reference ? 0.0f : WrapTime(st, pb.time), pose, [&](Transform* t) {
-        PoseChannel c = PoseChannel::Of(t, PoseChannel::Rotation);
-        capture(c);
-        return AsQuat(RestValue(c));
-    });
-    for (const auto& [c, v] : pose.values) capture(c);
-    return pose;
+    st.clip->Sample(*gameObject(), reference ? 0.0f : WrapTime(st, pb.time), out,
+                    [this](Transform* t) { return AsQuat(Capture(PoseChannel::Of(t, PoseChannel::Rotation))); });
+    CaptureAll(out);
 }
 
-AnimationPose Animator::LayerPose(int l, bool reference) {
+void Animator::LayerPose(int l, bool reference, AnimationPose& out) {
+    out.clear();
     LayerState& ls = layers_[static_cast<size_t>(l)];
-    if (ls.current.state < 0) return {};
-    AnimationPose from = ls.frozenSource && !reference ? ls.frozen : SampleState(l, ls.current, reference);
-    if (!ls.blending()) return from;
-    AnimationPose to = SampleState(l, ls.next, reference);
+    if (ls.current.state < 0) return;
+    bool frozen = ls.frozenSource && !reference;
+    if (!ls.blending()) {
+        if (frozen) out.values = ls.frozen.values;
+        else SampleState(l, ls.current, reference, out);
+        return;
+    }
+    if (frozen) from_.values = ls.frozen.values;
+    else SampleState(l, ls.current, reference, from_);
+    SampleState(l, ls.next, reference, to_);
     float w = Mathf::Clamp01(ls.transitionTime / ls.transitionDuration);
-    return AnimationPose::Lerp(from, to, w, [this](const PoseChannel& c) { return RestValue(c); });
+    AnimationPose::Lerp(from_, to_, w, [this](const PoseChannel& c) { return RestValue(c); }, out);
 }
 
 void Animator::Evaluate() {
     if (!gameObject() || !controller_) return;
     auto rest = [this](const PoseChannel& c) { return RestValue(c); };
-    AnimationPose result;
+    AnimationPose& result = result_;
+    result.clear();
     for (int l = 0; l < layerCount(); ++l) {
         float w = layers_[static_cast<size_t>(l)].weight;
         if (l > 0 && w <= 0.0f) continue;
-        AnimationPose pose = LayerPose(l, false);
         if (l == 0) {
-            result = std::move(pose);
-        } else if (controller_->layers[static_cast<size_t>(l)].blendingMode == AnimatorLayerBlendingMode::Additive) {
-            AnimationPose reference = LayerPose(l, true);
-            result.Add(pose, reference, w, rest);
+            LayerPose(l, false, result);
+            continue;
+        }
+        LayerPose(l, false, layer_);
+        if (controller_->layers[static_cast<size_t>(l)].blendingMode == AnimatorLayerBlendingMode::Additive) {
+            LayerPose(l, true, reference_);
+            result.Add(layer_, reference_, w, rest);
         } else {
-            result.Override(pose, w, rest);
+            result.Override(layer_, w, rest);
         }
     }
     // Whatever the controller animates but nothing plays now returns to its rest value; channels
     // whose object is gone (a stale interrupted pose may still name one) are dropped.
     // Both lists are in channel order: one walk through the two.
+    final_.clear();
+    final_.values.reserve(rest_.size());
     auto out = result.values.begin();
-    for (auto it = rest_.begin(); it != rest_.end();) {
-        while (out != result.values.end() && out->first < it->first) out = result.values.erase(out);
-        bool here = out != result.values.end() && !(it->first < out->first);
-        if (it->second.owner.Get() != it->first.target) {
-            if (here) out = result.values.erase(out);
-            it = rest_.erase(it);
+    size_t kept = 0;
+    for (size_t i = 0; i < rest_.size(); ++i) {
+        Rest& r = rest_[i];
+        while (out != result.values.end() && out->channel < r.channel) ++out;
+        bool here = out != result.values.end() && !(r.channel < out->channel);
+        if (r.owner.Get() != r.channel.target) {
+            if (here) ++out;
             continue;
         }
-        if (!here) out = result.values.emplace_hint(out, it->first, it->second.value);
-        ++out;
-        ++it;
+        final_.values.push_back({r.channel, here ? out->value : r.value});
+        if (here) ++out;
+        if (kept != i) rest_[kept] = std::move(r);
+        ++kept;
     }
-    result.values.erase(out, result.values.end());
-    result.Apply();
+    rest_.erase(rest_.begin() + static_cast<std::ptrdiff_t>(kept), rest_.end());
+    final_.Apply();
 }
 
 }  // namespace eng

@@ -215,9 +215,15 @@ private:
     void StepLayer(int layer, float dt);
     const AnimatorTransition* ChooseTransition(int layer, float prevTime) const;
     // With `reference`, the clips' first frame, which additive layers take as their zero.
-    AnimationPose SampleState(int layer, const Playback& pb, bool reference);
-    AnimationPose LayerPose(int layer, bool reference);
-    Vector4 RestValue(const PoseChannel& c);
+    void SampleState(int layer, const Playback& pb, bool reference, AnimationPose& out);
+    void LayerPose(int layer, bool reference, AnimationPose& out);
+    Vector4 RestValue(const PoseChannel& c) const;
+    static Vector4 DefaultRest(PoseChannel::Kind kind);
+    // Takes the channel's value now as its rest value unless one is held for this very target;
+    // returns the rest value as RestValue would then.
+    Vector4 Capture(const PoseChannel& c);
+    // Capture for every channel of a pose.
+    void CaptureAll(const AnimationPose& pose);
     // Blends the layers and writes the result.
     void Evaluate();
     AnimatorStateInfo InfoFor(int layer, const Playback& pb) const;
@@ -228,10 +234,17 @@ private:
     std::vector<LayerState> layers_;
     std::unordered_map<int, Param> params_;
     struct Rest {
+        PoseChannel channel;
         Ref<Transform> owner;  // a channel whose transform died or was replaced is captured afresh
         Vector4 value;
     };
-    std::map<PoseChannel, Rest> rest_;
+    // In channel order.
+    std::vector<Rest> rest_;
+    std::vector<Rest>::iterator FindRest(const PoseChannel& c);
+    std::vector<Rest>::const_iterator FindRest(const PoseChannel& c) const;
+    // Poses reused from frame to frame, so that a frame allocates nothing once they have grown.
+    AnimationPose from_, to_, layer_, reference_, result_, final_;
+    std::vector<AnimatorIKReceiver*> receivers_;
     std::array<Ref<Transform>, static_cast<size_t>(HumanBodyBones::LastBone)> bones_{};
     bool bonesBound_ = false;
     std::array<Goal, 4> goals_{};

@@ -89,9 +89,19 @@ void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight,
 }
 
 void Animator::RunIK() {
+    // The list keeps its room between frames; a handler that steps this animator again gets its own.
     std::vector<AnimatorIKReceiver*> receivers;
+    receivers.swap(receivers_);
+    receivers.clear();
     for (auto& c : gameObject()->components())
         if (auto* r = dynamic_cast<AnimatorIKReceiver*>(c.get()); r && c->enabled()) receivers.push_back(r);
+    struct GiveBack {
+        std::vector<AnimatorIKReceiver*>& list;
+        std::vector<AnimatorIKReceiver*>& spare;
+        ~GiveBack() {
+            if (list.capacity() > spare.capacity()) list.swap(spare);
+        }
+    } giveBack{receivers, receivers_};
     if (receivers.empty() && onAnimatorIK.Empty()) return;
     for (int l = 0; l < std::max(1, layerCount()); ++l) {
         bool pass = l == 0 || (controller_ && controller_->layers[static_cast<size_t>(l)].ikPass);

@@ -31,7 +31,7 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::Start() {
     started_ = true;
-    if (main.playOnAwake && state_ == State::Stopped && particles_.empty()) Play(false);
+    if (main.playOnAwake && state_ == State::Stopped && live() == 0) Play(false);
 }
 
 void ParticleSystem::OnEnable() {
@@ -45,6 +45,9 @@ void ParticleSystem::OnDisable() {
     AnimSystem::Unregister(this);
     Billboards::Unregister(this);
     particles_.clear();
+    settledTo_.clear();
+    holes_ = 0;
+    pending_.clear();
     trailPoints_.clear();
     trailTimes_.clear();
     state_ = State::Stopped;
@@ -101,6 +104,9 @@ void ParticleSystem::Pause(bool withChildren) {
 void ParticleSystem::Clear(bool withChildren) {
     for (ParticleSystem* p : Family(withChildren)) {
         p->particles_.clear();
+        p->settledTo_.clear();
+        p->holes_ = 0;
+        p->pending_.clear();
         p->trailPoints_.clear();
         p->trailTimes_.clear();
     }
@@ -132,7 +138,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    auto check = [](const ParticleSystem* p) { return p->state_ != State::Stopped || !p->particles_.empty(); };
+    auto check = [](const ParticleSystem* p) { return p->state_ != State::Stopped || p->live() != 0; };
     if (!withChildren || !gameObject()) return check(this);
     for (const ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
         if (check(p)) return true;
@@ -145,7 +151,7 @@ Vector3 ParticleSystem::ToWorld(const Vector3& p) const {
 }
 
 void ParticleSystem::EmitOne(const EmitParams* params) {
-    if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
+    if (static_cast<int>(live()) >= main.maxParticles) return;
     Particle p;
     // Shape: a start offset and direction in the system's local frame.
     Vector3 offset{0.0f}, dir{0.0f, 0.0f, 1.0f};
@@ -203,8 +209,12 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
     p.velocity = vel;
     p.remainingLifetime = p.startLifetime;
     particles_.push_back(p);
-    trailPoints_.emplace_back();
-    trailTimes_.emplace_back();
+    settledTo_.push_back(NextStep());
+    // Trail lists are kept per particle only once a system has had trails on.
+    if (!trailPoints_.empty()) {
+        trailPoints_.emplace_back();
+        trailTimes_.emplace_back();
+    }
 }
 
 void ParticleSystem::Emit(int count) {
@@ -216,9 +226,12 @@ void ParticleSystem::Emit(const EmitParams& params, int count) {
 }
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
-    if (out.empty()) out.resize(particles_.size());
-    size_t n = std::min(out.size(), particles_.size());
-    std::copy_n(particles_.begin(), n, out.begin());
+    SettleConst();
+    if (out.empty()) out.resize(live());
+    size_t n = std::min(out.size(), live());
+    size_t k = 0;
+    for (size_t i = 0; i < particles_.size() && k < n; ++i)
+        if (!Dead(particles_[i])) out[k++] = particles_[i];
     return static_cast<int>(n);
 }
 
@@ -226,8 +239,11 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
     size_t n = size < 0 ? in.size() : std::min(in.size(), static_cast<size_t>(size));
     n = std::min(n, static_cast<size_t>(std::max(0, main.maxParticles)));
     particles_.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n));
+    holes_ = 0;
+    // The new particles are as given: no waiting step applies to them.
+    pendingBase_ = NextStep();
+    pending_.clear();
     // Particles whose lifetime ran out are gone, as the next step would find.
-    std::vector<Particle> alive;
     trailPoints_.assign(particles_.size(), {});
     trailTimes_.assign(particles_.size(), {});
     for (size_t i = particles_.size(); i-- > 0;) {
@@ -237,6 +253,63 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
             trailTimes_.erase(trailTimes_.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    settledTo_.assign(particles_.size(), NextStep());
+}
+
+void ParticleSystem::Move(Particle& p, const PendingStep& s) {
+    // Axis by axis: the same operations as the vector forms, without their temporaries.
+    p.velocity.x += s.gdt.x;
+    p.velocity.y += s.gdt.y;
+    p.velocity.z += s.gdt.z;
+    p.position.x += p.velocity.x * s.dt;
+    p.position.y += p.velocity.y * s.dt;
+    p.position.z += p.velocity.z * s.dt;
+    p.rotation3D.x += p.angularVelocity3D.x * s.dt;
+    p.rotation3D.y += p.angularVelocity3D.y * s.dt;
+    p.rotation3D.z += p.angularVelocity3D.z * s.dt;
+}
+
+void ParticleSystem::CloseHoles() {
+    // A run of the living at a time.
+    auto at = [](auto& v, size_t k) { return v.begin() + static_cast<std::ptrdiff_t>(k); };
+    const bool withTrails = !trailPoints_.empty();
+    const size_t total = particles_.size();
+    size_t i = 0;
+    while (i < total && !Dead(particles_[i])) ++i;
+    size_t kept = i;
+    while (i < total) {
+        while (i < total && Dead(particles_[i])) ++i;
+        size_t run = i;
+        while (i < total && !Dead(particles_[i])) ++i;
+        if (i == run) continue;
+        std::copy(at(particles_, run), at(particles_, i), at(particles_, kept));
+        std::copy(at(settledTo_, run), at(settledTo_, i), at(settledTo_, kept));
+        if (withTrails) {
+            std::move(at(trailPoints_, run), at(trailPoints_, i), at(trailPoints_, kept));
+            std::move(at(trailTimes_, run), at(trailTimes_, i), at(trailTimes_, kept));
+        }
+        kept += i - run;
+    }
+    particles_.resize(kept);
+    settledTo_.resize(kept);
+    if (withTrails) {
+        trailPoints_.resize(kept);
+        trailTimes_.resize(kept);
+    }
+    holes_ = 0;
+}
+
+void ParticleSystem::Settle() {
+    if (pending_.empty()) return;
+    const std::uint64_t end = NextStep();
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        if (Dead(p)) continue;
+        for (std::uint64_t k = settledTo_[i]; k < end; ++k) Move(p, pending_[static_cast<size_t>(k - pendingBase_)]);
+        settledTo_[i] = end;
+    }
+    pending_.clear();
+    pendingBase_ = end;
 }
 
 void ParticleSystem::Tick() {
@@ -282,53 +355,94 @@ void ParticleSystem::Step(float dt) {
             }
         }
     }
+    // Nothing alive: nothing to move, and the gravity below would be worked out for no one.
+    if (live() == 0) {
+        particles_.clear();
+        settledTo_.clear();
+        holes_ = 0;
+        pending_.clear();
+        if (state_ == State::Playing && !emitting_) state_ = State::Stopped;
+        return;
+    }
     Vector3 g = kGravity * main.gravityModifier;
     if (main.simulationSpace == ParticleSystemSimulationSpace::Local && transform())
         g = transform()->InverseTransformDirection(g);
-    // The living move down over the dead in one pass, in their order; erasing each dead one moved
-    // all after it.
-    size_t kept = 0;
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle& p = particles_[i];
-        p.remainingLifetime -= dt;
-        if (p.remainingLifetime <= 0.0f) continue;
-        p.velocity += g * dt;
-        p.position += p.velocity * dt;
-        p.rotation3D += p.angularVelocity3D * dt;
-        if (trails.enabled) {
-            auto& pts = trailPoints_[i];
-            auto& ts = trailTimes_[i];
-            Vector3 w = ToWorld(p.position);
-            if (pts.empty() || Vec::Distance(pts.back(), w) >= trails.minVertexDistance) {
-                pts.push_back(w);
-                ts.push_back(clock_);
-            }
-            while (!ts.empty() && clock_ - ts.front() > trails.lifetime) {
-                ts.erase(ts.begin());
-                pts.erase(pts.begin());
-            }
-        }
-        if (kept != i) {
-            particles_[kept] = std::move(p);
-            trailPoints_[kept] = std::move(trailPoints_[i]);
-            trailTimes_[kept] = std::move(trailTimes_[i]);
-        }
-        ++kept;
+    const PendingStep step{g * dt, dt};
+    const bool recordTrails = trails.enabled;
+    if (recordTrails && trailPoints_.size() != live()) {
+        CloseHoles();
+        trailPoints_.resize(particles_.size());
+        trailTimes_.resize(particles_.size());
     }
-    particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(kept), particles_.end());
-    trailPoints_.erase(trailPoints_.begin() + static_cast<std::ptrdiff_t>(kept), trailPoints_.end());
-    trailTimes_.erase(trailTimes_.begin() + static_cast<std::ptrdiff_t>(kept), trailTimes_.end());
+    // Trails need every position as it is passed.
+    if (recordTrails || pending_.size() >= kMaxPending) Settle();
+    const bool eager = recordTrails;
+    if (!eager) pending_.push_back(step);
+    const bool carryTrails = !trailPoints_.empty();
+    const size_t count = particles_.size();
+    size_t firstLive = count;
+    bool died = false;
+    for (size_t i = 0; i < count; ++i) {
+        Particle& p = particles_[i];
+        // A hole left by an earlier step.
+        if (Dead(p)) continue;
+        p.remainingLifetime -= dt;
+        if (Dead(p)) {
+            ++holes_;
+            died = true;
+            continue;
+        }
+        if (firstLive == count) firstLive = i;
+        if (!eager) continue;
+        Move(p, step);
+        auto& pts = trailPoints_[i];
+        auto& ts = trailTimes_[i];
+        Vector3 w = ToWorld(p.position);
+        if (pts.empty() || Vec::Distance(pts.back(), w) >= trails.minVertexDistance) {
+            pts.push_back(w);
+            ts.push_back(clock_);
+        }
+        size_t old = 0;
+        while (old < ts.size() && clock_ - ts[old] > trails.lifetime) ++old;
+        if (old) {
+            ts.erase(ts.begin(), ts.begin() + static_cast<std::ptrdiff_t>(old));
+            pts.erase(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(old));
+        }
+    }
+    if (eager) std::fill(settledTo_.begin(), settledTo_.end(), NextStep());
+    if (live() == 0) {
+        particles_.clear();
+        settledTo_.clear();
+        trailPoints_.clear();
+        trailTimes_.clear();
+        holes_ = 0;
+        pendingBase_ = NextStep();
+        pending_.clear();
+    } else {
+        if ((died && carryTrails) || (holes_ >= 64 && holes_ * 2 >= count)) {
+            CloseHoles();
+            firstLive = 0;
+        }
+        // Steps that every live particle already has are dropped (the first needs the oldest).
+        if (settledTo_[firstLive] > pendingBase_) {
+            size_t drop = static_cast<size_t>(settledTo_[firstLive] - pendingBase_);
+            pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(drop));
+            pendingBase_ += drop;
+        }
+    }
     // A finished one-shot system stops once its last particle is gone.
-    if (state_ == State::Playing && !emitting_ && particles_.empty()) state_ = State::Stopped;
+    if (state_ == State::Playing && !emitting_ && live() == 0) state_ = State::Stopped;
 }
 
 int ParticleSystem::billboardLayer() const { return gameObject() ? gameObject()->layer() : 0; }
 
 void ParticleSystem::CollectBillboards(std::vector<Billboard>& out) const {
     if (!isActiveAndEnabled()) return;
+    SettleConst();
     float scale = transform() ? transform()->lossyScale().x : 1.0f;
     for (size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
+        if (Dead(p)) continue;
         float t = p.startLifetime > 0.0f ? Mathf::Clamp01(p.age() / p.startLifetime) : 0.0f;
         Color c = p.startColor;
         if (colorOverLifetime.enabled) c *= colorOverLifetime.start + (colorOverLifetime.end - colorOverLifetime.start) * t;

@@ -137,7 +137,7 @@ public:
     bool IsAlive(bool withChildren = true) const;
     // Seconds into the current cycle.
     float time() const { return time_; }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
+    int particleCount() const { return static_cast<int>(live()); }
 
     void Emit(int count);
     void Emit(const EmitParams& params, int count);
@@ -172,6 +172,31 @@ private:
     float Range(const MinMax& m) { return m.min + (m.max - m.min) * Random01(); }
     Vector3 ToWorld(const Vector3& p) const;
     void RestartCycle();
+
+    // Motion waits until someone looks: a particle that dies first is never moved. Steps not yet
+    // applied are kept (at most kMaxPending); each particle knows the first one it still needs, and
+    // those only grow along the list (a new particle needs none before its own).
+    struct PendingStep {
+        Vector3 gdt;  // gravity times the step, in the simulation space of that step
+        float dt;
+    };
+    static constexpr size_t kMaxPending = 512;
+    // Applies every waiting step to every live particle.
+    void Settle();
+    void SettleConst() const { const_cast<ParticleSystem*>(this)->Settle(); }
+    static void Move(Particle& p, const PendingStep& s);
+    std::uint64_t NextStep() const { return pendingBase_ + pending_.size(); }
+    // A particle that dies leaves a hole (its lifetime at or below zero) that every walk skips; the
+    // holes are closed together once they are many, instead of moving the survivors down each step.
+    // Never while particles carry trail lists, which stay one per live particle.
+    size_t holes_ = 0;
+    size_t live() const { return particles_.size() - holes_; }
+    static bool Dead(const Particle& p) { return p.remainingLifetime <= 0.0f; }
+    // Closes the holes, keeping the living in their order.
+    void CloseHoles();
+    std::vector<PendingStep> pending_;
+    std::uint64_t pendingBase_ = 0;
+    std::vector<std::uint64_t> settledTo_;
 
     State state_ = State::Stopped;
     bool emitting_ = false;

@@ -50,6 +50,7 @@ Engine::~Engine() {
     routines_.reset();
     objects_.clear();
     systems_.clear();
+    systemsKey_ = NextSystemsKey();
     systemsSnapshot_.reset();
     ownedSystems_.clear();
     scenes_.clear();
@@ -572,9 +573,15 @@ bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
     return done();
 }
 
+uint64_t Engine::NextSystemsKey() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
 void Engine::AddSystem(EngineSystem* system) {
     if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
     systems_.push_back(system);
+    systemsKey_ = NextSystemsKey();
     systemsSnapshot_.reset();
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
@@ -582,6 +589,7 @@ void Engine::AddSystem(EngineSystem* system) {
 
 void Engine::RemoveSystem(EngineSystem* system) {
     std::erase(systems_, system);
+    systemsKey_ = NextSystemsKey();
     systemsSnapshot_.reset();
 }
 

@@ -2,6 +2,7 @@
 // The engine instance: owns objects and scenes and runs the frame
 // (fixed steps, update, routines, late update, render, end of frame, destruction).
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -128,11 +129,18 @@ public:
 
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
+    // Asked many times a frame (every input read, every physics query): the answer is kept per
+    // type until the list of systems changes.
     template <typename T>
     T* GetSystem() const {
+        static SystemLookup<T> kept;
+        if (kept.key.load(std::memory_order_acquire) == systemsKey_) return kept.system.load(std::memory_order_relaxed);
+        T* found = nullptr;
         for (auto* s : systems_)
-            if (auto* p = dynamic_cast<T*>(s)) return p;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s))) break;
+        kept.system.store(found, std::memory_order_relaxed);
+        kept.key.store(systemsKey_, std::memory_order_release);
+        return found;
     }
     // Owns a system for the engine's lifetime.
     template <typename T, typename... A>
@@ -230,6 +238,14 @@ private:
     };
     std::vector<Delayed> delayedDestroys_;
     std::vector<EngineSystem*> systems_;
+    // Names one engine's list of systems as it stands: a new engine or any change takes a new key.
+    static uint64_t NextSystemsKey();
+    uint64_t systemsKey_ = NextSystemsKey();
+    template <typename T>
+    struct SystemLookup {
+        std::atomic<uint64_t> key{0};
+        std::atomic<T*> system{nullptr};
+    };
     // The list each phase walks: a system added or removed in a phase changes the next phase's
     // list, not the one being walked. Made again only after a change.
     std::shared_ptr<const std::vector<EngineSystem*>> systemsSnapshot_;

@@ -399,7 +399,9 @@ void RoutineScheduler::RunAfterUpdate(long frame, double gameTime, double realTi
     impl_->DrainMainQueue();
     size_t n = impl_->entries.size();
     for (size_t i = 0; i < n; ++i) {
-        auto e = impl_->entries[i];
+        // Read in place: a condition or a resume may start routines and move the list, so the entry
+        // is held only for the resume.
+        RoutineEntry* e = impl_->entries[i].get();
         if (e->done || e->cancelled || e->running || e->waitFrame >= frame) continue;
         bool ready = false;
         switch (e->wait) {
@@ -411,7 +413,10 @@ void RoutineScheduler::RunAfterUpdate(long frame, double gameTime, double realTi
             case WaitKind::While: ready = !e->condition || !e->condition(); break;
             default: break;
         }
-        if (ready && !e->done && !e->cancelled) impl_->Resume(e);
+        if (ready && !e->done && !e->cancelled) {
+            std::shared_ptr<RoutineEntry> held = impl_->entries[i];
+            impl_->Resume(held);
+        }
     }
     std::erase_if(impl_->entries, [](const std::shared_ptr<RoutineEntry>& e) { return e->done; });
 }
@@ -419,17 +424,20 @@ void RoutineScheduler::RunAfterUpdate(long frame, double gameTime, double realTi
 void RoutineScheduler::RunAfterFixedStep() {
     size_t n = impl_->entries.size();
     for (size_t i = 0; i < n; ++i) {
-        auto e = impl_->entries[i];
-        if (!e->done && !e->cancelled && e->wait == WaitKind::FixedStep) impl_->Resume(e);
+        const RoutineEntry* e = impl_->entries[i].get();
+        if (e->done || e->cancelled || e->wait != WaitKind::FixedStep) continue;
+        std::shared_ptr<RoutineEntry> held = impl_->entries[i];
+        impl_->Resume(held);
     }
 }
 
 void RoutineScheduler::RunEndOfFrame() {
     size_t n = impl_->entries.size();
     for (size_t i = 0; i < n; ++i) {
-        auto e = impl_->entries[i];
-        if (!e->done && !e->cancelled && e->wait == WaitKind::EndOfFrame && e->waitFrame <= impl_->frame)
-            impl_->Resume(e);
+        const RoutineEntry* e = impl_->entries[i].get();
+        if (e->done || e->cancelled || e->wait != WaitKind::EndOfFrame || e->waitFrame > impl_->frame) continue;
+        std::shared_ptr<RoutineEntry> held = impl_->entries[i];
+        impl_->Resume(held);
     }
 }
 

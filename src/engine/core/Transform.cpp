@@ -14,6 +14,17 @@ namespace eng {
 namespace {
 // Only ever grows, so the largest stamp along a chain of parents tells whether any of them moved.
 uint64_t g_stamp = 0;
+Transform::MoveHook g_moveHook = nullptr;
+}
+
+void Transform::AddWatchers(Transform* from, uint32_t n, bool add) {
+    for (Transform* p = from; p; p = p->parent_) p->watchers_ = add ? p->watchers_ + n : p->watchers_ - n;
+}
+
+void Transform::SetMoveHook(MoveHook hook) { g_moveHook = hook; }
+
+void Transform::Watch(Transform* t, int delta) {
+    if (t && delta) AddWatchers(t, static_cast<uint32_t>(delta > 0 ? delta : -delta), delta > 0);
 }
 
 Transform* Transform::root() const {
@@ -88,6 +99,7 @@ Transform* Transform::Find(std::string_view path) const {
 
 void Transform::DetachFromParent() {
     if (parent_) {
+        if (watchers_) AddWatchers(parent_, watchers_, false);
         auto& c = parent_->children_;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
         parent_ = nullptr;
@@ -124,6 +136,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(this);
+        if (watchers_) AddWatchers(parent, watchers_, true);
         if (parent->gameObject()->scene() != scene) SetSceneRecursive(this, parent->gameObject()->scene());
     } else if (scene) {
         scene->AddRoot(obj);
@@ -150,6 +163,7 @@ void Transform::MarkChanged() {
     stamp_ = ++g_stamp;
     OnPoseChanged();
     InvalidateWorld();
+    if (watchers_ && g_moveHook) g_moveHook(this);
 }
 
 void Transform::InvalidateWorld() {
@@ -162,7 +176,10 @@ void Transform::InvalidateWorld() {
 }
 
 uint64_t Transform::GlobalStamp() { return g_stamp; }
-void Transform::BumpGlobalStamp() { ++g_stamp; }
+void Transform::BumpGlobalStamp() {
+    ++g_stamp;
+    if (g_moveHook) g_moveHook(nullptr);
+}
 
 uint64_t Transform::changeStamp() const {
     uint64_t s = stamp_;

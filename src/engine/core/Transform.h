@@ -90,6 +90,14 @@ public:
     static uint64_t GlobalStamp();
     static void BumpGlobalStamp();
 
+    // Move notices for physics: `Watch` counts a collider or body on `t` into t and its ancestors;
+    // a move of a transform with watchers below it calls the hook with that transform, and a bump of
+    // the global stamp (layer, active state) calls it with null. One hook per process.
+    using MoveHook = void (*)(Transform* moved);
+    static void SetMoveHook(MoveHook hook);
+    static void Watch(Transform* t, int delta);
+    uint32_t watchers() const { return watchers_; }
+
     // Reads true once this transform or an ancestor moved since the game last set it false; set and
     // read like a plain bool. Kept as stamps so that a move costs nothing for the descendants.
     class ChangedFlag {
@@ -130,6 +138,7 @@ private:
     }
     void ComputeWorld() const;
     void UpdateRotation() const;
+    static void AddWatchers(Transform* from, uint32_t n, bool add);
 
     // What a frame of moving objects reads and writes comes first, together.
     Transform* parent_ = nullptr;
@@ -139,6 +148,7 @@ private:
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
     uint64_t stamp_ = 0;
+    uint32_t watchers_ = 0;  // colliders and bodies on this transform and below (Watch)
     std::vector<Transform*> children_;
     mutable Matrix4x4 world_{1.0f};  // local to world
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};

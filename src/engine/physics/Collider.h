@@ -92,6 +92,7 @@ private:
     int layer_ = -1;
     uint64_t poseStamp_ = 0;   // transform stamp the standalone pose was taken at
     uint64_t checkStamp_ = 0;  // transform stamp of the last placement check
+    int index_ = -1;           // place in the world's list
     bool placedTrigger_ = false;
     unsigned shapeGeneration_ = 0;  // counts the shapes built, so a hint can tell a rebuilt mesh
     // For a trigger: the triangle of each mesh it last touched, in that mesh's space.

@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxTriangleAlgorithm.h"
@@ -20,6 +21,12 @@ namespace eng {
 namespace {
 
 PhysicsWorld* g_active = nullptr;
+// Instance() without a search of the engine's systems: the world found or made last, and its engine.
+Engine* g_cachedEngine = nullptr;
+PhysicsWorld* g_cachedWorld = nullptr;
+// Layer and active changes anywhere: the next sync of every world looks at every collider.
+uint64_t g_objectChanges = 0;
+
 
 struct OverlapFilter : btOverlapFilterCallback {
     PhysicsWorld* w;
@@ -102,6 +109,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<PhysicsBackend>()) {
     gCompoundChildShapePairCallback = ChildPairFilter;
     gCompoundCompoundChildShapePairCallback = ChildPairFilter;
     g_active = this;
+    Transform::SetMoveHook(OnTransformMoved);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -110,6 +118,14 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::OnShutdown() {
+    if (g_cachedWorld == this) {
+        g_cachedWorld = nullptr;
+        g_cachedEngine = nullptr;
+    }
+    for (Collider* c : colliders_)
+        if (c->transform()) Transform::Watch(c->transform(), -1);
+    for (Rigidbody* b : bodies_)
+        if (b->transform()) Transform::Watch(b->transform(), -1);
     for (CharacterJoint* j : std::vector<CharacterJoint*>(joints_)) DropConstraint(j);
     joints_.clear();
     for (Collider* c : std::vector<Collider*>(colliders_)) {
@@ -124,19 +140,52 @@ void PhysicsWorld::OnShutdown() {
     }
     bodies_.clear();
     pairs_.clear();
+    ClearNotices();
+    colliderNoticed_.clear();
+    bodyNoticed_.clear();
 }
 
 PhysicsWorld* PhysicsWorld::Existing() {
     Engine* e = Engine::Get();
-    return e ? e->GetSystem<PhysicsWorld>() : nullptr;
+    if (!e) return nullptr;
+    if (e == g_cachedEngine) return g_cachedWorld;
+    return e->GetSystem<PhysicsWorld>();
 }
 
+// The cache is dropped when its world shuts down or goes, which an engine's teardown does before
+// the engine itself goes.
 PhysicsWorld* PhysicsWorld::Instance() {
     Engine* e = Engine::Get();
     if (!e) return nullptr;
-    if (auto* w = e->GetSystem<PhysicsWorld>()) return w;
-    if (e->isQuitting()) return nullptr;
-    return e->AddOwnedSystem<PhysicsWorld>();
+    if (e == g_cachedEngine) return g_cachedWorld;
+    PhysicsWorld* w = e->GetSystem<PhysicsWorld>();
+    if (!w) {
+        if (e->isQuitting()) return nullptr;
+        w = e->AddOwnedSystem<PhysicsWorld>();
+    }
+    g_cachedEngine = e;
+    g_cachedWorld = w;
+    return w;
+}
+
+// Tells the worlds of the colliders and bodies at and below a moved transform.
+void PhysicsWorld::NoticeBelow(Transform* t) {
+    for (auto& comp : t->gameObject()->components()) {
+        if (auto* c = CachedCast<Collider>(comp.get())) {
+            if (c->world_) c->world_->NoticeCollider(c);
+        } else if (auto* b = CachedCast<Rigidbody>(comp.get())) {
+            if (b->world_) b->world_->NoticeBody(b);
+        }
+    }
+    for (Transform* child : t->children())
+        if (child->watchers()) NoticeBelow(child);
+}
+
+void PhysicsWorld::OnTransformMoved(Transform* t) {
+    if (t)
+        NoticeBelow(t);
+    else
+        ++g_objectChanges;
 }
 
 btDiscreteDynamicsWorld* PhysicsWorld::dynamicsWorld() const { return &bt_->world; }
@@ -235,7 +284,10 @@ bool PhysicsWorld::ShouldCollide(const btCollisionObject* a, const btCollisionOb
 void PhysicsWorld::AddCollider(Collider* c) {
     if (c->world_ == this) return;
     c->world_ = this;
+    c->index_ = static_cast<int>(colliders_.size());
     colliders_.push_back(c);
+    colliderNoticed_.push_back(0);
+    Transform::Watch(c->transform(), 1);
     if (dynamic_cast<MeshCollider*>(c)) sourced_.push_back(c);
     MarkDirty();
 }
@@ -244,17 +296,51 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     if (c->world_ != this) return;
     RaiseExitsFor(c);
     UnplaceCollider(c);
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+    auto at = static_cast<size_t>(c->index_);
+    if (colliderNoticed_[at]) --noticed_;
+    colliders_.erase(colliders_.begin() + c->index_);
+    colliderNoticed_.erase(colliderNoticed_.begin() + c->index_);
+    for (size_t i = at; i < colliders_.size(); ++i) colliders_[i]->index_ = static_cast<int>(i);
     sourced_.erase(std::remove(sourced_.begin(), sourced_.end(), c), sourced_.end());
+    Transform::Watch(c->transform(), -1);
     c->world_ = nullptr;
+    c->index_ = -1;
     MarkDirty();
+}
+
+void PhysicsWorld::NoticeCollider(Collider* c) {
+    uint8_t& f = colliderNoticed_[static_cast<size_t>(c->index_)];
+    if (!f) {
+        f = 1;
+        ++noticed_;
+    }
+    // A compound child moved: its body's child frames may have to follow.
+    if (c->inCompound_ && c->attached_ && c->attached_->world_ == this) NoticeBody(c->attached_);
+}
+
+void PhysicsWorld::NoticeBody(Rigidbody* b) {
+    if (b->world_ != this) return;
+    uint8_t& f = bodyNoticed_[static_cast<size_t>(b->index_)];
+    if (!f) {
+        f = 1;
+        ++noticed_;
+    }
+}
+
+void PhysicsWorld::ClearNotices() {
+    std::fill(colliderNoticed_.begin(), colliderNoticed_.end(), 0);
+    std::fill(bodyNoticed_.begin(), bodyNoticed_.end(), 0);
+    noticed_ = 0;
 }
 
 void PhysicsWorld::AddBody(Rigidbody* b) {
     if (b->world_ == this) return;
     b->world_ = this;
+    b->index_ = static_cast<int>(bodies_.size());
     bodies_.push_back(b);
+    bodyNoticed_.push_back(0);
     Transform* t = b->transform();
+    Transform::Watch(t, 1);
     Quaternion r = t->rotation();
     btTransform w(ToBt(r), ToBt(t->position() + r * (t->lossyScale() * b->centerOfMass())));
     b->body_->setWorldTransform(w);
@@ -278,7 +364,13 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     b->inWorld_ = false;
     b->world_ = nullptr;
     b->children_.clear();
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+    auto at = static_cast<size_t>(b->index_);
+    if (bodyNoticed_[at]) --noticed_;
+    bodies_.erase(bodies_.begin() + b->index_);
+    bodyNoticed_.erase(bodyNoticed_.begin() + b->index_);
+    for (size_t i = at; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
+    Transform::Watch(b->transform(), -1);
+    b->index_ = -1;
     MarkDirty();
 }
 
@@ -502,81 +594,113 @@ void PhysicsWorld::SyncStructure() {
     structureDirty_ = false;
 }
 
-void PhysicsWorld::SyncPoses(bool forStep) {
+void PhysicsWorld::PoseBody(Rigidbody* b, bool forStep) {
     // Bullet refreshes the boxes of active objects at the start of a step itself.
     auto refreshAabb = [&](btCollisionObject* o) {
         if (!forStep || !o->isActive()) bt_->world.updateSingleAabb(o);
     };
-    for (Rigidbody* b : bodies_) {
-        if (!b->inWorld_) continue;
-        bool rebuilt = b->childrenDirty_;
-        if (rebuilt) RebuildCompound(b);
-        Transform* t = b->transform();
-        uint64_t stamp = t->changeStamp();
-        Vector3 scale = t->lossyScale();
-        if (stamp != b->poseStamp_) {
-            Quaternion r = t->rotation();
-            btTransform w(ToBt(r), ToBt(t->position() + r * (scale * b->centerOfMass())));
-            b->body_->setWorldTransform(w);
-            if (!b->kinematic_) b->body_->setInterpolationWorldTransform(w);
-            b->poseStamp_ = stamp;
-            if (b->sleeping_) refreshAabb(b->body_.get());
-        }
-        if (b->kinematic_ && b->hasMoveTarget_) {
-            btTransform w(ToBt(b->moveRot_), ToBt(b->movePos_ + b->moveRot_ * (scale * b->centerOfMass())));
-            b->body_->setWorldTransform(w);
-        }
-        // Children that moved relative to the body, or a moved centre of mass, shift the compound's
-        // child frames without rebuilding it (contacts persist).
-        // Stamps only grow: when neither the body nor any child moved since the last look, every
-        // place below would come out as it did then.
-        uint64_t newest = stamp;
-        for (const Collider* c : b->children_) newest = std::max(newest, c->checkStamp_);
-        if (!b->children_.empty() && (rebuilt || b->offsetsDirty_ || newest != b->offsetsSeen_)) {
-            b->offsetsSeen_ = newest;
-            Vector3 bodyPos = t->position();
-            Quaternion inv = Quat::Inverse(t->rotation());
-            Vector3 comOffset = scale * b->centerOfMass();
-            btCompoundShape* cs = b->compound_.get();
-            bool moved = b->offsetsDirty_;
-            for (size_t i = 0; i < b->children_.size(); ++i) {
-                Collider* c = b->children_[i];
-                Vector3 p;
-                Quaternion q;
-                c->ShapeWorldPose(p, q);
-                Vector3 rp = inv * (p - bodyPos);
-                Quaternion rq = inv * q;
-                if (moved || !Vec::Equal(rp, c->relPos_) || Quat::Dot(rq, c->relRot_) < 0.9999999f) {
-                    c->relPos_ = rp;
-                    c->relRot_ = rq;
-                    cs->updateChildTransform(static_cast<int>(i), btTransform(ToBt(rq), ToBt(rp - comOffset)), false);
-                    moved = true;
-                }
-            }
-            if (moved) {
-                cs->recalculateLocalAabb();
-                refreshAabb(b->body_.get());
-            }
-            b->offsetsDirty_ = false;
-        }
+    bool rebuilt = b->childrenDirty_;
+    if (rebuilt) RebuildCompound(b);
+    Transform* t = b->transform();
+    uint64_t stamp = t->changeStamp();
+    Vector3 scale = t->lossyScale();
+    if (stamp != b->poseStamp_) {
+        Quaternion r = t->rotation();
+        btTransform w(ToBt(r), ToBt(t->position() + r * (scale * b->centerOfMass())));
+        b->body_->setWorldTransform(w);
+        if (!b->kinematic_) b->body_->setInterpolationWorldTransform(w);
+        b->poseStamp_ = stamp;
+        if (b->sleeping_) refreshAabb(b->body_.get());
     }
-    for (Collider* c : colliders_) {
-        if (!c->placed_ || c->inCompound_ || !c->object_ || !c->object_->getBroadphaseHandle()) continue;
-        // SyncStructure, just before, took every placed collider's stamp: a second walk up its
-        // parents would find the same.
-        uint64_t stamp = c->checkStamp_;
-        if (stamp == c->poseStamp_) continue;
-        Vector3 p;
-        Quaternion q;
-        c->ShapeWorldPose(p, q);
-        c->object_->setWorldTransform(ToBt(p, q));
-        c->poseStamp_ = stamp;
-        if (!BroadphaseBoxHolds(c->object_.get())) refreshAabb(c->object_.get());
+    if (b->kinematic_ && b->hasMoveTarget_) {
+        btTransform w(ToBt(b->moveRot_), ToBt(b->movePos_ + b->moveRot_ * (scale * b->centerOfMass())));
+        b->body_->setWorldTransform(w);
+    }
+    // Children that moved relative to the body, or a moved centre of mass, shift the compound's
+    // child frames without rebuilding it (contacts persist).
+    // Stamps only grow: when neither the body nor any child moved since the last look, every
+    // place below would come out as it did then.
+    uint64_t newest = stamp;
+    for (const Collider* c : b->children_) newest = std::max(newest, c->checkStamp_);
+    if (!b->children_.empty() && (rebuilt || b->offsetsDirty_ || newest != b->offsetsSeen_)) {
+        b->offsetsSeen_ = newest;
+        Vector3 bodyPos = t->position();
+        Quaternion inv = Quat::Inverse(t->rotation());
+        Vector3 comOffset = scale * b->centerOfMass();
+        btCompoundShape* cs = b->compound_.get();
+        bool moved = b->offsetsDirty_;
+        for (size_t i = 0; i < b->children_.size(); ++i) {
+            Collider* c = b->children_[i];
+            Vector3 p;
+            Quaternion q;
+            c->ShapeWorldPose(p, q);
+            Vector3 rp = inv * (p - bodyPos);
+            Quaternion rq = inv * q;
+            if (moved || !Vec::Equal(rp, c->relPos_) || Quat::Dot(rq, c->relRot_) < 0.9999999f) {
+                c->relPos_ = rp;
+                c->relRot_ = rq;
+                cs->updateChildTransform(static_cast<int>(i), btTransform(ToBt(rq), ToBt(rp - comOffset)), false);
+                moved = true;
+            }
+        }
+        if (moved) {
+            cs->recalculateLocalAabb();
+            refreshAabb(b->body_.get());
+        }
+        b->offsetsDirty_ = false;
     }
 }
 
+void PhysicsWorld::PoseCollider(Collider* c, bool forStep) {
+    if (!c->placed_ || c->inCompound_ || !c->object_ || !c->object_->getBroadphaseHandle()) return;
+    // The structure pass, just before, took every placed collider's stamp: a second walk up its
+    // parents would find the same.
+    uint64_t stamp = c->checkStamp_;
+    if (stamp == c->poseStamp_) return;
+    Vector3 p;
+    Quaternion q;
+    c->ShapeWorldPose(p, q);
+    c->object_->setWorldTransform(ToBt(p, q));
+    c->poseStamp_ = stamp;
+    if (!BroadphaseBoxHolds(c->object_.get()) && (!forStep || !c->object_->isActive()))
+        bt_->world.updateSingleAabb(c->object_.get());
+}
+
+void PhysicsWorld::SyncPoses(bool forStep) {
+    for (Rigidbody* b : bodies_)
+        if (b->inWorld_) PoseBody(b, forStep);
+    for (Collider* c : colliders_) PoseCollider(c, forStep);
+}
+
+bool PhysicsWorld::SyncNoticed(bool forStep) {
+    // A collider whose scale changed is placed anew, which only the walk over all of them does in
+    // the order it must.
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        if (!colliderNoticed_[i]) continue;
+        const Collider* c = colliders_[i];
+        if (!c->placed_ || (c->shape() && c->transform()->lossyScale() != c->builtScale_)) return false;
+    }
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (colliderNoticed_[i]) colliders_[i]->checkStamp_ = colliders_[i]->transform()->changeStamp();
+    // Only these bodies would change in a full pass: the others' stamps, children, centres and move
+    // targets are as that pass last left them.
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody* b = bodies_[i];
+        bool look = bodyNoticed_[i] || b->childrenDirty_ || b->offsetsDirty_ || (b->kinematic_ && b->hasMoveTarget_);
+        bodyNoticed_[i] = 0;
+        if (look && b->inWorld_) PoseBody(b, forStep);
+    }
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        if (!colliderNoticed_[i]) continue;
+        colliderNoticed_[i] = 0;
+        PoseCollider(colliders_[i], forStep);
+    }
+    noticed_ = 0;
+    return true;
+}
+
 bool PhysicsWorld::SyncNeeded() const {
-    if (Transform::GlobalStamp() != syncedStamp_ || changes_ != syncedChanges_) return true;
+    if (noticed_ || changes_ != syncedChanges_ || g_objectChanges != syncedObjectChanges_) return true;
     for (const Collider* c : sourced_)
         if (c->SourceChanged()) return true;
     return false;
@@ -584,20 +708,25 @@ bool PhysicsWorld::SyncNeeded() const {
 
 // Taken before the sync runs: whatever it changes itself is looked at again by the next one.
 void PhysicsWorld::NoteSynced() {
-    syncedStamp_ = Transform::GlobalStamp();
+    syncedObjectChanges_ = g_objectChanges;
     syncedChanges_ = changes_;
+}
+
+void PhysicsWorld::Sync(bool forStep) {
+    // Structure, layers, active states and meshes can change with no notice naming the collider.
+    bool full = structureDirty_ || changes_ != syncedChanges_ || g_objectChanges != syncedObjectChanges_;
+    for (size_t i = 0; i < sourced_.size() && !full; ++i) full = sourced_[i]->SourceChanged();
+    NoteSynced();
+    if (!full && SyncNoticed(forStep)) return;
+    ClearNotices();
+    SyncStructure();
+    SyncPoses(forStep);
 }
 
 void PhysicsWorld::SyncTransforms() {
     g_active = this;
     // Joints name their bodies in a plain field, so they are always looked at; they are few.
-    if (!SyncNeeded()) {
-        SyncJoints();
-        return;
-    }
-    NoteSynced();
-    SyncStructure();
-    SyncPoses(false);
+    if (SyncNeeded()) Sync(false);
     SyncJoints();
 }
 
@@ -748,11 +877,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     g_active = this;
     // A query of this step's scripts may have synced already, with nothing moved since.
-    if (SyncNeeded()) {
-        NoteSynced();
-        SyncStructure();
-        SyncPoses(true);
-    }
+    if (SyncNeeded()) Sync(true);
     SyncJoints();
     ApplyForces(dt);
     meshTouches_.clear();

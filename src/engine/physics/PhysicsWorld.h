@@ -26,6 +26,7 @@ namespace eng {
 class CharacterJoint;
 class Collider;
 class Rigidbody;
+class Transform;
 struct PhysicsBackend;
 
 class PhysicsWorld : public EngineSystem {
@@ -83,9 +84,12 @@ public:
         structureDirty_ = true;
         ++changes_;
     }
-    // Notes a change the sync reads beside transforms, layers and the structure (a move target, a
-    // moved centre of mass, a kinematic switch), so the next query syncs again.
-    void NoteChange() { ++changes_; }
+    // Notes a change of a body the sync reads beside transforms, layers and the structure (a move
+    // target, a moved centre of mass, a kinematic switch), so the next query syncs it again.
+    void NoteChange(Rigidbody* b) { NoticeBody(b); }
+    // A move of (or above) the collider's or body's transform: the next sync looks at it.
+    void NoticeCollider(Collider* c);
+    void NoticeBody(Rigidbody* b);
     // Takes a collider out of Bullet until the next sync places it again (its shape is being replaced).
     void Unplace(Collider* c) {
         UnplaceCollider(c);
@@ -115,6 +119,15 @@ private:
     void RebuildCompound(Rigidbody* b);
     // `forStep`: a step follows at once, which refreshes the boxes of active objects itself.
     void SyncPoses(bool forStep);
+    // What SyncStructure and SyncPoses do, for the colliders and bodies noticed since the last sync
+    // alone (the others would be passed over); false, with nothing done, when one must be placed anew.
+    bool SyncNoticed(bool forStep);
+    void Sync(bool forStep);
+    void PoseBody(Rigidbody* b, bool forStep);
+    void PoseCollider(Collider* c, bool forStep);
+    void ClearNotices();
+    static void NoticeBelow(Transform* t);
+    static void OnTransformMoved(Transform* t);
     // Makes, remakes or drops each joint's constraint as its bodies come, go or change state.
     void SyncJoints();
     void DropConstraint(CharacterJoint* j);
@@ -141,11 +154,17 @@ private:
     // Simulated bodies in write-back order: parents before their descendants.
     std::vector<Rigidbody*> writeOrder_;
     bool structureDirty_ = true;
-    // A query's sync is skipped while the global transform stamp, this count of other changes and
-    // every mesh collider's source are as they were at the last sync's start.
+    // A query's sync is skipped while nothing was noticed and this count of other changes, the count
+    // of layer and active changes and every mesh collider's source are as they were at the last
+    // sync's start. Only those changes need a walk over every collider.
     uint64_t changes_ = 0;
-    uint64_t syncedStamp_ = ~uint64_t{0};
+    uint64_t syncedObjectChanges_ = ~uint64_t{0};
     uint64_t syncedChanges_ = ~uint64_t{0};
+    // Flags by place in colliders_ and bodies_: moved since the last sync (walked in list order, so
+    // Bullet sees the updates in the order a full sync gives them).
+    std::vector<uint8_t> colliderNoticed_, bodyNoticed_;
+    size_t noticed_ = 0;
+    void Renumber();
     // Mesh colliders: their mesh can be edited with no word to the world.
     std::vector<Collider*> sourced_;
     bool SyncNeeded() const;

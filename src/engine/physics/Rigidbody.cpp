@@ -74,7 +74,7 @@ void Rigidbody::SetIsKinematic(bool k) {
     ApplyKinematicFlags();
     if (world_) {
         world_->RefreshBody(this);
-        world_->NoteChange();
+        world_->NoteChange(this);
     }
 }
 
@@ -194,7 +194,7 @@ void Rigidbody::MovePosition(const Vector3& p) {
     if (!hasMoveTarget_) moveRot_ = rotation();
     hasMoveTarget_ = true;
     movePos_ = p;
-    if (world_) world_->NoteChange();
+    if (world_) world_->NoteChange(this);
 }
 
 void Rigidbody::MoveRotation(const Quaternion& r) {
@@ -205,7 +205,7 @@ void Rigidbody::MoveRotation(const Quaternion& r) {
     if (!hasMoveTarget_) movePos_ = position();
     hasMoveTarget_ = true;
     moveRot_ = Quat::Normalize(r);
-    if (world_) world_->NoteChange();
+    if (world_) world_->NoteChange(this);
 }
 
 Vector3 Rigidbody::centerOfMass() const { return comSet_ ? com_ : autoCom_; }
@@ -217,7 +217,7 @@ void Rigidbody::SetCenterOfMass(const Vector3& c) {
     comSet_ = true;
     com_ = c;
     offsetsDirty_ = true;
-    if (world_) world_->NoteChange();
+    if (world_) world_->NoteChange(this);
     // Keep the body where it is: only the point the simulation turns about moves.
     Quaternion r = rotation();
     btTransform w(ToBt(r), ToBt(bodyPos + r * (transform()->lossyScale() * com_)));
@@ -230,7 +230,7 @@ void Rigidbody::ResetCenterOfMass() {
     Vector3 bodyPos = position();
     comSet_ = false;
     offsetsDirty_ = true;
-    if (world_) world_->NoteChange();
+    if (world_) world_->NoteChange(this);
     Quaternion r = rotation();
     btTransform w(ToBt(r), ToBt(bodyPos + r * (transform()->lossyScale() * autoCom_)));
     body_->setWorldTransform(w);

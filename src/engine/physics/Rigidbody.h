@@ -162,6 +162,7 @@ private:
     Vector3 preOrigin_{0.0f};  // centre of mass going into the last step
     float ccdThreshold_ = 0.0f;  // motion per step above which the step is swept
     uint64_t poseStamp_ = 0;
+    int index_ = -1;  // place in the world's list
 };
 
 }  // namespace eng

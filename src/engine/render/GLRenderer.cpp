@@ -65,11 +65,18 @@ bool GLRenderer::Init() {
         Log::Errorf("GLRenderer", "OpenGL 3.3 needed, have {}.{}", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
         return false;
     }
-    if (!mesh_.Build("mesh", GLShaderSource::kMeshVertex, GLShaderSource::kMeshFragment) ||
+    // The plain and the fullest mesh variants: a driver that cannot build them cannot draw the game.
+    if (!UseMeshVariant(MeshVariantKey(false, 0, 0, false)) || !UseMeshVariant(MeshVariantKey(true, 2, 3, true)) ||
         !sky_.Build("sky", GLShaderSource::kSkyVertex, GLShaderSource::kSkyFragment) ||
         !sprite_.Build("sprite", GLShaderSource::kSpriteVertex, GLShaderSource::kSpriteFragment) ||
-        !depth_.Build("depth", GLShaderSource::kDepthVertex, GLShaderSource::kDepthFragment))
+        !depth_.Build("depth", GLShaderSource::kDepthVertex, GLShaderSource::kDepthFragment) ||
+        !cover_.Build("cover", GLShaderSource::kCoverVertex, GLShaderSource::kDepthFragment))
         return false;
+    GLint stencil = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+    if (glGetError() != GL_NO_ERROR) stencil = 0;
+    stencilBits_ = stencil;
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -110,7 +117,13 @@ void GLRenderer::Release() {
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     shadowFbo_ = shadowTex_ = 0;
     depth_.Release();
-    mesh_.Release();
+    cover_.Release();
+    coverMarked_ = false;
+    coverFront_ = nullptr;
+    for (auto& v : meshVariants_) v.reset();
+    variantFailed_.fill(false);
+    variantStamp_.fill(0);
+    currentVariant_ = -1;
     sky_.Release();
     sprite_.Release();
     // Render textures still alive keep CPU state only; their GPU side is gone with the context.
@@ -146,6 +159,12 @@ void GLRenderer::ClearScreen() {
 }
 
 void GLRenderer::EndFrame() {
+    if (coverFront_ && !coverBroken_) {
+        Log::Warn("GLRenderer", "a camera marked to cover pixels was not drawn; covered pixels are shaded from now on");
+        coverBroken_ = true;
+    }
+    coverFront_ = nullptr;
+    coverMarked_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -183,6 +202,57 @@ std::shared_ptr<Texture2D> GLRenderer::MaterialTexture(const std::string& path) 
     if (t) t->wrapMode = TextureWrapMode::Repeat;
     materialTextures_[path] = t;
     return t;
+}
+
+int GLRenderer::MeshVariantKey(bool lit, int shadow, int fog, bool probe) {
+    // Shadows and the probe only change lit surfaces.
+    if (!lit) shadow = 0, probe = false;
+    return (lit ? 1 : 0) + 2 * (shadow + 3 * (fog + 4 * (probe ? 1 : 0)));
+}
+
+GLProgram* GLRenderer::UseMeshVariant(int key) {
+    if (key < 0 || key >= kMeshVariants || variantFailed_[static_cast<size_t>(key)]) return nullptr;
+    auto k = static_cast<size_t>(key);
+    std::unique_ptr<GLProgram>& p = meshVariants_[k];
+    if (!p) {
+        int lit = key % 2, shadow = key / 2 % 3, fog = key / 6 % 4, probe = key / 24;
+        std::string defines = "#version 330 core\n#define LIT " + std::to_string(lit) + "\n#define SHADOW " +
+                              std::to_string(shadow) + "\n#define FOG " + std::to_string(fog) + "\n#define PROBE " +
+                              std::to_string(probe) + "\n";
+        std::string vs = defines + GLShaderSource::kMeshVertex, fs = defines + GLShaderSource::kMeshFragment;
+        p = std::make_unique<GLProgram>();
+        if (!p->Build(("mesh " + std::to_string(key)).c_str(), vs.c_str(), fs.c_str())) {
+            p.reset();
+            variantFailed_[k] = true;
+            return nullptr;
+        }
+        variantStamp_[k] = 0;
+    }
+    if (currentVariant_ != key) {
+        p->Use();
+        currentVariant_ = key;
+    }
+    if (variantStamp_[k] != cameraStamp_) {
+        variantStamp_[k] = cameraStamp_;
+        const MeshCameraState& st = camState_;
+        GLProgram& g = *p;
+        glUniformMatrix4fv(g.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(st.view));
+        glUniformMatrix4fv(g.Uniform("uProj"), 1, GL_FALSE, glm::value_ptr(st.proj));
+        glUniform1i(g.Uniform("uMainTex"), 0);
+        glUniform1i(g.Uniform("uProbeTex"), 1);
+        glUniform1i(g.Uniform("uShadowMap"), 2);
+        glUniform3f(g.Uniform("uLightDir"), st.lightDir.x, st.lightDir.y, st.lightDir.z);
+        glUniform3f(g.Uniform("uLightColor"), st.lightColor.r, st.lightColor.g, st.lightColor.b);
+        glUniform3f(g.Uniform("uAmbient"), st.ambient.r, st.ambient.g, st.ambient.b);
+        glUniform4fv(g.Uniform("uGlobalColor"), 1, glm::value_ptr(st.global));
+        glUniformMatrix4fv(g.Uniform("uShadowVP"), 1, GL_FALSE, glm::value_ptr(st.shadowVP));
+        glUniform1f(g.Uniform("uShadowStrength"), st.shadowStrength);
+        glUniform1f(g.Uniform("uShadowBias"), st.shadowBias);
+        glUniform1f(g.Uniform("uShadowTexel"), st.shadowTexel);
+        glUniform4fv(g.Uniform("uFogColor"), 1, glm::value_ptr(st.fogColor));
+        glUniform3f(g.Uniform("uFogParams"), st.fogParams.x, st.fogParams.y, st.fogParams.z);
+    }
+    return p.get();
 }
 
 GLRenderer::GpuMesh* GLRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
@@ -297,20 +367,22 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
     if (count == 0) return;
     static const Material fallback("Default-Material");
     if (!mat) mat = &fallback;
-    glUniformMatrix4fv(mesh_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
+    const bool lit = !IsUnlit(mat->shader);
+    const int shadow = lit && item.receiveShadows ? camState_.shadow : 0;
+    GLProgram* prog = UseMeshVariant(MeshVariantKey(lit, shadow, camState_.fog, lit && camState_.probe));
+    if (!prog) return;
+    glUniformMatrix4fv(prog->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    glUniformMatrix3fv(mesh_.Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+    glUniformMatrix3fv(prog->Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
     Color color = mat->color;
     if (mat->HasProperty("_TintColor")) color *= mat->GetColor("_TintColor");
     else if (Shader::HasGlobalColor("_TintColor")) color *= Shader::GetGlobalColor("_TintColor");
     color.a *= mat->GetFloat("_GhostFade", 1.0f);
-    glUniform4fv(mesh_.Uniform("uColor"), 1, glm::value_ptr(color));
+    glUniform4fv(prog->Uniform("uColor"), 1, glm::value_ptr(color));
     Vector2 sc = mat->GetTextureScale("_MainTex"), off = mat->DrawnTextureOffset("_MainTex", Time::timeAsDouble());
-    glUniform4f(mesh_.Uniform("uMainST"), sc.x, sc.y, off.x, off.y);
-    glUniform1i(mesh_.Uniform("uLit"), IsUnlit(mat->shader) ? 0 : 1);
-    glUniform1i(mesh_.Uniform("uShadowOn"), shadowActive_ && item.receiveShadows ? 1 : 0);
+    glUniform4f(prog->Uniform("uMainST"), sc.x, sc.y, off.x, off.y);
     Color em = mat->HasProperty("_EmissionColor") ? mat->GetColor("_EmissionColor") : Color(0.0f);
-    glUniform3f(mesh_.Uniform("uEmission"), em.r, em.g, em.b);
+    glUniform3f(prog->Uniform("uEmission"), em.r, em.g, em.b);
     auto tex = MaterialTexture(mat->mainTexture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureFor(tex ? tex.get() : white_.get()));
@@ -322,6 +394,15 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
 void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
     shadowActive_ = list.shadow.enabled && RenderShadowMap(list.shadow);
     BindTarget(camera);
+    // Pixels the camera drawn next covers with opaque meshes are left unshaded.
+    const bool masked = coverMarked_ && !camera.targetTexture() && coverFront_ != &camera;
+    coverMarked_ = false;
+    if (masked) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glStencilMask(0);
+    }
     glDepthMask(GL_TRUE);
     bool sky = false;
     switch (camera.clearFlags()) {
@@ -353,59 +434,90 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
         sky = false;
     }
 
-    Matrix4x4 view = camera.worldToCameraMatrix();
-    Matrix4x4 proj = camera.projectionMatrix();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Meshes of either winding show: the lit shader lights whichever side faces the camera.
     // Front faces wind clockwise on screen, as left-handed meshes are authored.
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CW);
-    mesh_.Use();
-    glUniformMatrix4fv(mesh_.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(mesh_.Uniform("uProj"), 1, GL_FALSE, glm::value_ptr(proj));
-    glUniform1i(mesh_.Uniform("uMainTex"), 0);
-    glUniform1i(mesh_.Uniform("uProbeTex"), 1);
+    MeshCameraState& st = camState_;
+    st.view = camera.worldToCameraMatrix();
+    st.proj = camera.projectionMatrix();
     Light* light = Light::MainDirectional();
-    Vector3 dir = light ? light->transform()->forward() : Vector3(0.0f, -1.0f, 0.0f);
-    Color lc = light ? light->color * light->intensity : Color(0.0f);
-    glUniform3f(mesh_.Uniform("uLightDir"), dir.x, dir.y, dir.z);
-    glUniform3f(mesh_.Uniform("uLightColor"), lc.r, lc.g, lc.b);
-    Color amb = RenderSettings::ambientLight;
-    glUniform3f(mesh_.Uniform("uAmbient"), amb.r, amb.g, amb.b);
-    Color global = Shader::HasGlobalColor("_GLOBAL_COLOR") ? Shader::GetGlobalColor("_GLOBAL_COLOR") : Color(1.0f);
-    glUniform4fv(mesh_.Uniform("uGlobalColor"), 1, glm::value_ptr(global));
+    st.lightDir = light ? light->transform()->forward() : Vector3(0.0f, -1.0f, 0.0f);
+    st.lightColor = light ? light->color * light->intensity : Color(0.0f);
+    st.ambient = RenderSettings::ambientLight;
+    st.global = Shader::HasGlobalColor("_GLOBAL_COLOR") ? Shader::GetGlobalColor("_GLOBAL_COLOR") : Color(1.0f);
     auto probe = Shader::GetGlobalTexture("_PROBE_TEXTURE");
-    glUniform1i(mesh_.Uniform("uHasProbe"), probe ? 1 : 0);
+    st.probe = probe != nullptr;
     if (probe) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, TextureFor(probe.get()));
         glActiveTexture(GL_TEXTURE0);
     }
-    glUniform1i(mesh_.Uniform("uShadowMap"), 2);
-    glUniformMatrix4fv(mesh_.Uniform("uShadowVP"), 1, GL_FALSE, glm::value_ptr(shadowVP_));
+    st.shadowVP = shadowVP_;
+    st.shadow = shadowActive_ ? (list.shadow.soft ? 2 : 1) : 0;
     if (shadowActive_) {
-        glUniform1i(mesh_.Uniform("uShadowSoft"), list.shadow.soft ? 1 : 0);
-        glUniform1f(mesh_.Uniform("uShadowStrength"), list.shadow.strength);
-        glUniform1f(mesh_.Uniform("uShadowBias"), shadowDepthBias_);
-        glUniform1f(mesh_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+        st.shadowStrength = list.shadow.strength;
+        st.shadowBias = shadowDepthBias_;
+        st.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
     }
-    glUniform1i(mesh_.Uniform("uFogMode"), RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
-    glUniform4fv(mesh_.Uniform("uFogColor"), 1, glm::value_ptr(RenderSettings::fogColor));
-    glUniform3f(mesh_.Uniform("uFogParams"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                RenderSettings::fogDensity);
+    int fogMode = RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0;
+    st.fog = fogMode >= 1 && fogMode <= 3 ? fogMode : 0;
+    st.fogColor = RenderSettings::fogColor;
+    st.fogParams = Vector3(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+    // Each variant takes these uniforms when it is first used for this camera.
+    ++cameraStamp_;
+    currentVariant_ = -1;
 
     // Opaque first, front to back; then transparent back to front with blending and no depth writes.
-    struct Draw {
-        const MeshDrawItem* item;
-        int sub;
-        const Material* mat;
-        int queue;
-    };
     std::vector<Draw> opaque, transparent;
+    SplitDraws(list, opaque, transparent);
+    if (coverFront_ == &camera) {
+        // Every mesh the mark was made from must be drawn as it was then, under the same view.
+        std::vector<CoverDraw> drawn = CoverOf(camera, opaque);
+        bool same = drawn.size() >= 2 && coverDraws_.size() >= 2 && drawn[0] == coverDraws_[0] && drawn[1] == coverDraws_[1];
+        for (size_t i = 2; same && i < coverDraws_.size(); ++i)
+            same = std::find(drawn.begin() + 2, drawn.end(), coverDraws_[i]) != drawn.end();
+        if (!same && !coverBroken_) {
+            Log::Warn("GLRenderer", "a camera drew other meshes than it was marked from; covered pixels are shaded from now on");
+            coverBroken_ = true;
+        }
+        coverFront_ = nullptr;
+        coverDraws_.clear();
+    }
+    glDisable(GL_BLEND);
+    for (const Draw& d : opaque) DrawItem(*d.item, d.sub, d.mat);
+    if (sky) {
+        DrawSky(camera);
+        currentVariant_ = -1;
+        glDepthMask(GL_TRUE);
+    }
+    if (!transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Draw& d : transparent) DrawItem(*d.item, d.sub, d.mat);
+        glDepthMask(GL_TRUE);
+    }
+    DrawSprites(camera, list);
+    DrawBillboards(camera, list);
+    DrawWorldCanvases(camera, list);
+    if (masked) {
+        glDisable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A software rasterizer starts on this camera's pixels now, while the next camera's draws are
+    // prepared, instead of all at the swap.
+    glFlush();
+}
+
+void GLRenderer::SplitDraws(const CameraDrawList& list, std::vector<Draw>& opaque, std::vector<Draw>& transparent) {
     for (const MeshDrawItem& item : list.items) {
         int subs = std::max(1, item.mesh->subMeshCount());
         for (int s = 0; s < subs; ++s) {
@@ -425,25 +537,83 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
         if (a.queue != b.queue) return a.queue < b.queue;
         return a.item->viewDepth > b.item->viewDepth;
     });
+}
+
+std::vector<GLRenderer::CoverDraw> GLRenderer::CoverOf(Camera& camera, const std::vector<Draw>& opaque) {
+    std::vector<CoverDraw> out;
+    out.reserve(opaque.size() + 2);
+    // The camera's placing and rect count too: a fake draw of them leads the list.
+    Rect r = camera.pixelRect();
+    out.push_back({nullptr, 0, -1, camera.projectionMatrix() * camera.worldToCameraMatrix()});
+    out.push_back({nullptr, 0, -2, Matrix4x4(Vector4(r.x, r.y, r.width, r.height), Vector4(0.0f), Vector4(0.0f), Vector4(0.0f))});
+    for (const Draw& d : opaque) out.push_back({d.item->mesh.get(), d.item->mesh->version(), d.sub, d.item->model});
+    return out;
+}
+
+float GLRenderer::ViewShare(const Matrix4x4& viewProj, const Bounds& b) {
+    Vector3 mn = b.min(), mx = b.max();
+    Vector2 lo(1.0f), hi(-1.0f);
+    for (int i = 0; i < 8; ++i) {
+        Vector4 p = viewProj * Vector4(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z, 1.0f);
+        if (p.w <= 1e-4f) return 1.0f;  // reaches behind the eye: call it large
+        Vector2 q(p.x / p.w, p.y / p.w);
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    lo = glm::max(lo, Vector2(-1.0f));
+    hi = glm::min(hi, Vector2(1.0f));
+    if (hi.x <= lo.x || hi.y <= lo.y) return 0.0f;
+    return (hi.x - lo.x) * (hi.y - lo.y) * 0.25f;
+}
+
+bool GLRenderer::MarkCoveredPixels(Camera& front, const CameraDrawList& frontList) {
+    coverMarked_ = false;
+    coverFront_ = nullptr;
+    coverDraws_.clear();
+    if (coverBroken_ || stencilBits_ <= 0 || front.targetTexture() || front.backdrop()) return false;
+    std::vector<Draw> all, transparent, opaque;
+    SplitDraws(frontList, all, transparent);
+    // Only meshes that take up some of the view are worth placing twice; any of them marks only pixels
+    // the front camera covers.
+    Matrix4x4 vp = front.projectionMatrix() * front.worldToCameraMatrix();
+    for (const Draw& d : all)
+        if (ViewShare(vp, d.item->bounds) >= kCoverShare) opaque.push_back(d);
+    if (opaque.empty()) return false;
+    BindTarget(front);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    for (const Draw& d : opaque) DrawItem(*d.item, d.sub, d.mat);
-    if (sky) {
-        DrawSky(camera);
-        mesh_.Use();
-        glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    cover_.Use();
+    glUniformMatrix4fv(cover_.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(front.worldToCameraMatrix()));
+    glUniformMatrix4fv(cover_.Uniform("uProj"), 1, GL_FALSE, glm::value_ptr(front.projectionMatrix()));
+    for (const Draw& d : opaque) {
+        GpuMesh* g = MeshFor(d.item->mesh);
+        if (d.sub >= static_cast<int>(g->subMeshes.size())) continue;
+        auto [first, count] = g->subMeshes[static_cast<size_t>(d.sub)];
+        if (count == 0) continue;
+        glUniformMatrix4fv(cover_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.item->model));
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));
     }
-    if (!transparent.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (const Draw& d : transparent) DrawItem(*d.item, d.sub, d.mat);
-        glDepthMask(GL_TRUE);
-    }
-    DrawSprites(camera, list);
-    DrawBillboards(camera, list);
-    DrawWorldCanvases(camera, list);
+    glBindVertexArray(0);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    currentVariant_ = -1;
+    coverDraws_ = CoverOf(front, opaque);
+    coverFront_ = &front;
+    coverMarked_ = true;
+    return true;
 }
 
 bool GLRenderer::RenderShadowMap(const ShadowPass& pass) {

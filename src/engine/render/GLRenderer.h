@@ -2,6 +2,7 @@
 // The OpenGL 3.3 core renderer: lit meshes with fog, gradient sky, billboards, UI overlays,
 // render-texture targets. GPU copies of meshes and textures are made on first use.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@ public:
     bool isOpenGL() const override { return true; }
     void BeginFrame(int width, int height) override;
     void RenderCamera(Camera& camera, const CameraDrawList& list) override;
+    bool MarkCoveredPixels(Camera& front, const CameraDrawList& frontList) override;
     void ClearScreen() override;
     void RenderOverlay(int width, int height, const std::vector<const UiDrawList*>& lists) override;
     void DrawScreenTextures(int width, int height, const std::vector<ScreenTextureDraw>& draws) override;
@@ -49,8 +51,45 @@ private:
         std::uint64_t version = 0;
         const Texture2D* ptr = nullptr;
     };
+    // What every mesh variant reads the same within one camera's draw.
+    struct MeshCameraState {
+        Matrix4x4 view{1.0f}, proj{1.0f}, shadowVP{1.0f};
+        Vector3 lightDir{0.0f, -1.0f, 0.0f};
+        Color lightColor{0.0f}, ambient{0.0f}, global{1.0f}, fogColor{0.0f};
+        Vector3 fogParams{0.0f};
+        float shadowStrength = 1.0f, shadowBias = 0.0f, shadowTexel = 0.0f;
+        int fog = 0;           // 0 off, 1 linear, 2 exponential, 3 squared exponential
+        int shadow = 0;        // 0 none, 1 hard, 2 soft
+        bool probe = false;
+    };
+    // lit x shadow (3) x fog (4) x probe
+    static constexpr int kMeshVariants = 2 * 3 * 4 * 2;
+    static int MeshVariantKey(bool lit, int shadow, int fog, bool probe);
+    // The mesh program of a variant, built on first use and given this camera's uniforms; null when it
+    // does not build.
+    GLProgram* UseMeshVariant(int key);
     GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
     std::shared_ptr<Texture2D> MaterialTexture(const std::string& path);
+    struct Draw {
+        const MeshDrawItem* item;
+        int sub;
+        const Material* mat;
+        int queue;
+    };
+    // A list's sub-meshes as drawn: opaque front to back, transparent back to front.
+    static void SplitDraws(const CameraDrawList& list, std::vector<Draw>& opaque, std::vector<Draw>& transparent);
+    // What a cover mark was made from: the opaque draws, where and how they were placed.
+    struct CoverDraw {
+        const Mesh* mesh;
+        std::uint64_t version;
+        int sub;
+        Matrix4x4 model;
+        bool operator==(const CoverDraw&) const = default;
+    };
+    std::vector<CoverDraw> CoverOf(Camera& camera, const std::vector<Draw>& opaque);
+    // The share of the view a box's outline on screen takes up, 0 to 1.
+    static float ViewShare(const Matrix4x4& viewProj, const Bounds& bounds);
+    static constexpr float kCoverShare = 0.02f;
     void BindTarget(Camera& camera);
     void DrawSky(Camera& camera);
     void DrawItem(const MeshDrawItem& item, int subMesh, const Material* mat);
@@ -67,7 +106,22 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    GLProgram mesh_, sky_, sprite_, depth_;
+    GLProgram sky_, sprite_, depth_, cover_;
+    int stencilBits_ = 0;
+    // The stencil holds the pixels coverFront_ will cover; the next camera drawn skips them.
+    bool coverMarked_ = false;
+    const Camera* coverFront_ = nullptr;
+    std::vector<CoverDraw> coverDraws_;
+    // A front camera that drew other than what it was marked from (a callback moved something): its
+    // covers are made no more.
+    bool coverBroken_ = false;
+    std::array<std::unique_ptr<GLProgram>, kMeshVariants> meshVariants_;
+    std::array<bool, kMeshVariants> variantFailed_{};
+    // A variant's uniforms are this camera's when its stamp is the camera's.
+    std::array<std::uint64_t, kMeshVariants> variantStamp_{};
+    std::uint64_t cameraStamp_ = 0;
+    int currentVariant_ = -1;
+    MeshCameraState camState_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;
     bool shadowActive_ = false;

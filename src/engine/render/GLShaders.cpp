@@ -8,7 +8,10 @@ namespace eng {
 
 namespace GLShaderSource {
 
-const char* const kMeshVertex = R"(#version 330 core
+// The mesh program comes in variants: the renderer prepends the #defines of what a draw needs
+// (LIT, SHADOW 1 hard or 2 soft, FOG 1 linear, 2 exp, 3 exp2, PROBE). A software rasterizer runs
+// both sides of a branch for every pixel, so a feature left to a uniform would cost everywhere.
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -19,84 +22,112 @@ uniform mat4 uProj;
 uniform mat3 uNormalMat;
 uniform vec4 uMainST;
 uniform mat4 uShadowVP;
+#if LIT
 out vec3 vNormal;
+#endif
 out vec4 vColor;
 out vec2 vUV;
+#if FOG
 out float vDist;
+#endif
+#if SHADOW
 out vec4 vShadowPos;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
+#if SHADOW
     vShadowPos = uShadowVP * world;
+#endif
     vec4 view = uView * world;
     gl_Position = uProj * view;
+#if LIT
     vNormal = uNormalMat * aNormal;
+#endif
     vColor = aColor;
     vUV = aUV * uMainST.xy + uMainST.zw;
+#if FOG
     vDist = length(view.xyz);
+#endif
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+const char* const kMeshFragment = R"(
+#if LIT
 in vec3 vNormal;
+#endif
 in vec4 vColor;
 in vec2 vUV;
+#if FOG
 in float vDist;
+#endif
+#if SHADOW
 in vec4 vShadowPos;
+#endif
 uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowOn;
-uniform int uShadowSoft;
 uniform float uShadowStrength;
 uniform float uShadowBias;
 uniform float uShadowTexel;
 uniform sampler2D uProbeTex;
 uniform vec4 uColor;
 uniform vec4 uGlobalColor;
-uniform int uLit;
-uniform int uHasProbe;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEmission;
-uniform int uFogMode;
 uniform vec4 uFogColor;
 uniform vec3 uFogParams;
 out vec4 fragColor;
+#if SHADOW
 // 1 where the light reaches the surface, 0 in full shadow.
 float LightVisibility() {
-    if (uShadowOn == 0) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     p.z -= uShadowBias;
     float lit;
-    if (uShadowSoft == 1) {
-        float d = uShadowTexel * 1.5;
-        lit = (texture(uShadowMap, p + vec3(-d, -d, 0.0)) + texture(uShadowMap, p + vec3(d, -d, 0.0)) +
-               texture(uShadowMap, p + vec3(-d, d, 0.0)) + texture(uShadowMap, p + vec3(d, d, 0.0))) * 0.25;
-    } else {
-        lit = texture(uShadowMap, p);
-    }
+#if SHADOW == 2
+    float d = uShadowTexel * 1.5;
+    lit = (texture(uShadowMap, p + vec3(-d, -d, 0.0)) + texture(uShadowMap, p + vec3(d, -d, 0.0)) +
+           texture(uShadowMap, p + vec3(-d, d, 0.0)) + texture(uShadowMap, p + vec3(d, d, 0.0))) * 0.25;
+#else
+    lit = texture(uShadowMap, p);
+#endif
     return mix(1.0, lit, uShadowStrength);
 }
+#endif
 void main() {
     vec4 base = texture(uMainTex, vUV) * uColor * vColor * uGlobalColor;
     vec3 c = base.rgb;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        // Meshes are drawn from both sides: light the side facing the viewer.
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = abs(dot(n, -uLightDir)) * 0.35 + max(dot(n, -uLightDir), 0.0) * 0.65;
-        vec3 ambient = uAmbient;
-        if (uHasProbe == 1) ambient *= texture(uProbeTex, n.xy * 0.5 + 0.5).rgb * 2.0;
-        // A side turned away from the light is dark already; looking it up would only add speckles.
-        float visible = dot(n, -uLightDir) > 0.0 ? LightVisibility() : 1.0;
-        c = base.rgb * (ambient + uLightColor * diffuse * visible) + uEmission;
-    }
-    float f = 1.0;
-    if (uFogMode == 1) f = clamp((uFogParams.y - vDist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-    else if (uFogMode == 2) f = clamp(exp(-uFogParams.z * vDist), 0.0, 1.0);
-    else if (uFogMode == 3) { float x = uFogParams.z * vDist; f = clamp(exp(-x * x), 0.0, 1.0); }
+#if LIT
+    vec3 n = normalize(vNormal);
+    // Meshes are drawn from both sides: light the side facing the viewer.
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = abs(dot(n, -uLightDir)) * 0.35 + max(dot(n, -uLightDir), 0.0) * 0.65;
+    vec3 ambient = uAmbient;
+#if PROBE
+    ambient *= texture(uProbeTex, n.xy * 0.5 + 0.5).rgb * 2.0;
+#endif
+#if SHADOW
+    // A side turned away from the light is dark already; looking it up would only add speckles.
+    float visible = dot(n, -uLightDir) > 0.0 ? LightVisibility() : 1.0;
+    c = base.rgb * (ambient + uLightColor * diffuse * visible) + uEmission;
+#else
+    c = base.rgb * (ambient + uLightColor * diffuse) + uEmission;
+#endif
+#endif
+#if FOG == 1
+    float f = clamp((uFogParams.y - vDist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+#elif FOG == 2
+    float f = clamp(exp(-uFogParams.z * vDist), 0.0, 1.0);
+#elif FOG == 3
+    float x = uFogParams.z * vDist;
+    float f = clamp(exp(-x * x), 0.0, 1.0);
+#endif
+#if FOG
     fragColor = vec4(mix(uFogColor.rgb, c, f), base.a);
+#else
+    fragColor = vec4(c, base.a);
+#endif
 }
 )";
 
@@ -139,6 +170,20 @@ void main() {
 
 const char* const kDepthFragment = R"(#version 330 core
 void main() {}
+)";
+
+// The pixels a camera's opaque meshes cover, in the stencil: placed exactly as the mesh program
+// places them (the same operations in the same order), so the mark matches what it draws.
+const char* const kCoverVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uView;
+uniform mat4 uProj;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vec4 view = uView * world;
+    gl_Position = uProj * view;
+}
 )";
 
 // UI and billboards: textured, vertex-coloured triangles under one matrix.

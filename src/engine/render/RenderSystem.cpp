@@ -134,7 +134,7 @@ void CollectWorldCanvases(const Camera& camera, const Matrix4x4& view, CameraDra
 }
 }  // namespace
 
-CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera, SkinnedThisFrame* skinned) {
+CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera, SkinnedThisFrame* skinned, bool meshesOnly) {
     CameraDrawList list;
     Matrix4x4 view = camera.worldToCameraMatrix();
     Matrix4x4 viewProj = camera.projectionMatrix() * view;
@@ -206,6 +206,7 @@ CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera, Skinn
     } else {
         shadow.casters.clear();
     }
+    if (meshesOnly) return list;
     CollectSprites(engine, camera, view, viewProj, list);
     for (BillboardSource* s : Billboards::sources()) {
         if (!camera.DrawsLayer(s->billboardLayer())) continue;
@@ -241,7 +242,8 @@ void RenderSystem::OnRender() {
                                                                                  : nullptr;
     };
     std::vector<const SceneObject*> drewCanvasesOf;
-    for (Camera* cam : cams) {
+    for (size_t ci = 0; ci < cams.size(); ++ci) {
+        Camera* cam = cams[ci];
         Ref<Camera> alive(cam);
         if (!cam->isActiveAndEnabled()) continue;
         cam->onPreRender.Invoke(cam);
@@ -255,6 +257,18 @@ void RenderSystem::OnRender() {
             if (cam->clearFlags() == CameraClearFlags::Depth || cam->clearFlags() == CameraClearFlags::Nothing)
                 backend_->ClearScreen();
             screenDrawn = true;
+        }
+        if (draws && engine && !cam->targetTexture()) {
+            // A camera drawn next over this one, clearing depth only, hides whatever lies under its opaque
+            // meshes: mark those pixels so this camera does not shade them.
+            Camera* front = nullptr;
+            for (size_t k = ci + 1; k < cams.size() && !front; ++k)
+                if (cams[k]->isActiveAndEnabled()) front = cams[k];
+            if (front && !front->targetTexture() && front->clearFlags() == CameraClearFlags::Depth &&
+                front->pixelRect() == cam->pixelRect()) {
+                CameraDrawList frontList = Collect(*engine, *front, &skinnedThisFrame_, true);
+                backend_->MarkCoveredPixels(*front, frontList);
+            }
         }
         backend_->RenderCamera(*cam, list);
         if (!cam->targetTexture()) {

@@ -59,8 +59,10 @@ public:
 
     // The skinned meshes made this frame, so that several cameras skin a renderer once.
     using SkinnedThisFrame = std::unordered_map<const SkinnedMeshRenderer*, std::shared_ptr<Mesh>>;
-    // Builds a camera's list: renderers on its layers, inside its view (or casting a shadow into it).
-    static CameraDrawList Collect(Engine& engine, const Camera& camera, SkinnedThisFrame* skinned = nullptr);
+    // Builds a camera's list: renderers on its layers, inside its view (or casting a shadow into it);
+    // `meshesOnly` leaves out sprites, billboards and world canvases.
+    static CameraDrawList Collect(Engine& engine, const Camera& camera, SkinnedThisFrame* skinned = nullptr,
+                                  bool meshesOnly = false);
 
 private:
     static inline RenderSystem* current_ = nullptr;

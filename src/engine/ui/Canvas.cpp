@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -69,14 +70,40 @@ void Canvas::FitToScreen(int width, int height) {
     if (rt->localRotation() != Quaternion(1, 0, 0, 0)) rt->SetLocalRotation(Quaternion(1, 0, 0, 0));
 }
 
+bool Canvas::TakeChanges() {
+    bool changed = overrideSorting != seenOverrideSorting_ || renderMode != seenRenderMode_;
+    seenOverrideSorting_ = overrideSorting;
+    seenRenderMode_ = renderMode;
+    return changed;
+}
+
+bool Canvas::LastWalkHolds() const {
+    if (alwaysWalk_ || walkedStamp_ != walkStamp_) return false;
+    // Clip rectangles follow their transforms, which move without telling the canvas.
+    for (const SeenClip& c : seenClips_) {
+        Rect now = c.rect->worldRect();
+        if (std::memcmp(&now, &c.world, sizeof now) != 0) return false;
+    }
+    return true;
+}
+
 void Canvas::Collect(bool build) {
-    graphics_.clear();
     drawList_.Clear();
-    drawList_.renderMode = rootCanvas()->renderMode;
+    Canvas* root = rootCanvas();
+    drawList_.renderMode = root->renderMode;
     drawList_.sortingOrder = sortingOrder;
-    drawList_.worldCamera = rootCanvas()->worldCamera;
-    drawList_.planeDistance = rootCanvas()->planeDistance;
-    if (!gameObject()->activeInHierarchy()) return;
+    drawList_.worldCamera = root->worldCamera;
+    drawList_.planeDistance = root->planeDistance;
+    if (!gameObject()->activeInHierarchy()) {
+        graphics_.clear();
+        walkedStamp_ = 0;
+        return;
+    }
+    // The graphics' order and draw states from the last walk still stand.
+    if (!build && LastWalkHolds()) return;
+    graphics_.clear();
+    seenClips_.clear();
+    alwaysWalk_ = false;
     // A nested canvas with its own sorting still takes the groups above it.
     float alpha = 1.0f;
     bool blocks = true;
@@ -85,6 +112,7 @@ void Canvas::Collect(bool build) {
         blocks = CanvasGroup::AllowsRaycasts(p->gameObject());
     }
     Walk(transform(), alpha, blocks, UiClipRect{}, build, true);
+    walkedStamp_ = walkStamp_;
 }
 
 namespace {
@@ -157,8 +185,14 @@ void Canvas::Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool 
     }
     // Clip rectangles are screen rectangles: a world-space canvas draws and hits unclipped.
     if (clips && drawList_.renderMode != RenderMode::WorldSpace)
-        if (auto* rt = uicast::As<RectTransform>(t)) clip = Intersect(clip, rt->worldRect());
-    for (Transform* child : t->children()) Walk(child, alpha, blocks, clip, build, false);
+        if (auto* rt = uicast::As<RectTransform>(t)) {
+            Rect world = rt->worldRect();
+            seenClips_.push_back({rt, world});
+            clip = Intersect(clip, world);
+        }
+    const auto& children = t->children();
+    if (children.size() > 1 && !uicast::As<RectTransform>(t)) alwaysWalk_ = true;
+    for (Transform* child : children) Walk(child, alpha, blocks, clip, build, false);
 }
 
 void Canvas::Emit(Graphic& g, float alpha, const UiClipRect& clip) {

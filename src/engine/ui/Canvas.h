@@ -41,22 +41,43 @@ public:
     // Every enabled canvas, in creation order.
     static const std::vector<Canvas*>& all();
     // Something was added, removed, enabled or disabled under a canvas.
-    static void MarkHierarchyDirty() { ++hierarchyStamp_; }
+    static void MarkHierarchyDirty() {
+        ++hierarchyStamp_;
+        ++walkStamp_;
+    }
     static unsigned hierarchyStamp() { return hierarchyStamp_; }
+    // Something the canvases' walks read changed (a group, an order, a parent) but no layout is due.
+    static void MarkWalkDirty() { ++walkStamp_; }
 
     // Internal (UiSystem): fits the root rectangle to the screen.
     void FitToScreen(int width, int height);
     // Internal: walks the tree for drawing order, opacity and clipping; optionally builds the draw list.
+    // Without a draw list the walk is skipped when nothing it reads changed since the last one.
     void Collect(bool buildDrawList);
+    // Internal (UiSystem): whether a field the walk reads changed since the last call.
+    bool TakeChanges();
 
 private:
     void Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool build, bool isRoot);
     void Emit(Graphic& g, float alpha, const UiClipRect& clip);
+    bool LastWalkHolds() const;
     float scaleFactor_ = 1.0f;
     std::vector<Graphic*> graphics_;
     UiDrawList drawList_;
+    // What the last walk depended on beyond the hierarchy stamp: the clipping rectangles it met.
+    struct SeenClip {
+        RectTransform* rect;
+        Rect world;
+    };
+    std::vector<SeenClip> seenClips_;
+    unsigned walkedStamp_ = 0;
+    // A plain transform with several children was met: its order changes go unnoticed, so walk always.
+    bool alwaysWalk_ = false;
+    bool seenOverrideSorting_ = false;
+    RenderMode seenRenderMode_ = RenderMode::ScreenSpaceOverlay;
     static inline std::vector<Canvas*> all_;
     static inline unsigned hierarchyStamp_ = 1;
+    static inline unsigned walkStamp_ = 1;
 };
 
 // Clips the graphics below it to its rectangle (an axis-aligned screen rectangle).

@@ -1,7 +1,10 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include <cstring>
+
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiCast.h"
 
 namespace eng {
@@ -47,6 +50,24 @@ float CanvasGroup::CombinedAlpha(const SceneObject* o) {
         return true;
     });
     return a;
+}
+
+// The canvases' walks read the groups: a group coming or going, or changing, redoes them.
+void CanvasGroup::OnEnable() {
+    TakeChanges();
+    Canvas::MarkWalkDirty();
+}
+
+void CanvasGroup::OnDisable() { Canvas::MarkWalkDirty(); }
+
+bool CanvasGroup::TakeChanges() {
+    // Compared bit for bit: a NaN alpha that stays NaN is no change.
+    bool changed = std::memcmp(&alpha, &seenAlpha_, sizeof alpha) != 0 || blocksRaycasts != seenBlocks_ ||
+                   ignoreParentGroups != seenIgnore_;
+    seenAlpha_ = alpha;
+    seenBlocks_ = blocksRaycasts;
+    seenIgnore_ = ignoreParentGroups;
+    return changed;
 }
 
 ENG_REFLECT {

@@ -22,6 +22,16 @@ public:
     static bool AllowsInteraction(const SceneObject* o);
     static bool AllowsRaycasts(const SceneObject* o);
     static float CombinedAlpha(const SceneObject* o);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    // Internal (UiSystem): whether alpha, blocksRaycasts or ignoreParentGroups changed since the last call.
+    bool TakeChanges();
+
+private:
+    float seenAlpha_ = 1.0f;
+    bool seenBlocks_ = true;
+    bool seenIgnore_ = false;
 };
 
 }  // namespace eng

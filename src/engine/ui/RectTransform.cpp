@@ -45,6 +45,12 @@ void RectTransform::ChildrenFollow() {
 }
 
 void RectTransform::OnPoseChanged() {
+    // A sibling reorder moves the parent; canvases draw and hit-test in children order.
+    const auto& kids = children();
+    if ((kids.size() > 1 || !seenChildren_.empty()) && kids != seenChildren_) {
+        seenChildren_ = kids;
+        Canvas::MarkWalkDirty();
+    }
     if (applying_) return;
     Vector2 local(localPosition());
     if (local != expectedLocal_) {
@@ -54,7 +60,10 @@ void RectTransform::OnPoseChanged() {
     }
 }
 
-void RectTransform::OnTransformParentChanged() { Apply(true); }
+void RectTransform::OnTransformParentChanged() {
+    Canvas::MarkWalkDirty();
+    Apply(true);
+}
 
 void RectTransform::SetAnchorMin(Vector2 v) {
     if (v == anchorMin_) return;

@@ -86,6 +86,8 @@ private:
     Vector2 expectedLocal_{0.0f};
     bool applying_ = false;
     unsigned rectStamp_ = 1;
+    // The children's order when last seen: a reorder changes what canvases draw on top.
+    std::vector<Transform*> seenChildren_;
     Rect rect_{-50.0f, -50.0f, 100.0f, 100.0f};
     mutable LayoutCache layoutCache_;
 };

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
@@ -41,25 +42,50 @@ void UiSystem::OnObjectDestroyed(Object* o) {
 namespace {
 // The root canvases with an enabled layout controller under them: the others need no layout pass,
 // and finding the controllers through the engine's list spares walking every canvas tree.
-std::vector<const Canvas*> CanvasesToLayOut() {
-    std::vector<const Canvas*> out;
+void CanvasesToLayOut(std::vector<const Canvas*>& out) {
+    out.clear();
     Engine* engine = Engine::Get();
-    if (!engine) return out;
+    if (!engine) return;
     engine->ForEachEnabledComponent<ILayoutController>([&](Component* lc) {
         const Canvas* root = nullptr;
         for (Transform* t = lc->transform(); t; t = t->parent())
             if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) root = c;
         if (root && std::find(out.begin(), out.end(), root) == out.end()) out.push_back(root);
     });
-    return out;
+}
+
+// Overlay canvases after the others, then by sorting order; equal ones keep their order. A handful
+// of canvases: sorted in place, with no buffer to allocate each frame.
+bool DrawsBefore(const Canvas* a, const Canvas* b) {
+    int ma = a->drawList().renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
+    int mb = b->drawList().renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
+    if (ma != mb) return ma < mb;
+    return a->sortingOrder < b->sortingOrder;
+}
+
+void SortForDrawing(std::vector<const Canvas*>& list) {
+    for (size_t i = 1; i < list.size(); ++i) {
+        const Canvas* c = list[i];
+        size_t j = i;
+        for (; j > 0 && DrawsBefore(c, list[j - 1]); --j) list[j] = list[j - 1];
+        list[j] = c;
+    }
 }
 }  // namespace
 
 void UiSystem::UpdateCanvases(bool build, bool layout, bool order) {
     auto t0 = std::chrono::steady_clock::now();
-    const auto canvases = Canvas::all();
-    std::vector<const Canvas*> toLayOut;
-    if (layout) toLayOut = CanvasesToLayOut();
+    // Fitting and laying out may enable or disable canvases: the loops walk a copy, kept from frame
+    // to frame (a call made from inside one, should a layout callback make it, takes its own).
+    std::vector<Canvas*> ownCopy;
+    std::vector<Canvas*>& canvases = updating_ ? ownCopy : canvasesCopy_;
+    const bool outer = !updating_;
+    updating_ = true;
+    canvases.assign(Canvas::all().begin(), Canvas::all().end());
+    std::vector<const Canvas*> ownLayOut;
+    std::vector<const Canvas*>& toLayOut = outer ? toLayOut_ : ownLayOut;
+    toLayOut.clear();
+    if (layout) CanvasesToLayOut(toLayOut);
     for (Canvas* c : canvases) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         if (auto* s = c->GetComponent<CanvasScaler>(); s && s->enabled())
@@ -69,7 +95,16 @@ void UiSystem::UpdateCanvases(bool build, bool layout, bool order) {
             LayoutRebuilder::ForceRebuildLayoutImmediate(c->rectTransform());
     }
     if (layout) laidOutStamp_ = Canvas::hierarchyStamp();
-    if (!order && !build) return;
+    if (!order && !build) {
+        if (outer) updating_ = false;
+        return;
+    }
+    // Group and canvas fields are plain fields that game code sets; a change redoes every walk.
+    bool changed = false;
+    if (Engine* engine = Engine::Get())
+        engine->ForEachEnabled<CanvasGroup>([&](CanvasGroup* g) { changed = g->TakeChanges() || changed; });
+    for (Canvas* c : canvases) changed = c->TakeChanges() || changed;
+    if (changed) Canvas::MarkWalkDirty();
     drawOrder_.clear();
     for (Canvas* c : canvases) {
         if (!c->isActiveAndEnabled()) continue;
@@ -77,12 +112,8 @@ void UiSystem::UpdateCanvases(bool build, bool layout, bool order) {
         c->Collect(build);
         drawOrder_.push_back(c);
     }
-    std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const Canvas* a, const Canvas* b) {
-        int ma = a->drawList().renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
-        int mb = b->drawList().renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
-        if (ma != mb) return ma < mb;
-        return a->sortingOrder < b->sortingOrder;
-    });
+    SortForDrawing(drawOrder_);
+    if (outer) updating_ = false;
     if (build)
         lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }

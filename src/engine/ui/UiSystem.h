@@ -48,6 +48,10 @@ private:
     std::vector<const Canvas*> drawOrder_;
     double lastBuildMs_ = 0.0;
     unsigned laidOutStamp_ = 0;
+    // Scratch lists of UpdateCanvases, kept with their room.
+    std::vector<Canvas*> canvasesCopy_;
+    std::vector<const Canvas*> toLayOut_;
+    bool updating_ = false;
 };
 
 }  // namespace eng

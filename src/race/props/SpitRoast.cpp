@@ -1,6 +1,7 @@
 #include "race/props/SpitRoast.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Reflection.h"
 #include "engine/physics/Rigidbody.h"
@@ -22,13 +23,24 @@ void SpitRoast::OnUpdate(float deltaTime) {
     transform()->SetLocalRotation(q * transform()->localRotation());
 }
 
+eng::Quaternion SpitRoast_02::Turn(float degrees) {
+    if (!turnKept_ || std::memcmp(&degrees, &turnDegrees_, sizeof degrees) != 0 ||
+        std::memcmp(&Axis, &turnAxis_, sizeof Axis) != 0) {
+        turn_ = eng::Quat::AngleAxis(degrees, Axis);
+        turnDegrees_ = degrees;
+        turnAxis_ = Axis;
+        turnKept_ = true;
+    }
+    return turn_;
+}
+
 void SpitRoast_02::OnUpdate(float deltaTime) {
     float degrees = RPS * deltaTime * 360.0f;
     eng::Transform* t = transform();
     if (Space == ::Space::Self)
-        t->SetLocalRotation(t->localRotation() * eng::Quat::AngleAxis(degrees, Axis));
+        t->SetLocalRotation(t->localRotation() * Turn(degrees));
     else
-        t->SetRotation(eng::Quat::AngleAxis(degrees, Axis) * t->rotation());
+        t->SetRotation(Turn(degrees) * t->rotation());
 }
 
 void VelocityBasedSpitRoast::Awake() {

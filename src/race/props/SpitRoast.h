@@ -31,6 +31,14 @@ public:
     ::Space Space = ::Space::Self;
 
     void OnUpdate(float deltaTime) override;
+
+private:
+    // The frame's turn, kept while the angle and axis repeat bit for bit (a fixed frame time).
+    eng::Quaternion Turn(float degrees);
+    float turnDegrees_ = 0.0f;
+    eng::Vector3 turnAxis_{0.0f};
+    eng::Quaternion turn_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool turnKept_ = false;
 };
 
 class VelocityBasedSpitRoast : public SpitRoast_02 {

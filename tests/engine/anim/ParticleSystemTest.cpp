@@ -165,6 +165,107 @@ TEST_F(ParticleSystemTest, DeadParticlesLeaveTheLivingInOrderWithTheirOwnTrails)
     }
 }
 
+TEST_F(ParticleSystemTest, TrailsTurnedOnLaterFollowEveryLiveParticle) {
+    // Two die young while trails are off, the others stay in order; then each gets its own trail.
+    const float lifetimes[] = {0.05f, 1.0f, 0.05f, 1.0f, 1.0f};
+    EmitParams params;
+    for (int i = 0; i < 5; ++i) {
+        params.position = Vector3(0.0f, static_cast<float>(i), 0.0f);
+        params.velocity = Vector3(1.0f, 0.0f, 0.0f);
+        params.startLifetime = lifetimes[i];
+        ps->Emit(params, 1);
+    }
+    engine.RunFrames(6);
+    std::vector<Particle> live;
+    ASSERT_EQ(ps->GetParticles(live), 3);
+    const float kept[] = {1.0f, 3.0f, 4.0f};
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(live[k].position.y, kept[k]);
+    ps->trails.enabled = true;
+    ps->trails.minVertexDistance = 0.001f;
+    ps->Emit(params, 1);
+    engine.RunFrames(3);
+    const auto& trails = ps->trailPoints();
+    ASSERT_EQ(trails.size(), 4u);
+    live.clear();
+    ASSERT_EQ(ps->GetParticles(live), 4);
+    for (size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(trails[k].size(), 3u);
+        EXPECT_EQ(trails[k].back().y, live[k].position.y);
+    }
+}
+
+// Particles are moved only when someone looks; one looked at every step and a twin looked at
+// now and then (or not for longer than the waiting steps are kept) hold the same bits.
+TEST(ParticleMotionTest, ParticlesLookedAtSeldomMatchOnesLookedAtEveryStep) {
+    // Lifetimes mixed (the dead are scattered) or all alike (the oldest always die first).
+    for (MinMax lifetime : {MinMax(0.3f, 12.0f), MinMax(1.5f)}) {
+        SCOPED_TRACE(lifetime.min);
+        Engine engine;
+        auto make = [&](const char* name) {
+            SceneObject* o = engine.CreateObject(name);
+            auto* ps = o->AddComponent<ParticleSystem>();
+            ps->main.playOnAwake = false;
+            ps->main.startLifetime = lifetime;
+            ps->main.startSpeed = MinMax(1.0f, 4.0f);
+            ps->main.gravityModifier = 0.7f;
+            ps->emission.rateOverTime = 40.0f;
+            ps->emission.bursts.push_back({0.5f, 30});
+            ps->Play();
+            return ps;
+        };
+        ParticleSystem* every = make("Every");
+        ParticleSystem* seldom = make("Seldom");
+        std::vector<Particle> a, b;
+        auto same = [&](int step) {
+            SCOPED_TRACE(step);
+            a.clear();
+            b.clear();
+            ASSERT_EQ(every->GetParticles(a), seldom->GetParticles(b));
+            for (size_t i = 0; i < a.size(); ++i) {
+                ASSERT_EQ(a[i].position, b[i].position) << i;
+                ASSERT_EQ(a[i].velocity, b[i].velocity) << i;
+                ASSERT_EQ(a[i].rotation3D, b[i].rotation3D) << i;
+                ASSERT_EQ(a[i].remainingLifetime, b[i].remainingLifetime) << i;
+                ASSERT_GT(a[i].remainingLifetime, 0.0f) << i;
+                // Alike lifetimes: the oldest first, as they were emitted.
+                if (lifetime.min == lifetime.max && i > 0) {
+                    ASSERT_GE(a[i].remainingLifetime, a[i - 1].remainingLifetime) << i;
+                }
+            }
+        };
+        for (int step = 1; step <= 1700; ++step) {
+            // Local space, turning: each step's gravity comes in another direction.
+            Quaternion turn = Quat::Euler(Vector3(0.0f, 0.0f, static_cast<float>(step)));
+            every->transform()->SetRotation(turn);
+            seldom->transform()->SetRotation(turn);
+            float dt = step % 7 == 0 ? 1.0f / 30.0f : 1.0f / 60.0f;
+            every->Step(dt);
+            seldom->Step(dt);
+            a.clear();
+            every->GetParticles(a);
+            // From 1000 on the twin is not looked at for longer than the waiting steps are kept.
+            if ((step % 37 == 0 && step < 1000) || step == 1650) same(step);
+            if (step == 600) {
+                // Handed back changed (as a flight to a target does): both go on from the new values.
+                for (Particle& p : a) p.velocity.y += 1.0f;
+                every->SetParticles(a);
+                seldom->SetParticles(a);
+            }
+            if (step == 800) {
+                every->main.simulationSpace = ParticleSystemSimulationSpace::World;
+                seldom->main.simulationSpace = ParticleSystemSimulationSpace::World;
+            }
+            if (step == 900) {
+                every->trails.enabled = seldom->trails.enabled = true;
+            }
+            if (step == 1000) every->trails.enabled = seldom->trails.enabled = false;
+        }
+        same(1700);
+        EXPECT_GT(every->particleCount(), 0);
+    }
+}
+
 TEST_F(ParticleSystemTest, MaxParticlesCapsEmission) {
     ps->main.maxParticles = 4;
     ps->Emit(10);

@@ -241,3 +241,38 @@ TEST(EventTest, HandlersMayChangeTheListWhileItIsRaised) {
 }
 
 }  // namespace
+
+namespace {
+struct ClockSystem : EngineSystem {};
+struct SoundSystem : EngineSystem {};
+struct EarlyClockSystem : ClockSystem {
+    int Order() const override { return -10; }
+};
+}  // namespace
+
+TEST(SystemLookupTest, ALookupFollowsEveryChangeOfTheSystemsAndEachEngineHasItsOwn) {
+    ClockSystem clock;
+    EarlyClockSystem early;
+    SoundSystem audio;
+    {
+        Engine engine;
+        EXPECT_EQ(engine.GetSystem<ClockSystem>(), nullptr);
+        engine.AddSystem(&clock);
+        EXPECT_EQ(engine.GetSystem<ClockSystem>(), &clock);
+        EXPECT_EQ(engine.GetSystem<SoundSystem>(), nullptr);
+        engine.AddSystem(&audio);
+        EXPECT_EQ(engine.GetSystem<SoundSystem>(), &audio);
+        // Systems are kept in order: the first in order that is a clock answers.
+        engine.AddSystem(&early);
+        EXPECT_EQ(engine.GetSystem<ClockSystem>(), &early);
+        engine.RemoveSystem(&early);
+        EXPECT_EQ(engine.GetSystem<ClockSystem>(), &clock);
+        engine.RemoveSystem(&clock);
+        EXPECT_EQ(engine.GetSystem<ClockSystem>(), nullptr);
+        engine.AddSystem(&clock);
+    }
+    // A new engine (perhaps at the same address) starts with none of them.
+    Engine engine;
+    EXPECT_EQ(engine.GetSystem<ClockSystem>(), nullptr);
+    EXPECT_EQ(engine.GetSystem<SoundSystem>(), nullptr);
+}

@@ -31,6 +31,48 @@ TEST_F(PhysicsTest, AQueryRightAfterEachKindOfChangeSeesIt) {
              o->transform()->SetParent(parent->transform());
              return [parent] { parent->transform()->SetPosition({0, 3, 0}); };
          }, 9.5f, 6.5f},
+        {"grandparent moved", [&](float x) {
+             SceneObject* top = engine.CreateObject("top");
+             SceneObject* mid = engine.CreateObject("mid", top->transform());
+             SceneObject* o = box(x);
+             o->transform()->SetParent(mid->transform());
+             return [top] { top->transform()->SetPosition({0, 2, 0}); };
+         }, 9.5f, 7.5f},
+        {"old parent moved after the box left it", [&](float x) {
+             SceneObject* parent = engine.CreateObject("parent");
+             SceneObject* o = box(x);
+             o->transform()->SetParent(parent->transform());
+             o->transform()->SetParent(nullptr);
+             return [parent] { parent->transform()->SetPosition({0, 3, 0}); };
+         }, 9.5f, 9.5f},
+        {"new parent moved", [&](float x) {
+             SceneObject* parent = engine.CreateObject("parent");
+             SceneObject* o = box(x);
+             Physics::Raycast({x, 10, 0}, Vec::Down(), 100.0f);
+             o->transform()->SetParent(parent->transform());
+             return [parent] { parent->transform()->SetPosition({0, 3, 0}); };
+         }, 9.5f, 6.5f},
+        {"kinematic body moved", [&](float x) {
+             SceneObject* o = box(x);
+             o->AddComponent<Rigidbody>()->SetIsKinematic(true);
+             return [o, x] { o->transform()->SetPosition({x, 2, 0}); };
+         }, 9.5f, 7.5f},
+        {"child of a body moved", [&](float x) {
+             SceneObject* holder = engine.CreateObject("holder");
+             holder->transform()->SetPosition({x, 0, 0});
+             holder->AddComponent<Rigidbody>()->SetIsKinematic(true);
+             SceneObject* o = box(x);
+             o->transform()->SetParent(holder->transform());
+             return [o] { o->transform()->SetLocalPosition({0, 4, 0}); };
+         }, 9.5f, 5.5f},
+        {"trigger on a body moved", [&](float x) {
+             SceneObject* holder = engine.CreateObject("holder");
+             holder->AddComponent<Rigidbody>()->SetIsKinematic(true);
+             SceneObject* o = box(x);
+             o->GetComponent<BoxCollider>()->SetIsTrigger(true);
+             o->transform()->SetParent(holder->transform());
+             return [holder] { holder->transform()->SetPosition({0, 3, 0}); };
+         }, 9.5f, 6.5f},
         {"collider disabled", [&](float x) {
              SceneObject* o = box(x);
              return [o] { o->GetComponent<BoxCollider>()->SetEnabled(false); };
@@ -85,7 +127,10 @@ TEST_F(PhysicsTest, AQueryRightAfterEachKindOfChangeSeesIt) {
         float x = 100.0f * static_cast<float>(i + 1);
         auto probe = [x] {
             RaycastHit hit;
-            return Physics::Raycast({x, 10, 0}, Vec::Down(), hit) ? hit.distance : -1.0f;
+            return Physics::Raycast({x, 10, 0}, Vec::Down(), hit, Physics::kInfinity, Physics::kDefaultRaycastLayers,
+                                    QueryTriggerInteraction::Collide)
+                       ? hit.distance
+                       : -1.0f;
         };
         auto change = c.build(x);
         EXPECT_NEAR(probe(), c.before, 1e-4f) << c.name << " before";
@@ -105,6 +150,74 @@ TEST_F(PhysicsTest, AQueryAfterAStepSeesWhereTheBodiesFell) {
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec::Down(), hit));
     EXPECT_GT(hit.distance, first);
     EXPECT_NEAR(hit.distance, 10.0f - ball->transform()->position().y - 0.5f, 1e-3f);
+}
+
+// The world is found through a cache; an engine made after another one went must get a world of
+// its own that sees its own colliders.
+TEST(PhysicsInstanceTest, AnEngineMadeAfterAnotherGetsAFreshWorld) {
+    PhysicsWorld* first = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        auto e = std::make_unique<Engine>(EngineConfig{true, 0.01f});
+        PhysicsWorld* w = PhysicsWorld::Instance();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(PhysicsWorld::Existing(), w);
+        EXPECT_EQ(e->GetSystem<PhysicsWorld>(), w);
+        if (round == 0) first = w;
+        SceneObject* o = e->CreateObject("box");
+        o->transform()->SetPosition({0, static_cast<float>(round), 0});
+        o->AddComponent<BoxCollider>();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec::Down(), hit)) << round;
+        EXPECT_NEAR(hit.distance, 9.5f - static_cast<float>(round), 1e-4f);
+        EXPECT_EQ(PhysicsWorld::Instance(), w);
+        e.reset();
+        EXPECT_EQ(PhysicsWorld::Instance(), nullptr);
+        EXPECT_EQ(PhysicsWorld::Existing(), nullptr);
+    }
+    (void)first;
+}
+
+class WideTransform : public Transform {};
+
+// Each transform counts the colliders and bodies at and below it, so that a move of any of them
+// reaches the physics: the counts follow reparenting, a replaced transform and destruction.
+TEST_F(PhysicsTest, MoveWatchersFollowTheHierarchy) {
+    SceneObject* top = engine.CreateObject("top");
+    SceneObject* mid = engine.CreateObject("mid", top->transform());
+    SceneObject* a = Box("a", {0, 0, 0}, {1, 1, 1});
+    a->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    a->transform()->SetParent(mid->transform());
+    SceneObject* b = Box("b", {3, 0, 0}, {1, 1, 1});
+    b->transform()->SetParent(top->transform());
+    auto counts = [&] {
+        return std::to_string(top->transform()->watchers()) + " " + std::to_string(mid->transform()->watchers()) +
+               " " + std::to_string(a->transform()->watchers()) + " " + std::to_string(b->transform()->watchers());
+    };
+    EXPECT_EQ(counts(), "3 2 2 1");
+    b->transform()->SetParent(mid->transform());
+    EXPECT_EQ(counts(), "3 3 2 1");
+    mid->ReplaceTransform<WideTransform>();
+    EXPECT_EQ(counts(), "3 3 2 1");
+    a->GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(counts(), "2 2 1 1");
+    a->SetActive(false);
+    EXPECT_EQ(counts(), "1 1 0 1");
+    a->SetActive(true);
+    a->GetComponent<BoxCollider>()->SetEnabled(true);
+    EXPECT_EQ(counts(), "3 3 2 1");
+    // The replaced transform still tells the physics of its children's moves.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({3, 10, 0}, Vec::Down(), hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
+    mid->transform()->SetPosition({0, 2, 0});
+    ASSERT_TRUE(Physics::Raycast({3, 10, 0}, Vec::Down(), hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+    engine.DestroyImmediate(b);
+    EXPECT_EQ(counts().substr(0, 5), "2 2 2");
+    b = nullptr;
+    mid->transform()->SetParent(nullptr);
+    EXPECT_EQ(top->transform()->watchers(), 0u);
+    EXPECT_EQ(mid->transform()->watchers(), 2u);
 }
 
 }  // namespace

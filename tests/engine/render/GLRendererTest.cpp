@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshRenderer.h"
 #include "engine/render/Camera.h"
@@ -11,6 +13,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/render/XvfbDisplay.h"
@@ -181,6 +184,173 @@ TEST_F(GLRendererTest, ShadowSpriteAndWorldCanvasShowInTheFrame) {
     ASSERT_NE(img, nullptr);
     EXPECT_GT(at({0.0f, -2.0f, 10.0f}).r, 0.8f);
     std::filesystem::remove(png);
+    RenderSettings::Reset();
+}
+
+// One wall facing the camera 10 units away, drawn under each combination of lighting, fog and probe the
+// mesh program has a variant for: the centre pixel shows what that combination makes of the colour.
+TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSays) {
+    struct Case {
+        const char* name;
+        bool lit;
+        bool fog;
+        FogMode mode;
+        bool probe;
+        Color expected;
+    };
+    const Color c(0.8f, 0.4f, 0.6f, 1.0f), fogColor(0.0f, 1.0f, 0.0f, 1.0f);
+    // Lit facing the light: ambient 0.25 + light 0.5 (full diffuse); the probe scales the ambient by
+    // twice its texel (0.25).
+    const float lit = 0.75f, probeLit = 0.25f * (0.25f * 2.0f) + 0.5f;
+    const float linear = 0.5f;                                   // start 0, end 20, at 10
+    const float expo = std::exp(-0.05f * 10.0f);                 // density 0.05
+    const float expo2 = std::exp(-(0.05f * 10.0f) * (0.05f * 10.0f));
+    auto fogged = [&](Color x, float f) { return fogColor * (1.0f - f) + x * f; };
+    const Case cases[] = {
+        {"unlit", false, false, FogMode::Linear, false, c},
+        {"unlit, linear fog", false, true, FogMode::Linear, false, fogged(c, linear)},
+        {"unlit, probe ignored", false, false, FogMode::Linear, true, c},
+        {"lit", true, false, FogMode::Linear, false, c * lit},
+        {"lit, linear fog", true, true, FogMode::Linear, false, fogged(c * lit, linear)},
+        {"lit, exponential fog", true, true, FogMode::Exponential, false, fogged(c * lit, expo)},
+        {"lit, squared exponential fog", true, true, FogMode::ExponentialSquared, false, fogged(c * lit, expo2)},
+        {"lit, probe", true, false, FogMode::Linear, true, c * probeLit},
+        {"lit, probe, linear fog", true, true, FogMode::Linear, true, fogged(c * probeLit, linear)},
+    };
+    SceneObject* co = engine.CreateObject("Main Camera");
+    auto* cam = co->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
+    SceneObject* sun = engine.CreateObject("Sun");  // shining along +z, onto the wall's face
+    auto* light = sun->AddComponent<Light>();
+    light->color = Color(0.5f, 0.5f, 0.5f, 1.0f);
+    light->shadows = LightShadows::None;
+    auto m = std::make_shared<Mesh>("Wall");
+    // Small, so the distance fog reads at its corners is about the distance at the centre.
+    m->SetVertices({{-1, -1, 10}, {-1, 1, 10}, {1, 1, 10}, {1, -1, 10}});
+    m->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+    m->SetTriangles({0, 1, 2, 0, 2, 3});  // clockwise as the camera sees it: facing it
+    m->RecalculateBounds();
+    SceneObject* wall = engine.CreateObject("Wall");
+    wall->AddComponent<MeshFilter>()->SetSharedMesh(m);
+    auto* r = wall->AddComponent<MeshRenderer>();
+    auto grey = std::make_shared<Texture2D>(4, 4, "Probe");
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) grey->SetPixel(x, y, Color(0.25f, 0.25f, 0.25f, 1.0f));
+    grey->Apply();
+    std::string png = (std::filesystem::temp_directory_path() / ("sp-variants-" + std::to_string(getpid()) + ".png")).string();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RenderSettings::Reset();
+        RenderSettings::hasSkybox = false;
+        RenderSettings::ambientLight = Color(0.25f, 0.25f, 0.25f, 1.0f);
+        RenderSettings::fog = k.fog;
+        RenderSettings::fogMode = k.mode;
+        RenderSettings::fogColor = fogColor;
+        RenderSettings::fogStartDistance = 0.0f;
+        RenderSettings::fogEndDistance = 20.0f;
+        RenderSettings::fogDensity = 0.05f;
+        Shader::ClearGlobals();
+        if (k.probe) Shader::SetGlobalTexture("_PROBE_TEXTURE", grey);
+        auto mat = std::make_shared<Material>("Wall", k.lit ? "Standard" : "Unlit/Color");
+        mat->color = c;
+        r->SetSharedMaterial(mat);
+        bool written = false;
+        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+        engine.RunFrames(1);
+        ASSERT_TRUE(written);
+        auto img = Texture2D::LoadFile(png);
+        ASSERT_NE(img, nullptr);
+        Color got = img->GetPixel(img->width() / 2, img->height() / 2);
+        EXPECT_NEAR(got.r, k.expected.r, 0.02f);
+        EXPECT_NEAR(got.g, k.expected.g, 0.02f);
+        EXPECT_NEAR(got.b, k.expected.b, 0.02f);
+    }
+    std::filesystem::remove(png);
+    Shader::ClearGlobals();
+    RenderSettings::Reset();
+}
+
+// A background camera under a front camera that clears depth only, as the race stacks them: the pixels the
+// front's opaque meshes cover are left unshaded below, which must change no pixel, edges included, and
+// the background must still show through the front's transparent mesh.
+TEST_F(GLRendererTest, StackedCamerasDrawTheSamePixelsWhenTheCoveredOnesAreSkipped) {
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = false;
+    auto camera = [&](const char* name, float depth, CameraClearFlags clear, int layer) {
+        SceneObject* o = engine.CreateObject(name);
+        auto* c = o->AddComponent<Camera>();
+        c->SetDepth(depth);
+        c->SetClearFlags(clear);
+        c->SetBackgroundColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
+        c->SetCullingMask(1 << layer);
+        return c;
+    };
+    camera("Back", 0.0f, CameraClearFlags::SolidColor, 8);
+    Camera* front = camera("Front", 1.0f, CameraClearFlags::Depth, 9);
+    auto shape = [&](const char* name, int layer, std::vector<Vector3> v, Color color, const char* shader) {
+        auto m = std::make_shared<Mesh>(name);
+        std::vector<int> tris;
+        for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) tris.insert(tris.end(), {0, i, i + 1});
+        m->SetVertices(std::move(v));
+        m->SetTriangles(tris);
+        m->RecalculateBounds();
+        SceneObject* o = engine.CreateObject(name);
+        o->SetLayer(layer);
+        o->AddComponent<MeshFilter>()->SetSharedMesh(m);
+        auto mat = std::make_shared<Material>(name, shader);
+        mat->color = color;
+        o->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+        return o;
+    };
+    // The back camera's wall leaves a red band of clear colour on the left.
+    shape("Wall", 8, {{-3, -20, 10}, {-3, 20, 10}, {20, 20, 10}, {20, -20, 10}}, Color(0.0f, 1.0f, 0.0f, 1.0f), "Unlit/Color");
+    // Slanted edges in front: a fan over wall and band alike, and a see-through pane.
+    SceneObject* fan = shape("Fan", 9, {{-0.3f, -2.1f, 5}, {-4.7f, 1.3f, 5}, {-1.1f, 2.9f, 5}, {2.3f, 0.7f, 5}},
+                             Color(0.0f, 0.0f, 1.0f, 1.0f), "Unlit/Color");
+    shape("Pane", 9, {{2.5f, -2.5f, 5}, {2.5f, 1.5f, 5}, {4.5f, 1.5f, 5}, {4.5f, -2.5f, 5}}, Color(1.0f, 1.0f, 1.0f, 0.5f),
+          "Unlit/Color");
+    std::string dir = std::filesystem::temp_directory_path().string() + "/sp-stack-" + std::to_string(getpid());
+    auto capture = [&](const std::string& name) {
+        bool written = false;
+        std::string png = dir + name;
+        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+        engine.RunFrames(1);
+        EXPECT_TRUE(written);
+        auto img = Texture2D::LoadFile(png);
+        if (!getenv("KEEP")) std::filesystem::remove(png);
+        return img;
+    };
+    auto skipped = capture("-skipped.png");
+    ASSERT_NE(skipped, nullptr);
+    auto at = [&](const Texture2D& img, Vector3 world) {
+        Vector3 p = front->WorldToScreenPoint(world);
+        return img.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_GT(at(*skipped, {-0.8f, 0.6f, 5.0f}).b, 0.95f) << "the fan";
+    EXPECT_GT(at(*skipped, {2.0f, -5.0f, 10.0f}).g, 0.95f) << "the wall beside it";
+    Color pane = at(*skipped, {3.5f, -0.5f, 5.0f});
+    EXPECT_NEAR(pane.r, 0.5f, 0.02f) << "the wall through the pane";
+    EXPECT_NEAR(pane.g, 1.0f, 0.02f);
+
+    // Moving the fan in the front camera's own callback leaves what it was marked from: that frame is
+    // warned of, and from then on every pixel is shaded. Both pictures must be the same.
+    int warnings = 0;
+    int sink = Log::AddSink([&](const LogLine& l) { warnings += l.source == "GLRenderer" && l.level == LogLevel::Warning; });
+    auto sub = front->onPreRender.Subscribe([&](Camera*) { fan->transform()->SetPosition({0.0f, 0.0f, 0.5f}); });
+    capture("-moved.png");
+    front->onPreRender.Unsubscribe(sub);
+    fan->transform()->SetPosition({0.0f, 0.0f, 0.0f});
+    auto shaded = capture("-shaded.png");
+    Log::RemoveSink(sink);
+    EXPECT_EQ(warnings, 1);
+    ASSERT_NE(shaded, nullptr);
+    ASSERT_EQ(shaded->width(), skipped->width());
+    ASSERT_EQ(shaded->height(), skipped->height());
+    int differ = 0;
+    for (int y = 0; y < skipped->height(); ++y)
+        for (int x = 0; x < skipped->width(); ++x) differ += skipped->GetPixel(x, y) != shaded->GetPixel(x, y);
+    EXPECT_EQ(differ, 0);
     RenderSettings::Reset();
 }
 

@@ -469,4 +469,46 @@ TEST_F(RiderRig, WheelsTurnWithTheVehiclesSpeed) {
     EXPECT_FLOAT_EQ(spin->RPS, before) << "a paused frame keeps the rate";
 }
 
+TEST_F(RiderRig, ASpinningPropTurnsByItsRateAndAxisOfEachFrame) {
+    eng::SceneObject* holder = engine->CreateObject("Holder");
+    holder->transform()->SetRotation(eng::Quat::AngleAxis(30.0f, eng::Vector3(1.0f, 0.0f, 0.0f)));
+    eng::SceneObject* prop = engine->CreateObject("Prop");
+    prop->transform()->SetParent(holder->transform(), false);
+    auto* spin = prop->AddComponent<SpitRoast_02>();
+    // The turn of each frame, worked out as the prop has always worked it out.
+    eng::Quaternion self = prop->transform()->localRotation(), world = prop->transform()->rotation();
+    struct Frame {
+        float rps;
+        eng::Vector3 axis;
+        ::Space space;
+        float dt;
+    };
+    const Frame frames[] = {{1.0f, {0, 1, 0}, ::Space::Self, 1.0f / 60},  {1.0f, {0, 1, 0}, ::Space::Self, 1.0f / 60},
+                            {2.5f, {0, 1, 0}, ::Space::Self, 1.0f / 60},  {2.5f, {0, 0, 2}, ::Space::Self, 1.0f / 60},
+                            {2.5f, {0, 0, 2}, ::Space::Self, 1.0f / 30},  {2.5f, {0, 0, 2}, ::Space::World, 1.0f / 30},
+                            {-1.0f, {1, 1, 0}, ::Space::World, 1.0f / 30}, {-1.0f, {1, 1, 0}, ::Space::World, 1.0f / 30}};
+    for (const Frame& f : frames) {
+        spin->RPS = f.rps;
+        spin->Axis = f.axis;
+        spin->Space = f.space;
+        eng::Transform* t = prop->transform();
+        eng::Quaternion turn = eng::Quat::AngleAxis(f.rps * f.dt * 360.0f, f.axis);
+        if (f.space == ::Space::Self) {
+            t->SetLocalRotation(self);
+            self = self * turn;
+            spin->OnUpdate(f.dt);
+            EXPECT_EQ(t->localRotation(), self) << f.rps << " turns a second";
+        } else {
+            t->SetRotation(world);
+            t->SetRotation(turn * t->rotation());
+            eng::Quaternion expected = t->localRotation();
+            t->SetRotation(world);
+            spin->OnUpdate(f.dt);
+            EXPECT_EQ(t->localRotation(), expected) << f.rps << " turns a second, in world space";
+        }
+        world = t->rotation();
+        self = t->localRotation();
+    }
+}
+
 }  // namespace
