@@ -134,7 +134,7 @@ void PhysicsWorld::OnShutdown() {
     }
     colliders_.clear();
     for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) {
-        if (b->inWorld_) bt_->world.removeRigidBody(b->body_.get());
+        if (b->inWorld_) Boxes().world.removeRigidBody(b->body_.get());
         b->inWorld_ = false;
         b->world_ = nullptr;
     }
@@ -177,8 +177,9 @@ void PhysicsWorld::NoticeBelow(Transform* t) {
             if (b->world_) b->world_->NoticeBody(b);
         }
     }
+    // A child told already this round has told everything below it.
     for (Transform* child : t->children())
-        if (child->watchers()) NoticeBelow(child);
+        if (child->watchers() && child->TakeNotice()) NoticeBelow(child);
 }
 
 void PhysicsWorld::OnTransformMoved(Transform* t) {
@@ -226,7 +227,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 bool PhysicsWorld::LayersCollide(int a, int b) const { return !GetIgnoreLayerCollision(a & 31, b & 31); }
 
 void PhysicsWorld::RefreshObject(btCollisionObject* o) {
-    if (o && o->getBroadphaseHandle()) bt_->world.refreshBroadphaseProxy(o);
+    if (o && o->getBroadphaseHandle()) Boxes().world.refreshBroadphaseProxy(o);
 }
 
 void PhysicsWorld::RefreshBody(Rigidbody* b) {
@@ -346,7 +347,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->body_->setWorldTransform(w);
     b->body_->setInterpolationWorldTransform(w);
     b->poseStamp_ = t->changeStamp();
-    bt_->world.addRigidBody(b->body_.get(), -1, -1);
+    Boxes().world.addRigidBody(b->body_.get(), -1, -1);
     b->body_->setGravity(btVector3(0, 0, 0));
     b->inWorld_ = true;
     b->childrenDirty_ = true;
@@ -360,7 +361,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
         if (j->madeFor_.Get() == b || j->madeTo_.Get() == b) DropConstraint(j);
     for (Collider* c : colliders_)
         if (c->attached_ == b) UnplaceCollider(c);
-    if (b->inWorld_) bt_->world.removeRigidBody(b->body_.get());
+    if (b->inWorld_) Boxes().world.removeRigidBody(b->body_.get());
     b->inWorld_ = false;
     b->world_ = nullptr;
     b->children_.clear();
@@ -441,7 +442,7 @@ void PhysicsWorld::UnplaceCollider(Collider* c) {
         ch.erase(std::remove(ch.begin(), ch.end(), c), ch.end());
         c->attached_->childrenDirty_ = true;
     } else if (c->object_ && c->object_->getBroadphaseHandle()) {
-        bt_->world.removeCollisionObject(c->object_.get());
+        Boxes().world.removeCollisionObject(c->object_.get());
     }
     c->placed_ = false;
     c->inCompound_ = false;
@@ -481,7 +482,7 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
     o->setInterpolationWorldTransform(ToBt(p, q));
     c->poseStamp_ = c->transform()->changeStamp();
     o->forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    bt_->world.addCollisionObject(o, -1, -1);
+    Boxes().world.addCollisionObject(o, -1, -1);
 }
 
 namespace {
@@ -560,7 +561,7 @@ void PhysicsWorld::RebuildCompound(Rigidbody* b) {
         if (swapped || layersChanged)
             RefreshObject(b->body_.get());
         else
-            bt_->world.updateSingleAabb(b->body_.get());
+            Boxes().world.updateSingleAabb(b->body_.get());
     }
     b->childrenDirty_ = false;
     b->offsetsDirty_ = false;
@@ -597,7 +598,7 @@ void PhysicsWorld::SyncStructure() {
 void PhysicsWorld::PoseBody(Rigidbody* b, bool forStep) {
     // Bullet refreshes the boxes of active objects at the start of a step itself.
     auto refreshAabb = [&](btCollisionObject* o) {
-        if (!forStep || !o->isActive()) bt_->world.updateSingleAabb(o);
+        if (!forStep || !o->isActive()) Boxes().world.updateSingleAabb(o);
     };
     bool rebuilt = b->childrenDirty_;
     if (rebuilt) RebuildCompound(b);
@@ -663,7 +664,7 @@ void PhysicsWorld::PoseCollider(Collider* c, bool forStep) {
     c->object_->setWorldTransform(ToBt(p, q));
     c->poseStamp_ = stamp;
     if (!BroadphaseBoxHolds(c->object_.get()) && (!forStep || !c->object_->isActive()))
-        bt_->world.updateSingleAabb(c->object_.get());
+        Boxes().world.updateSingleAabb(c->object_.get());
 }
 
 void PhysicsWorld::SyncPoses(bool forStep) {
@@ -717,6 +718,8 @@ void PhysicsWorld::Sync(bool forStep) {
     bool full = structureDirty_ || changes_ != syncedChanges_ || g_objectChanges != syncedObjectChanges_;
     for (size_t i = 0; i < sourced_.size() && !full; ++i) full = sourced_[i]->SourceChanged();
     NoteSynced();
+    // Moves from here on are told again.
+    Transform::NewNoticeRound();
     if (!full && SyncNoticed(forStep)) return;
     ClearNotices();
     SyncStructure();
@@ -881,7 +884,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
     SyncJoints();
     ApplyForces(dt);
     meshTouches_.clear();
-    bt_->world.stepSimulation(dt, 0, dt);
+    Boxes().world.stepSimulation(dt, 0, dt);
     ++steps_;
     WriteBack(dt);
     DispatchEvents();

@@ -146,6 +146,15 @@ private:
     bool AcceptQuery(const Collider* c, int layerMask, QueryTriggerInteraction q) const;
 
     std::unique_ptr<PhysicsBackend> bt_;
+    // Bullet for a change of the broadphase's boxes (objects placed, taken out, moved or stepped):
+    // the box around them all that queries measure is worked out again at the next query.
+    PhysicsBackend& Boxes() {
+        boxesKnown_ = false;
+        return *bt_;
+    }
+    mutable bool boxesKnown_ = false;
+    mutable Vector3 boxesCentre_{0.0f};
+    mutable float boxesHalfDiagonal_ = 0.0f;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     uint32_t ignore_[32] = {};
     std::vector<Collider*> colliders_;
