@@ -170,6 +170,16 @@ PhysicsWorld* PhysicsWorld::Instance() {
 
 // Tells the worlds of the colliders and bodies at and below a moved transform.
 void PhysicsWorld::NoticeBelow(Transform* t) {
+    // What the children do not count is on this object itself.
+    uint32_t own = t->watchers();
+    for (Transform* child : t->children()) {
+        uint32_t below = child->watchers();
+        if (!below) continue;
+        own -= below;
+        // A child told already this round has told everything below it.
+        if (child->TakeNotice()) NoticeBelow(child);
+    }
+    if (!own) return;
     for (auto& comp : t->gameObject()->components()) {
         if (auto* c = CachedCast<Collider>(comp.get())) {
             if (c->world_) c->world_->NoticeCollider(c);
@@ -177,9 +187,6 @@ void PhysicsWorld::NoticeBelow(Transform* t) {
             if (b->world_) b->world_->NoticeBody(b);
         }
     }
-    // A child told already this round has told everything below it.
-    for (Transform* child : t->children())
-        if (child->watchers() && child->TakeNotice()) NoticeBelow(child);
 }
 
 void PhysicsWorld::OnTransformMoved(Transform* t) {
