@@ -179,12 +179,19 @@ void PhysicsWorld::NoticeBelow(Transform* t) {
         // A child told already this round has told everything below it.
         if (child->TakeNotice()) NoticeBelow(child);
     }
-    if (!own) return;
+    // Each collider and body in a world counts once: the scan ends with the last of them.
     for (auto& comp : t->gameObject()->components()) {
+        if (!own) return;
         if (auto* c = CachedCast<Collider>(comp.get())) {
-            if (c->world_) c->world_->NoticeCollider(c);
+            if (c->world_) {
+                c->world_->NoticeCollider(c);
+                --own;
+            }
         } else if (auto* b = CachedCast<Rigidbody>(comp.get())) {
-            if (b->world_) b->world_->NoticeBody(b);
+            if (b->world_) {
+                b->world_->NoticeBody(b);
+                --own;
+            }
         }
     }
 }
@@ -321,6 +328,7 @@ void PhysicsWorld::NoticeCollider(Collider* c) {
     if (!f) {
         f = 1;
         ++noticed_;
+        noticedColliders_.push_back(c->index_);
     }
     // A compound child moved: its body's child frames may have to follow.
     if (c->inCompound_ && c->attached_ && c->attached_->world_ == this) NoticeBody(c->attached_);
@@ -339,6 +347,7 @@ void PhysicsWorld::ClearNotices() {
     std::fill(colliderNoticed_.begin(), colliderNoticed_.end(), 0);
     std::fill(bodyNoticed_.begin(), bodyNoticed_.end(), 0);
     noticed_ = 0;
+    noticedColliders_.clear();
 }
 
 void PhysicsWorld::AddBody(Rigidbody* b) {
@@ -681,15 +690,19 @@ void PhysicsWorld::SyncPoses(bool forStep) {
 }
 
 bool PhysicsWorld::SyncNoticed(bool forStep) {
+    // In list order, as a full pass meets them.
+    std::sort(noticedColliders_.begin(), noticedColliders_.end());
     // A collider whose scale changed is placed anew, which only the walk over all of them does in
     // the order it must.
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        if (!colliderNoticed_[i]) continue;
-        const Collider* c = colliders_[i];
+    for (int i : noticedColliders_) {
+        if (static_cast<size_t>(i) >= colliders_.size() || !colliderNoticed_[static_cast<size_t>(i)]) return false;
+        const Collider* c = colliders_[static_cast<size_t>(i)];
         if (!c->placed_ || (c->shape() && c->transform()->lossyScale() != c->builtScale_)) return false;
     }
-    for (size_t i = 0; i < colliders_.size(); ++i)
-        if (colliderNoticed_[i]) colliders_[i]->checkStamp_ = colliders_[i]->transform()->changeStamp();
+    for (int i : noticedColliders_) {
+        Collider* c = colliders_[static_cast<size_t>(i)];
+        c->checkStamp_ = c->transform()->changeStamp();
+    }
     // Only these bodies would change in a full pass: the others' stamps, children, centres and move
     // targets are as that pass last left them.
     for (size_t i = 0; i < bodies_.size(); ++i) {
@@ -698,11 +711,11 @@ bool PhysicsWorld::SyncNoticed(bool forStep) {
         bodyNoticed_[i] = 0;
         if (look && b->inWorld_) PoseBody(b, forStep);
     }
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        if (!colliderNoticed_[i]) continue;
-        colliderNoticed_[i] = 0;
-        PoseCollider(colliders_[i], forStep);
+    for (int i : noticedColliders_) {
+        colliderNoticed_[static_cast<size_t>(i)] = 0;
+        PoseCollider(colliders_[static_cast<size_t>(i)], forStep);
     }
+    noticedColliders_.clear();
     noticed_ = 0;
     return true;
 }

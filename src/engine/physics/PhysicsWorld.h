@@ -173,6 +173,9 @@ private:
     // Bullet sees the updates in the order a full sync gives them).
     std::vector<uint8_t> colliderNoticed_, bodyNoticed_;
     size_t noticed_ = 0;
+    // The places flagged in colliderNoticed_, in the order they were noticed (may hold stale places
+    // after a removal, which makes the next sync a full one).
+    std::vector<int> noticedColliders_;
     void Renumber();
     // Mesh colliders: their mesh can be edited with no word to the world.
     std::vector<Collider*> sourced_;
