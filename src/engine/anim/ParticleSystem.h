@@ -147,7 +147,9 @@ public:
     // Replaces the live particles with the first `size` of `in` (all when negative).
     void SetParticles(const std::vector<Particle>& in, int size = -1);
 
-    // Trail points of live particles (world space, oldest first), kept while trails are enabled.
+    // Trail points of live particles (world space, oldest first), kept while trails are enabled: one
+    // list per live particle, in particle order, once the system has stepped with trails on (empty
+    // before).
     const std::vector<std::vector<Vector3>>& trailPoints() const { return trailPoints_; }
     void ClearTrails();
 

@@ -15,7 +15,16 @@ namespace {
 // Only ever grows, so the largest stamp along a chain of parents tells whether any of them moved.
 uint64_t g_stamp = 0;
 Transform::MoveHook g_moveHook = nullptr;
+uint64_t g_noticeRound = 1;
 }
+
+bool Transform::TakeNotice() {
+    if (noticeRound_ == g_noticeRound) return false;
+    noticeRound_ = g_noticeRound;
+    return true;
+}
+
+void Transform::NewNoticeRound() { ++g_noticeRound; }
 
 void Transform::AddWatchers(Transform* from, uint32_t n, bool add) {
     for (Transform* p = from; p; p = p->parent_) p->watchers_ = add ? p->watchers_ + n : p->watchers_ - n;
@@ -163,7 +172,7 @@ void Transform::MarkChanged() {
     stamp_ = ++g_stamp;
     OnPoseChanged();
     InvalidateWorld();
-    if (watchers_ && g_moveHook) g_moveHook(this);
+    if (watchers_ && g_moveHook && TakeNotice()) g_moveHook(this);
 }
 
 void Transform::InvalidateWorld() {

@@ -97,6 +97,10 @@ public:
     static void SetMoveHook(MoveHook hook);
     static void Watch(Transform* t, int delta);
     uint32_t watchers() const { return watchers_; }
+    // A transform's move is told once a round (the physics starts one at each sync): true the
+    // first time it is asked in the round, when everything below is still to be told too.
+    bool TakeNotice();
+    static void NewNoticeRound();
 
     // Reads true once this transform or an ancestor moved since the game last set it false; set and
     // read like a plain bool. Kept as stamps so that a move costs nothing for the descendants.
@@ -149,6 +153,7 @@ private:
     Vector3 localScale_{1.0f};
     uint64_t stamp_ = 0;
     uint32_t watchers_ = 0;  // colliders and bodies on this transform and below (Watch)
+    uint64_t noticeRound_ = 0;
     std::vector<Transform*> children_;
     mutable Matrix4x4 world_{1.0f};  // local to world
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -181,21 +181,25 @@ bool PhysicsWorld::AcceptQuery(const Collider* c, int layerMask, QueryTriggerInt
 
 float PhysicsWorld::QueryLength(const Vector3& origin, float maxDistance) const {
     // An unlimited ray ends just past everything in the world, which keeps Bullet's fractions precise.
-    btVector3 mn(0, 0, 0), mx(0, 0, 0);
-    const btCollisionObjectArray& objs = bt_->world.getCollisionObjectArray();
-    for (int i = 0; i < objs.size(); ++i) {
-        const btBroadphaseProxy* p = objs[i]->getBroadphaseHandle();
-        if (!p) continue;
-        if (i == 0) {
-            mn = p->m_aabbMin;
-            mx = p->m_aabbMax;
-        } else {
-            mn.setMin(p->m_aabbMin);
-            mx.setMax(p->m_aabbMax);
+    if (!boxesKnown_) {
+        btVector3 mn(0, 0, 0), mx(0, 0, 0);
+        const btCollisionObjectArray& objs = bt_->world.getCollisionObjectArray();
+        for (int i = 0; i < objs.size(); ++i) {
+            const btBroadphaseProxy* p = objs[i]->getBroadphaseHandle();
+            if (!p) continue;
+            if (i == 0) {
+                mn = p->m_aabbMin;
+                mx = p->m_aabbMax;
+            } else {
+                mn.setMin(p->m_aabbMin);
+                mx.setMax(p->m_aabbMax);
+            }
         }
+        boxesCentre_ = FromBt((mn + mx) * 0.5f);
+        boxesHalfDiagonal_ = Vec::Magnitude(FromBt(mx - mn)) * 0.5f;
+        boxesKnown_ = true;
     }
-    Vector3 c = FromBt((mn + mx) * 0.5f);
-    float reach = Vec::Distance(origin, c) + Vec::Magnitude(FromBt(mx - mn)) * 0.5f + 1.0f;
+    float reach = Vec::Distance(origin, boxesCentre_) + boxesHalfDiagonal_ + 1.0f;
     if (!std::isfinite(reach) || reach > 1e7f) reach = 1e7f;
     return std::min(maxDistance, reach);
 }

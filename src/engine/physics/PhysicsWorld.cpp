@@ -134,7 +134,7 @@ void PhysicsWorld::OnShutdown() {
     }
     colliders_.clear();
     for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) {
-        if (b->inWorld_) bt_->world.removeRigidBody(b->body_.get());
+        if (b->inWorld_) Boxes().world.removeRigidBody(b->body_.get());
         b->inWorld_ = false;
         b->world_ = nullptr;
     }
@@ -170,15 +170,30 @@ PhysicsWorld* PhysicsWorld::Instance() {
 
 // Tells the worlds of the colliders and bodies at and below a moved transform.
 void PhysicsWorld::NoticeBelow(Transform* t) {
+    // What the children do not count is on this object itself.
+    uint32_t own = t->watchers();
+    for (Transform* child : t->children()) {
+        uint32_t below = child->watchers();
+        if (!below) continue;
+        own -= below;
+        // A child told already this round has told everything below it.
+        if (child->TakeNotice()) NoticeBelow(child);
+    }
+    // Each collider and body in a world counts once: the scan ends with the last of them.
     for (auto& comp : t->gameObject()->components()) {
+        if (!own) return;
         if (auto* c = CachedCast<Collider>(comp.get())) {
-            if (c->world_) c->world_->NoticeCollider(c);
+            if (c->world_) {
+                c->world_->NoticeCollider(c);
+                --own;
+            }
         } else if (auto* b = CachedCast<Rigidbody>(comp.get())) {
-            if (b->world_) b->world_->NoticeBody(b);
+            if (b->world_) {
+                b->world_->NoticeBody(b);
+                --own;
+            }
         }
     }
-    for (Transform* child : t->children())
-        if (child->watchers()) NoticeBelow(child);
 }
 
 void PhysicsWorld::OnTransformMoved(Transform* t) {
@@ -226,7 +241,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 bool PhysicsWorld::LayersCollide(int a, int b) const { return !GetIgnoreLayerCollision(a & 31, b & 31); }
 
 void PhysicsWorld::RefreshObject(btCollisionObject* o) {
-    if (o && o->getBroadphaseHandle()) bt_->world.refreshBroadphaseProxy(o);
+    if (o && o->getBroadphaseHandle()) Boxes().world.refreshBroadphaseProxy(o);
 }
 
 void PhysicsWorld::RefreshBody(Rigidbody* b) {
@@ -313,6 +328,7 @@ void PhysicsWorld::NoticeCollider(Collider* c) {
     if (!f) {
         f = 1;
         ++noticed_;
+        noticedColliders_.push_back(c->index_);
     }
     // A compound child moved: its body's child frames may have to follow.
     if (c->inCompound_ && c->attached_ && c->attached_->world_ == this) NoticeBody(c->attached_);
@@ -331,6 +347,7 @@ void PhysicsWorld::ClearNotices() {
     std::fill(colliderNoticed_.begin(), colliderNoticed_.end(), 0);
     std::fill(bodyNoticed_.begin(), bodyNoticed_.end(), 0);
     noticed_ = 0;
+    noticedColliders_.clear();
 }
 
 void PhysicsWorld::AddBody(Rigidbody* b) {
@@ -346,7 +363,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->body_->setWorldTransform(w);
     b->body_->setInterpolationWorldTransform(w);
     b->poseStamp_ = t->changeStamp();
-    bt_->world.addRigidBody(b->body_.get(), -1, -1);
+    Boxes().world.addRigidBody(b->body_.get(), -1, -1);
     b->body_->setGravity(btVector3(0, 0, 0));
     b->inWorld_ = true;
     b->childrenDirty_ = true;
@@ -360,7 +377,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
         if (j->madeFor_.Get() == b || j->madeTo_.Get() == b) DropConstraint(j);
     for (Collider* c : colliders_)
         if (c->attached_ == b) UnplaceCollider(c);
-    if (b->inWorld_) bt_->world.removeRigidBody(b->body_.get());
+    if (b->inWorld_) Boxes().world.removeRigidBody(b->body_.get());
     b->inWorld_ = false;
     b->world_ = nullptr;
     b->children_.clear();
@@ -441,7 +458,7 @@ void PhysicsWorld::UnplaceCollider(Collider* c) {
         ch.erase(std::remove(ch.begin(), ch.end(), c), ch.end());
         c->attached_->childrenDirty_ = true;
     } else if (c->object_ && c->object_->getBroadphaseHandle()) {
-        bt_->world.removeCollisionObject(c->object_.get());
+        Boxes().world.removeCollisionObject(c->object_.get());
     }
     c->placed_ = false;
     c->inCompound_ = false;
@@ -481,7 +498,7 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
     o->setInterpolationWorldTransform(ToBt(p, q));
     c->poseStamp_ = c->transform()->changeStamp();
     o->forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    bt_->world.addCollisionObject(o, -1, -1);
+    Boxes().world.addCollisionObject(o, -1, -1);
 }
 
 namespace {
@@ -560,7 +577,7 @@ void PhysicsWorld::RebuildCompound(Rigidbody* b) {
         if (swapped || layersChanged)
             RefreshObject(b->body_.get());
         else
-            bt_->world.updateSingleAabb(b->body_.get());
+            Boxes().world.updateSingleAabb(b->body_.get());
     }
     b->childrenDirty_ = false;
     b->offsetsDirty_ = false;
@@ -597,7 +614,7 @@ void PhysicsWorld::SyncStructure() {
 void PhysicsWorld::PoseBody(Rigidbody* b, bool forStep) {
     // Bullet refreshes the boxes of active objects at the start of a step itself.
     auto refreshAabb = [&](btCollisionObject* o) {
-        if (!forStep || !o->isActive()) bt_->world.updateSingleAabb(o);
+        if (!forStep || !o->isActive()) Boxes().world.updateSingleAabb(o);
     };
     bool rebuilt = b->childrenDirty_;
     if (rebuilt) RebuildCompound(b);
@@ -663,7 +680,7 @@ void PhysicsWorld::PoseCollider(Collider* c, bool forStep) {
     c->object_->setWorldTransform(ToBt(p, q));
     c->poseStamp_ = stamp;
     if (!BroadphaseBoxHolds(c->object_.get()) && (!forStep || !c->object_->isActive()))
-        bt_->world.updateSingleAabb(c->object_.get());
+        Boxes().world.updateSingleAabb(c->object_.get());
 }
 
 void PhysicsWorld::SyncPoses(bool forStep) {
@@ -673,15 +690,19 @@ void PhysicsWorld::SyncPoses(bool forStep) {
 }
 
 bool PhysicsWorld::SyncNoticed(bool forStep) {
+    // In list order, as a full pass meets them.
+    std::sort(noticedColliders_.begin(), noticedColliders_.end());
     // A collider whose scale changed is placed anew, which only the walk over all of them does in
     // the order it must.
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        if (!colliderNoticed_[i]) continue;
-        const Collider* c = colliders_[i];
+    for (int i : noticedColliders_) {
+        if (static_cast<size_t>(i) >= colliders_.size() || !colliderNoticed_[static_cast<size_t>(i)]) return false;
+        const Collider* c = colliders_[static_cast<size_t>(i)];
         if (!c->placed_ || (c->shape() && c->transform()->lossyScale() != c->builtScale_)) return false;
     }
-    for (size_t i = 0; i < colliders_.size(); ++i)
-        if (colliderNoticed_[i]) colliders_[i]->checkStamp_ = colliders_[i]->transform()->changeStamp();
+    for (int i : noticedColliders_) {
+        Collider* c = colliders_[static_cast<size_t>(i)];
+        c->checkStamp_ = c->transform()->changeStamp();
+    }
     // Only these bodies would change in a full pass: the others' stamps, children, centres and move
     // targets are as that pass last left them.
     for (size_t i = 0; i < bodies_.size(); ++i) {
@@ -690,11 +711,11 @@ bool PhysicsWorld::SyncNoticed(bool forStep) {
         bodyNoticed_[i] = 0;
         if (look && b->inWorld_) PoseBody(b, forStep);
     }
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        if (!colliderNoticed_[i]) continue;
-        colliderNoticed_[i] = 0;
-        PoseCollider(colliders_[i], forStep);
+    for (int i : noticedColliders_) {
+        colliderNoticed_[static_cast<size_t>(i)] = 0;
+        PoseCollider(colliders_[static_cast<size_t>(i)], forStep);
     }
+    noticedColliders_.clear();
     noticed_ = 0;
     return true;
 }
@@ -717,6 +738,8 @@ void PhysicsWorld::Sync(bool forStep) {
     bool full = structureDirty_ || changes_ != syncedChanges_ || g_objectChanges != syncedObjectChanges_;
     for (size_t i = 0; i < sourced_.size() && !full; ++i) full = sourced_[i]->SourceChanged();
     NoteSynced();
+    // Moves from here on are told again.
+    Transform::NewNoticeRound();
     if (!full && SyncNoticed(forStep)) return;
     ClearNotices();
     SyncStructure();
@@ -881,7 +904,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
     SyncJoints();
     ApplyForces(dt);
     meshTouches_.clear();
-    bt_->world.stepSimulation(dt, 0, dt);
+    Boxes().world.stepSimulation(dt, 0, dt);
     ++steps_;
     WriteBack(dt);
     DispatchEvents();

@@ -146,6 +146,15 @@ private:
     bool AcceptQuery(const Collider* c, int layerMask, QueryTriggerInteraction q) const;
 
     std::unique_ptr<PhysicsBackend> bt_;
+    // Bullet for a change of the broadphase's boxes (objects placed, taken out, moved or stepped):
+    // the box around them all that queries measure is worked out again at the next query.
+    PhysicsBackend& Boxes() {
+        boxesKnown_ = false;
+        return *bt_;
+    }
+    mutable bool boxesKnown_ = false;
+    mutable Vector3 boxesCentre_{0.0f};
+    mutable float boxesHalfDiagonal_ = 0.0f;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     uint32_t ignore_[32] = {};
     std::vector<Collider*> colliders_;
@@ -164,6 +173,9 @@ private:
     // Bullet sees the updates in the order a full sync gives them).
     std::vector<uint8_t> colliderNoticed_, bodyNoticed_;
     size_t noticed_ = 0;
+    // The places flagged in colliderNoticed_, in the order they were noticed (may hold stale places
+    // after a removal, which makes the next sync a full one).
+    std::vector<int> noticedColliders_;
     void Renumber();
     // Mesh colliders: their mesh can be edited with no word to the world.
     std::vector<Collider*> sourced_;

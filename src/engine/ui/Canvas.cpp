@@ -78,7 +78,11 @@ bool Canvas::TakeChanges() {
 }
 
 bool Canvas::LastWalkHolds() const {
-    if (alwaysWalk_ || walkedStamp_ != walkStamp_) return false;
+    if (walkedStamp_ != walkStamp_) return false;
+    for (const SeenOrder& o : seenOrders_) {
+        const Transform* t = o.node.Get();
+        if (!t || t->children() != o.children) return false;
+    }
     // Clip rectangles follow their transforms, which move without telling the canvas.
     for (const SeenClip& c : seenClips_) {
         Rect now = c.rect->worldRect();
@@ -103,7 +107,7 @@ void Canvas::Collect(bool build) {
     if (!build && LastWalkHolds()) return;
     graphics_.clear();
     seenClips_.clear();
-    alwaysWalk_ = false;
+    seenOrders_.clear();
     // A nested canvas with its own sorting still takes the groups above it.
     float alpha = 1.0f;
     bool blocks = true;
@@ -191,7 +195,7 @@ void Canvas::Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool 
             clip = Intersect(clip, world);
         }
     const auto& children = t->children();
-    if (children.size() > 1 && !uicast::As<RectTransform>(t)) alwaysWalk_ = true;
+    if (children.size() > 1 && !uicast::As<RectTransform>(t)) seenOrders_.push_back({Ref<Transform>(t), children});
     for (Transform* child : children) Walk(child, alpha, blocks, clip, build, false);
 }
 

@@ -70,9 +70,13 @@ private:
         Rect world;
     };
     std::vector<SeenClip> seenClips_;
+    // Plain transforms with several children tell nobody of a reorder: their order as walked.
+    struct SeenOrder {
+        Ref<Transform> node;
+        std::vector<Transform*> children;
+    };
+    std::vector<SeenOrder> seenOrders_;
     unsigned walkedStamp_ = 0;
-    // A plain transform with several children was met: its order changes go unnoticed, so walk always.
-    bool alwaysWalk_ = false;
     bool seenOverrideSorting_ = false;
     RenderMode seenRenderMode_ = RenderMode::ScreenSpaceOverlay;
     static inline std::vector<Canvas*> all_;

@@ -52,6 +52,25 @@ TEST_F(PhysicsTest, AQueryRightAfterEachKindOfChangeSeesIt) {
              o->transform()->SetParent(parent->transform());
              return [parent] { parent->transform()->SetPosition({0, 3, 0}); };
          }, 9.5f, 6.5f},
+        {"moved again after a query", [&](float x) {
+             SceneObject* o = box(x);
+             return [o, x] {
+                 o->transform()->SetPosition({x, 2, 0});
+                 Physics::Raycast({x, 10, 0}, Vec::Down(), 100.0f);
+                 o->transform()->SetPosition({x, 5, 0});
+             };
+         }, 9.5f, 4.5f},
+        {"child moved after a query saw its parent move", [&](float x) {
+             SceneObject* parent = engine.CreateObject("parent");
+             SceneObject* o = box(x);
+             o->transform()->SetParent(parent->transform());
+             return [parent, o, x] {
+                 parent->transform()->SetPosition({0, 1, 0});
+                 o->transform()->SetLocalPosition({x, 3, 0});
+                 Physics::Raycast({x, 10, 0}, Vec::Down(), 100.0f);
+                 o->transform()->SetLocalPosition({x, 4, 0});
+             };
+         }, 9.5f, 4.5f},
         {"kinematic body moved", [&](float x) {
              SceneObject* o = box(x);
              o->AddComponent<Rigidbody>()->SetIsKinematic(true);
@@ -150,6 +169,32 @@ TEST_F(PhysicsTest, AQueryAfterAStepSeesWhereTheBodiesFell) {
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec::Down(), hit));
     EXPECT_GT(hit.distance, first);
     EXPECT_NEAR(hit.distance, 10.0f - ball->transform()->position().y - 0.5f, 1e-3f);
+}
+
+// An unlimited ray reaches just past the box around everything in the world, which is kept from
+// one query to the next: it must grow with what is placed, moved or stepped far away.
+TEST_F(PhysicsTest, AnUnlimitedRayReachesWhatWasPlacedOrMovedFarAway) {
+    Box("near", {0, 0, 0}, {1, 1, 1});
+    auto along = [] {
+        RaycastHit hit;
+        return Physics::Raycast({2, 0, 0}, Vec::Right(), hit) ? hit.distance : -1.0f;
+    };
+    EXPECT_EQ(along(), -1.0f);
+    SceneObject* far = Box("far", {5000, 0, 0}, {1, 1, 1});
+    EXPECT_NEAR(along(), 4997.5f, 0.01f);
+    far->transform()->SetPosition({9000, 0, 0});
+    EXPECT_NEAR(along(), 8997.5f, 0.01f);
+    // A body that the step carries away.
+    SceneObject* ball = Sphere("ball", {30, 0, 0}, 0.5f);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    far->SetActive(false);
+    EXPECT_NEAR(along(), 27.5f, 0.01f);
+    rb->SetVelocity({400000, 0, 0});
+    Steps(1);
+    float x = ball->transform()->position().x;
+    ASSERT_GT(x, 3000.0f);
+    EXPECT_NEAR(along(), x - 0.5f - 2.0f, 0.05f);
 }
 
 // The world is found through a cache; an engine made after another one went must get a world of
