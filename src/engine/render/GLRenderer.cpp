@@ -512,9 +512,10 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
     }
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // A software rasterizer starts on this camera's pixels now, while the next camera's draws are
-    // prepared, instead of all at the swap.
-    glFlush();
+    // Under a marked front camera: a software rasterizer starts on this camera's pixels now, while the
+    // front camera's draws are prepared, instead of all at the swap. Not after every camera: each flush
+    // makes it store and reload the whole screen.
+    if (masked) glFlush();
 }
 
 void GLRenderer::SplitDraws(const CameraDrawList& list, std::vector<Draw>& opaque, std::vector<Draw>& transparent) {
