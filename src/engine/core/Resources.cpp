@@ -304,8 +304,10 @@ void Resources::Update() {
         std::lock_guard<std::recursive_mutex> lock(S().mutex);
         long frame = Time::frameCount();
         for (auto it = S().pending.begin(); it != S().pending.end();) {
-            // A request made during a frame finishes on a later one, as the game expects.
-            if (it->second->queuedFrame < frame) {
+            // A request made during a frame finishes on a later one, as the game expects. One
+            // stamped by a clock that has since restarted (a new engine) is finished too, or it
+            // would wait until the new count passed the old one.
+            if (it->second->queuedFrame != frame) {
                 ready.push_back(it->second);
                 it = S().pending.erase(it);
             } else {

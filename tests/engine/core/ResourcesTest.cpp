@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -136,6 +137,23 @@ TEST_F(ResourcesTest, AsyncLoadsFinishOnALaterFrameAndShareOneLoad) {
     bool called = false;
     r1.OnDone([&](std::shared_ptr<LineCount>) { called = true; });
     EXPECT_TRUE(called);
+}
+
+TEST_F(ResourcesTest, AnAsyncLoadLeftByAnEngineFinishesUnderTheNextOnesRestartedClock) {
+    Write("IPSpecific/a.lines", "1\n");
+    {
+        Engine first;
+        first.RunFrames(500);
+        Resources::LoadAsync<LineCount>("IPSpecific/a");
+    }
+    Engine second;
+    ASSERT_LT(Time::frameCount(), 500);
+    // The next engine's request joins the one left pending.
+    auto request = Resources::LoadAsync<LineCount>("IPSpecific/a");
+    second.RunFrames(1);
+    EXPECT_TRUE(request.isDone());
+    ASSERT_TRUE(request.asset());
+    EXPECT_EQ(request.asset()->lines, 1);
 }
 
 }  // namespace
