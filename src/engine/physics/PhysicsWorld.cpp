@@ -21,12 +21,8 @@ namespace eng {
 namespace {
 
 PhysicsWorld* g_active = nullptr;
-// Instance() without a search of the engine's systems: the world found or made last, and its engine.
-Engine* g_cachedEngine = nullptr;
-PhysicsWorld* g_cachedWorld = nullptr;
 // Layer and active changes anywhere: the next sync of every world looks at every collider.
 uint64_t g_objectChanges = 0;
-
 
 struct OverlapFilter : btOverlapFilterCallback {
     PhysicsWorld* w;
@@ -118,10 +114,6 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::OnShutdown() {
-    if (g_cachedWorld == this) {
-        g_cachedWorld = nullptr;
-        g_cachedEngine = nullptr;
-    }
     for (Collider* c : colliders_)
         if (c->transform()) Transform::Watch(c->transform(), -1);
     for (Rigidbody* b : bodies_)
@@ -145,27 +137,18 @@ void PhysicsWorld::OnShutdown() {
     bodyNoticed_.clear();
 }
 
+// The engine keeps each system lookup until its list of systems changes: no search a query.
 PhysicsWorld* PhysicsWorld::Existing() {
     Engine* e = Engine::Get();
-    if (!e) return nullptr;
-    if (e == g_cachedEngine) return g_cachedWorld;
-    return e->GetSystem<PhysicsWorld>();
+    return e ? e->GetSystem<PhysicsWorld>() : nullptr;
 }
 
-// The cache is dropped when its world shuts down or goes, which an engine's teardown does before
-// the engine itself goes.
 PhysicsWorld* PhysicsWorld::Instance() {
     Engine* e = Engine::Get();
     if (!e) return nullptr;
-    if (e == g_cachedEngine) return g_cachedWorld;
-    PhysicsWorld* w = e->GetSystem<PhysicsWorld>();
-    if (!w) {
-        if (e->isQuitting()) return nullptr;
-        w = e->AddOwnedSystem<PhysicsWorld>();
-    }
-    g_cachedEngine = e;
-    g_cachedWorld = w;
-    return w;
+    if (auto* w = e->GetSystem<PhysicsWorld>()) return w;
+    if (e->isQuitting()) return nullptr;
+    return e->AddOwnedSystem<PhysicsWorld>();
 }
 
 // Tells the worlds of the colliders and bodies at and below a moved transform.
