@@ -61,12 +61,6 @@ protected:
         screen->ViewDidAppear(false);
         return screen;
     }
-    void Look(const std::string& png, const std::vector<std::pair<std::string, std::string>>& texts) {
-        EXPECT_TRUE(test::NotBlackNorFlat(png));
-        test::FrameLook look = test::Look(png);
-        EXPECT_GT(look.colourful, 0.1f) << "not the park's colours; see " << png;
-        for (const auto& [label, box] : texts) EXPECT_TRUE(test::TextFits(label, box, 4.0f)) << label << "; see " << png;
-    }
 
     test::ShotWindow shots;
 };
@@ -96,7 +90,7 @@ TEST_F(OffersScreenshot, TheOffersAreSeen) {
     EXPECT_FALSE(Active("MenuCanvas/OfferBar/Fallback"));
     std::string bar = Shot("OfferBar.png");
     ASSERT_TRUE(Capture(bar));
-    Look(bar, {{"MenuCanvas/OfferBar/Pack1/Face/Timer/Value", "MenuCanvas/OfferBar/Pack1/Face/Timer"}});
+    test::ExpectScreenLooksRight(bar, {{"MenuCanvas/OfferBar/Pack1/Face/Timer/Value", "MenuCanvas/OfferBar/Pack1/Face/Timer"}});
     EXPECT_FALSE(Obj("MenuCanvas/OfferBar/Pack1/Face/Timer/Value")->GetComponent<eng::Text>()->text().empty());
     for (const char* other : {"MenuCanvas/MainMenu/WorldMapButton", "MenuCanvas/MainMenu/DailyRaceButton",
                               "MenuCanvas/MainMenu/EditorButton", "MenuCanvas/MainMenu/SettingsButton",
@@ -110,7 +104,7 @@ TEST_F(OffersScreenshot, TheOffersAreSeen) {
     Wait(1.0);
     std::string pack = Shot("PackOffer.png");
     ASSERT_TRUE(Capture(pack));
-    Look(pack, {{"MenuCanvas/PackOffer/Panel/Title", "MenuCanvas/PackOffer/Panel/Header"},
+    test::ExpectScreenLooksRight(pack, {{"MenuCanvas/PackOffer/Panel/Title", "MenuCanvas/PackOffer/Panel/Header"},
                 {"MenuCanvas/PackOffer/Panel/Timer/Value", "MenuCanvas/PackOffer/Panel/Timer"}});
     EXPECT_TRUE(test::Apart("MenuCanvas/PackOffer/Panel/Discount", "MenuCanvas/PackOffer/Panel/Buttons"));
     EXPECT_TRUE(test::Apart("MenuCanvas/PackOffer/Panel/Timer", "MenuCanvas/PackOffer/Panel/Buttons"));
@@ -124,7 +118,7 @@ TEST_F(OffersScreenshot, TheOffersAreSeen) {
     Wait(1.0);
     std::string social = Shot("SocialRewards.png");
     ASSERT_TRUE(Capture(social));
-    Look(social, {{s + "Title", s + "Header"}, {s + "Yes/Label", s + "Yes"}, {s + "No/Label", s + "No"}});
+    test::ExpectScreenLooksRight(social, {{s + "Title", s + "Header"}, {s + "Yes/Label", s + "Yes"}, {s + "No/Label", s + "No"}});
     EXPECT_TRUE(test::Apart(s + "Rewards/Item0", s + "Rewards/Item1"));
     PopupUtil::CloseAll(false);
     Wait(0.5);
@@ -136,7 +130,7 @@ TEST_F(OffersScreenshot, TheOffersAreSeen) {
     std::string pu = Shot("Powerups.png");
     ASSERT_TRUE(Capture(pu));
     const std::string p = "MenuCanvas/Powerups/";
-    Look(pu, {{p + "Title", p + "Header"}, {p + "Start/Label", p + "Start"}, {p + "BestTime/Value", p + "BestTime"}});
+    test::ExpectScreenLooksRight(pu, {{p + "Title", p + "Header"}, {p + "Start/Label", p + "Start"}, {p + "BestTime/Value", p + "BestTime"}});
     EXPECT_TRUE(Active(p + "BestTime"));
     EXPECT_TRUE(test::Apart(p + "BestTime", p + "Start"));
     for (int i = 0; i < 2; ++i) {
@@ -152,7 +146,7 @@ TEST_F(OffersScreenshot, TheOffersAreSeen) {
     std::string special = Shot("SpecialOffer.png");
     ASSERT_TRUE(Capture(special));
     const std::string o = "MenuCanvas/SpecialOffer/";
-    Look(special, {{o + "Title", o + "Header"}, {o + "Next/Label", o + "Next"}});
+    test::ExpectScreenLooksRight(special, {{o + "Title", o + "Header"}, {o + "Next/Label", o + "Next"}});
     EXPECT_TRUE(test::Apart(o + "Balances", o + "Next")) << "see " << special;
     EXPECT_TRUE(test::Apart(o + "Balances", o + "Header")) << "see " << special;
     for (int i = 0; i < 3; ++i) {

@@ -70,12 +70,6 @@ protected:
         return top && top->gameObject()->name() == screen && !nav->IsInTransition() && nav->transitionQueue.empty();
     }
     void Wait(double seconds) { RunRealUntil([] { return false; }, seconds); }
-    void Look(const std::string& png, const std::vector<std::pair<std::string, std::string>>& texts) {
-        EXPECT_TRUE(test::NotBlackNorFlat(png));
-        test::FrameLook look = test::Look(png);
-        EXPECT_GT(look.colourful, 0.1f) << "not the park's colours; see " << png;
-        for (const auto& [label, box] : texts) EXPECT_TRUE(test::TextFits(label, box, 4.0f)) << label << "; see " << png;
-    }
     test::ShotWindow shots;
 };
 
@@ -111,7 +105,7 @@ TEST_F(TryOutScreenshot, TheStatUpgradeAndTryOutPopupsAreSeen) {
     EXPECT_GT(Alpha("MenuCanvas/SelectionBoost"), 0.95f) << "the popup fades in";
     std::string stat = Shot("StatUpgrade.png");
     ASSERT_TRUE(shots.Capture(*engine, stat));
-    Look(stat, {{b + "Title", b + "Ribbon"}, {b + "Close/Label", b + "Close"}, {b + "Purchase/Buy/Amount", b + "Purchase/Buy"}});
+    test::ExpectScreenLooksRight(stat, {{b + "Title", b + "Ribbon"}, {b + "Close/Label", b + "Close"}, {b + "Purchase/Buy/Amount", b + "Purchase/Buy"}});
     EXPECT_TRUE(test::Apart(b + "AttributeOne", b + "Purchase"));
     EXPECT_TRUE(test::Apart(b + "Message", b + "Levels"));
     selection->HideBoostView();
@@ -151,7 +145,7 @@ TEST_F(TryOutScreenshot, TheStatUpgradeAndTryOutPopupsAreSeen) {
     EXPECT_FALSE(selection->CheckTryOutBuy()) << "offered once";
     std::string offer = Shot("TryOutOffer.png");
     ASSERT_TRUE(shots.Capture(*engine, offer));
-    Look(offer, {{o + "Heading", o + "Ribbon"}, {o + "Close/Label", o + "Close"}});
+    test::ExpectScreenLooksRight(offer, {{o + "Heading", o + "Ribbon"}, {o + "Close/Label", o + "Close"}});
     EXPECT_TRUE(test::Apart(o + "Message", o + "Diamonds"));
     EXPECT_TRUE(test::Apart(o + "Stage", o + "Diamonds"));
     selection->Back();  // the back press closes the offer first
@@ -180,7 +174,7 @@ TEST_F(TryOutScreenshot, TheStatUpgradeAndTryOutPopupsAreSeen) {
     EXPECT_GT(Alpha("MenuCanvas/TryOutRecommended"), 0.95f);
     std::string rec = Shot("RecommendedTryOut.png");
     ASSERT_TRUE(shots.Capture(*engine, rec));
-    Look(rec, {{r + "Heading", r + "Ribbon"}, {r + "Close/Label", r + "Close"}, {r + "Diamonds/Amount", r + "Diamonds"}});
+    test::ExpectScreenLooksRight(rec, {{r + "Heading", r + "Ribbon"}, {r + "Close/Label", r + "Close"}, {r + "Diamonds/Amount", r + "Diamonds"}});
     EXPECT_TRUE(test::Apart(r + "Diamonds", r + "Close"));
     EXPECT_TRUE(test::Apart(r + "Ride", r + "Diamonds"));
     selection->Back();

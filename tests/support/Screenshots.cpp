@@ -155,4 +155,11 @@ bool ScreenRectOf(const std::string& path, eng::Rect& out) {
     return ::testing::AssertionSuccess();
 }
 
+void ExpectScreenLooksRight(const std::string& png, const std::vector<std::pair<std::string, std::string>>& texts) {
+    EXPECT_TRUE(NotBlackNorFlat(png));
+    FrameLook look = Look(png);
+    EXPECT_GT(look.colourful, 0.1f) << "not the park's colours; see " << png;
+    for (const auto& [label, box] : texts) EXPECT_TRUE(TextFits(label, box, 4.0f)) << label << "; see " << png;
+}
+
 }  // namespace test

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -68,5 +69,7 @@ bool ScreenRectOf(const std::string& path, eng::Rect& out);
 ::testing::AssertionResult Apart(const std::string& a, const std::string& b);
 // The centred text at `textPath` stays inside `boxPath` by `margin` pixels on each side.
 ::testing::AssertionResult TextFits(const std::string& textPath, const std::string& boxPath, float margin = 8.0f);
+// A picture of a screen: not black or flat, in the park's colours, each (text, box) text inside its box.
+void ExpectScreenLooksRight(const std::string& png, const std::vector<std::pair<std::string, std::string>>& texts);
 
 }  // namespace test
