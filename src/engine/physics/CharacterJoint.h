@@ -45,6 +45,11 @@ private:
     // The bodies and their simulated states when the constraint was made.
     Ref<Rigidbody> madeFor_, madeTo_;
     bool madeDynamicA_ = false, madeDynamicB_ = false;
+    // What the world's last look at this joint saw: its body (when in the world), the connected
+    // body and their kinematic flags.
+    Rigidbody* seenA_ = nullptr;
+    Rigidbody* seenB_ = nullptr;
+    bool seenKinematicA_ = false, seenKinematicB_ = false;
 };
 
 }  // namespace eng

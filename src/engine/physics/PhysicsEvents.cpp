@@ -16,14 +16,6 @@ enum Phase { kEnter = 0, kStay = 1, kExit = 2 };
 // Contacts within this distance count as touching (Bullet keeps points a little apart too).
 constexpr float kContactOffset = 0.01f;
 
-struct Found {
-    Collider* a;
-    Collider* b;
-    bool trigger;
-    std::vector<ContactPoint> contacts;  // from a's side
-    Vector3 impulse{0.0f};               // on a
-};
-
 // Components that hear about a collider: its object's, and its body's object's when that differs.
 // Held as references, since a listener may destroy another; a few fit without an allocation.
 class Listeners {
@@ -207,9 +199,29 @@ bool PhysicsWorld::TestTriggerAgainstMesh(const btCollisionObject* a, const btCo
     return true;
 }
 
+// Few pairs touch in a step: a look along the list beats a map until there are many.
+size_t PhysicsWorld::FindFound(uint64_t key) {
+    constexpr size_t kListed = 16;
+    if (found_.size() <= kListed) {
+        for (size_t i = 0; i < found_.size(); ++i)
+            if (found_[i].key == key) return i;
+        return found_.size();
+    }
+    if (foundIndex_.empty())
+        for (size_t i = 0; i < found_.size(); ++i) foundIndex_.emplace(found_[i].key, i);
+    auto it = foundIndex_.find(key);
+    return it == foundIndex_.end() ? found_.size() : it->second;
+}
+
 void PhysicsWorld::DispatchEvents() {
-    std::vector<Found> found;
-    std::unordered_map<uint64_t, size_t> index;
+    // Kept between steps: a step allocates only what its reports hand over.
+    found_.clear();
+    foundIndex_.clear();
+    auto add = [this](Collider* x, Collider* y, uint64_t key, bool trigger) {
+        bool xFirst = x->GetInstanceID() < y->GetInstanceID();
+        if (!foundIndex_.empty()) foundIndex_.emplace(key, found_.size());
+        found_.push_back(FoundPair{xFirst ? x : y, xFirst ? y : x, key, trigger, {}, Vector3(0.0f)});
+    };
     uint64_t lastKey = 0;  // no pair has key 0: instance ids are never 0
     size_t lastIndex = 0;
     btCollisionDispatcher& d = bt_->dispatcher;
@@ -231,16 +243,12 @@ void PhysicsWorld::DispatchEvents() {
             uint64_t key = PairKey(c0, c1);
             // The points of one manifold mostly belong to one pair: look up only when it changes.
             if (key != lastKey) {
-                auto it = index.find(key);
-                if (it == index.end()) {
-                    bool c0First = c0->GetInstanceID() < c1->GetInstanceID();
-                    it = index.emplace(key, found.size()).first;
-                    found.push_back(Found{c0First ? c0 : c1, c0First ? c1 : c0, trigger, {}, Vector3(0.0f)});
-                }
+                size_t at = FindFound(key);
+                if (at == found_.size()) add(c0, c1, key, trigger);
                 lastKey = key;
-                lastIndex = it->second;
+                lastIndex = at;
             }
-            Found& f = found[lastIndex];
+            FoundPair& f = found_[lastIndex];
             if (f.trigger) continue;
             // Bullet's normal points from body 1 towards body 0.
             Vector3 n0 = FromBt(pt.m_normalWorldOnB);
@@ -257,19 +265,17 @@ void PhysicsWorld::DispatchEvents() {
     for (const MeshTouch& t : meshTouches_) {
         if (!ShouldCollide(t.objects[0], t.objects[1]) || t.collider == t.mesh) continue;
         uint64_t key = PairKey(t.collider, t.mesh);
-        if (index.count(key)) continue;
-        bool first = t.collider->GetInstanceID() < t.mesh->GetInstanceID();
-        index.emplace(key, found.size());
-        found.push_back(Found{first ? t.collider : t.mesh, first ? t.mesh : t.collider, true, {}, Vector3(0.0f)});
+        if (FindFound(key) == found_.size()) add(t.collider, t.mesh, key, true);
     }
     meshTouches_.clear();
 
     dispatching_ = true;
-    std::vector<uint64_t> seen;
-    for (Found& f : found) {
+    std::vector<uint64_t>& seen = seenPairs_;
+    seen.clear();
+    for (FoundPair& f : found_) {
         // Earlier callbacks may have disabled either side.
         if (f.a->world_ != this || f.b->world_ != this) continue;
-        uint64_t key = PairKey(f.a, f.b);
+        uint64_t key = f.key;
         auto it = pairs_.find(key);
         int phase = kStay;
         if (it == pairs_.end() || it->second.trigger != f.trigger) {
@@ -290,7 +296,8 @@ void PhysicsWorld::DispatchEvents() {
     }
     // Pairs no longer touching.
     std::sort(seen.begin(), seen.end());
-    std::vector<PairState> ended;
+    std::vector<PairState>& ended = endedPairs_;
+    ended.clear();
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         if (!std::binary_search(seen.begin(), seen.end(), it->first)) {
             ended.push_back(it->second);

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -271,9 +272,10 @@ bool PhysicsWorld::ShouldCollide(const btCollisionObject* a, const btCollisionOb
     if (!ia.body && !ib.body) return false;
     if (ia.body && ia.body == ib.body) return false;
     if (!ia.trigger && !ib.trigger && !ia.dynamic && !ib.dynamic) return false;
-    for (int l = 0; l < 32; ++l)
-        if ((ia.layers >> l) & 1)
-            if (ib.layers & ~static_cast<int>(ignore_[l])) return true;
+    // Only the layers a has: the broadphase asks this for every pair of boxes that meet.
+    auto la = static_cast<uint32_t>(ia.layers), lb = static_cast<uint32_t>(ib.layers);
+    for (; la; la &= la - 1)
+        if (lb & ~ignore_[std::countr_zero(la)]) return true;
     return false;
 }
 
@@ -394,13 +396,26 @@ void PhysicsWorld::DropConstraint(CharacterJoint* j) {
 }
 
 void PhysicsWorld::SyncJoints() {
+    // Bodies come and go, and joints and objects switch on and off, only with these counts moving;
+    // while they stand still a joint need only be asked about its plain fields and kinematic flags.
+    bool counted = changes_ == jointsChanges_ && g_objectChanges == jointsObjectChanges_;
+    jointsChanges_ = changes_;
+    jointsObjectChanges_ = g_objectChanges;
     for (CharacterJoint* j : joints_) {
-        Rigidbody* a = j->GetComponent<Rigidbody>();
         Rigidbody* b = j->connectedBody.Get();
+        if (counted && b == j->seenB_ && (!j->seenA_ || j->seenA_->kinematic_ == j->seenKinematicA_) &&
+            (!b || b->kinematic_ == j->seenKinematicB_))
+            continue;
+        Rigidbody* a = j->GetComponent<Rigidbody>();
         bool aIn = a && a->world_ == this && a->inWorld_;
         bool bIn = !b || (b->world_ == this && b->inWorld_);
         bool aDyn = aIn && !a->kinematic_, bDyn = b && bIn && !b->kinematic_;
         bool want = j->isActiveAndEnabled() && aIn && bIn && (aDyn || bDyn);
+        // A body outside the world cannot come in without a count moving, whatever its flags.
+        j->seenA_ = aIn ? a : nullptr;
+        j->seenB_ = b;
+        j->seenKinematicA_ = aIn && a->kinematic_;
+        j->seenKinematicB_ = b && b->kinematic_;
         bool same = j->constraint_ && j->madeFor_.Get() == a && j->madeTo_.Get() == b && j->madeDynamicA_ == aDyn &&
                     j->madeDynamicB_ == bDyn;
         if (want && same) continue;
@@ -815,17 +830,23 @@ float PhysicsWorld::SweepFraction(Rigidbody* b, const btTransform& to) {
 void PhysicsWorld::WriteBack(float dt) {
     // A body's write moves the transforms below it, so a body below another (a ragdoll's forearm
     // under its upper arm) is written after it.
-    writeOrder_.assign(bodies_.begin(), bodies_.end());
-    auto depth = [](Rigidbody* b) {
+    // Bodies of one depth keep their list order (the insertion is stable); the lists are kept
+    // between steps, so a step allocates nothing.
+    writeOrder_.clear();
+    writeDepths_.clear();
+    for (Rigidbody* b : bodies_) {
         int d = 0;
         for (Transform* t = b->transform()->parent(); t; t = t->parent()) ++d;
-        return d;
-    };
-    std::vector<std::pair<int, Rigidbody*>> keyed;
-    keyed.reserve(writeOrder_.size());
-    for (Rigidbody* b : writeOrder_) keyed.emplace_back(depth(b), b);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (size_t i = 0; i < keyed.size(); ++i) writeOrder_[i] = keyed[i].second;
+        size_t i = writeOrder_.size();
+        writeOrder_.push_back(b);
+        writeDepths_.push_back(d);
+        for (; i > 0 && writeDepths_[i - 1] > d; --i) {
+            writeOrder_[i] = writeOrder_[i - 1];
+            writeDepths_[i] = writeDepths_[i - 1];
+        }
+        writeOrder_[i] = b;
+        writeDepths_[i] = d;
+    }
     for (Rigidbody* b : writeOrder_) {
         if (!b->inWorld_) continue;
         btRigidBody* rb = b->body_.get();

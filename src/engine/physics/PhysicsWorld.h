@@ -192,6 +192,28 @@ private:
     std::vector<uint64_t> pairOrder_;
     int steps_ = 0;
     bool dispatching_ = false;
+
+    // The step's own bookkeeping, kept between steps so that what did not change costs nothing.
+    // The counts of changes when the joints were last looked at in full.
+    uint64_t jointsChanges_ = ~uint64_t{0};
+    uint64_t jointsObjectChanges_ = ~uint64_t{0};
+    // Depths in the transform tree beside writeOrder_.
+    std::vector<int> writeDepths_;
+    // The step's touching collider pairs (a before b by instance id), with a's contacts and impulse.
+    struct FoundPair {
+        Collider* a;
+        Collider* b;
+        uint64_t key;
+        bool trigger;
+        std::vector<ContactPoint> contacts;
+        Vector3 impulse{0.0f};
+    };
+    std::vector<FoundPair> found_;
+    // Places in found_ by pair key, filled only once a step finds many pairs.
+    std::unordered_map<uint64_t, size_t> foundIndex_;
+    size_t FindFound(uint64_t key);
+    std::vector<uint64_t> seenPairs_;
+    std::vector<PairState> endedPairs_;
 };
 
 }  // namespace eng
