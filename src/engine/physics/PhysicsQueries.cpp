@@ -183,8 +183,8 @@ float PhysicsWorld::QueryLength(const Vector3& origin, float maxDistance) const 
     // An unlimited ray ends just past everything in the world, which keeps Bullet's fractions precise.
     if (!boxesKnown_) {
         btVector3 mn(0, 0, 0), mx(0, 0, 0);
-        const btCollisionObjectArray& objs = bt_->world.getCollisionObjectArray();
-        for (int i = 0; i < objs.size(); ++i) {
+        const std::vector<btCollisionObject*>& objs = placedObjects_;
+        for (size_t i = 0; i < objs.size(); ++i) {
             const btBroadphaseProxy* p = objs[i]->getBroadphaseHandle();
             if (!p) continue;
             if (i == 0) {

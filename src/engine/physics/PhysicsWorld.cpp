@@ -127,7 +127,10 @@ void PhysicsWorld::OnShutdown() {
     }
     colliders_.clear();
     for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) {
-        if (b->inWorld_) Boxes().world.removeRigidBody(b->body_.get());
+        if (b->inWorld_) {
+            Boxes().world.removeRigidBody(b->body_.get());
+            ObjectRemoved(b->body_.get());
+        }
         b->inWorld_ = false;
         b->world_ = nullptr;
     }
@@ -349,6 +352,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->body_->setInterpolationWorldTransform(w);
     b->poseStamp_ = t->changeStamp();
     Boxes().world.addRigidBody(b->body_.get(), -1, -1);
+    ObjectAdded(b->body_.get());
     b->body_->setGravity(btVector3(0, 0, 0));
     b->inWorld_ = true;
     b->childrenDirty_ = true;
@@ -362,7 +366,10 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
         if (j->madeFor_.Get() == b || j->madeTo_.Get() == b) DropConstraint(j);
     for (Collider* c : colliders_)
         if (c->attached_ == b) UnplaceCollider(c);
-    if (b->inWorld_) Boxes().world.removeRigidBody(b->body_.get());
+    if (b->inWorld_) {
+        Boxes().world.removeRigidBody(b->body_.get());
+        ObjectRemoved(b->body_.get());
+    }
     b->inWorld_ = false;
     b->world_ = nullptr;
     b->children_.clear();
@@ -456,7 +463,17 @@ void PhysicsWorld::UnplaceCollider(Collider* c) {
         ch.erase(std::remove(ch.begin(), ch.end(), c), ch.end());
         c->attached_->childrenDirty_ = true;
     } else if (c->object_ && c->object_->getBroadphaseHandle()) {
-        Boxes().world.removeCollisionObject(c->object_.get());
+        btCollisionObject* o = c->object_.get();
+        if (OutsideStepList(o)) {
+            // What Bullet's removal does, less the list it was never in.
+            btBroadphaseInterface& bp = Boxes().broadphase;
+            bp.getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &bt_->dispatcher);
+            bp.destroyProxy(o->getBroadphaseHandle(), &bt_->dispatcher);
+            o->setBroadphaseHandle(nullptr);
+        } else {
+            Boxes().world.removeCollisionObject(o);
+        }
+        ObjectRemoved(o);
     }
     c->placed_ = false;
     c->inCompound_ = false;
@@ -496,7 +513,49 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
     o->setInterpolationWorldTransform(ToBt(p, q));
     c->poseStamp_ = c->transform()->changeStamp();
     o->forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    Boxes().world.addCollisionObject(o, -1, -1);
+    if (OutsideStepList(o)) {
+        // As Bullet places an object, but outside its list.
+        btVector3 mn, mx;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+        o->setWorldArrayIndex(-1);
+        o->setBroadphaseHandle(Boxes().broadphase.createProxy(mn, mx, o->getCollisionShape()->getShapeType(), o, -1, -1,
+                                                              &bt_->dispatcher));
+    } else {
+        Boxes().world.addCollisionObject(o, -1, -1);
+    }
+    ObjectAdded(o);
+}
+
+// Bullet's step walks its whole list of objects several times (boxes, kinematic states, islands)
+// and passes over resting static colliders each time: on a long track they are most of the list.
+// They stay out of it; the others keep among themselves the order the full list would give them,
+// which decides the order Bullet finds pairs and solves contacts in.
+bool PhysicsWorld::OutsideStepList(const btCollisionObject* o) {
+    return o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && o->isStaticObject() &&
+           o->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::ObjectAdded(btCollisionObject* o) {
+    o->setUserIndex2(static_cast<int>(placedObjects_.size()));
+    placedObjects_.push_back(o);
+    // Last in both lists: Bullet's list needs no rebuild.
+}
+
+void PhysicsWorld::ObjectRemoved(btCollisionObject* o) {
+    // As Bullet takes an object out of its list: the last one takes its place.
+    auto at = static_cast<size_t>(o->getUserIndex2());
+    if (at >= placedObjects_.size() || placedObjects_[at] != o) return;
+    placedObjects_[at] = placedObjects_.back();
+    placedObjects_[at]->setUserIndex2(static_cast<int>(at));
+    placedObjects_.pop_back();
+    o->setUserIndex2(-1);
+    btCollisionObjectArray& list = bt_->world.getCollisionObjectArray();
+    list.resize(0);
+    for (btCollisionObject* p : placedObjects_) {
+        if (OutsideStepList(p)) continue;
+        p->setWorldArrayIndex(list.size());
+        list.push_back(p);
+    }
 }
 
 namespace {

@@ -214,6 +214,13 @@ private:
     size_t FindFound(uint64_t key);
     std::vector<uint64_t> seenPairs_;
     std::vector<PairState> endedPairs_;
+    // Every object placed in Bullet, in the order Bullet's own list would hold them all (added at
+    // the end, a removed one's place taken by the last); its index here is the object's user index 2.
+    // Bullet's list holds only those OutsideStepList leaves in, in this order.
+    std::vector<btCollisionObject*> placedObjects_;
+    static bool OutsideStepList(const btCollisionObject* o);
+    void ObjectAdded(btCollisionObject* o);
+    void ObjectRemoved(btCollisionObject* o);
 };
 
 }  // namespace eng
