@@ -545,10 +545,14 @@ void PhysicsWorld::ObjectRemoved(btCollisionObject* o) {
     // As Bullet takes an object out of its list: the last one takes its place.
     auto at = static_cast<size_t>(o->getUserIndex2());
     if (at >= placedObjects_.size() || placedObjects_[at] != o) return;
-    placedObjects_[at] = placedObjects_.back();
-    placedObjects_[at]->setUserIndex2(static_cast<int>(at));
+    btCollisionObject* moved = placedObjects_.back();
+    placedObjects_[at] = moved;
+    moved->setUserIndex2(static_cast<int>(at));
     placedObjects_.pop_back();
     o->setUserIndex2(-1);
+    // A static collider whose place another takes leaves the order of Bullet's list as it was (a
+    // level's unloading is mostly these).
+    if (OutsideStepList(o) && OutsideStepList(moved)) return;
     btCollisionObjectArray& list = bt_->world.getCollisionObjectArray();
     list.resize(0);
     for (btCollisionObject* p : placedObjects_) {
