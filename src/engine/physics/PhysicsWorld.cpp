@@ -269,9 +269,11 @@ bool PhysicsWorld::ShouldCollide(const btCollisionObject* a, const btCollisionOb
         }
         return false;
     };
+    // Every test but the last refuses on its own, so their order is free: a body that detects no
+    // collisions (a ragdoll's bones while animated) is refused before its partner is read.
     ObjInfo ia, ib;
-    if (!info(a, ia) || !info(b, ib)) return false;
-    if (!ia.detect || !ib.detect) return false;
+    if (!info(a, ia) || !ia.detect) return false;
+    if (!info(b, ib) || !ib.detect) return false;
     if (!ia.body && !ib.body) return false;
     if (ia.body && ia.body == ib.body) return false;
     if (!ia.trigger && !ib.trigger && !ia.dynamic && !ib.dynamic) return false;
