@@ -38,6 +38,9 @@ struct ShapeTriangles : btTriangleCallback {
     btScalar boxMargin = 0;
     btTransform meshToBox;
     btScalar boxGap = 0;
+    // One triangle shape for the whole walk, its corners set for each triangle (with the mesh's
+    // margin, set once): making and unmaking a shape for every triangle cost more than its test.
+    btTriangleShape* triangle = nullptr;
 
     void processTriangle(btVector3* t, int partId, int triangleIndex) override {
         if (!TestTriangleAgainstAabb2(t, aabbMin, aabbMax)) return;
@@ -49,8 +52,10 @@ struct ShapeTriangles : btTriangleCallback {
             v[2] = meshToBox(t[2]);
             if (BoxTriangleApart(halfExtents, v, boxGap)) return;
         }
-        btTriangleShape tm(t[0], t[1], t[2]);
-        tm.setMargin(margin);
+        btTriangleShape& tm = *triangle;
+        tm.m_vertices1[0] = t[0];
+        tm.m_vertices1[1] = t[1];
+        tm.m_vertices1[2] = t[2];
         btCollisionObjectWrapper triWrap(meshWrap, &tm, meshWrap->getCollisionObject(), meshWrap->getWorldTransform(),
                                          partId, triangleIndex);
         bool meshFirst = result->getBody0Internal() == meshWrap->getCollisionObject();
@@ -124,6 +129,9 @@ void ConvexMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     cb.dispatcher = dispatcher_;
     cb.info = &info;
     cb.margin = concave->getMargin();
+    btTriangleShape triangle;
+    triangle.setMargin(cb.margin);
+    cb.triangle = &triangle;
     if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
         cb.sphere = const_cast<btSphereShape*>(static_cast<const btSphereShape*>(shape));
     } else {
