@@ -25,7 +25,8 @@ struct Accept {
             if (c->isTrigger() && !triggers) return false;
             return (mask >> (c->gameObject()->layer() & 31)) & 1;
         }
-        return o->getUserIndex() == kKindBody;
+        // A body holds only its solid children: none on a layer asked for means nothing to hit.
+        return o->getUserIndex() == kKindBody && w->BodyHasLayer(o, mask);
     }
     // The collider hit, or null when it does not count; `tri` becomes the triangle for meshes.
     Collider* Hit(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info, int& tri) const {
@@ -177,6 +178,10 @@ bool ValidRay(const Ray& ray, float maxDistance, const char* what) {
 bool PhysicsWorld::AcceptQuery(const Collider* c, int layerMask, QueryTriggerInteraction q) const {
     bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     return (!c->isTrigger() || triggers) && ((layerMask >> (c->gameObject()->layer() & 31)) & 1);
+}
+
+bool PhysicsWorld::BodyHasLayer(const btCollisionObject* o, int layerMask) const {
+    return (static_cast<const Rigidbody*>(o->getUserPointer())->childLayers_ & layerMask) != 0;
 }
 
 float PhysicsWorld::QueryLength(const Vector3& origin, float maxDistance) const {
