@@ -1,8 +1,10 @@
 // Queries pass over what cannot answer them (bodies with no collider on an asked layer) and cut long
 // rays short: the answers must stay those of a query that looks at everything.
+#include <cstring>
 #include <string>
 
 #include "engine/core/Layers.h"
+#include "engine/physics/BulletUtil.h"
 #include "engine/physics/PhysicsFixture.h"
 
 using namespace physics_test;
@@ -66,6 +68,54 @@ TEST_F(PhysicsTest, ABodyIsFoundOnlyThroughItsCollidersOnTheAskedLayers) {
                                            {0, 1 << track, "floor", "-"}});
     seat->SetLayer(character);
     check("seat moved to the character layer", {{0, 1 << ride, "-", "-"}, {0, 1 << character, "seat", "seat"}});
+}
+
+// Bullet's own walk of the whole ray through every box, for comparison.
+struct PlainNearest : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    int triangle = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(PhysicsTest, ARayAnswersWhatBulletsWholeWalkAnswersEvenAtSeamsAndTies) {
+    // Rows of pieces meeting edge to edge (seams at every even x), one row just under another, a
+    // piece doubled in place (a tie that only the order of the walk settles), a scaled piece, boxes
+    // between the rows and one far off, so that rays pass many boxes before and after their hit.
+    for (int i = 0; i < 8; ++i) {
+        MeshObject("top", Quad(2.0f), {2.0f * i, 0, 0});
+        MeshObject("middle", Quad(2.0f), {2.0f * i + 1.0f, -4, 0});
+        MeshObject("just under", Quad(2.0f), {2.0f * i + 1.0f, -0.25f, 0});
+    }
+    MeshObject("top twin", Quad(2.0f), {6, 0, 0});
+    MeshObject("scaled", Quad(1.0f), {3, -2, 0})->transform()->SetLocalScale({2, 1, 3});
+    for (int i = 0; i < 6; ++i) Box("box", {3.0f * i + 0.5f, -1.5f, 1.0f}, {0.5f, 0.5f, 0.5f});
+    Box("far", {40, -30, 25}, {2, 2, 2});
+    Steps(1);
+    const float length = 9.5f;  // shorter than the world is wide, so the query's ray is exactly this long
+    int hits = 0;
+    for (float x : {0.5f, 1.0f, 2.0f, 3.0f, 4.0f, 5.999f, 6.0f, 6.5f, 8.0f, 10.0f, 12.0f, 15.5f})
+        for (float z : {0.0f, 0.5f, 1.0f, 2.0f})
+            for (Vector3 dir : {Vector3(0, -1, 0), Vector3(0.3f, -1, 0.1f), Vector3(-0.5f, -1, 0), Vector3(1, -0.2f, 0)}) {
+                Ray ray(Vector3(x, 3, z), dir);
+                SCOPED_TRACE("from " + std::to_string(x) + ", " + std::to_string(z) + " towards " +
+                             std::to_string(dir.x) + ", " + std::to_string(dir.y));
+                RaycastHit hit;
+                bool found = Physics::Raycast(ray, hit, length);
+                PlainNearest plain(ToBt(ray.origin), ToBt(ray.origin + ray.direction * length));
+                world->dynamicsWorld()->rayTest(plain.m_rayFromWorld, plain.m_rayToWorld, plain);
+                ASSERT_EQ(found, plain.hasHit());
+                if (!found) continue;
+                ++hits;
+                EXPECT_EQ(hit.collider, world->ColliderOf(plain.m_collisionObject, -1));
+                EXPECT_TRUE(SameBits(hit.distance, length * plain.m_closestHitFraction));
+                EXPECT_EQ(hit.triangleIndex, plain.triangle);
+            }
+    EXPECT_GE(hits, 100);
 }
 
 }  // namespace
