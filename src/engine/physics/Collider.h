@@ -57,6 +57,12 @@ public:
     btCollisionShape* shape() const { return shape_.get(); }
     // Pose of the shape in the world: the transform's pose moved by the scaled centre.
     void ShapeWorldPose(Vector3& position, Quaternion& rotation) const;
+    // The same from its transform's world position, rotation and scale, already read.
+    void ShapePoseFrom(const Vector3& at, const Quaternion& turn, const Vector3& scale, Vector3& position,
+                       Quaternion& rotation) const {
+        rotation = turn;
+        position = at + turn * (scale * LocalCenter());
+    }
     // Concave meshes never become part of a compound body.
     virtual bool IsConcave() const { return false; }
     // True when data the shape was built from changed elsewhere (a mesh edit).

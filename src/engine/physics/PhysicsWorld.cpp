@@ -604,9 +604,21 @@ void PhysicsWorld::PoseBody(Rigidbody* b, bool forStep) {
     Transform* t = b->transform();
     uint64_t stamp = t->changeStamp();
     Vector3 scale = t->lossyScale();
-    if (stamp != b->poseStamp_) {
-        Quaternion r = t->rotation();
-        btTransform w(ToBt(r), ToBt(t->position() + r * (scale * b->centerOfMass())));
+    bool moved = stamp != b->poseStamp_;
+    // Stamps only grow: when neither the body nor any child moved since the last look, every
+    // child's place below would come out as it did then.
+    uint64_t newest = stamp;
+    for (const Collider* c : b->children_) newest = std::max(newest, c->checkStamp_);
+    bool lookAtChildren = !b->children_.empty() && (rebuilt || b->offsetsDirty_ || newest != b->offsetsSeen_);
+    // The body's world pose, read once for the body and for the children on its own object.
+    Quaternion r(1.0f, 0.0f, 0.0f, 0.0f);
+    Vector3 bodyPos(0.0f);
+    if (moved || lookAtChildren) {
+        r = t->rotation();
+        bodyPos = t->position();
+    }
+    if (moved) {
+        btTransform w(ToBt(r), ToBt(bodyPos + r * (scale * b->centerOfMass())));
         b->body_->setWorldTransform(w);
         if (!b->kinematic_) b->body_->setInterpolationWorldTransform(w);
         b->poseStamp_ = stamp;
@@ -618,32 +630,30 @@ void PhysicsWorld::PoseBody(Rigidbody* b, bool forStep) {
     }
     // Children that moved relative to the body, or a moved centre of mass, shift the compound's
     // child frames without rebuilding it (contacts persist).
-    // Stamps only grow: when neither the body nor any child moved since the last look, every
-    // place below would come out as it did then.
-    uint64_t newest = stamp;
-    for (const Collider* c : b->children_) newest = std::max(newest, c->checkStamp_);
-    if (!b->children_.empty() && (rebuilt || b->offsetsDirty_ || newest != b->offsetsSeen_)) {
+    if (lookAtChildren) {
         b->offsetsSeen_ = newest;
-        Vector3 bodyPos = t->position();
-        Quaternion inv = Quat::Inverse(t->rotation());
+        Quaternion inv = Quat::Inverse(r);
         Vector3 comOffset = scale * b->centerOfMass();
         btCompoundShape* cs = b->compound_.get();
-        bool moved = b->offsetsDirty_;
+        bool changed = b->offsetsDirty_;
         for (size_t i = 0; i < b->children_.size(); ++i) {
             Collider* c = b->children_[i];
             Vector3 p;
             Quaternion q;
-            c->ShapeWorldPose(p, q);
+            if (c->transform() == t)
+                c->ShapePoseFrom(bodyPos, r, scale, p, q);
+            else
+                c->ShapeWorldPose(p, q);
             Vector3 rp = inv * (p - bodyPos);
             Quaternion rq = inv * q;
-            if (moved || !Vec::Equal(rp, c->relPos_) || Quat::Dot(rq, c->relRot_) < 0.9999999f) {
+            if (changed || !Vec::Equal(rp, c->relPos_) || Quat::Dot(rq, c->relRot_) < 0.9999999f) {
                 c->relPos_ = rp;
                 c->relRot_ = rq;
                 cs->updateChildTransform(static_cast<int>(i), btTransform(ToBt(rq), ToBt(rp - comOffset)), false);
-                moved = true;
+                changed = true;
             }
         }
-        if (moved) {
+        if (changed) {
             cs->recalculateLocalAabb();
             refreshAabb(b->body_.get());
         }
