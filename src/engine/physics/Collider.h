@@ -110,6 +110,16 @@ private:
     std::vector<MeshHint> meshHints_;
     Vector3 relPos_{0.0f};  // pose in the body's frame when a compound child
     Quaternion relRot_{1.0f, 0.0f, 0.0f, 0.0f};
+    // A standalone collider's transform as last posed: while its parents have not moved and its own
+    // place and scale are as they were (a spinning coin), its world position and scale are too.
+    struct PlaceSeen {
+        const Transform* transform = nullptr;
+        const Transform* parent = nullptr;
+        uint64_t parentStamp = 0;
+        Vector3 localPosition{0.0f}, localScale{0.0f};
+        Vector3 position{0.0f}, lossyScale{0.0f};
+    };
+    PlaceSeen placeSeen_;
 };
 
 }  // namespace eng

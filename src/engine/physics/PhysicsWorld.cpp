@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -77,6 +78,8 @@ bool BroadphaseBoxHolds(const btCollisionObject* o) {
     return mn.x() - t == h->m_aabbMin.x() && mn.y() - t == h->m_aabbMin.y() && mn.z() - t == h->m_aabbMin.z() &&
            mx.x() + t == h->m_aabbMax.x() && mx.y() + t == h->m_aabbMax.y() && mx.z() + t == h->m_aabbMax.z();
 }
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
 
 struct ObjInfo {
     Rigidbody* body = nullptr;
@@ -667,9 +670,26 @@ void PhysicsWorld::PoseCollider(Collider* c, bool forStep) {
     // parents would find the same.
     uint64_t stamp = c->checkStamp_;
     if (stamp == c->poseStamp_) return;
+    // A transform's world position is worked out from its parents' pose and its own place alone,
+    // its scale from its own and its parents' scales: when none of them changed, both are the
+    // numbers last read, and only its rotation need be read again.
+    Transform* t = c->transform();
+    Transform* parent = t->parent();
+    uint64_t parentStamp = parent ? parent->changeStamp() : 0;
+    Collider::PlaceSeen& seen = c->placeSeen_;
+    if (seen.transform != t || seen.parent != parent || seen.parentStamp != parentStamp ||
+        !SameBits(seen.localPosition, t->localPosition()) || !SameBits(seen.localScale, t->localScale())) {
+        seen.transform = t;
+        seen.parent = parent;
+        seen.parentStamp = parentStamp;
+        seen.localPosition = t->localPosition();
+        seen.localScale = t->localScale();
+        seen.position = t->position();
+        seen.lossyScale = t->lossyScale();
+    }
     Vector3 p;
     Quaternion q;
-    c->ShapeWorldPose(p, q);
+    c->ShapePoseFrom(seen.position, t->rotation(), seen.lossyScale, p, q);
     c->object_->setWorldTransform(ToBt(p, q));
     c->poseStamp_ = stamp;
     if (!BroadphaseBoxHolds(c->object_.get()) && (!forStep || !c->object_->isActive()))

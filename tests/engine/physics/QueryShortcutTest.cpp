@@ -1,6 +1,8 @@
 // Queries pass over what cannot answer them (bodies with no collider on an asked layer) and cut long
 // rays short: the answers must stay those of a query that looks at everything.
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "engine/core/Layers.h"
@@ -68,6 +70,66 @@ TEST_F(PhysicsTest, ABodyIsFoundOnlyThroughItsCollidersOnTheAskedLayers) {
                                            {0, 1 << track, "floor", "-"}});
     seat->SetLayer(character);
     check("seat moved to the character layer", {{0, 1 << ride, "-", "-"}, {0, 1 << character, "seat", "seat"}});
+}
+
+TEST_F(PhysicsTest, AStaticColliderUnderParentsIsPosedAnewWhateverAboveOrInItChanged) {
+    // An off-centre sphere turning in place keeps its transform's position and scale from the last
+    // pose; every other change must show at the next query.
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject* grand, SceneObject* parent, SceneObject* other, SceneObject* o)> change;
+        Vector3 centre;  // where the sphere then stands, relative to the case's origin
+    };
+    const Case cases[] = {
+        {"turned", [](auto*, auto*, auto*, SceneObject* o) { o->transform()->SetLocalRotation(Quat::Euler({0, 180, 0})); },
+         {-2, 0, 0}},
+        {"parent moved", [](auto*, SceneObject* p, auto*, auto*) { p->transform()->SetLocalPosition({0, 3, 0}); },
+         {2, 3, 0}},
+        {"grandparent moved", [](SceneObject* g, auto*, auto*, auto*) { g->transform()->Translate({0, 2, 0}); },
+         {2, 2, 0}},
+        {"moved in its parent", [](auto*, auto*, auto*, SceneObject* o) { o->transform()->SetLocalPosition({0, 1, 0}); },
+         {2, 1, 0}},
+        {"parent scaled", [](auto*, SceneObject* p, auto*, auto*) { p->transform()->SetLocalScale({2, 2, 2}); },
+         {4, 0, 0}},
+        {"moved to another parent", [](auto*, auto*, SceneObject* other, SceneObject* o) {
+             o->transform()->SetParent(other->transform(), false);
+         }, {2, 4, 0}},
+        {"scaled, then turned", [](auto*, auto*, auto*, SceneObject* o) {
+             o->transform()->SetLocalScale({2, 2, 2});
+             Physics::Raycast({0, 50, 0}, Vec::Down(), 100.0f);
+             o->transform()->SetLocalRotation(Quat::Euler({0, 180, 0}));
+         }, {-4, 0, 0}},
+        {"turned, then its parent moved", [](auto*, SceneObject* p, auto*, SceneObject* o) {
+             o->transform()->SetLocalRotation(Quat::Euler({0, 180, 0}));
+             Physics::Raycast({0, 50, 0}, Vec::Down(), 100.0f);
+             p->transform()->SetLocalPosition({0, 3, 0});
+         }, {-2, 3, 0}},
+    };
+    float z = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        z += 10.0f;
+        SceneObject* grand = engine.CreateObject("grand");
+        grand->transform()->SetPosition({0, 0, z});
+        SceneObject* parent = engine.CreateObject("parent", grand->transform());
+        SceneObject* other = engine.CreateObject("other", grand->transform());
+        other->transform()->SetLocalPosition({0, 4, 0});
+        SceneObject* o = engine.CreateObject("ball", parent->transform());
+        auto* ball = o->AddComponent<SphereCollider>();
+        ball->SetRadius(0.5f);
+        ball->SetCenter({2, 0, 0});
+        // Placed, then posed again turned a little, so that what the pose keeps was read.
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({2, 10, z}, Vec::Down(), hit));
+        o->transform()->SetLocalRotation(Quat::Euler({0, 1, 0}));
+        ASSERT_TRUE(Physics::Raycast({2, 10, z}, Vec::Down(), hit));
+        c.change(grand, parent, other, o);
+        Vector3 at = c.centre + Vector3(0, 0, z);
+        ASSERT_TRUE(Physics::Raycast(at + Vector3(0, 10, 0), Vec::Down(), hit));
+        EXPECT_EQ(hit.collider, ball);
+        EXPECT_NEAR(hit.point.y, at.y + (std::abs(c.centre.x) == 4 ? 1.0f : 0.5f), 0.05f);
+        engine.DestroyImmediate(grand);
+    }
 }
 
 // Bullet's own walk of the whole ray through every box, for comparison.
