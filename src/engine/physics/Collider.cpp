@@ -100,8 +100,7 @@ btCollisionShape* Collider::EnsureShape() {
 
 void Collider::ShapeWorldPose(Vector3& position, Quaternion& rotation) const {
     Transform* t = transform();
-    rotation = t->rotation();
-    position = t->position() + rotation * (t->lossyScale() * LocalCenter());
+    ShapePoseFrom(t->position(), t->rotation(), t->lossyScale(), position, rotation);
 }
 
 Bounds Collider::bounds() const {

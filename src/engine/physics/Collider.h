@@ -57,6 +57,12 @@ public:
     btCollisionShape* shape() const { return shape_.get(); }
     // Pose of the shape in the world: the transform's pose moved by the scaled centre.
     void ShapeWorldPose(Vector3& position, Quaternion& rotation) const;
+    // The same from its transform's world position, rotation and scale, already read.
+    void ShapePoseFrom(const Vector3& at, const Quaternion& turn, const Vector3& scale, Vector3& position,
+                       Quaternion& rotation) const {
+        rotation = turn;
+        position = at + turn * (scale * LocalCenter());
+    }
     // Concave meshes never become part of a compound body.
     virtual bool IsConcave() const { return false; }
     // True when data the shape was built from changed elsewhere (a mesh edit).
@@ -104,6 +110,16 @@ private:
     std::vector<MeshHint> meshHints_;
     Vector3 relPos_{0.0f};  // pose in the body's frame when a compound child
     Quaternion relRot_{1.0f, 0.0f, 0.0f, 0.0f};
+    // A standalone collider's transform as last posed: while its parents have not moved and its own
+    // place and scale are as they were (a spinning coin), its world position and scale are too.
+    struct PlaceSeen {
+        const Transform* transform = nullptr;
+        const Transform* parent = nullptr;
+        uint64_t parentStamp = 0;
+        Vector3 localPosition{0.0f}, localScale{0.0f};
+        Vector3 position{0.0f}, lossyScale{0.0f};
+    };
+    PlaceSeen placeSeen_;
 };
 
 }  // namespace eng

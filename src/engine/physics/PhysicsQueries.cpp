@@ -25,7 +25,8 @@ struct Accept {
             if (c->isTrigger() && !triggers) return false;
             return (mask >> (c->gameObject()->layer() & 31)) & 1;
         }
-        return o->getUserIndex() == kKindBody;
+        // A body holds only its solid children: none on a layer asked for means nothing to hit.
+        return o->getUserIndex() == kKindBody && w->BodyHasLayer(o, mask);
     }
     // The collider hit, or null when it does not count; `tri` becomes the triangle for meshes.
     Collider* Hit(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info, int& tri) const {
@@ -126,6 +127,55 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// btCollisionWorld::rayTest's walk over the broadphase trees, in the same order and with the same box
+// tests, except that a box the ray enters only past the nearest hit so far is passed over: nothing
+// in it can come nearer, and Bullet's own walk follows an unlimited ray through every box to the
+// end of the world. The hits, their order and the ray's fractions are Bullet's.
+void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+                    btCollisionWorld::RayResultCallback& cb) {
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    // As btSingleRayCallback sets up the ray for the walk.
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inv(dir[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[0],
+                  dir[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[1],
+                  dir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[2]);
+    unsigned int signs[3] = {inv[0] < 0.0, inv[1] < 0.0, inv[2] < 0.0};
+    const btScalar lambdaMax = dir.dot(to - from);
+    // Far more than the rounding of a box entry or a hit's fraction: a hit inside a box never lies
+    // this far before the point where the ray enters it.
+    const btScalar slack = btScalar(0.1) + lambdaMax * btScalar(1e-3);
+    thread_local std::vector<const btDbvtNode*> stack;
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.assign(1, tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            btScalar limit = lambdaMax;
+            if (cb.m_closestHitFraction < btScalar(1.0))
+                limit = std::min(lambdaMax, cb.m_closestHitFraction * lambdaMax + slack);
+            btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+            btScalar tmin = 1.0f;
+            if (!btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, limit)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            // As btSingleRayCallback::process: nothing after a hit at the ray's start.
+            if (cb.m_closestHitFraction == btScalar(0.0)) continue;
+            auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+            if (cb.needsCollision(o->getBroadphaseHandle()))
+                btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        }
+    }
+}
+
 // Barycentric weights of p in triangle (a, b, c), p projected into its plane.
 Vector3 Barycentric(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c) {
     Vector3 v0 = b - a, v1 = c - a, v2 = p - a;
@@ -179,6 +229,10 @@ bool PhysicsWorld::AcceptQuery(const Collider* c, int layerMask, QueryTriggerInt
     return (!c->isTrigger() || triggers) && ((layerMask >> (c->gameObject()->layer() & 31)) & 1);
 }
 
+bool PhysicsWorld::BodyHasLayer(const btCollisionObject* o, int layerMask) const {
+    return (static_cast<const Rigidbody*>(o->getUserPointer())->childLayers_ & layerMask) != 0;
+}
+
 float PhysicsWorld::QueryLength(const Vector3& origin, float maxDistance) const {
     // An unlimited ray ends just past everything in the world, which keeps Bullet's fractions precise.
     if (!boxesKnown_) {
@@ -212,7 +266,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
     float len = QueryLength(ray.origin, maxDistance);
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + ray.direction * len);
     RayCallback cb(Accept{this, layerMask, triggers});
-    bt_->world.rayTest(from, to, cb);
+    NearestRayTest(bt_->broadphase, from, to, cb);
     if (!cb.best.collider) return false;
     Fill(cb.best, ray.origin + ray.direction * (len * cb.best.fraction), len * cb.best.fraction, hit);
     return true;

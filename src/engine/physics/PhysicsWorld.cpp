@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -78,6 +79,8 @@ bool BroadphaseBoxHolds(const btCollisionObject* o) {
     return mn.x() - t == h->m_aabbMin.x() && mn.y() - t == h->m_aabbMin.y() && mn.z() - t == h->m_aabbMin.z() &&
            mx.x() + t == h->m_aabbMax.x() && mx.y() + t == h->m_aabbMax.y() && mx.z() + t == h->m_aabbMax.z();
 }
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
 
 struct ObjInfo {
     Rigidbody* body = nullptr;
@@ -684,9 +687,21 @@ void PhysicsWorld::PoseBody(Rigidbody* b, bool forStep) {
     Transform* t = b->transform();
     uint64_t stamp = t->changeStamp();
     Vector3 scale = t->lossyScale();
-    if (stamp != b->poseStamp_) {
-        Quaternion r = t->rotation();
-        btTransform w(ToBt(r), ToBt(t->position() + r * (scale * b->centerOfMass())));
+    bool moved = stamp != b->poseStamp_;
+    // Stamps only grow: when neither the body nor any child moved since the last look, every
+    // child's place below would come out as it did then.
+    uint64_t newest = stamp;
+    for (const Collider* c : b->children_) newest = std::max(newest, c->checkStamp_);
+    bool lookAtChildren = !b->children_.empty() && (rebuilt || b->offsetsDirty_ || newest != b->offsetsSeen_);
+    // The body's world pose, read once for the body and for the children on its own object.
+    Quaternion r(1.0f, 0.0f, 0.0f, 0.0f);
+    Vector3 bodyPos(0.0f);
+    if (moved || lookAtChildren) {
+        r = t->rotation();
+        bodyPos = t->position();
+    }
+    if (moved) {
+        btTransform w(ToBt(r), ToBt(bodyPos + r * (scale * b->centerOfMass())));
         b->body_->setWorldTransform(w);
         if (!b->kinematic_) b->body_->setInterpolationWorldTransform(w);
         b->poseStamp_ = stamp;
@@ -698,32 +713,30 @@ void PhysicsWorld::PoseBody(Rigidbody* b, bool forStep) {
     }
     // Children that moved relative to the body, or a moved centre of mass, shift the compound's
     // child frames without rebuilding it (contacts persist).
-    // Stamps only grow: when neither the body nor any child moved since the last look, every
-    // place below would come out as it did then.
-    uint64_t newest = stamp;
-    for (const Collider* c : b->children_) newest = std::max(newest, c->checkStamp_);
-    if (!b->children_.empty() && (rebuilt || b->offsetsDirty_ || newest != b->offsetsSeen_)) {
+    if (lookAtChildren) {
         b->offsetsSeen_ = newest;
-        Vector3 bodyPos = t->position();
-        Quaternion inv = Quat::Inverse(t->rotation());
+        Quaternion inv = Quat::Inverse(r);
         Vector3 comOffset = scale * b->centerOfMass();
         btCompoundShape* cs = b->compound_.get();
-        bool moved = b->offsetsDirty_;
+        bool changed = b->offsetsDirty_;
         for (size_t i = 0; i < b->children_.size(); ++i) {
             Collider* c = b->children_[i];
             Vector3 p;
             Quaternion q;
-            c->ShapeWorldPose(p, q);
+            if (c->transform() == t)
+                c->ShapePoseFrom(bodyPos, r, scale, p, q);
+            else
+                c->ShapeWorldPose(p, q);
             Vector3 rp = inv * (p - bodyPos);
             Quaternion rq = inv * q;
-            if (moved || !Vec::Equal(rp, c->relPos_) || Quat::Dot(rq, c->relRot_) < 0.9999999f) {
+            if (changed || !Vec::Equal(rp, c->relPos_) || Quat::Dot(rq, c->relRot_) < 0.9999999f) {
                 c->relPos_ = rp;
                 c->relRot_ = rq;
                 cs->updateChildTransform(static_cast<int>(i), btTransform(ToBt(rq), ToBt(rp - comOffset)), false);
-                moved = true;
+                changed = true;
             }
         }
-        if (moved) {
+        if (changed) {
             cs->recalculateLocalAabb();
             refreshAabb(b->body_.get());
         }
@@ -737,9 +750,26 @@ void PhysicsWorld::PoseCollider(Collider* c, bool forStep) {
     // parents would find the same.
     uint64_t stamp = c->checkStamp_;
     if (stamp == c->poseStamp_) return;
+    // A transform's world position is worked out from its parents' pose and its own place alone,
+    // its scale from its own and its parents' scales: when none of them changed, both are the
+    // numbers last read, and only its rotation need be read again.
+    Transform* t = c->transform();
+    Transform* parent = t->parent();
+    uint64_t parentStamp = parent ? parent->changeStamp() : 0;
+    Collider::PlaceSeen& seen = c->placeSeen_;
+    if (seen.transform != t || seen.parent != parent || seen.parentStamp != parentStamp ||
+        !SameBits(seen.localPosition, t->localPosition()) || !SameBits(seen.localScale, t->localScale())) {
+        seen.transform = t;
+        seen.parent = parent;
+        seen.parentStamp = parentStamp;
+        seen.localPosition = t->localPosition();
+        seen.localScale = t->localScale();
+        seen.position = t->position();
+        seen.lossyScale = t->lossyScale();
+    }
     Vector3 p;
     Quaternion q;
-    c->ShapeWorldPose(p, q);
+    c->ShapePoseFrom(seen.position, t->rotation(), seen.lossyScale, p, q);
     c->object_->setWorldTransform(ToBt(p, q));
     c->poseStamp_ = stamp;
     if (!BroadphaseBoxHolds(c->object_.get()) && (!forStep || !c->object_->isActive()))

@@ -108,6 +108,11 @@ public:
     // not build contacts with every triangle under the trigger; false for any other pair.
     bool TestTriggerAgainstMesh(const btCollisionObject* a, const btCollisionObject* b);
 
+    // Queries and the sync before them -----------------------------------------------------
+    // Whether a body's compound holds a collider on a layer of the mask (its children are never
+    // triggers), so that a query passes over the others before Bullet's narrowphase.
+    bool BodyHasLayer(const btCollisionObject* body, int layerMask) const;
+
 private:
     struct PairState {
         Ref<Collider> a, b;
