@@ -236,14 +236,36 @@ bool PhysicsWorld::BodyHasLayer(const btCollisionObject* o, int layerMask) const
 float PhysicsWorld::QueryLength(const Vector3& origin, float maxDistance) const {
     // An unlimited ray ends just past everything in the world, which keeps Bullet's fractions precise.
     if (!boxesKnown_) {
-        btVector3 mn(0, 0, 0), mx(0, 0, 0);
-        const std::vector<btCollisionObject*>& objs = placedObjects_;
-        for (size_t i = 0; i < objs.size(); ++i) {
-            const btBroadphaseProxy* p = objs[i]->getBroadphaseHandle();
+        // Smallest and largest corners do not depend on the order they are taken in.
+        if (!restBoxKnown_) {
+            restAny_ = false;
+            btVector3 rmn(0, 0, 0), rmx(0, 0, 0);
+            for (const btCollisionObject* o : placedObjects_) {
+                const btBroadphaseProxy* p = o->getBroadphaseHandle();
+                if (!p || !OutsideStepList(o)) continue;
+                if (!restAny_) {
+                    rmn = p->m_aabbMin;
+                    rmx = p->m_aabbMax;
+                    restAny_ = true;
+                } else {
+                    rmn.setMin(p->m_aabbMin);
+                    rmx.setMax(p->m_aabbMax);
+                }
+            }
+            restMin_ = FromBt(rmn);
+            restMax_ = FromBt(rmx);
+            restBoxKnown_ = true;
+        }
+        bool any = restAny_;
+        btVector3 mn = any ? ToBt(restMin_) : btVector3(0, 0, 0), mx = any ? ToBt(restMax_) : btVector3(0, 0, 0);
+        const btCollisionObjectArray& moving = bt_->world.getCollisionObjectArray();
+        for (int i = 0; i < moving.size(); ++i) {
+            const btBroadphaseProxy* p = moving[i]->getBroadphaseHandle();
             if (!p) continue;
-            if (i == 0) {
+            if (!any) {
                 mn = p->m_aabbMin;
                 mx = p->m_aabbMax;
+                any = true;
             } else {
                 mn.setMin(p->m_aabbMin);
                 mx.setMax(p->m_aabbMax);

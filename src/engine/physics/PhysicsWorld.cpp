@@ -231,7 +231,9 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 bool PhysicsWorld::LayersCollide(int a, int b) const { return !GetIgnoreLayerCollision(a & 31, b & 31); }
 
 void PhysicsWorld::RefreshObject(btCollisionObject* o) {
-    if (o && o->getBroadphaseHandle()) Boxes().world.refreshBroadphaseProxy(o);
+    if (!o || !o->getBroadphaseHandle()) return;
+    if (OutsideStepList(o)) RestBoxChanged();
+    Boxes().world.refreshBroadphaseProxy(o);
 }
 
 void PhysicsWorld::RefreshBody(Rigidbody* b) {
@@ -541,6 +543,7 @@ bool PhysicsWorld::OutsideStepList(const btCollisionObject* o) {
 }
 
 void PhysicsWorld::ObjectAdded(btCollisionObject* o) {
+    RestBoxChanged();
     o->setUserIndex2(static_cast<int>(placedObjects_.size()));
     placedObjects_.push_back(o);
     // Last in both lists: Bullet's list needs no rebuild.
@@ -550,6 +553,7 @@ void PhysicsWorld::ObjectRemoved(btCollisionObject* o) {
     // As Bullet takes an object out of its list: the last one takes its place.
     auto at = static_cast<size_t>(o->getUserIndex2());
     if (at >= placedObjects_.size() || placedObjects_[at] != o) return;
+    RestBoxChanged();
     btCollisionObject* moved = placedObjects_.back();
     placedObjects_[at] = moved;
     moved->setUserIndex2(static_cast<int>(at));
@@ -772,8 +776,10 @@ void PhysicsWorld::PoseCollider(Collider* c, bool forStep) {
     c->ShapePoseFrom(seen.position, t->rotation(), seen.lossyScale, p, q);
     c->object_->setWorldTransform(ToBt(p, q));
     c->poseStamp_ = stamp;
-    if (!BroadphaseBoxHolds(c->object_.get()) && (!forStep || !c->object_->isActive()))
+    if (!BroadphaseBoxHolds(c->object_.get()) && (!forStep || !c->object_->isActive())) {
+        if (OutsideStepList(c->object_.get())) RestBoxChanged();
         Boxes().world.updateSingleAabb(c->object_.get());
+    }
 }
 
 void PhysicsWorld::SyncPoses(bool forStep) {

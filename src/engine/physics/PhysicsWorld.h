@@ -158,6 +158,12 @@ private:
         return *bt_;
     }
     mutable bool boxesKnown_ = false;
+    // The box around the resting static colliders kept out of Bullet's step list: they change only
+    // when placed, taken out, refreshed or posed, so after a step only the others are walked again.
+    void RestBoxChanged() { restBoxKnown_ = false; }
+    mutable bool restBoxKnown_ = false;
+    mutable bool restAny_ = false;
+    mutable Vector3 restMin_{0.0f}, restMax_{0.0f};
     mutable Vector3 boxesCentre_{0.0f};
     mutable float boxesHalfDiagonal_ = 0.0f;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
