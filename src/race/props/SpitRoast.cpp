@@ -1,12 +1,18 @@
 #include "race/props/SpitRoast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
-#include "race/rider/Character.h"
+#include "engine/render/Camera.h"
+#include "race/GameController.h"
 #include "race/LevelManager.h"
+#include "race/ghosts/GhostPlayer.h"
+#include "race/rider/Character.h"
 #include "race/rider/PhysicalPlayer.h"
 
 void SpitRoast::Start() {
@@ -34,9 +40,131 @@ eng::Quaternion SpitRoast_02::Turn(float degrees) {
     return turn_;
 }
 
+namespace {
+// Where this frame's riders are (the player's and the ghosts'), worked out once a frame.
+struct Riders {
+    const eng::Engine* engine = nullptr;
+    long frame = -1;
+    // False where props must always turn at once (no race on, the editor, watching a ghost race).
+    bool race = false;
+    std::vector<eng::Vector3> at;
+};
+
+const Riders& ThisFramesRiders() {
+    static Riders r;
+    eng::Engine* engine = eng::Engine::Get();
+    if (r.engine == engine && r.frame == eng::Time::frameCount()) return r;
+    r.engine = engine;
+    r.frame = eng::Time::frameCount();
+    r.at.clear();
+    LevelManager* level = LevelManager::Exists() ? LevelManager::Instance() : nullptr;
+    PhysicalPlayer* player = level ? level->PhysicalPlayer.Get() : nullptr;
+    bool observing = GameController::Exists() && GameController::Instance()->IsObserving;
+    r.race = engine && player && !level->IsLevelEditor && !observing;
+    if (!r.race) return r;
+    r.at.push_back(player->transform()->position());
+    if (eng::Rigidbody* body = player->Rigidbody.Get()) r.at.push_back(body->transform()->position());
+    engine->ForEachEnabled<GhostPlayer>([&](GhostPlayer* g) {
+        r.at.push_back(g->transform()->position());
+        if (eng::Rigidbody* body = g->Rigidbody_.Get()) r.at.push_back(body->transform()->position());
+    });
+    return r;
+}
+
+// Props owing turns, looked at before each camera draws (a window only: headless draws nothing).
+std::vector<eng::Ref<SpitRoast_02>> g_resting;
+
+bool MaySee(const eng::Camera& cam, const eng::Vector3& p) {
+    const eng::Transform* ct = cam.transform();
+    if (!ct) return true;
+    eng::Vector3 d = p - ct->position();
+    float dist = eng::Vec::Magnitude(d);
+    const float reach = SpitRoast_02::kRestReach;
+    if (dist <= reach + cam.nearClipPlane()) return true;
+    if (dist - reach > cam.farClipPlane()) return false;
+    if (cam.orthographic() || cam.hasCustomProjection()) return true;
+    // A cone around the view's corners, widened by the prop's reach and a margin.
+    float tanHalf = std::tan(cam.fieldOfView() * 0.5f * eng::Mathf::Deg2Rad);
+    float aspect = cam.aspect();
+    float halfDiagonal = std::atan(tanHalf * std::sqrt(1.0f + aspect * aspect));
+    float cosine = std::clamp(eng::Vec::Dot(d, ct->forward()) / dist, -1.0f, 1.0f);
+    return std::acos(cosine) <= halfDiagonal + std::asin(std::min(1.0f, reach / dist)) + 0.1f;
+}
+
+void CatchUpSeen(eng::Camera* cam) {
+    eng::Engine* engine = eng::Engine::Get();
+    if (!engine || engine->headless() || !cam || g_resting.empty()) return;
+    std::erase_if(g_resting, [cam](const eng::Ref<SpitRoast_02>& r) {
+        SpitRoast_02* s = r.Get();
+        if (!s || !s->resting()) return true;
+        if (!MaySee(*cam, s->transform()->position())) return false;
+        s->CatchUp();
+        return true;
+    });
+}
+}  // namespace
+
+bool SpitRoast_02::MayRest() {
+    if (!mayRest_) return false;
+    const Riders& riders = ThisFramesRiders();
+    if (!riders.race) return false;
+    eng::Vector3 p = transform()->position();
+    for (const eng::Vector3& r : riders.at)
+        if (eng::Vec::SqrMagnitude(p - r) <= kRestDistance * kRestDistance) return false;
+    return true;
+}
+
+void SpitRoast_02::Owe(const eng::Quaternion& turn) {
+    eng::Transform* t = transform();
+    if (owed_.empty()) {
+        hasRestParent_ = t->parent() != nullptr;
+        if (hasRestParent_) restParent_ = t->parent()->rotation();
+        restStamp_ = t->changeStamp();
+        static bool watching = false;
+        if (!watching) {
+            watching = true;
+            eng::Camera::onPreRenderAny().Subscribe(&CatchUpSeen);
+        }
+        if (eng::Engine* e = eng::Engine::Get(); e && !e->headless()) g_resting.emplace_back(this);
+    }
+    OwedTurns& last = owed_.empty() ? owed_.emplace_back(OwedTurns{turn, 0, Space}) : owed_.back();
+    if (last.space == Space && std::memcmp(&last.turn, &turn, sizeof turn) == 0)
+        ++last.frames;
+    else
+        owed_.push_back({turn, 1, Space});
+}
+
+void SpitRoast_02::CatchUp() {
+    if (owed_.empty()) return;
+    eng::Transform* t = transform();
+    // Each owed frame as OnUpdate works it out: in world space through the parent's rotation of
+    // that time, which stayed restParent_ while the turns were owed.
+    eng::Quaternion local = t->localRotation();
+    const eng::Quaternion parentInverse = eng::Quat::Inverse(restParent_);
+    for (const OwedTurns& run : owed_) {
+        for (uint32_t i = 0; i < run.frames; ++i) {
+            if (run.space == ::Space::Self)
+                local = local * run.turn;
+            else if (!hasRestParent_)
+                local = run.turn * local;
+            else
+                local = eng::Quat::Normalize(parentInverse * (run.turn * (restParent_ * local)));
+        }
+    }
+    owed_.clear();
+    t->SetLocalRotation(local);
+}
+
 void SpitRoast_02::OnUpdate(float deltaTime) {
     float degrees = RPS * deltaTime * 360.0f;
     eng::Transform* t = transform();
+    // A move of the prop or a parent comes after the turns owed so far.
+    if (!owed_.empty() && t->changeStamp() != restStamp_) CatchUp();
+    if (MayRest()) {
+        Owe(Turn(degrees));
+        return;
+    }
+    CatchUp();
     if (Space == ::Space::Self)
         t->SetLocalRotation(t->localRotation() * Turn(degrees));
     else

@@ -3,6 +3,9 @@
 // also hold a limp character on it), a turn rate in turns per second about an axis (SpitRoast_02),
 // and a wheel whose rate follows the speed of its vehicle (VelocityBasedSpitRoast).
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "race/UpdatableTesselBehaviour.h"
 
@@ -32,13 +35,40 @@ public:
 
     void OnUpdate(float deltaTime) override;
 
+    // Far from every rider a spin only counts its turns (nothing there reads it) and applies them,
+    // with the same arithmetic frame by frame, once the prop comes near or into a camera's view.
+    // The distance from a rider within which props always turn at once.
+    static constexpr float kRestDistance = 50.0f;
+    // How far a resting prop's meshes may reach from its transform (for the view test).
+    static constexpr float kRestReach = 8.0f;
+    // Applies the turns owed (the prop's transform is then exactly as if it had turned every frame).
+    void CatchUp();
+    bool resting() const { return !owed_.empty(); }
+
+protected:
+    // Whether the spin may rest: only when its turn depends on nothing but the frame.
+    bool mayRest_ = true;
+
 private:
     // The frame's turn, kept while the angle and axis repeat bit for bit (a fixed frame time).
     eng::Quaternion Turn(float degrees);
+    bool MayRest();
+    void Owe(const eng::Quaternion& turn);
     float turnDegrees_ = 0.0f;
     eng::Vector3 turnAxis_{0.0f};
     eng::Quaternion turn_{1.0f, 0.0f, 0.0f, 0.0f};
     bool turnKept_ = false;
+    // The turns owed, in order, as runs of equal turns.
+    struct OwedTurns {
+        eng::Quaternion turn;
+        uint32_t frames;
+        ::Space space;
+    };
+    std::vector<OwedTurns> owed_;
+    // While turns are owed: the parent's world rotation, and the change stamp that says it still is.
+    eng::Quaternion restParent_{1.0f, 0.0f, 0.0f, 0.0f};
+    uint64_t restStamp_ = 0;
+    bool hasRestParent_ = false;
 };
 
 class VelocityBasedSpitRoast : public SpitRoast_02 {
@@ -50,6 +80,8 @@ public:
     float projectedVelocity = 0.0f;
     eng::Vector3 previousPosition{0.0f};
     eng::Ref<::PhysicalPlayer> physicalPlayer;
+
+    VelocityBasedSpitRoast() { mayRest_ = false; }
 
     void Awake() override;
     void OnUpdate(float deltaTime) override;

@@ -1,0 +1,112 @@
+// Spinning props far from every rider only count their turns, and apply them when the rider comes
+// near: the prop then stands exactly, bit for bit, as a twin that turned every frame.
+
+#include "race/DirectorFixture.h"
+#include "engine/core/Time.h"
+#include "race/UpdatableManager.h"
+#include "race/props/SpitRoast.h"
+
+namespace {
+
+class SpinRestTest : public DirectorFixture {
+protected:
+    void SetUp() override {
+        DirectorFixture::SetUp();
+        engine->CreateObject("Updater")->AddComponent<UpdatableManager>();
+    }
+    void TearDown() override {
+        eng::Time::SetTimeScale(1.0f);
+        DirectorFixture::TearDown();
+    }
+
+    // A prop under a holder placed at `at`; the holder tilted so that world and local turns differ.
+    SpitRoast_02* Prop(const eng::Vector3& at, bool withHolder, ::Space space) {
+        eng::Transform* holder = nullptr;
+        if (withHolder) {
+            holder = engine->CreateObject("Holder")->transform();
+            holder->SetPosition(at);
+            holder->SetRotation(eng::Quat::AngleAxis(33.0f, eng::Vector3(1.0f, 0.2f, 0.0f)));
+        }
+        eng::SceneObject* o = engine->CreateObject("Prop", holder);
+        if (!holder) o->transform()->SetPosition(at);
+        o->transform()->SetLocalRotation(eng::Quat::AngleAxis(10.0f, eng::Vector3(0.0f, 0.0f, 1.0f)));
+        auto* spin = o->AddComponent<SpitRoast_02>();
+        spin->RPS = 0.7f;
+        spin->Axis = eng::Vector3(0.0f, 1.0f, 0.3f);
+        spin->Space = space;
+        return spin;
+    }
+};
+
+TEST_F(SpinRestTest, AFarPropStandsAsATwinThatTurnedEveryFrameOnceTheRiderComesNear) {
+    struct Case {
+        const char* name;
+        bool withHolder;
+        ::Space space;
+        // Something that happens to both holders, and the time scale, at frame 20 of the rest.
+        bool turnHolders;
+        float timeScale;
+    } cases[] = {
+        {"world space under a tilted holder", true, ::Space::World, false, 1.0f},
+        {"own space under a tilted holder", true, ::Space::Self, false, 1.0f},
+        {"world space at the root", false, ::Space::World, false, 1.0f},
+        {"the holders turn while it rests", true, ::Space::World, true, 1.0f},
+        {"slow motion while it rests", true, ::Space::World, false, 0.5f},
+        {"a pause while it rests", true, ::Space::Self, false, 0.0f},
+    };
+    // The twin stays within reach of the rider at both of its places.
+    const eng::Vector3 near(40.0f, 0.0f, 0.0f), far(85.0f, 0.0f, 0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpitRoast_02* eager = Prop(near, c.withHolder, c.space);
+        SpitRoast_02* resting = Prop(far, c.withHolder, c.space);
+        eng::Transform* e = eager->transform();
+        eng::Transform* r = resting->transform();
+        ASSERT_EQ(e->localRotation(), r->localRotation());
+        const eng::Quaternion before = r->localRotation();
+        engine->RunFrames(20);
+        EXPECT_TRUE(resting->resting());
+        EXPECT_FALSE(eager->resting());
+        EXPECT_EQ(r->localRotation(), before) << "nothing written while it rests";
+        EXPECT_NE(e->localRotation(), before);
+        if (c.turnHolders) {
+            const eng::Quaternion turn = eng::Quat::AngleAxis(-50.0f, eng::Vector3(0.0f, 0.0f, 1.0f));
+            for (eng::Transform* t : {e->parent(), r->parent()}) t->SetRotation(turn * t->rotation());
+        }
+        eng::Time::SetTimeScale(c.timeScale);
+        engine->RunFrames(25);
+        eng::Time::SetTimeScale(1.0f);
+        engine->RunFrames(5);
+        // The rider arrives: the next frame applies every owed turn, then that frame's own.
+        physical->transform()->SetPosition(r->position() + eng::Vector3(0.0f, 0.0f, 5.0f));
+        engine->RunFrames(1);
+        EXPECT_FALSE(resting->resting());
+        EXPECT_EQ(r->localRotation(), e->localRotation()) << "bit for bit";
+        EXPECT_EQ(r->rotation(), e->rotation());
+        physical->transform()->SetPosition(eng::Vector3(0.0f));
+        engine->Destroy(eager->transform()->root()->gameObject());
+        engine->Destroy(resting->transform()->root()->gameObject());
+        engine->RunFrames(1);
+    }
+}
+
+TEST_F(SpinRestTest, PropsTurnEveryFrameWithoutARaceAndWheelsAlways) {
+    SpitRoast_02* prop = Prop(eng::Vector3(400.0f, 0.0f, 0.0f), true, ::Space::World);
+    eng::SceneObject* wheel = engine->CreateObject("Wheel", prop->transform()->parent());
+    auto* velocity = wheel->AddComponent<VelocityBasedSpitRoast>();
+    engine->RunFrames(3);
+    EXPECT_TRUE(prop->resting());
+    EXPECT_FALSE(velocity->resting()) << "its rate follows the rider's speed";
+    // Watching a ghost race or editing: nothing rests, and what was owed is applied.
+    GameController::Instance()->SetObserverMode(true);
+    const eng::Quaternion before = prop->transform()->localRotation();
+    engine->RunFrames(1);
+    EXPECT_FALSE(prop->resting());
+    EXPECT_NE(prop->transform()->localRotation(), before);
+    GameController::Instance()->SetObserverMode(false);
+    level->IsLevelEditor = true;
+    engine->RunFrames(1);
+    EXPECT_FALSE(prop->resting());
+}
+
+}  // namespace
