@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
@@ -104,11 +109,59 @@ void CatchUpSeen(eng::Camera* cam) {
 }
 }  // namespace
 
+// The owed turns replayed: glm's quaternion product and Quat::Normalize, the same products and sums
+// in the same order in each lane (a - b as a + -b, which IEEE makes the same number).
+namespace replay {
+#if defined(__SSE2__)
+using Q = __m128;  // lanes w, x, y, z
+inline Q Load(const eng::Quaternion& q) { return _mm_setr_ps(q.w, q.x, q.y, q.z); }
+inline eng::Quaternion Store(Q v) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return eng::Quaternion(f[0], f[1], f[2], f[3]);
+}
+#define SP_SHUF(v, a, b, c, d) _mm_shuffle_ps(v, v, _MM_SHUFFLE(d, c, b, a))
+inline Q Mul(Q p, Q q) {
+    const Q negW = _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(0x80000000u), 0, 0, 0));
+    // w = pw qw - px qx - py qy - pz qz;  x = pw qx + px qw + py qz - pz qy;
+    // y = pw qy + py qw + pz qx - px qz;  z = pw qz + pz qw + px qy - py qx
+    Q a = _mm_mul_ps(SP_SHUF(p, 0, 0, 0, 0), q);
+    Q b = _mm_xor_ps(_mm_mul_ps(SP_SHUF(p, 1, 1, 2, 3), SP_SHUF(q, 1, 0, 0, 0)), negW);
+    Q c = _mm_xor_ps(_mm_mul_ps(SP_SHUF(p, 2, 2, 3, 1), SP_SHUF(q, 2, 3, 1, 2)), negW);
+    Q d = _mm_mul_ps(SP_SHUF(p, 3, 3, 1, 2), SP_SHUF(q, 3, 2, 3, 1));
+    return _mm_sub_ps(_mm_add_ps(_mm_add_ps(a, b), c), d);
+}
+inline Q Normalize(Q q) {
+    // Quat::Dot's order: x x + y y + z z + w w.
+    Q sq = _mm_mul_ps(q, q);
+    float dot = _mm_cvtss_f32(SP_SHUF(sq, 1, 1, 1, 1)) + _mm_cvtss_f32(SP_SHUF(sq, 2, 2, 2, 2));
+    dot = dot + _mm_cvtss_f32(SP_SHUF(sq, 3, 3, 3, 3));
+    dot = dot + _mm_cvtss_f32(sq);
+    float m = std::sqrt(dot);
+    if (m < std::numeric_limits<float>::epsilon()) return Load(eng::Quat::Identity());
+    return _mm_div_ps(q, _mm_set1_ps(m));
+}
+#undef SP_SHUF
+#else
+using Q = eng::Quaternion;
+inline Q Load(const eng::Quaternion& q) { return q; }
+inline eng::Quaternion Store(Q v) { return v; }
+inline Q Mul(Q p, Q q) { return p * q; }
+inline Q Normalize(Q q) { return eng::Quat::Normalize(q); }
+#endif
+}  // namespace replay
+
 bool SpitRoast_02::MayRest() {
     if (!mayRest_) return false;
     const Riders& riders = ThisFramesRiders();
     if (!riders.race) return false;
-    eng::Vector3 p = transform()->position();
+    // A turn leaves the prop where it is: its place is looked up again only after some other move.
+    eng::Transform* t = transform();
+    if (uint64_t stamp = t->changeStamp(); stamp != placeStamp_) {
+        place_ = t->position();
+        placeStamp_ = stamp;
+    }
+    const eng::Vector3& p = place_;
     for (const eng::Vector3& r : riders.at)
         if (eng::Vec::SqrMagnitude(p - r) <= kRestDistance * kRestDistance) return false;
     return true;
@@ -139,20 +192,28 @@ void SpitRoast_02::CatchUp() {
     eng::Transform* t = transform();
     // Each owed frame as OnUpdate works it out: in world space through the parent's rotation of
     // that time, which stayed restParent_ while the turns were owed.
-    eng::Quaternion local = t->localRotation();
-    const eng::Quaternion parentInverse = eng::Quat::Inverse(restParent_);
+    replay::Q local = replay::Load(t->localRotation());
+    const replay::Q parent = replay::Load(restParent_);
+    const replay::Q parentInverse = replay::Load(eng::Quat::Inverse(restParent_));
     for (const OwedTurns& run : owed_) {
-        for (uint32_t i = 0; i < run.frames; ++i) {
-            if (run.space == ::Space::Self)
-                local = local * run.turn;
-            else if (!hasRestParent_)
-                local = run.turn * local;
-            else
-                local = eng::Quat::Normalize(parentInverse * (run.turn * (restParent_ * local)));
-        }
+        const replay::Q turn = replay::Load(run.turn);
+        if (run.space == ::Space::Self)
+            for (uint32_t i = 0; i < run.frames; ++i) local = replay::Mul(local, turn);
+        else if (!hasRestParent_)
+            for (uint32_t i = 0; i < run.frames; ++i) local = replay::Mul(turn, local);
+        else
+            for (uint32_t i = 0; i < run.frames; ++i)
+                local = replay::Normalize(replay::Mul(parentInverse, replay::Mul(turn, replay::Mul(parent, local))));
     }
     owed_.clear();
+    Write(replay::Store(local));
+}
+
+void SpitRoast_02::Write(const eng::Quaternion& local) {
+    eng::Transform* t = transform();
+    bool placeKnown = placeStamp_ == t->changeStamp();
     t->SetLocalRotation(local);
+    if (placeKnown) placeStamp_ = t->changeStamp();
 }
 
 void SpitRoast_02::OnUpdate(float deltaTime) {
@@ -165,10 +226,12 @@ void SpitRoast_02::OnUpdate(float deltaTime) {
         return;
     }
     CatchUp();
+    bool placeKnown = placeStamp_ == t->changeStamp();
     if (Space == ::Space::Self)
         t->SetLocalRotation(t->localRotation() * Turn(degrees));
     else
         t->SetRotation(Turn(degrees) * t->rotation());
+    if (placeKnown) placeStamp_ = t->changeStamp();
 }
 
 void VelocityBasedSpitRoast::Awake() {

@@ -54,6 +54,7 @@ private:
     eng::Quaternion Turn(float degrees);
     bool MayRest();
     void Owe(const eng::Quaternion& turn);
+    void Write(const eng::Quaternion& local);
     float turnDegrees_ = 0.0f;
     eng::Vector3 turnAxis_{0.0f};
     eng::Quaternion turn_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -69,6 +70,9 @@ private:
     eng::Quaternion restParent_{1.0f, 0.0f, 0.0f, 0.0f};
     uint64_t restStamp_ = 0;
     bool hasRestParent_ = false;
+    // Where the prop was when its transform's change stamp was placeStamp_ (turns do not move it).
+    eng::Vector3 place_{0.0f};
+    uint64_t placeStamp_ = ~uint64_t(0);
 };
 
 class VelocityBasedSpitRoast : public SpitRoast_02 {
