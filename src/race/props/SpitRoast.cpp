@@ -67,11 +67,14 @@ const Riders& ThisFramesRiders() {
     bool observing = GameController::Exists() && GameController::Instance()->IsObserving;
     r.race = engine && player && !level->IsLevelEditor && !observing;
     if (!r.race) return r;
-    r.at.push_back(player->transform()->position());
-    if (eng::Rigidbody* body = player->Rigidbody.Get()) r.at.push_back(body->transform()->position());
+    auto add = [](const eng::Transform* t) {
+        if (eng::Vector3 p = t->position(); r.at.empty() || r.at.back() != p) r.at.push_back(p);
+    };
+    add(player->transform());
+    if (eng::Rigidbody* body = player->Rigidbody.Get()) add(body->transform());
     engine->ForEachEnabled<GhostPlayer>([&](GhostPlayer* g) {
-        r.at.push_back(g->transform()->position());
-        if (eng::Rigidbody* body = g->Rigidbody_.Get()) r.at.push_back(body->transform()->position());
+        add(g->transform());
+        if (eng::Rigidbody* body = g->Rigidbody_.Get()) add(body->transform());
     });
     return r;
 }
@@ -151,19 +154,17 @@ inline Q Normalize(Q q) { return eng::Quat::Normalize(q); }
 #endif
 }  // namespace replay
 
-bool SpitRoast_02::MayRest() {
+bool SpitRoast_02::MayRest(uint64_t stamp) {
     if (!mayRest_) return false;
     const Riders& riders = ThisFramesRiders();
     if (!riders.race) return false;
     // A turn leaves the prop where it is: its place is looked up again only after some other move.
-    eng::Transform* t = transform();
-    if (uint64_t stamp = t->changeStamp(); stamp != placeStamp_) {
-        place_ = t->position();
+    if (stamp != placeStamp_) {
+        place_ = transform()->position();
         placeStamp_ = stamp;
     }
-    const eng::Vector3& p = place_;
     for (const eng::Vector3& r : riders.at)
-        if (eng::Vec::SqrMagnitude(p - r) <= kRestDistance * kRestDistance) return false;
+        if (eng::Vec::SqrMagnitude(place_ - r) <= kRestDistance * kRestDistance) return false;
     return true;
 }
 
@@ -219,10 +220,19 @@ void SpitRoast_02::Write(const eng::Quaternion& local) {
 void SpitRoast_02::OnUpdate(float deltaTime) {
     float degrees = RPS * deltaTime * 360.0f;
     eng::Transform* t = transform();
+    uint64_t stamp = t->changeStamp();
     // A move of the prop or a parent comes after the turns owed so far.
-    if (!owed_.empty() && t->changeStamp() != restStamp_) CatchUp();
-    if (MayRest()) {
-        Owe(Turn(degrees));
+    if (!owed_.empty() && stamp != restStamp_) {
+        CatchUp();
+        stamp = t->changeStamp();
+    }
+    if (MayRest(stamp)) {
+        // The last owed frame's angle, axis and space again: one more of its turn.
+        if (!owed_.empty() && owed_.back().space == Space && std::memcmp(&degrees, &turnDegrees_, sizeof degrees) == 0 &&
+            std::memcmp(&Axis, &turnAxis_, sizeof Axis) == 0)
+            ++owed_.back().frames;
+        else
+            Owe(Turn(degrees));
         return;
     }
     CatchUp();

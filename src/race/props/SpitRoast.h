@@ -38,7 +38,7 @@ public:
     // Far from every rider a spin only counts its turns (nothing there reads it) and applies them,
     // with the same arithmetic frame by frame, once the prop comes near or into a camera's view.
     // The distance from a rider within which props always turn at once.
-    static constexpr float kRestDistance = 50.0f;
+    static constexpr float kRestDistance = 25.0f;
     // How far a resting prop's meshes may reach from its transform (for the view test).
     static constexpr float kRestReach = 8.0f;
     // Applies the turns owed (the prop's transform is then exactly as if it had turned every frame).
@@ -52,7 +52,7 @@ protected:
 private:
     // The frame's turn, kept while the angle and axis repeat bit for bit (a fixed frame time).
     eng::Quaternion Turn(float degrees);
-    bool MayRest();
+    bool MayRest(uint64_t stamp);
     void Owe(const eng::Quaternion& turn);
     void Write(const eng::Quaternion& local);
     float turnDegrees_ = 0.0f;

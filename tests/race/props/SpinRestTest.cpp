@@ -55,7 +55,8 @@ TEST_F(SpinRestTest, AFarPropStandsAsATwinThatTurnedEveryFrameOnceTheRiderComesN
         {"a pause while it rests", true, ::Space::Self, false, 0.0f},
     };
     // The twin stays within reach of the rider at both of its places.
-    const eng::Vector3 near(40.0f, 0.0f, 0.0f), far(85.0f, 0.0f, 0.0f);
+    const float reach = SpitRoast_02::kRestDistance;
+    const eng::Vector3 near(0.8f * reach, 0.0f, 0.0f), far(1.6f * reach, 0.0f, 0.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SpitRoast_02* eager = Prop(near, c.withHolder, c.space);
@@ -78,7 +79,7 @@ TEST_F(SpinRestTest, AFarPropStandsAsATwinThatTurnedEveryFrameOnceTheRiderComesN
         eng::Time::SetTimeScale(1.0f);
         engine->RunFrames(5);
         // The rider arrives: the next frame applies every owed turn, then that frame's own.
-        physical->transform()->SetPosition(r->position() + eng::Vector3(0.0f, 0.0f, 5.0f));
+        physical->transform()->SetPosition(r->position() + eng::Vector3(0.0f, 0.0f, 0.2f * reach));
         engine->RunFrames(1);
         EXPECT_FALSE(resting->resting());
         EXPECT_EQ(r->localRotation(), e->localRotation()) << "bit for bit";
