@@ -53,6 +53,8 @@ struct Riders {
     // False where props must always turn at once (no race on, the editor, watching a ghost race).
     bool race = false;
     std::vector<eng::Vector3> at;
+    // The box around them grown by the rest distance: a prop outside it is far from all of them.
+    eng::Vector3 low{0.0f}, high{0.0f};
 };
 
 const Riders& ThisFramesRiders() {
@@ -76,6 +78,13 @@ const Riders& ThisFramesRiders() {
         add(g->transform());
         if (eng::Rigidbody* body = g->Rigidbody_.Get()) add(body->transform());
     });
+    r.low = r.high = r.at.front();
+    for (const eng::Vector3& p : r.at) {
+        r.low = glm::min(r.low, p);
+        r.high = glm::max(r.high, p);
+    }
+    r.low -= eng::Vector3(SpitRoast_02::kRestDistance);
+    r.high += eng::Vector3(SpitRoast_02::kRestDistance);
     return r;
 }
 
@@ -163,8 +172,12 @@ bool SpitRoast_02::MayRest(uint64_t stamp) {
         place_ = transform()->position();
         placeStamp_ = stamp;
     }
+    const eng::Vector3& p = place_;
+    if (p.x < riders.low.x || p.y < riders.low.y || p.z < riders.low.z || p.x > riders.high.x || p.y > riders.high.y ||
+        p.z > riders.high.z)
+        return true;
     for (const eng::Vector3& r : riders.at)
-        if (eng::Vec::SqrMagnitude(place_ - r) <= kRestDistance * kRestDistance) return false;
+        if (eng::Vec::SqrMagnitude(p - r) <= kRestDistance * kRestDistance) return false;
     return true;
 }
 
