@@ -35,10 +35,11 @@ public:
 
     void OnUpdate(float deltaTime) override;
 
-    // Far from every rider a spin only counts its turns (nothing there reads it) and applies them,
-    // with the same arithmetic frame by frame, once the prop comes near or into a camera's view.
+    // Far from every rider a spin only counts its turns, and applies them with the same arithmetic
+    // frame by frame once a rider comes near or a camera may see the prop: away from the riders
+    // nothing reads the turn (the race's queries pass over triggers; only riders' bodies meet them).
     // The distance from a rider within which props always turn at once.
-    static constexpr float kRestDistance = 25.0f;
+    static constexpr float kRestDistance = 12.0f;
     // How far a resting prop's meshes may reach from its transform (for the view test).
     static constexpr float kRestReach = 8.0f;
     // Applies the turns owed (the prop's transform is then exactly as if it had turned every frame).
