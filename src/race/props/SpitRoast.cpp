@@ -57,10 +57,12 @@ struct Riders {
     eng::Vector3 low{0.0f}, high{0.0f};
 };
 
-const Riders& ThisFramesRiders() {
-    static Riders r;
+Riders g_riders;
+
+// Once a frame, apart from the test every prop makes.
+[[gnu::noinline]] const Riders& LookUpRiders() {
+    Riders& r = g_riders;
     eng::Engine* engine = eng::Engine::Get();
-    if (r.engine == engine && r.frame == eng::Time::frameCount()) return r;
     r.engine = engine;
     r.frame = eng::Time::frameCount();
     r.at.clear();
@@ -69,7 +71,7 @@ const Riders& ThisFramesRiders() {
     bool observing = GameController::Exists() && GameController::Instance()->IsObserving;
     r.race = engine && player && !level->IsLevelEditor && !observing;
     if (!r.race) return r;
-    auto add = [](const eng::Transform* t) {
+    auto add = [&r](const eng::Transform* t) {
         if (eng::Vector3 p = t->position(); r.at.empty() || r.at.back() != p) r.at.push_back(p);
     };
     add(player->transform());
@@ -86,6 +88,12 @@ const Riders& ThisFramesRiders() {
     r.low -= eng::Vector3(SpitRoast_02::kRestDistance);
     r.high += eng::Vector3(SpitRoast_02::kRestDistance);
     return r;
+}
+
+inline const Riders& ThisFramesRiders() {
+    const Riders& r = g_riders;
+    if (r.engine == eng::Engine::Get() && r.frame == eng::Time::frameCount()) return r;
+    return LookUpRiders();
 }
 
 // Props owing turns, looked at before each camera draws (a window only: headless draws nothing).
