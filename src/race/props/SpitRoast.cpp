@@ -209,23 +209,100 @@ void SpitRoast_02::Owe(const eng::Quaternion& turn) {
         owed_.push_back({turn, 1, Space});
 }
 
+namespace {
+// One run of equal turns from a start: what each owed frame makes of the rotation.
+struct RunKind {
+    ::Space space;
+    bool hasParent;
+    eng::Quaternion parent, turn, start;
+    bool operator==(const RunKind& o) const {
+        return space == o.space && hasParent == o.hasParent && std::memcmp(&parent, &o.parent, sizeof parent) == 0 &&
+               std::memcmp(&turn, &o.turn, sizeof turn) == 0 && std::memcmp(&start, &o.start, sizeof start) == 0;
+    }
+};
+
+struct Stepper {
+    explicit Stepper(const RunKind& k)
+        : self(k.space == ::Space::Self),
+          hasParent(k.hasParent),
+          parent(replay::Load(k.parent)),
+          parentInverse(replay::Load(eng::Quat::Inverse(k.parent))),
+          turn(replay::Load(k.turn)) {}
+    // Each frame as OnUpdate works it out: in world space through the parent's rotation.
+    replay::Q Step(replay::Q local) const {
+        if (self) return replay::Mul(local, turn);
+        if (!hasParent) return replay::Mul(turn, local);
+        return replay::Normalize(replay::Mul(parentInverse, replay::Mul(turn, replay::Mul(parent, local))));
+    }
+    bool self, hasParent;
+    replay::Q parent, parentInverse, turn;
+};
+
+// Props placed alike (the same start, parent and turn) rest from the same frame and come near one
+// by one: each run is worked out once, and a prop owing n frames takes the rotation after n steps.
+class SharedRuns {
+public:
+    eng::Quaternion After(const RunKind& kind, uint32_t frames) {
+        Run& run = Find(kind);
+        const Stepper step(kind);
+        if (frames >= run.frames) {
+            replay::Q q = replay::Load(run.at);
+            for (uint32_t n = run.frames; n < frames; ++n) {
+                q = step.Step(q);
+                if ((n + 1) % kEvery == 0) run.kept.push_back(replay::Store(q));
+            }
+            run.frames = frames;
+            run.at = replay::Store(q);
+            return run.at;
+        }
+        replay::Q q = replay::Load(run.kept[frames / kEvery]);
+        for (uint32_t n = frames / kEvery * kEvery; n < frames; ++n) q = step.Step(q);
+        return replay::Store(q);
+    }
+
+private:
+    static constexpr uint32_t kEvery = 64;
+    static constexpr size_t kRuns = 32;
+    struct Run {
+        RunKind kind;
+        uint32_t frames = 0;          // the furthest worked out
+        eng::Quaternion at;           // the rotation after `frames` steps
+        std::vector<eng::Quaternion> kept;  // after 0, kEvery, 2 kEvery... steps
+    };
+    Run& Find(const RunKind& kind) {
+        for (size_t i = 0; i < runs_.size(); ++i) {
+            if (runs_[i].kind == kind) {
+                // The most used stay at the front, where the oldest leave from the back.
+                if (i > 0) std::swap(runs_[i], runs_[i - 1]);
+                return runs_[i > 0 ? i - 1 : 0];
+            }
+        }
+        if (runs_.size() >= kRuns) runs_.pop_back();
+        runs_.push_back(Run{kind, 0, kind.start, {kind.start}});
+        return runs_.back();
+    }
+    std::vector<Run> runs_;
+};
+
+SharedRuns g_sharedRuns;
+}  // namespace
+
 void SpitRoast_02::CatchUp() {
     if (owed_.empty()) return;
     eng::Transform* t = transform();
-    // Each owed frame as OnUpdate works it out: in world space through the parent's rotation of
-    // that time, which stayed restParent_ while the turns were owed.
-    replay::Q local = replay::Load(t->localRotation());
-    const replay::Q parent = replay::Load(restParent_);
-    const replay::Q parentInverse = replay::Load(eng::Quat::Inverse(restParent_));
+    const eng::Quaternion start = t->localRotation();
+    if (owed_.size() == 1) {
+        const OwedTurns& run = owed_.front();
+        eng::Quaternion local = g_sharedRuns.After({run.space, hasRestParent_, restParent_, run.turn, start}, run.frames);
+        owed_.clear();
+        Write(local);
+        return;
+    }
+    // The parent's rotation of the owed frames stayed restParent_ while the turns were owed.
+    replay::Q local = replay::Load(start);
     for (const OwedTurns& run : owed_) {
-        const replay::Q turn = replay::Load(run.turn);
-        if (run.space == ::Space::Self)
-            for (uint32_t i = 0; i < run.frames; ++i) local = replay::Mul(local, turn);
-        else if (!hasRestParent_)
-            for (uint32_t i = 0; i < run.frames; ++i) local = replay::Mul(turn, local);
-        else
-            for (uint32_t i = 0; i < run.frames; ++i)
-                local = replay::Normalize(replay::Mul(parentInverse, replay::Mul(turn, replay::Mul(parent, local))));
+        const Stepper step({run.space, hasRestParent_, restParent_, run.turn, start});
+        for (uint32_t i = 0; i < run.frames; ++i) local = step.Step(local);
     }
     owed_.clear();
     Write(replay::Store(local));

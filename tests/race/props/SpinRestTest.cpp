@@ -91,6 +91,41 @@ TEST_F(SpinRestTest, AFarPropStandsAsATwinThatTurnedEveryFrameOnceTheRiderComesN
     }
 }
 
+TEST_F(SpinRestTest, PropsPlacedAlikeComingNearInTurnEachStandAsIfTheyTurnedEveryFrame) {
+    const float reach = SpitRoast_02::kRestDistance;
+    // Props placed alike share the working out of their owed turns; the later ones owe fewer.
+    struct Placed {
+        SpitRoast_02* spin;
+        int frames;
+    };
+    std::vector<Placed> props;
+    auto run = [&](int frames) {
+        engine->RunFrames(frames);
+        for (Placed& p : props) p.frames += frames;
+    };
+    props.push_back({Prop(eng::Vector3(3.0f * reach, 0.0f, 0.0f), true, ::Space::World), 0});
+    run(100);
+    props.push_back({Prop(eng::Vector3(0.0f, 0.0f, 3.0f * reach), true, ::Space::World), 0});
+    props.push_back({Prop(eng::Vector3(-3.0f * reach, 0.0f, 0.0f), true, ::Space::World), 0});
+    run(200);
+    // What each frame's turn makes of the rotation, worked out through the transform itself.
+    SpitRoast_02* model = props.front().spin;
+    eng::Transform* scratch = engine->CreateObject("Scratch", model->transform()->parent())->transform();
+    const eng::Quaternion turn = eng::Quat::AngleAxis(model->RPS * eng::Time::deltaTime() * 360.0f, model->Axis);
+    const eng::Quaternion start = eng::Quat::AngleAxis(10.0f, eng::Vector3(0.0f, 0.0f, 1.0f));
+    for (size_t i = 0; i < props.size(); ++i) {
+        SCOPED_TRACE(i);
+        eng::Transform* t = props[i].spin->transform();
+        EXPECT_TRUE(props[i].spin->resting());
+        physical->transform()->SetPosition(t->position() + eng::Vector3(0.0f, 0.2f * reach, 0.0f));
+        run(1);
+        EXPECT_FALSE(props[i].spin->resting());
+        scratch->SetLocalRotation(start);
+        for (int f = 0; f < props[i].frames; ++f) scratch->SetRotation(turn * scratch->rotation());
+        EXPECT_EQ(t->localRotation(), scratch->localRotation()) << "after " << props[i].frames << " frames";
+    }
+}
+
 TEST_F(SpinRestTest, PropsTurnEveryFrameWithoutARaceAndWheelsAlways) {
     SpitRoast_02* prop = Prop(eng::Vector3(400.0f, 0.0f, 0.0f), true, ::Space::World);
     eng::SceneObject* wheel = engine->CreateObject("Wheel", prop->transform()->parent());
