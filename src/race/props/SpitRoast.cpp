@@ -90,6 +90,15 @@ Riders g_riders;
     return r;
 }
 
+inline bool FarFromRiders(const eng::Vector3& p, const Riders& riders) {
+    if (p.x < riders.low.x || p.y < riders.low.y || p.z < riders.low.z || p.x > riders.high.x || p.y > riders.high.y ||
+        p.z > riders.high.z)
+        return true;
+    for (const eng::Vector3& r : riders.at)
+        if (eng::Vec::SqrMagnitude(p - r) <= SpitRoast_02::kRestDistance * SpitRoast_02::kRestDistance) return false;
+    return true;
+}
+
 inline const Riders& ThisFramesRiders() {
     const Riders& r = g_riders;
     if (r.engine == eng::Engine::Get() && r.frame == eng::Time::frameCount()) return r;
@@ -180,13 +189,7 @@ bool SpitRoast_02::MayRest(uint64_t stamp) {
         place_ = transform()->position();
         placeStamp_ = stamp;
     }
-    const eng::Vector3& p = place_;
-    if (p.x < riders.low.x || p.y < riders.low.y || p.z < riders.low.z || p.x > riders.high.x || p.y > riders.high.y ||
-        p.z > riders.high.z)
-        return true;
-    for (const eng::Vector3& r : riders.at)
-        if (eng::Vec::SqrMagnitude(p - r) <= kRestDistance * kRestDistance) return false;
-    return true;
+    return FarFromRiders(place_, riders);
 }
 
 void SpitRoast_02::Owe(const eng::Quaternion& turn) {
@@ -319,10 +322,21 @@ void SpitRoast_02::OnUpdate(float deltaTime) {
     float degrees = RPS * deltaTime * 360.0f;
     eng::Transform* t = transform();
     uint64_t stamp = t->changeStamp();
-    // A move of the prop or a parent comes after the turns owed so far.
-    if (!owed_.empty() && stamp != restStamp_) {
-        CatchUp();
-        stamp = t->changeStamp();
+    if (!owed_.empty()) {
+        if (stamp == restStamp_) {
+            // Unmoved since it came to rest (its place still stands), far from the riders, and the
+            // last owed frame's angle, axis and space again: one more of that turn.
+            const Riders& riders = ThisFramesRiders();
+            if (riders.race && FarFromRiders(place_, riders) && owed_.back().space == Space &&
+                std::memcmp(&degrees, &turnDegrees_, sizeof degrees) == 0 && std::memcmp(&Axis, &turnAxis_, sizeof Axis) == 0) {
+                ++owed_.back().frames;
+                return;
+            }
+        } else {
+            // A move of the prop or a parent comes after the turns owed so far.
+            CatchUp();
+            stamp = t->changeStamp();
+        }
     }
     if (MayRest(stamp)) {
         // The last owed frame's angle, axis and space again: one more of its turn.
