@@ -193,6 +193,8 @@ bool SpitRoast_02::MayRest(uint64_t stamp) {
 }
 
 void SpitRoast_02::Owe(const eng::Quaternion& turn) {
+    // A frame time that keeps changing (a window's clock) makes a run a frame: the list stays short.
+    if (owed_.size() >= kMaxOwedRuns) CatchUp();
     eng::Transform* t = transform();
     if (owed_.empty()) {
         hasRestParent_ = t->parent() != nullptr;

@@ -40,6 +40,8 @@ public:
     // nothing reads the turn (the race's queries pass over triggers; only riders' bodies meet them).
     // The distance from a rider within which props always turn at once.
     static constexpr float kRestDistance = 12.0f;
+    // The most runs of equal turns a prop owes before it applies them anyway.
+    static constexpr size_t kMaxOwedRuns = 64;
     // How far a resting prop's meshes may reach from its transform (for the view test).
     static constexpr float kRestReach = 8.0f;
     // Applies the turns owed (the prop's transform is then exactly as if it had turned every frame).

@@ -46,6 +46,8 @@ TEST_F(SpinRestTest, AFarPropStandsAsATwinThatTurnedEveryFrameOnceTheRiderComesN
         // Something that happens to both holders, and the time scale, at frame 20 of the rest.
         bool turnHolders;
         float timeScale;
+        // A frame time that changes every frame, as a window's clock gives.
+        bool varying = false;
     } cases[] = {
         {"world space under a tilted holder", true, ::Space::World, false, 1.0f},
         {"own space under a tilted holder", true, ::Space::Self, false, 1.0f},
@@ -53,6 +55,7 @@ TEST_F(SpinRestTest, AFarPropStandsAsATwinThatTurnedEveryFrameOnceTheRiderComesN
         {"the holders turn while it rests", true, ::Space::World, true, 1.0f},
         {"slow motion while it rests", true, ::Space::World, false, 0.5f},
         {"a pause while it rests", true, ::Space::Self, false, 0.0f},
+        {"a frame time that changes every frame", true, ::Space::World, false, 1.0f, true},
     };
     // The twin stays within reach of the rider at both of its places.
     const float reach = SpitRoast_02::kRestDistance;
@@ -76,6 +79,10 @@ TEST_F(SpinRestTest, AFarPropStandsAsATwinThatTurnedEveryFrameOnceTheRiderComesN
         }
         eng::Time::SetTimeScale(c.timeScale);
         engine->RunFrames(25);
+        for (int f = 0; c.varying && f < 3 * static_cast<int>(SpitRoast_02::kMaxOwedRuns); ++f) {
+            eng::Time::SetTimeScale(0.5f + 0.01f * static_cast<float>(f % 7));
+            engine->RunFrames(1);
+        }
         eng::Time::SetTimeScale(1.0f);
         engine->RunFrames(5);
         // The rider arrives: the next frame applies every owed turn, then that frame's own.
