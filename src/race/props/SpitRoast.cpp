@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "race/GameController.h"
@@ -184,6 +185,14 @@ bool SpitRoast_02::MayRest(uint64_t stamp) {
     if (!mayRest_) return false;
     const Riders& riders = ThisFramesRiders();
     if (!riders.race) return false;
+    if (!solidsLookedFor_) {
+        // Something solid that turns with the prop (a paddle, a body) meets more than the riders.
+        solidsLookedFor_ = true;
+        for (eng::Collider* c : gameObject()->GetComponentsInChildren<eng::Collider>(true))
+            if (!c->isTrigger()) mayRest_ = false;
+        if (gameObject()->GetComponentInChildren<eng::Rigidbody>(true)) mayRest_ = false;
+        if (!mayRest_) return false;
+    }
     // A turn leaves the prop where it is: its place is looked up again only after some other move.
     if (stamp != placeStamp_) {
         place_ = transform()->position();

@@ -49,8 +49,10 @@ public:
     bool resting() const { return !owed_.empty(); }
 
 protected:
-    // Whether the spin may rest: only when its turn depends on nothing but the frame.
+    // Whether the spin may rest: only when its turn depends on nothing but the frame, and nothing
+    // solid turns with it.
     bool mayRest_ = true;
+    bool solidsLookedFor_ = false;
 
 private:
     // The frame's turn, kept while the angle and axis repeat bit for bit (a fixed frame time).

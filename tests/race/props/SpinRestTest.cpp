@@ -3,6 +3,8 @@
 
 #include "race/DirectorFixture.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "race/UpdatableManager.h"
 #include "race/props/SpitRoast.h"
 
@@ -140,6 +142,13 @@ TEST_F(SpinRestTest, PropsTurnEveryFrameWithoutARaceAndWheelsAlways) {
     engine->RunFrames(3);
     EXPECT_TRUE(prop->resting());
     EXPECT_FALSE(velocity->resting()) << "its rate follows the rider's speed";
+    SpitRoast_02* paddles = Prop(eng::Vector3(-400.0f, 0.0f, 0.0f), true, ::Space::Self);
+    engine->CreateObject("Paddle", paddles->transform())->AddComponent<eng::BoxCollider>();
+    SpitRoast_02* coin = Prop(eng::Vector3(0.0f, 0.0f, 400.0f), true, ::Space::World);
+    coin->gameObject()->AddComponent<eng::SphereCollider>()->SetIsTrigger(true);
+    engine->RunFrames(2);
+    EXPECT_FALSE(paddles->resting()) << "something solid turns with it";
+    EXPECT_TRUE(coin->resting()) << "only riders' bodies meet a trigger";
     // Watching a ghost race or editing: nothing rests, and what was owed is applied.
     GameController::Instance()->SetObserverMode(true);
     const eng::Quaternion before = prop->transform()->localRotation();
