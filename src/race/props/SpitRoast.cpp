@@ -132,7 +132,8 @@ void CatchUpSeen(eng::Camera* cam) {
     std::erase_if(g_resting, [cam](const eng::Ref<SpitRoast_02>& r) {
         SpitRoast_02* s = r.Get();
         if (!s || !s->resting()) return true;
-        if (!MaySee(*cam, s->transform()->position())) return false;
+        // A prop's meshes are on its own layer (the background camera draws only the scenery's).
+        if (!cam->DrawsLayer(s->gameObject()->layer()) || !MaySee(*cam, s->transform()->position())) return false;
         s->CatchUp();
         return true;
     });
