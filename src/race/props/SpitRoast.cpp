@@ -126,18 +126,6 @@ bool MaySee(const eng::Camera& cam, const eng::Vector3& p) {
     return std::acos(cosine) <= halfDiagonal + std::asin(std::min(1.0f, reach / dist)) + 0.1f;
 }
 
-void CatchUpSeen(eng::Camera* cam) {
-    eng::Engine* engine = eng::Engine::Get();
-    if (!engine || engine->headless() || !cam || g_resting.empty()) return;
-    std::erase_if(g_resting, [cam](const eng::Ref<SpitRoast_02>& r) {
-        SpitRoast_02* s = r.Get();
-        if (!s || !s->resting()) return true;
-        // A prop's meshes are on its own layer (the background camera draws only the scenery's).
-        if (!cam->DrawsLayer(s->gameObject()->layer()) || !MaySee(*cam, s->transform()->position())) return false;
-        s->CatchUp();
-        return true;
-    });
-}
 }  // namespace
 
 // The owed turns replayed: glm's quaternion product and Quat::Normalize, the same products and sums
@@ -182,6 +170,22 @@ inline Q Normalize(Q q) { return eng::Quat::Normalize(q); }
 #endif
 }  // namespace replay
 
+void SpitRoast_02::CatchUpSeen(eng::Camera* cam) {
+    eng::Engine* engine = eng::Engine::Get();
+    if (!engine || engine->headless() || !cam || g_resting.empty()) return;
+    std::erase_if(g_resting, [cam](const eng::Ref<SpitRoast_02>& r) {
+        SpitRoast_02* s = r.Get();
+        if (!s) return true;
+        if (s->resting()) {
+            // A prop's meshes are on its own layer (the background camera draws only the scenery's).
+            if (!cam->DrawsLayer(s->gameObject()->layer()) || !MaySee(*cam, s->transform()->position())) return false;
+            s->CatchUp();
+        }
+        s->listed_ = false;
+        return true;
+    });
+}
+
 bool SpitRoast_02::MayRest(uint64_t stamp) {
     if (!mayRest_) return false;
     const Riders& riders = ThisFramesRiders();
@@ -215,7 +219,10 @@ void SpitRoast_02::Owe(const eng::Quaternion& turn) {
             watching = true;
             eng::Camera::onPreRenderAny().Subscribe(&CatchUpSeen);
         }
-        if (eng::Engine* e = eng::Engine::Get(); e && !e->headless()) g_resting.emplace_back(this);
+        if (eng::Engine* e = eng::Engine::Get(); e && !e->headless() && !listed_) {
+            g_resting.emplace_back(this);
+            listed_ = true;
+        }
     }
     OwedTurns& last = owed_.empty() ? owed_.emplace_back(OwedTurns{turn, 0, Space}) : owed_.back();
     if (last.space == Space && std::memcmp(&last.turn, &turn, sizeof turn) == 0)

@@ -12,6 +12,7 @@
 class Character;
 class PhysicalPlayer;
 namespace eng {
+class Camera;
 class Rigidbody;
 }
 
@@ -58,6 +59,8 @@ private:
     // The frame's turn, kept while the angle and axis repeat bit for bit (a fixed frame time).
     eng::Quaternion Turn(float degrees);
     bool MayRest(uint64_t stamp);
+    // Before a camera draws: the props it may see apply their owed turns.
+    static void CatchUpSeen(eng::Camera* cam);
     void Owe(const eng::Quaternion& turn);
     void Write(const eng::Quaternion& local);
     float turnDegrees_ = 0.0f;
@@ -75,6 +78,8 @@ private:
     eng::Quaternion restParent_{1.0f, 0.0f, 0.0f, 0.0f};
     uint64_t restStamp_ = 0;
     bool hasRestParent_ = false;
+    // In the list the cameras look through (once, however often it comes to rest meanwhile).
+    bool listed_ = false;
     // Where the prop was when its transform's change stamp was placeStamp_ (turns do not move it).
     eng::Vector3 place_{0.0f};
     uint64_t placeStamp_ = ~uint64_t(0);

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
 #include "race/UpdatableManager.h"
 #include "race/props/SpitRoast.h"
 
@@ -159,6 +160,42 @@ TEST_F(SpinRestTest, PropsTurnEveryFrameWithoutARaceAndWheelsAlways) {
     level->IsLevelEditor = true;
     engine->RunFrames(1);
     EXPECT_FALSE(prop->resting());
+}
+
+// With something to draw on, a camera about to draw makes the props it may see apply their turns.
+class SpinRestDrawnTest : public SpinRestTest {
+protected:
+    eng::EngineConfig Config() const override { return eng::EngineConfig{false}; }
+};
+
+TEST_F(SpinRestDrawnTest, ACameraAboutToDrawBringsUpTheRestingPropsItMaySee) {
+    eng::SceneObject* rig = engine->CreateObject("Race Camera");
+    auto* camera = rig->AddComponent<eng::Camera>();
+    SpitRoast_02* ahead = Prop(eng::Vector3(0.0f, 0.0f, 100.0f), true, ::Space::World);
+    SpitRoast_02* behind = Prop(eng::Vector3(0.0f, 0.0f, -100.0f), true, ::Space::World);
+    engine->RunFrames(30);
+    ASSERT_TRUE(ahead->resting());
+    ASSERT_TRUE(behind->resting());
+    // A camera that draws other layers only (the scenery's) sees neither.
+    camera->SetCullingMask(1 << 14);
+    eng::Camera::onPreRenderAny().Invoke(camera);
+    EXPECT_TRUE(ahead->resting());
+    camera->SetCullingMask(~0);
+    eng::Camera::onPreRenderAny().Invoke(camera);
+    EXPECT_FALSE(ahead->resting()) << "in view";
+    EXPECT_TRUE(behind->resting()) << "behind the camera";
+    eng::Transform* scratch = engine->CreateObject("Scratch", ahead->transform()->parent())->transform();
+    scratch->SetLocalRotation(eng::Quat::AngleAxis(10.0f, eng::Vector3(0.0f, 0.0f, 1.0f)));
+    const eng::Quaternion turn = eng::Quat::AngleAxis(ahead->RPS * eng::Time::deltaTime() * 360.0f, ahead->Axis);
+    for (int f = 0; f < 30; ++f) scratch->SetRotation(turn * scratch->rotation());
+    EXPECT_EQ(ahead->transform()->localRotation(), scratch->localRotation());
+    // Resting again and seen again, frame after frame.
+    for (int f = 0; f < 3; ++f) {
+        engine->RunFrames(1);
+        EXPECT_TRUE(ahead->resting());
+        eng::Camera::onPreRenderAny().Invoke(camera);
+        EXPECT_FALSE(ahead->resting());
+    }
 }
 
 }  // namespace
