@@ -1,12 +1,24 @@
 #include "race/props/SpitRoast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "race/rider/Character.h"
+#include "engine/render/Camera.h"
+#include "race/GameController.h"
 #include "race/LevelManager.h"
+#include "race/ghosts/GhostPlayer.h"
+#include "race/rider/Character.h"
 #include "race/rider/PhysicalPlayer.h"
 
 void SpitRoast::Start() {
@@ -34,13 +46,333 @@ eng::Quaternion SpitRoast_02::Turn(float degrees) {
     return turn_;
 }
 
+namespace {
+// Where this frame's riders are (the player's and the ghosts'), worked out once a frame.
+struct Riders {
+    const eng::Engine* engine = nullptr;
+    long frame = -1;
+    // False where props must always turn at once (no race on, the editor, watching a ghost race).
+    bool race = false;
+    std::vector<eng::Vector3> at;
+    // The box around them grown by the rest distance: a prop outside it is far from all of them.
+    eng::Vector3 low{0.0f}, high{0.0f};
+};
+
+Riders g_riders;
+
+// Once a frame, apart from the test every prop makes.
+[[gnu::noinline]] const Riders& LookUpRiders() {
+    Riders& r = g_riders;
+    eng::Engine* engine = eng::Engine::Get();
+    r.engine = engine;
+    r.frame = eng::Time::frameCount();
+    r.at.clear();
+    LevelManager* level = LevelManager::Exists() ? LevelManager::Instance() : nullptr;
+    PhysicalPlayer* player = level ? level->PhysicalPlayer.Get() : nullptr;
+    bool observing = GameController::Exists() && GameController::Instance()->IsObserving;
+    r.race = engine && player && !level->IsLevelEditor && !observing;
+    if (!r.race) return r;
+    auto add = [&r](const eng::Transform* t) {
+        if (eng::Vector3 p = t->position(); r.at.empty() || r.at.back() != p) r.at.push_back(p);
+    };
+    add(player->transform());
+    if (eng::Rigidbody* body = player->Rigidbody.Get()) add(body->transform());
+    engine->ForEachEnabled<GhostPlayer>([&](GhostPlayer* g) {
+        add(g->transform());
+        if (eng::Rigidbody* body = g->Rigidbody_.Get()) add(body->transform());
+    });
+    r.low = r.high = r.at.front();
+    for (const eng::Vector3& p : r.at) {
+        r.low = glm::min(r.low, p);
+        r.high = glm::max(r.high, p);
+    }
+    r.low -= eng::Vector3(SpitRoast_02::kRestDistance);
+    r.high += eng::Vector3(SpitRoast_02::kRestDistance);
+    return r;
+}
+
+inline bool FarFromRiders(const eng::Vector3& p, const Riders& riders) {
+    if (p.x < riders.low.x || p.y < riders.low.y || p.z < riders.low.z || p.x > riders.high.x || p.y > riders.high.y ||
+        p.z > riders.high.z)
+        return true;
+    for (const eng::Vector3& r : riders.at)
+        if (eng::Vec::SqrMagnitude(p - r) <= SpitRoast_02::kRestDistance * SpitRoast_02::kRestDistance) return false;
+    return true;
+}
+
+inline const Riders& ThisFramesRiders() {
+    const Riders& r = g_riders;
+    if (r.engine == eng::Engine::Get() && r.frame == eng::Time::frameCount()) return r;
+    return LookUpRiders();
+}
+
+// Props owing turns, looked at before each camera draws (a window only: headless draws nothing).
+std::vector<eng::Ref<SpitRoast_02>> g_resting;
+
+bool MaySee(const eng::Camera& cam, const eng::Vector3& p) {
+    const eng::Transform* ct = cam.transform();
+    if (!ct) return true;
+    eng::Vector3 d = p - ct->position();
+    float dist = eng::Vec::Magnitude(d);
+    const float reach = SpitRoast_02::kRestReach;
+    if (dist <= reach + cam.nearClipPlane()) return true;
+    if (dist - reach > cam.farClipPlane()) return false;
+    if (cam.orthographic() || cam.hasCustomProjection()) return true;
+    // A cone around the view's corners, widened by the prop's reach and a margin.
+    float tanHalf = std::tan(cam.fieldOfView() * 0.5f * eng::Mathf::Deg2Rad);
+    float aspect = cam.aspect();
+    float halfDiagonal = std::atan(tanHalf * std::sqrt(1.0f + aspect * aspect));
+    float cosine = std::clamp(eng::Vec::Dot(d, ct->forward()) / dist, -1.0f, 1.0f);
+    return std::acos(cosine) <= halfDiagonal + std::asin(std::min(1.0f, reach / dist)) + 0.1f;
+}
+
+}  // namespace
+
+// The owed turns replayed: glm's quaternion product and Quat::Normalize, the same products and sums
+// in the same order in each lane (a - b as a + -b, which IEEE makes the same number).
+namespace replay {
+#if defined(__SSE2__)
+using Q = __m128;  // lanes w, x, y, z
+inline Q Load(const eng::Quaternion& q) { return _mm_setr_ps(q.w, q.x, q.y, q.z); }
+inline eng::Quaternion Store(Q v) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return eng::Quaternion(f[0], f[1], f[2], f[3]);
+}
+#define SP_SHUF(v, a, b, c, d) _mm_shuffle_ps(v, v, _MM_SHUFFLE(d, c, b, a))
+inline Q Mul(Q p, Q q) {
+    const Q negW = _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(0x80000000u), 0, 0, 0));
+    // w = pw qw - px qx - py qy - pz qz;  x = pw qx + px qw + py qz - pz qy;
+    // y = pw qy + py qw + pz qx - px qz;  z = pw qz + pz qw + px qy - py qx
+    Q a = _mm_mul_ps(SP_SHUF(p, 0, 0, 0, 0), q);
+    Q b = _mm_xor_ps(_mm_mul_ps(SP_SHUF(p, 1, 1, 2, 3), SP_SHUF(q, 1, 0, 0, 0)), negW);
+    Q c = _mm_xor_ps(_mm_mul_ps(SP_SHUF(p, 2, 2, 3, 1), SP_SHUF(q, 2, 3, 1, 2)), negW);
+    Q d = _mm_mul_ps(SP_SHUF(p, 3, 3, 1, 2), SP_SHUF(q, 3, 2, 3, 1));
+    return _mm_sub_ps(_mm_add_ps(_mm_add_ps(a, b), c), d);
+}
+inline Q Normalize(Q q) {
+    // Quat::Dot's order: x x + y y + z z + w w.
+    Q sq = _mm_mul_ps(q, q);
+    float dot = _mm_cvtss_f32(SP_SHUF(sq, 1, 1, 1, 1)) + _mm_cvtss_f32(SP_SHUF(sq, 2, 2, 2, 2));
+    dot = dot + _mm_cvtss_f32(SP_SHUF(sq, 3, 3, 3, 3));
+    dot = dot + _mm_cvtss_f32(sq);
+    float m = std::sqrt(dot);
+    if (m < std::numeric_limits<float>::epsilon()) return Load(eng::Quat::Identity());
+    return _mm_div_ps(q, _mm_set1_ps(m));
+}
+#undef SP_SHUF
+#else
+using Q = eng::Quaternion;
+inline Q Load(const eng::Quaternion& q) { return q; }
+inline eng::Quaternion Store(Q v) { return v; }
+inline Q Mul(Q p, Q q) { return p * q; }
+inline Q Normalize(Q q) { return eng::Quat::Normalize(q); }
+#endif
+}  // namespace replay
+
+void SpitRoast_02::CatchUpSeen(eng::Camera* cam) {
+    eng::Engine* engine = eng::Engine::Get();
+    if (!engine || engine->headless() || !cam || g_resting.empty()) return;
+    std::erase_if(g_resting, [cam](const eng::Ref<SpitRoast_02>& r) {
+        SpitRoast_02* s = r.Get();
+        if (!s) return true;
+        if (s->resting()) {
+            // A prop's meshes are on its own layer (the background camera draws only the scenery's).
+            if (!cam->DrawsLayer(s->gameObject()->layer()) || !MaySee(*cam, s->transform()->position())) return false;
+            s->CatchUp();
+        }
+        s->listed_ = false;
+        return true;
+    });
+}
+
+bool SpitRoast_02::MayRest(uint64_t stamp) {
+    if (!mayRest_) return false;
+    const Riders& riders = ThisFramesRiders();
+    if (!riders.race) return false;
+    if (!solidsLookedFor_) {
+        // Something solid that turns with the prop (a paddle, a body) meets more than the riders.
+        solidsLookedFor_ = true;
+        for (eng::Collider* c : gameObject()->GetComponentsInChildren<eng::Collider>(true))
+            if (!c->isTrigger()) mayRest_ = false;
+        if (gameObject()->GetComponentInChildren<eng::Rigidbody>(true)) mayRest_ = false;
+        if (!mayRest_) return false;
+    }
+    // A turn leaves the prop where it is: its place is looked up again only after some other move.
+    if (stamp != placeStamp_) {
+        place_ = transform()->position();
+        placeStamp_ = stamp;
+    }
+    return FarFromRiders(place_, riders);
+}
+
+void SpitRoast_02::Owe(const eng::Quaternion& turn) {
+    // A frame time that keeps changing (a window's clock) makes a run a frame: the list stays short.
+    if (owed_.size() >= kMaxOwedRuns) CatchUp();
+    eng::Transform* t = transform();
+    if (owed_.empty()) {
+        hasRestParent_ = t->parent() != nullptr;
+        if (hasRestParent_) restParent_ = t->parent()->rotation();
+        restStamp_ = t->changeStamp();
+        static bool watching = false;
+        if (!watching) {
+            watching = true;
+            eng::Camera::onPreRenderAny().Subscribe(&CatchUpSeen);
+        }
+        if (eng::Engine* e = eng::Engine::Get(); e && !e->headless() && !listed_) {
+            g_resting.emplace_back(this);
+            listed_ = true;
+        }
+    }
+    OwedTurns& last = owed_.empty() ? owed_.emplace_back(OwedTurns{turn, 0, Space}) : owed_.back();
+    if (last.space == Space && std::memcmp(&last.turn, &turn, sizeof turn) == 0)
+        ++last.frames;
+    else
+        owed_.push_back({turn, 1, Space});
+}
+
+namespace {
+// One run of equal turns from a start: what each owed frame makes of the rotation.
+struct RunKind {
+    ::Space space;
+    bool hasParent;
+    eng::Quaternion parent, turn, start;
+    bool operator==(const RunKind& o) const {
+        return space == o.space && hasParent == o.hasParent && std::memcmp(&parent, &o.parent, sizeof parent) == 0 &&
+               std::memcmp(&turn, &o.turn, sizeof turn) == 0 && std::memcmp(&start, &o.start, sizeof start) == 0;
+    }
+};
+
+struct Stepper {
+    explicit Stepper(const RunKind& k)
+        : self(k.space == ::Space::Self),
+          hasParent(k.hasParent),
+          parent(replay::Load(k.parent)),
+          parentInverse(replay::Load(eng::Quat::Inverse(k.parent))),
+          turn(replay::Load(k.turn)) {}
+    // Each frame as OnUpdate works it out: in world space through the parent's rotation.
+    replay::Q Step(replay::Q local) const {
+        if (self) return replay::Mul(local, turn);
+        if (!hasParent) return replay::Mul(turn, local);
+        return replay::Normalize(replay::Mul(parentInverse, replay::Mul(turn, replay::Mul(parent, local))));
+    }
+    bool self, hasParent;
+    replay::Q parent, parentInverse, turn;
+};
+
+// Props placed alike (the same start, parent and turn) rest from the same frame and come near one
+// by one: each run is worked out once, and a prop owing n frames takes the rotation after n steps.
+class SharedRuns {
+public:
+    eng::Quaternion After(const RunKind& kind, uint32_t frames) {
+        Run& run = Find(kind);
+        const Stepper step(kind);
+        if (frames >= run.frames) {
+            replay::Q q = replay::Load(run.at);
+            for (uint32_t n = run.frames; n < frames; ++n) {
+                q = step.Step(q);
+                if ((n + 1) % kEvery == 0) run.kept.push_back(replay::Store(q));
+            }
+            run.frames = frames;
+            run.at = replay::Store(q);
+            return run.at;
+        }
+        replay::Q q = replay::Load(run.kept[frames / kEvery]);
+        for (uint32_t n = frames / kEvery * kEvery; n < frames; ++n) q = step.Step(q);
+        return replay::Store(q);
+    }
+
+private:
+    static constexpr uint32_t kEvery = 64;
+    static constexpr size_t kRuns = 32;
+    struct Run {
+        RunKind kind;
+        uint32_t frames = 0;          // the furthest worked out
+        eng::Quaternion at;           // the rotation after `frames` steps
+        std::vector<eng::Quaternion> kept;  // after 0, kEvery, 2 kEvery... steps
+    };
+    Run& Find(const RunKind& kind) {
+        for (size_t i = 0; i < runs_.size(); ++i) {
+            if (runs_[i].kind == kind) {
+                // The most used stay at the front, where the oldest leave from the back.
+                if (i > 0) std::swap(runs_[i], runs_[i - 1]);
+                return runs_[i > 0 ? i - 1 : 0];
+            }
+        }
+        if (runs_.size() >= kRuns) runs_.pop_back();
+        runs_.push_back(Run{kind, 0, kind.start, {kind.start}});
+        return runs_.back();
+    }
+    std::vector<Run> runs_;
+};
+
+SharedRuns g_sharedRuns;
+}  // namespace
+
+void SpitRoast_02::CatchUp() {
+    if (owed_.empty()) return;
+    eng::Transform* t = transform();
+    const eng::Quaternion start = t->localRotation();
+    if (owed_.size() == 1) {
+        const OwedTurns& run = owed_.front();
+        eng::Quaternion local = g_sharedRuns.After({run.space, hasRestParent_, restParent_, run.turn, start}, run.frames);
+        owed_.clear();
+        Write(local);
+        return;
+    }
+    // The parent's rotation of the owed frames stayed restParent_ while the turns were owed.
+    replay::Q local = replay::Load(start);
+    for (const OwedTurns& run : owed_) {
+        const Stepper step({run.space, hasRestParent_, restParent_, run.turn, start});
+        for (uint32_t i = 0; i < run.frames; ++i) local = step.Step(local);
+    }
+    owed_.clear();
+    Write(replay::Store(local));
+}
+
+void SpitRoast_02::Write(const eng::Quaternion& local) {
+    eng::Transform* t = transform();
+    bool placeKnown = placeStamp_ == t->changeStamp();
+    t->SetLocalRotation(local);
+    if (placeKnown) placeStamp_ = t->changeStamp();
+}
+
 void SpitRoast_02::OnUpdate(float deltaTime) {
     float degrees = RPS * deltaTime * 360.0f;
     eng::Transform* t = transform();
+    uint64_t stamp = t->changeStamp();
+    if (!owed_.empty()) {
+        if (stamp == restStamp_) {
+            // Unmoved since it came to rest (its place still stands), far from the riders, and the
+            // last owed frame's angle, axis and space again: one more of that turn.
+            const Riders& riders = ThisFramesRiders();
+            if (riders.race && FarFromRiders(place_, riders) && owed_.back().space == Space &&
+                std::memcmp(&degrees, &turnDegrees_, sizeof degrees) == 0 && std::memcmp(&Axis, &turnAxis_, sizeof Axis) == 0) {
+                ++owed_.back().frames;
+                return;
+            }
+        } else {
+            // A move of the prop or a parent comes after the turns owed so far.
+            CatchUp();
+            stamp = t->changeStamp();
+        }
+    }
+    if (MayRest(stamp)) {
+        // The last owed frame's angle, axis and space again: one more of its turn.
+        if (!owed_.empty() && owed_.back().space == Space && std::memcmp(&degrees, &turnDegrees_, sizeof degrees) == 0 &&
+            std::memcmp(&Axis, &turnAxis_, sizeof Axis) == 0)
+            ++owed_.back().frames;
+        else
+            Owe(Turn(degrees));
+        return;
+    }
+    CatchUp();
+    bool placeKnown = placeStamp_ == t->changeStamp();
     if (Space == ::Space::Self)
         t->SetLocalRotation(t->localRotation() * Turn(degrees));
     else
         t->SetRotation(Turn(degrees) * t->rotation());
+    if (placeKnown) placeStamp_ = t->changeStamp();
 }
 
 void VelocityBasedSpitRoast::Awake() {

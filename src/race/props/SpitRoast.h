@@ -3,12 +3,16 @@
 // also hold a limp character on it), a turn rate in turns per second about an axis (SpitRoast_02),
 // and a wheel whose rate follows the speed of its vehicle (VelocityBasedSpitRoast).
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "race/UpdatableTesselBehaviour.h"
 
 class Character;
 class PhysicalPlayer;
 namespace eng {
+class Camera;
 class Rigidbody;
 }
 
@@ -32,13 +36,53 @@ public:
 
     void OnUpdate(float deltaTime) override;
 
+    // Far from every rider a spin only counts its turns, and applies them with the same arithmetic
+    // frame by frame once a rider comes near or a camera may see the prop: away from the riders
+    // nothing reads the turn (the race's queries pass over triggers; only riders' bodies meet them).
+    // The distance from a rider within which props always turn at once.
+    static constexpr float kRestDistance = 12.0f;
+    // The most runs of equal turns a prop owes before it applies them anyway.
+    static constexpr size_t kMaxOwedRuns = 64;
+    // How far a resting prop's meshes may reach from its transform (for the view test).
+    static constexpr float kRestReach = 8.0f;
+    // Applies the turns owed (the prop's transform is then exactly as if it had turned every frame).
+    void CatchUp();
+    bool resting() const { return !owed_.empty(); }
+
+protected:
+    // Whether the spin may rest: only when its turn depends on nothing but the frame, and nothing
+    // solid turns with it.
+    bool mayRest_ = true;
+    bool solidsLookedFor_ = false;
+
 private:
     // The frame's turn, kept while the angle and axis repeat bit for bit (a fixed frame time).
     eng::Quaternion Turn(float degrees);
+    bool MayRest(uint64_t stamp);
+    // Before a camera draws: the props it may see apply their owed turns.
+    static void CatchUpSeen(eng::Camera* cam);
+    void Owe(const eng::Quaternion& turn);
+    void Write(const eng::Quaternion& local);
     float turnDegrees_ = 0.0f;
     eng::Vector3 turnAxis_{0.0f};
     eng::Quaternion turn_{1.0f, 0.0f, 0.0f, 0.0f};
     bool turnKept_ = false;
+    // The turns owed, in order, as runs of equal turns.
+    struct OwedTurns {
+        eng::Quaternion turn;
+        uint32_t frames;
+        ::Space space;
+    };
+    std::vector<OwedTurns> owed_;
+    // While turns are owed: the parent's world rotation, and the change stamp that says it still is.
+    eng::Quaternion restParent_{1.0f, 0.0f, 0.0f, 0.0f};
+    uint64_t restStamp_ = 0;
+    bool hasRestParent_ = false;
+    // In the list the cameras look through (once, however often it comes to rest meanwhile).
+    bool listed_ = false;
+    // Where the prop was when its transform's change stamp was placeStamp_ (turns do not move it).
+    eng::Vector3 place_{0.0f};
+    uint64_t placeStamp_ = ~uint64_t(0);
 };
 
 class VelocityBasedSpitRoast : public SpitRoast_02 {
@@ -50,6 +94,8 @@ public:
     float projectedVelocity = 0.0f;
     eng::Vector3 previousPosition{0.0f};
     eng::Ref<::PhysicalPlayer> physicalPlayer;
+
+    VelocityBasedSpitRoast() { mayRest_ = false; }
 
     void Awake() override;
     void OnUpdate(float deltaTime) override;
