@@ -27,7 +27,7 @@ public:
     bool isOpenGL() const override { return true; }
     void BeginFrame(int width, int height) override;
     void RenderCamera(Camera& camera, const CameraDrawList& list) override;
-    bool MarkCoveredPixels(Camera& front, const CameraDrawList& frontList) override;
+    void Flush() override;
     void ClearScreen() override;
     void RenderOverlay(int width, int height, const std::vector<const UiDrawList*>& lists) override;
     void DrawScreenTextures(int width, int height, const std::vector<ScreenTextureDraw>& draws) override;
@@ -78,18 +78,6 @@ private:
     };
     // A list's sub-meshes as drawn: opaque front to back, transparent back to front.
     static void SplitDraws(const CameraDrawList& list, std::vector<Draw>& opaque, std::vector<Draw>& transparent);
-    // What a cover mark was made from: the opaque draws, where and how they were placed.
-    struct CoverDraw {
-        const Mesh* mesh;
-        std::uint64_t version;
-        int sub;
-        Matrix4x4 model;
-        bool operator==(const CoverDraw&) const = default;
-    };
-    std::vector<CoverDraw> CoverOf(Camera& camera, const std::vector<Draw>& opaque);
-    // The share of the view a box's outline on screen takes up, 0 to 1.
-    static float ViewShare(const Matrix4x4& viewProj, const Bounds& bounds);
-    static constexpr float kCoverShare = 0.02f;
     void BindTarget(Camera& camera);
     void DrawSky(Camera& camera);
     void DrawItem(const MeshDrawItem& item, int subMesh, const Material* mat);
@@ -106,15 +94,7 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    GLProgram sky_, sprite_, depth_, cover_;
-    int stencilBits_ = 0;
-    // The stencil holds the pixels coverFront_ will cover; the next camera drawn skips them.
-    bool coverMarked_ = false;
-    const Camera* coverFront_ = nullptr;
-    std::vector<CoverDraw> coverDraws_;
-    // A front camera that drew other than what it was marked from (a callback moved something): its
-    // covers are made no more.
-    bool coverBroken_ = false;
+    GLProgram sky_, sprite_, depth_;
     std::array<std::unique_ptr<GLProgram>, kMeshVariants> meshVariants_;
     std::array<bool, kMeshVariants> variantFailed_{};
     // A variant's uniforms are this camera's when its stamp is the camera's.

@@ -172,20 +172,6 @@ const char* const kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// The pixels a camera's opaque meshes cover, in the stencil: placed exactly as the mesh program
-// places them (the same operations in the same order), so the mark matches what it draws.
-const char* const kCoverVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
-uniform mat4 uView;
-uniform mat4 uProj;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vec4 view = uView * world;
-    gl_Position = uProj * view;
-}
-)";
-
 // UI and billboards: textured, vertex-coloured triangles under one matrix.
 const char* const kSpriteVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;

@@ -258,19 +258,18 @@ void RenderSystem::OnRender() {
                 backend_->ClearScreen();
             screenDrawn = true;
         }
-        if (draws && engine && !cam->targetTexture()) {
-            // A camera drawn next over this one, clearing depth only, hides whatever lies under its opaque
-            // meshes: mark those pixels so this camera does not shade them.
+        // A screen camera drawn next over this one that clears depth only: this camera's pixels can be
+        // rasterized while that one's draws are prepared.
+        bool under = false;
+        if (draws && !cam->targetTexture()) {
             Camera* front = nullptr;
             for (size_t k = ci + 1; k < cams.size() && !front; ++k)
                 if (cams[k]->isActiveAndEnabled()) front = cams[k];
-            if (front && !front->targetTexture() && front->clearFlags() == CameraClearFlags::Depth &&
-                front->pixelRect() == cam->pixelRect()) {
-                CameraDrawList frontList = Collect(*engine, *front, &skinnedThisFrame_, true);
-                backend_->MarkCoveredPixels(*front, frontList);
-            }
+            under = front && !front->targetTexture() && front->clearFlags() == CameraClearFlags::Depth &&
+                    front->pixelRect() == cam->pixelRect();
         }
         backend_->RenderCamera(*cam, list);
+        if (under) backend_->Flush();
         if (!cam->targetTexture()) {
             std::vector<const UiDrawList*> own;
             for (const UiDrawList* l : lists)

@@ -271,10 +271,10 @@ TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSay
     RenderSettings::Reset();
 }
 
-// A background camera under a front camera that clears depth only, as the race stacks them: the pixels the
-// front's opaque meshes cover are left unshaded below, which must change no pixel, edges included, and
-// the background must still show through the front's transparent mesh.
-TEST_F(GLRendererTest, StackedCamerasDrawTheSamePixelsWhenTheCoveredOnesAreSkipped) {
+// A background camera under a front camera that clears depth only, as the race stacks them (the back one is
+// handed to the rasterizer before the front one is drawn): the front's meshes over the back's, the back's
+// through the front's transparent mesh, and what the front's own callback moves where it moved to.
+TEST_F(GLRendererTest, StackedCamerasShowTheFrontOverTheBack) {
     RenderSettings::Reset();
     RenderSettings::hasSkybox = false;
     auto camera = [&](const char* name, float depth, CameraClearFlags clear, int layer) {
@@ -321,36 +321,25 @@ TEST_F(GLRendererTest, StackedCamerasDrawTheSamePixelsWhenTheCoveredOnesAreSkipp
         if (!getenv("KEEP")) std::filesystem::remove(png);
         return img;
     };
-    auto skipped = capture("-skipped.png");
-    ASSERT_NE(skipped, nullptr);
-    auto at = [&](const Texture2D& img, Vector3 world) {
+    auto img = capture("-stacked.png");
+    ASSERT_NE(img, nullptr);
+    auto at = [&](const Texture2D& shot, Vector3 world) {
         Vector3 p = front->WorldToScreenPoint(world);
-        return img.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        return shot.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
     };
-    EXPECT_GT(at(*skipped, {-0.8f, 0.6f, 5.0f}).b, 0.95f) << "the fan";
-    EXPECT_GT(at(*skipped, {2.0f, -5.0f, 10.0f}).g, 0.95f) << "the wall beside it";
-    Color pane = at(*skipped, {3.5f, -0.5f, 5.0f});
+    EXPECT_GT(at(*img, {-0.8f, 0.6f, 5.0f}).b, 0.95f) << "the fan";
+    EXPECT_GT(at(*img, {2.0f, -5.0f, 10.0f}).g, 0.95f) << "the wall beside it";
+    EXPECT_GT(at(*img, {-4.0f, -5.0f, 10.0f}).r, 0.95f) << "the back camera's clear colour left of the wall";
+    Color pane = at(*img, {3.5f, -0.5f, 5.0f});
     EXPECT_NEAR(pane.r, 0.5f, 0.02f) << "the wall through the pane";
     EXPECT_NEAR(pane.g, 1.0f, 0.02f);
 
-    // Moving the fan in the front camera's own callback leaves what it was marked from: that frame is
-    // warned of, and from then on every pixel is shaded. Both pictures must be the same.
-    int warnings = 0;
-    int sink = Log::AddSink([&](const LogLine& l) { warnings += l.source == "GLRenderer" && l.level == LogLevel::Warning; });
-    auto sub = front->onPreRender.Subscribe([&](Camera*) { fan->transform()->SetPosition({0.0f, 0.0f, 0.5f}); });
-    capture("-moved.png");
+    auto sub = front->onPreRender.Subscribe([&](Camera*) { fan->transform()->SetPosition({0.0f, 1.0f, 0.0f}); });
+    auto moved = capture("-moved.png");
     front->onPreRender.Unsubscribe(sub);
-    fan->transform()->SetPosition({0.0f, 0.0f, 0.0f});
-    auto shaded = capture("-shaded.png");
-    Log::RemoveSink(sink);
-    EXPECT_EQ(warnings, 1);
-    ASSERT_NE(shaded, nullptr);
-    ASSERT_EQ(shaded->width(), skipped->width());
-    ASSERT_EQ(shaded->height(), skipped->height());
-    int differ = 0;
-    for (int y = 0; y < skipped->height(); ++y)
-        for (int x = 0; x < skipped->width(); ++x) differ += skipped->GetPixel(x, y) != shaded->GetPixel(x, y);
-    EXPECT_EQ(differ, 0);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_GT(at(*moved, {-0.8f, 1.6f, 5.0f}).b, 0.95f) << "the fan where the callback put it";
+    EXPECT_GT(at(*moved, {-0.6f, -3.2f, 10.0f}).g, 0.95f) << "the wall where the fan was";
     RenderSettings::Reset();
 }
 
