@@ -66,7 +66,7 @@ bool GLRenderer::Init() {
         return false;
     }
     // The plain and the fullest mesh variants: a driver that cannot build them cannot draw the game.
-    if (!UseMeshVariant(MeshVariantKey(false, 0, 0, false)) || !UseMeshVariant(MeshVariantKey(true, 2, 3, true)) ||
+    if (!UseMeshVariant(MeshVariantKey(false, 0, 0, false)) || !UseMeshVariant(MeshVariantKey(true, 2, 3, true, true, true)) ||
         !sky_.Build("sky", GLShaderSource::kSkyVertex, GLShaderSource::kSkyFragment) ||
         !sprite_.Build("sprite", GLShaderSource::kSpriteVertex, GLShaderSource::kSpriteFragment) ||
         !depth_.Build("depth", GLShaderSource::kDepthVertex, GLShaderSource::kDepthFragment))
@@ -189,10 +189,10 @@ std::shared_ptr<Texture2D> GLRenderer::MaterialTexture(const std::string& path) 
     return t;
 }
 
-int GLRenderer::MeshVariantKey(bool lit, int shadow, int fog, bool probe) {
+int GLRenderer::MeshVariantKey(bool lit, int shadow, int fog, bool probe, bool textured, bool colored) {
     // Shadows and the probe only change lit surfaces.
     if (!lit) shadow = 0, probe = false;
-    return (lit ? 1 : 0) + 2 * (shadow + 3 * (fog + 4 * (probe ? 1 : 0)));
+    return (lit ? 1 : 0) + 2 * (shadow + 3 * (fog + 4 * ((probe ? 1 : 0) + 2 * ((textured ? 1 : 0) + 2 * (colored ? 1 : 0)))));
 }
 
 GLProgram* GLRenderer::UseMeshVariant(int key) {
@@ -200,10 +200,12 @@ GLProgram* GLRenderer::UseMeshVariant(int key) {
     auto k = static_cast<size_t>(key);
     std::unique_ptr<GLProgram>& p = meshVariants_[k];
     if (!p) {
-        int lit = key % 2, shadow = key / 2 % 3, fog = key / 6 % 4, probe = key / 24;
+        int lit = key % 2, shadow = key / 2 % 3, fog = key / 6 % 4, probe = key / 24 % 2, tex = key / 48 % 2,
+            color = key / 96;
         std::string defines = "#version 330 core\n#define LIT " + std::to_string(lit) + "\n#define SHADOW " +
                               std::to_string(shadow) + "\n#define FOG " + std::to_string(fog) + "\n#define PROBE " +
-                              std::to_string(probe) + "\n";
+                              std::to_string(probe) + "\n#define TEX " + std::to_string(tex) + "\n#define VCOLOR " +
+                              std::to_string(color) + "\n";
         std::string vs = defines + GLShaderSource::kMeshVertex, fs = defines + GLShaderSource::kMeshFragment;
         p = std::make_unique<GLProgram>();
         if (!p->Build(("mesh " + std::to_string(key)).c_str(), vs.c_str(), fs.c_str())) {
@@ -256,10 +258,12 @@ GLRenderer::GpuMesh* GLRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     const auto& c = mesh->colors();
     const auto& uv = mesh->uv();
     std::vector<MeshVertex> verts(v.size());
+    g.colored = false;
     for (size_t i = 0; i < v.size(); ++i) {
         MeshVertex& o = verts[i];
         Vector3 nn = i < n.size() ? n[i] : Vector3(0.0f, 1.0f, 0.0f);
         Color cc = i < c.size() ? c[i] : Color(1.0f);
+        g.colored = g.colored || cc != Color(1.0f);
         Vector2 tt = i < uv.size() ? uv[i] : Vector2(0.0f);
         o = MeshVertex{{v[i].x, v[i].y, v[i].z}, {nn.x, nn.y, nn.z}, {cc.r, cc.g, cc.b, cc.a}, {tt.x, tt.y}};
     }
@@ -354,7 +358,10 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
     if (!mat) mat = &fallback;
     const bool lit = !IsUnlit(mat->shader);
     const int shadow = lit && item.receiveShadows ? camState_.shadow : 0;
-    GLProgram* prog = UseMeshVariant(MeshVariantKey(lit, shadow, camState_.fog, lit && camState_.probe));
+    // Without a texture or vertex colours the program leaves out their lookup and interpolation (white).
+    auto tex = MaterialTexture(mat->mainTexture);
+    GLProgram* prog =
+        UseMeshVariant(MeshVariantKey(lit, shadow, camState_.fog, lit && camState_.probe, tex != nullptr, g->colored));
     if (!prog) return;
     glUniformMatrix4fv(prog->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -364,13 +371,14 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
     else if (Shader::HasGlobalColor("_TintColor")) color *= Shader::GetGlobalColor("_TintColor");
     color.a *= mat->GetFloat("_GhostFade", 1.0f);
     glUniform4fv(prog->Uniform("uColor"), 1, glm::value_ptr(color));
-    Vector2 sc = mat->GetTextureScale("_MainTex"), off = mat->DrawnTextureOffset("_MainTex", Time::timeAsDouble());
-    glUniform4f(prog->Uniform("uMainST"), sc.x, sc.y, off.x, off.y);
     Color em = mat->HasProperty("_EmissionColor") ? mat->GetColor("_EmissionColor") : Color(0.0f);
     glUniform3f(prog->Uniform("uEmission"), em.r, em.g, em.b);
-    auto tex = MaterialTexture(mat->mainTexture);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(tex ? tex.get() : white_.get()));
+    if (tex) {
+        Vector2 sc = mat->GetTextureScale("_MainTex"), off = mat->DrawnTextureOffset("_MainTex", Time::timeAsDouble());
+        glUniform4f(prog->Uniform("uMainST"), sc.x, sc.y, off.x, off.y);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(tex.get()));
+    }
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));

@@ -197,8 +197,12 @@ TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSay
         FogMode mode;
         bool probe;
         Color expected;
+        bool textured = false;  // the bark texture, its dark stripe (rows 16-19 from the bottom) at the centre
+        bool colored = false;   // vertex colours of `vertexColor`
     };
     const Color c(0.8f, 0.4f, 0.6f, 1.0f), fogColor(0.0f, 1.0f, 0.0f, 1.0f);
+    const Color vertexColor(1.0f, 0.5f, 0.25f, 1.0f);
+    const Color bark = Color(120, 85, 60, 255) * (1.0f / 255.0f);
     // Lit facing the light: ambient 0.25 + light 0.5 (full diffuse); the probe scales the ambient by
     // twice its texel (0.25).
     const float lit = 0.75f, probeLit = 0.25f * (0.25f * 2.0f) + 0.5f;
@@ -216,6 +220,11 @@ TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSay
         {"lit, squared exponential fog", true, true, FogMode::ExponentialSquared, false, fogged(c * lit, expo2)},
         {"lit, probe", true, false, FogMode::Linear, true, c * probeLit},
         {"lit, probe, linear fog", true, true, FogMode::Linear, true, fogged(c * probeLit, linear)},
+        // Without a texture or vertex colours neither is looked up: white is what they would give.
+        {"unlit, textured", false, false, FogMode::Linear, false, c * bark, true},
+        {"lit, vertex colours", true, false, FogMode::Linear, false, c * vertexColor * lit, false, true},
+        {"lit, textured, vertex colours, probe, fog", true, true, FogMode::Linear, true,
+         fogged(c * bark * vertexColor * probeLit, linear), true, true},
     };
     SceneObject* co = engine.CreateObject("Main Camera");
     auto* cam = co->AddComponent<Camera>();
@@ -225,12 +234,18 @@ TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSay
     auto* light = sun->AddComponent<Light>();
     light->color = Color(0.5f, 0.5f, 0.5f, 1.0f);
     light->shadows = LightShadows::None;
-    auto m = std::make_shared<Mesh>("Wall");
-    // Small, so the distance fog reads at its corners is about the distance at the centre.
-    m->SetVertices({{-1, -1, 10}, {-1, 1, 10}, {1, 1, 10}, {1, -1, 10}});
-    m->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
-    m->SetTriangles({0, 1, 2, 0, 2, 3});  // clockwise as the camera sees it: facing it
-    m->RecalculateBounds();
+    auto wallMesh = [&](bool withColors) {
+        auto w = std::make_shared<Mesh>("Wall");
+        // Small, so the distance fog reads at its corners is about the distance at the centre.
+        w->SetVertices({{-1, -1, 10}, {-1, 1, 10}, {1, 1, 10}, {1, -1, 10}});
+        w->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+        w->SetUV({{0, 0.0625f}, {0, 1.0625f}, {1, 1.0625f}, {1, 0.0625f}});
+        if (withColors) w->SetColors(std::vector<Color>(4, vertexColor));
+        w->SetTriangles({0, 1, 2, 0, 2, 3});  // clockwise as the camera sees it: facing it
+        w->RecalculateBounds();
+        return w;
+    };
+    auto m = wallMesh(false), colored = wallMesh(true);
     SceneObject* wall = engine.CreateObject("Wall");
     wall->AddComponent<MeshFilter>()->SetSharedMesh(m);
     auto* r = wall->AddComponent<MeshRenderer>();
@@ -254,7 +269,9 @@ TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSay
         if (k.probe) Shader::SetGlobalTexture("_PROBE_TEXTURE", grey);
         auto mat = std::make_shared<Material>("Wall", k.lit ? "Standard" : "Unlit/Color");
         mat->color = c;
+        if (k.textured) mat->mainTexture = "Backgrounds/Textures/bark";
         r->SetSharedMaterial(mat);
+        wall->GetComponent<MeshFilter>()->SetSharedMesh(k.colored ? colored : m);
         bool written = false;
         rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
         engine.RunFrames(1);
