@@ -66,17 +66,11 @@ bool GLRenderer::Init() {
         return false;
     }
     // The plain and the fullest mesh variants: a driver that cannot build them cannot draw the game.
-    if (!UseMeshVariant(MeshVariantKey(false, 0, 0, false)) || !UseMeshVariant(MeshVariantKey(true, 2, 3, true)) ||
+    if (!UseMeshVariant(MeshVariantKey(false, 0, 0, false)) || !UseMeshVariant(MeshVariantKey(true, 2, 3, true, true, true)) ||
         !sky_.Build("sky", GLShaderSource::kSkyVertex, GLShaderSource::kSkyFragment) ||
         !sprite_.Build("sprite", GLShaderSource::kSpriteVertex, GLShaderSource::kSpriteFragment) ||
-        !depth_.Build("depth", GLShaderSource::kDepthVertex, GLShaderSource::kDepthFragment) ||
-        !cover_.Build("cover", GLShaderSource::kCoverVertex, GLShaderSource::kDepthFragment))
+        !depth_.Build("depth", GLShaderSource::kDepthVertex, GLShaderSource::kDepthFragment))
         return false;
-    GLint stencil = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
-    if (glGetError() != GL_NO_ERROR) stencil = 0;
-    stencilBits_ = stencil;
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -117,9 +111,6 @@ void GLRenderer::Release() {
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     shadowFbo_ = shadowTex_ = 0;
     depth_.Release();
-    cover_.Release();
-    coverMarked_ = false;
-    coverFront_ = nullptr;
     for (auto& v : meshVariants_) v.reset();
     variantFailed_.fill(false);
     variantStamp_.fill(0);
@@ -159,12 +150,6 @@ void GLRenderer::ClearScreen() {
 }
 
 void GLRenderer::EndFrame() {
-    if (coverFront_ && !coverBroken_) {
-        Log::Warn("GLRenderer", "a camera marked to cover pixels was not drawn; covered pixels are shaded from now on");
-        coverBroken_ = true;
-    }
-    coverFront_ = nullptr;
-    coverMarked_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -204,10 +189,10 @@ std::shared_ptr<Texture2D> GLRenderer::MaterialTexture(const std::string& path) 
     return t;
 }
 
-int GLRenderer::MeshVariantKey(bool lit, int shadow, int fog, bool probe) {
+int GLRenderer::MeshVariantKey(bool lit, int shadow, int fog, bool probe, bool textured, bool colored) {
     // Shadows and the probe only change lit surfaces.
     if (!lit) shadow = 0, probe = false;
-    return (lit ? 1 : 0) + 2 * (shadow + 3 * (fog + 4 * (probe ? 1 : 0)));
+    return (lit ? 1 : 0) + 2 * (shadow + 3 * (fog + 4 * ((probe ? 1 : 0) + 2 * ((textured ? 1 : 0) + 2 * (colored ? 1 : 0)))));
 }
 
 GLProgram* GLRenderer::UseMeshVariant(int key) {
@@ -215,10 +200,12 @@ GLProgram* GLRenderer::UseMeshVariant(int key) {
     auto k = static_cast<size_t>(key);
     std::unique_ptr<GLProgram>& p = meshVariants_[k];
     if (!p) {
-        int lit = key % 2, shadow = key / 2 % 3, fog = key / 6 % 4, probe = key / 24;
+        int lit = key % 2, shadow = key / 2 % 3, fog = key / 6 % 4, probe = key / 24 % 2, tex = key / 48 % 2,
+            color = key / 96;
         std::string defines = "#version 330 core\n#define LIT " + std::to_string(lit) + "\n#define SHADOW " +
                               std::to_string(shadow) + "\n#define FOG " + std::to_string(fog) + "\n#define PROBE " +
-                              std::to_string(probe) + "\n";
+                              std::to_string(probe) + "\n#define TEX " + std::to_string(tex) + "\n#define VCOLOR " +
+                              std::to_string(color) + "\n";
         std::string vs = defines + GLShaderSource::kMeshVertex, fs = defines + GLShaderSource::kMeshFragment;
         p = std::make_unique<GLProgram>();
         if (!p->Build(("mesh " + std::to_string(key)).c_str(), vs.c_str(), fs.c_str())) {
@@ -271,10 +258,12 @@ GLRenderer::GpuMesh* GLRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     const auto& c = mesh->colors();
     const auto& uv = mesh->uv();
     std::vector<MeshVertex> verts(v.size());
+    g.colored = false;
     for (size_t i = 0; i < v.size(); ++i) {
         MeshVertex& o = verts[i];
         Vector3 nn = i < n.size() ? n[i] : Vector3(0.0f, 1.0f, 0.0f);
         Color cc = i < c.size() ? c[i] : Color(1.0f);
+        g.colored = g.colored || cc != Color(1.0f);
         Vector2 tt = i < uv.size() ? uv[i] : Vector2(0.0f);
         o = MeshVertex{{v[i].x, v[i].y, v[i].z}, {nn.x, nn.y, nn.z}, {cc.r, cc.g, cc.b, cc.a}, {tt.x, tt.y}};
     }
@@ -369,7 +358,10 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
     if (!mat) mat = &fallback;
     const bool lit = !IsUnlit(mat->shader);
     const int shadow = lit && item.receiveShadows ? camState_.shadow : 0;
-    GLProgram* prog = UseMeshVariant(MeshVariantKey(lit, shadow, camState_.fog, lit && camState_.probe));
+    // Without a texture or vertex colours the program leaves out their lookup and interpolation (white).
+    auto tex = MaterialTexture(mat->mainTexture);
+    GLProgram* prog =
+        UseMeshVariant(MeshVariantKey(lit, shadow, camState_.fog, lit && camState_.probe, tex != nullptr, g->colored));
     if (!prog) return;
     glUniformMatrix4fv(prog->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -379,13 +371,14 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
     else if (Shader::HasGlobalColor("_TintColor")) color *= Shader::GetGlobalColor("_TintColor");
     color.a *= mat->GetFloat("_GhostFade", 1.0f);
     glUniform4fv(prog->Uniform("uColor"), 1, glm::value_ptr(color));
-    Vector2 sc = mat->GetTextureScale("_MainTex"), off = mat->DrawnTextureOffset("_MainTex", Time::timeAsDouble());
-    glUniform4f(prog->Uniform("uMainST"), sc.x, sc.y, off.x, off.y);
     Color em = mat->HasProperty("_EmissionColor") ? mat->GetColor("_EmissionColor") : Color(0.0f);
     glUniform3f(prog->Uniform("uEmission"), em.r, em.g, em.b);
-    auto tex = MaterialTexture(mat->mainTexture);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(tex ? tex.get() : white_.get()));
+    if (tex) {
+        Vector2 sc = mat->GetTextureScale("_MainTex"), off = mat->DrawnTextureOffset("_MainTex", Time::timeAsDouble());
+        glUniform4f(prog->Uniform("uMainST"), sc.x, sc.y, off.x, off.y);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(tex.get()));
+    }
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));
@@ -394,15 +387,6 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
 void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
     shadowActive_ = list.shadow.enabled && RenderShadowMap(list.shadow);
     BindTarget(camera);
-    // Pixels the camera drawn next covers with opaque meshes are left unshaded.
-    const bool masked = coverMarked_ && !camera.targetTexture() && coverFront_ != &camera;
-    coverMarked_ = false;
-    if (masked) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        glStencilMask(0);
-    }
     glDepthMask(GL_TRUE);
     bool sky = false;
     switch (camera.clearFlags()) {
@@ -476,19 +460,6 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
     // Opaque first, front to back; then transparent back to front with blending and no depth writes.
     std::vector<Draw> opaque, transparent;
     SplitDraws(list, opaque, transparent);
-    if (coverFront_ == &camera) {
-        // Every mesh the mark was made from must be drawn as it was then, under the same view.
-        std::vector<CoverDraw> drawn = CoverOf(camera, opaque);
-        bool same = drawn.size() >= 2 && coverDraws_.size() >= 2 && drawn[0] == coverDraws_[0] && drawn[1] == coverDraws_[1];
-        for (size_t i = 2; same && i < coverDraws_.size(); ++i)
-            same = std::find(drawn.begin() + 2, drawn.end(), coverDraws_[i]) != drawn.end();
-        if (!same && !coverBroken_) {
-            Log::Warn("GLRenderer", "a camera drew other meshes than it was marked from; covered pixels are shaded from now on");
-            coverBroken_ = true;
-        }
-        coverFront_ = nullptr;
-        coverDraws_.clear();
-    }
     glDisable(GL_BLEND);
     for (const Draw& d : opaque) DrawItem(*d.item, d.sub, d.mat);
     if (sky) {
@@ -506,17 +477,12 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
     DrawSprites(camera, list);
     DrawBillboards(camera, list);
     DrawWorldCanvases(camera, list);
-    if (masked) {
-        glDisable(GL_STENCIL_TEST);
-        glStencilMask(0xFF);
-    }
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // Under a marked front camera: a software rasterizer starts on this camera's pixels now, while the
-    // front camera's draws are prepared, instead of all at the swap. Not after every camera: each flush
-    // makes it store and reload the whole screen.
-    if (masked) glFlush();
 }
+
+// Not after every camera: each flush makes a software rasterizer store and reload the whole screen.
+void GLRenderer::Flush() { glFlush(); }
 
 void GLRenderer::SplitDraws(const CameraDrawList& list, std::vector<Draw>& opaque, std::vector<Draw>& transparent) {
     for (const MeshDrawItem& item : list.items) {
@@ -538,83 +504,6 @@ void GLRenderer::SplitDraws(const CameraDrawList& list, std::vector<Draw>& opaqu
         if (a.queue != b.queue) return a.queue < b.queue;
         return a.item->viewDepth > b.item->viewDepth;
     });
-}
-
-std::vector<GLRenderer::CoverDraw> GLRenderer::CoverOf(Camera& camera, const std::vector<Draw>& opaque) {
-    std::vector<CoverDraw> out;
-    out.reserve(opaque.size() + 2);
-    // The camera's placing and rect count too: a fake draw of them leads the list.
-    Rect r = camera.pixelRect();
-    out.push_back({nullptr, 0, -1, camera.projectionMatrix() * camera.worldToCameraMatrix()});
-    out.push_back({nullptr, 0, -2, Matrix4x4(Vector4(r.x, r.y, r.width, r.height), Vector4(0.0f), Vector4(0.0f), Vector4(0.0f))});
-    for (const Draw& d : opaque) out.push_back({d.item->mesh.get(), d.item->mesh->version(), d.sub, d.item->model});
-    return out;
-}
-
-float GLRenderer::ViewShare(const Matrix4x4& viewProj, const Bounds& b) {
-    Vector3 mn = b.min(), mx = b.max();
-    Vector2 lo(1.0f), hi(-1.0f);
-    for (int i = 0; i < 8; ++i) {
-        Vector4 p = viewProj * Vector4(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z, 1.0f);
-        if (p.w <= 1e-4f) return 1.0f;  // reaches behind the eye: call it large
-        Vector2 q(p.x / p.w, p.y / p.w);
-        lo = glm::min(lo, q);
-        hi = glm::max(hi, q);
-    }
-    lo = glm::max(lo, Vector2(-1.0f));
-    hi = glm::min(hi, Vector2(1.0f));
-    if (hi.x <= lo.x || hi.y <= lo.y) return 0.0f;
-    return (hi.x - lo.x) * (hi.y - lo.y) * 0.25f;
-}
-
-bool GLRenderer::MarkCoveredPixels(Camera& front, const CameraDrawList& frontList) {
-    coverMarked_ = false;
-    coverFront_ = nullptr;
-    coverDraws_.clear();
-    if (coverBroken_ || stencilBits_ <= 0 || front.targetTexture() || front.backdrop()) return false;
-    std::vector<Draw> all, transparent, opaque;
-    SplitDraws(frontList, all, transparent);
-    // Only meshes that take up some of the view are worth placing twice; any of them marks only pixels
-    // the front camera covers.
-    Matrix4x4 vp = front.projectionMatrix() * front.worldToCameraMatrix();
-    for (const Draw& d : all)
-        if (ViewShare(vp, d.item->bounds) >= kCoverShare) opaque.push_back(d);
-    if (opaque.empty()) return false;
-    BindTarget(front);
-    glStencilMask(0xFF);
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, 1, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    cover_.Use();
-    glUniformMatrix4fv(cover_.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(front.worldToCameraMatrix()));
-    glUniformMatrix4fv(cover_.Uniform("uProj"), 1, GL_FALSE, glm::value_ptr(front.projectionMatrix()));
-    for (const Draw& d : opaque) {
-        GpuMesh* g = MeshFor(d.item->mesh);
-        if (d.sub >= static_cast<int>(g->subMeshes.size())) continue;
-        auto [first, count] = g->subMeshes[static_cast<size_t>(d.sub)];
-        if (count == 0) continue;
-        glUniformMatrix4fv(cover_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.item->model));
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));
-    }
-    glBindVertexArray(0);
-    glDisable(GL_STENCIL_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_SCISSOR_TEST);
-    currentVariant_ = -1;
-    coverDraws_ = CoverOf(front, opaque);
-    coverFront_ = &front;
-    coverMarked_ = true;
-    return true;
 }
 
 bool GLRenderer::RenderShadowMap(const ShadowPass& pass) {

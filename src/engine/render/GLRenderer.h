@@ -27,7 +27,7 @@ public:
     bool isOpenGL() const override { return true; }
     void BeginFrame(int width, int height) override;
     void RenderCamera(Camera& camera, const CameraDrawList& list) override;
-    bool MarkCoveredPixels(Camera& front, const CameraDrawList& frontList) override;
+    void Flush() override;
     void ClearScreen() override;
     void RenderOverlay(int width, int height, const std::vector<const UiDrawList*>& lists) override;
     void DrawScreenTextures(int width, int height, const std::vector<ScreenTextureDraw>& draws) override;
@@ -45,6 +45,7 @@ private:
         std::uint64_t version = 0;
         unsigned vao = 0, vbo = 0, ebo = 0;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> subMeshes;  // first index, count
+        bool colored = false;  // some vertex colour other than white
     };
     struct GpuTexture {
         unsigned tex = 0;
@@ -62,9 +63,9 @@ private:
         int shadow = 0;        // 0 none, 1 hard, 2 soft
         bool probe = false;
     };
-    // lit x shadow (3) x fog (4) x probe
-    static constexpr int kMeshVariants = 2 * 3 * 4 * 2;
-    static int MeshVariantKey(bool lit, int shadow, int fog, bool probe);
+    // lit x shadow (3) x fog (4) x probe x main texture x vertex colours
+    static constexpr int kMeshVariants = 2 * 3 * 4 * 2 * 2 * 2;
+    static int MeshVariantKey(bool lit, int shadow, int fog, bool probe, bool textured = true, bool colored = true);
     // The mesh program of a variant, built on first use and given this camera's uniforms; null when it
     // does not build.
     GLProgram* UseMeshVariant(int key);
@@ -78,18 +79,6 @@ private:
     };
     // A list's sub-meshes as drawn: opaque front to back, transparent back to front.
     static void SplitDraws(const CameraDrawList& list, std::vector<Draw>& opaque, std::vector<Draw>& transparent);
-    // What a cover mark was made from: the opaque draws, where and how they were placed.
-    struct CoverDraw {
-        const Mesh* mesh;
-        std::uint64_t version;
-        int sub;
-        Matrix4x4 model;
-        bool operator==(const CoverDraw&) const = default;
-    };
-    std::vector<CoverDraw> CoverOf(Camera& camera, const std::vector<Draw>& opaque);
-    // The share of the view a box's outline on screen takes up, 0 to 1.
-    static float ViewShare(const Matrix4x4& viewProj, const Bounds& bounds);
-    static constexpr float kCoverShare = 0.02f;
     void BindTarget(Camera& camera);
     void DrawSky(Camera& camera);
     void DrawItem(const MeshDrawItem& item, int subMesh, const Material* mat);
@@ -106,15 +95,7 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    GLProgram sky_, sprite_, depth_, cover_;
-    int stencilBits_ = 0;
-    // The stencil holds the pixels coverFront_ will cover; the next camera drawn skips them.
-    bool coverMarked_ = false;
-    const Camera* coverFront_ = nullptr;
-    std::vector<CoverDraw> coverDraws_;
-    // A front camera that drew other than what it was marked from (a callback moved something): its
-    // covers are made no more.
-    bool coverBroken_ = false;
+    GLProgram sky_, sprite_, depth_;
     std::array<std::unique_ptr<GLProgram>, kMeshVariants> meshVariants_;
     std::array<bool, kMeshVariants> variantFailed_{};
     // A variant's uniforms are this camera's when its stamp is the camera's.

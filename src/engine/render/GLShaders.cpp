@@ -9,7 +9,8 @@ namespace eng {
 namespace GLShaderSource {
 
 // The mesh program comes in variants: the renderer prepends the #defines of what a draw needs
-// (LIT, SHADOW 1 hard or 2 soft, FOG 1 linear, 2 exp, 3 exp2, PROBE). A software rasterizer runs
+// (LIT, SHADOW 1 hard or 2 soft, FOG 1 linear, 2 exp, 3 exp2, PROBE, TEX the main texture, VCOLOR vertex
+// colours other than white). A software rasterizer runs
 // both sides of a branch for every pixel, so a feature left to a uniform would cost everywhere.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -25,8 +26,12 @@ uniform mat4 uShadowVP;
 #if LIT
 out vec3 vNormal;
 #endif
+#if VCOLOR
 out vec4 vColor;
+#endif
+#if TEX
 out vec2 vUV;
+#endif
 #if FOG
 out float vDist;
 #endif
@@ -43,8 +48,12 @@ void main() {
 #if LIT
     vNormal = uNormalMat * aNormal;
 #endif
+#if VCOLOR
     vColor = aColor;
+#endif
+#if TEX
     vUV = aUV * uMainST.xy + uMainST.zw;
+#endif
 #if FOG
     vDist = length(view.xyz);
 #endif
@@ -55,8 +64,12 @@ const char* const kMeshFragment = R"(
 #if LIT
 in vec3 vNormal;
 #endif
+#if VCOLOR
 in vec4 vColor;
+#endif
+#if TEX
 in vec2 vUV;
+#endif
 #if FOG
 in float vDist;
 #endif
@@ -96,7 +109,14 @@ float LightVisibility() {
 }
 #endif
 void main() {
-    vec4 base = texture(uMainTex, vUV) * uColor * vColor * uGlobalColor;
+    vec4 base = uColor;
+#if TEX
+    base = texture(uMainTex, vUV) * base;
+#endif
+#if VCOLOR
+    base *= vColor;
+#endif
+    base *= uGlobalColor;
     vec3 c = base.rgb;
 #if LIT
     vec3 n = normalize(vNormal);
@@ -170,20 +190,6 @@ void main() {
 
 const char* const kDepthFragment = R"(#version 330 core
 void main() {}
-)";
-
-// The pixels a camera's opaque meshes cover, in the stencil: placed exactly as the mesh program
-// places them (the same operations in the same order), so the mark matches what it draws.
-const char* const kCoverVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
-uniform mat4 uView;
-uniform mat4 uProj;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vec4 view = uView * world;
-    gl_Position = uProj * view;
-}
 )";
 
 // UI and billboards: textured, vertex-coloured triangles under one matrix.

@@ -31,7 +31,6 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
-extern const char* const kCoverVertex;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 }  // namespace GLShaderSource

@@ -85,10 +85,8 @@ public:
     virtual void BeginFrame(int width, int height) {}
     // Draws one camera's visible renderers into its target (the screen or its render texture).
     virtual void RenderCamera(Camera& camera, const CameraDrawList& list) {}
-    // Marks the screen pixels that `front`'s opaque meshes will cover when it is drawn, so the camera
-    // drawn next (under it) shades only the others; `front` must be drawn right after that one, clearing
-    // depth only, over the same rect. False when nothing was marked.
-    virtual bool MarkCoveredPixels(Camera& front, const CameraDrawList& frontList) { return false; }
+    // Hands what was drawn so far to the rasterizer, so that it works while the next draws are prepared.
+    virtual void Flush() {}
     // Clears the screen when no camera draws into it.
     virtual void ClearScreen() {}
     virtual void DrawScreenTextures(int width, int height, const std::vector<ScreenTextureDraw>& draws) {}

@@ -219,9 +219,29 @@ CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera, Skinn
     return list;
 }
 
+void RenderSystem::FinishCaptures() {
+    std::vector<Capture> captures;
+    captures.swap(captures_);
+    for (auto& c : captures) {
+        bool ok = backend_->CaptureScreen(c.path);
+        if (!ok && !backend_->isOpenGL()) Log::Warnf("RenderSystem", "no pixels to capture headless: {}", c.path);
+        if (c.done) c.done(ok);
+    }
+}
+
 void RenderSystem::OnRender() {
     Engine* engine = Engine::Get();
     const bool draws = backend_->isOpenGL();
+    if (!draws) {
+        // Nothing is drawn, so there is no draw for a camera's callbacks to come before or after, and
+        // nothing to gather or skin; the cameras that would draw are still counted.
+        lastCameras_ = lastItems_ = lastCulled_ = 0;
+        for (Camera* cam : Camera::allCameras()) lastCameras_ += cam->isActiveAndEnabled();
+        screenDraws_.clear();
+        if (!captures_.empty()) FinishCaptures();
+        ++framesRendered_;
+        return;
+    }
     skinnedThisFrame_.clear();
     backend_->BeginFrame(width_, height_);
     // Cameras draw in depth order; those with a texture target first, so the screen can show them.
@@ -234,7 +254,7 @@ void RenderSystem::OnRender() {
     bool screenDrawn = false;
     lastCameras_ = lastItems_ = lastCulled_ = 0;
     std::vector<const UiDrawList*> lists;
-    if (UiSystem* ui = UiSystem::Get(); ui && draws) lists = ui->DrawLists();
+    if (UiSystem* ui = UiSystem::Get()) lists = ui->DrawLists();
     // Camera canvases are drawn right after their camera, so later cameras draw over them.
     // The canvas names its camera by any component of the camera's object.
     auto cameraObject = [](const UiDrawList* l) -> const SceneObject* {
@@ -251,26 +271,25 @@ void RenderSystem::OnRender() {
         // A pre-render callback may disable or destroy the camera.
         if (!alive || !cam->isActiveAndEnabled()) continue;
         // Without a graphics backend nothing is drawn, so nothing is gathered or skinned either.
-        CameraDrawList list = engine && draws ? Collect(*engine, *cam, &skinnedThisFrame_) : CameraDrawList{};
+        CameraDrawList list = engine ? Collect(*engine, *cam, &skinnedThisFrame_) : CameraDrawList{};
         if (!screenDrawn && !cam->targetTexture()) {
             // The first screen camera that does not clear its colour needs a cleared screen under it.
             if (cam->clearFlags() == CameraClearFlags::Depth || cam->clearFlags() == CameraClearFlags::Nothing)
                 backend_->ClearScreen();
             screenDrawn = true;
         }
-        if (draws && engine && !cam->targetTexture()) {
-            // A camera drawn next over this one, clearing depth only, hides whatever lies under its opaque
-            // meshes: mark those pixels so this camera does not shade them.
+        // A screen camera drawn next over this one that clears depth only: this camera's pixels can be
+        // rasterized while that one's draws are prepared.
+        bool under = false;
+        if (!cam->targetTexture()) {
             Camera* front = nullptr;
             for (size_t k = ci + 1; k < cams.size() && !front; ++k)
                 if (cams[k]->isActiveAndEnabled()) front = cams[k];
-            if (front && !front->targetTexture() && front->clearFlags() == CameraClearFlags::Depth &&
-                front->pixelRect() == cam->pixelRect()) {
-                CameraDrawList frontList = Collect(*engine, *front, &skinnedThisFrame_, true);
-                backend_->MarkCoveredPixels(*front, frontList);
-            }
+            under = front && !front->targetTexture() && front->clearFlags() == CameraClearFlags::Depth &&
+                    front->pixelRect() == cam->pixelRect();
         }
         backend_->RenderCamera(*cam, list);
+        if (under) backend_->Flush();
         if (!cam->targetTexture()) {
             std::vector<const UiDrawList*> own;
             for (const UiDrawList* l : lists)
@@ -296,13 +315,7 @@ void RenderSystem::OnRender() {
         return o && std::find(drewCanvasesOf.begin(), drewCanvasesOf.end(), o) != drewCanvasesOf.end();
     });
     backend_->RenderOverlay(width_, height_, lists);
-    std::vector<Capture> captures;
-    captures.swap(captures_);
-    for (auto& c : captures) {
-        bool ok = backend_->CaptureScreen(c.path);
-        if (!ok && !backend_->isOpenGL()) Log::Warnf("RenderSystem", "no pixels to capture headless: {}", c.path);
-        if (c.done) c.done(ok);
-    }
+    FinishCaptures();
     backend_->EndFrame();
     skinnedThisFrame_.clear();
     ++framesRendered_;

@@ -1,6 +1,6 @@
 #pragma once
 // Draws every enabled camera each frame in depth order, then the UI canvases over them, with the
-// OpenGL backend; with the null one (headless) only the cameras' callbacks run: nothing is gathered.
+// OpenGL backend; with the null one (headless) nothing is gathered, drawn or called back around a draw.
 
 #include <functional>
 #include <memory>
@@ -76,6 +76,7 @@ private:
         std::function<void(bool)> done;
     };
     std::vector<Capture> captures_;
+    void FinishCaptures();
     int lastCameras_ = 0, lastItems_ = 0, lastCulled_ = 0;
     SkinnedThisFrame skinnedThisFrame_;
 };

@@ -401,8 +401,8 @@ TEST_F(SkinnedDrawTest, AFrameWithoutAGraphicsBackendGathersAndSkinsNothing) {
     engine.RunFrames(3);
     EXPECT_FALSE(Reskinned());
     EXPECT_EQ(rs->lastDrawnItems(), 0);
-    EXPECT_EQ(rs->lastCameraCount(), 1) << "cameras still render";
-    EXPECT_EQ(preRenders, 3) << "and their callbacks still run";
+    EXPECT_EQ(rs->lastCameraCount(), 1) << "the camera that would draw is counted";
+    EXPECT_EQ(preRenders, 0) << "no draw, so nothing to call back before it";
     // What game code asks of the camera is answered all the same.
     Vector3 p = cam->WorldToScreenPoint({0, 0, 10});
     EXPECT_FLOAT_EQ(p.x, 400.0f);

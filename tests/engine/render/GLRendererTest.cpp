@@ -197,8 +197,12 @@ TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSay
         FogMode mode;
         bool probe;
         Color expected;
+        bool textured = false;  // the bark texture, its dark stripe (rows 16-19 from the bottom) at the centre
+        bool colored = false;   // vertex colours of `vertexColor`
     };
     const Color c(0.8f, 0.4f, 0.6f, 1.0f), fogColor(0.0f, 1.0f, 0.0f, 1.0f);
+    const Color vertexColor(1.0f, 0.5f, 0.25f, 1.0f);
+    const Color bark = Color(120, 85, 60, 255) * (1.0f / 255.0f);
     // Lit facing the light: ambient 0.25 + light 0.5 (full diffuse); the probe scales the ambient by
     // twice its texel (0.25).
     const float lit = 0.75f, probeLit = 0.25f * (0.25f * 2.0f) + 0.5f;
@@ -216,6 +220,11 @@ TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSay
         {"lit, squared exponential fog", true, true, FogMode::ExponentialSquared, false, fogged(c * lit, expo2)},
         {"lit, probe", true, false, FogMode::Linear, true, c * probeLit},
         {"lit, probe, linear fog", true, true, FogMode::Linear, true, fogged(c * probeLit, linear)},
+        // Without a texture or vertex colours neither is looked up: white is what they would give.
+        {"unlit, textured", false, false, FogMode::Linear, false, c * bark, true},
+        {"lit, vertex colours", true, false, FogMode::Linear, false, c * vertexColor * lit, false, true},
+        {"lit, textured, vertex colours, probe, fog", true, true, FogMode::Linear, true,
+         fogged(c * bark * vertexColor * probeLit, linear), true, true},
     };
     SceneObject* co = engine.CreateObject("Main Camera");
     auto* cam = co->AddComponent<Camera>();
@@ -225,12 +234,18 @@ TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSay
     auto* light = sun->AddComponent<Light>();
     light->color = Color(0.5f, 0.5f, 0.5f, 1.0f);
     light->shadows = LightShadows::None;
-    auto m = std::make_shared<Mesh>("Wall");
-    // Small, so the distance fog reads at its corners is about the distance at the centre.
-    m->SetVertices({{-1, -1, 10}, {-1, 1, 10}, {1, 1, 10}, {1, -1, 10}});
-    m->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
-    m->SetTriangles({0, 1, 2, 0, 2, 3});  // clockwise as the camera sees it: facing it
-    m->RecalculateBounds();
+    auto wallMesh = [&](bool withColors) {
+        auto w = std::make_shared<Mesh>("Wall");
+        // Small, so the distance fog reads at its corners is about the distance at the centre.
+        w->SetVertices({{-1, -1, 10}, {-1, 1, 10}, {1, 1, 10}, {1, -1, 10}});
+        w->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+        w->SetUV({{0, 0.0625f}, {0, 1.0625f}, {1, 1.0625f}, {1, 0.0625f}});
+        if (withColors) w->SetColors(std::vector<Color>(4, vertexColor));
+        w->SetTriangles({0, 1, 2, 0, 2, 3});  // clockwise as the camera sees it: facing it
+        w->RecalculateBounds();
+        return w;
+    };
+    auto m = wallMesh(false), colored = wallMesh(true);
     SceneObject* wall = engine.CreateObject("Wall");
     wall->AddComponent<MeshFilter>()->SetSharedMesh(m);
     auto* r = wall->AddComponent<MeshRenderer>();
@@ -254,7 +269,9 @@ TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSay
         if (k.probe) Shader::SetGlobalTexture("_PROBE_TEXTURE", grey);
         auto mat = std::make_shared<Material>("Wall", k.lit ? "Standard" : "Unlit/Color");
         mat->color = c;
+        if (k.textured) mat->mainTexture = "Backgrounds/Textures/bark";
         r->SetSharedMaterial(mat);
+        wall->GetComponent<MeshFilter>()->SetSharedMesh(k.colored ? colored : m);
         bool written = false;
         rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
         engine.RunFrames(1);
@@ -271,10 +288,10 @@ TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSay
     RenderSettings::Reset();
 }
 
-// A background camera under a front camera that clears depth only, as the race stacks them: the pixels the
-// front's opaque meshes cover are left unshaded below, which must change no pixel, edges included, and
-// the background must still show through the front's transparent mesh.
-TEST_F(GLRendererTest, StackedCamerasDrawTheSamePixelsWhenTheCoveredOnesAreSkipped) {
+// A background camera under a front camera that clears depth only, as the race stacks them (the back one is
+// handed to the rasterizer before the front one is drawn): the front's meshes over the back's, the back's
+// through the front's transparent mesh, and what the front's own callback moves where it moved to.
+TEST_F(GLRendererTest, StackedCamerasShowTheFrontOverTheBack) {
     RenderSettings::Reset();
     RenderSettings::hasSkybox = false;
     auto camera = [&](const char* name, float depth, CameraClearFlags clear, int layer) {
@@ -321,36 +338,25 @@ TEST_F(GLRendererTest, StackedCamerasDrawTheSamePixelsWhenTheCoveredOnesAreSkipp
         if (!getenv("KEEP")) std::filesystem::remove(png);
         return img;
     };
-    auto skipped = capture("-skipped.png");
-    ASSERT_NE(skipped, nullptr);
-    auto at = [&](const Texture2D& img, Vector3 world) {
+    auto img = capture("-stacked.png");
+    ASSERT_NE(img, nullptr);
+    auto at = [&](const Texture2D& shot, Vector3 world) {
         Vector3 p = front->WorldToScreenPoint(world);
-        return img.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        return shot.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
     };
-    EXPECT_GT(at(*skipped, {-0.8f, 0.6f, 5.0f}).b, 0.95f) << "the fan";
-    EXPECT_GT(at(*skipped, {2.0f, -5.0f, 10.0f}).g, 0.95f) << "the wall beside it";
-    Color pane = at(*skipped, {3.5f, -0.5f, 5.0f});
+    EXPECT_GT(at(*img, {-0.8f, 0.6f, 5.0f}).b, 0.95f) << "the fan";
+    EXPECT_GT(at(*img, {2.0f, -5.0f, 10.0f}).g, 0.95f) << "the wall beside it";
+    EXPECT_GT(at(*img, {-4.0f, -5.0f, 10.0f}).r, 0.95f) << "the back camera's clear colour left of the wall";
+    Color pane = at(*img, {3.5f, -0.5f, 5.0f});
     EXPECT_NEAR(pane.r, 0.5f, 0.02f) << "the wall through the pane";
     EXPECT_NEAR(pane.g, 1.0f, 0.02f);
 
-    // Moving the fan in the front camera's own callback leaves what it was marked from: that frame is
-    // warned of, and from then on every pixel is shaded. Both pictures must be the same.
-    int warnings = 0;
-    int sink = Log::AddSink([&](const LogLine& l) { warnings += l.source == "GLRenderer" && l.level == LogLevel::Warning; });
-    auto sub = front->onPreRender.Subscribe([&](Camera*) { fan->transform()->SetPosition({0.0f, 0.0f, 0.5f}); });
-    capture("-moved.png");
+    auto sub = front->onPreRender.Subscribe([&](Camera*) { fan->transform()->SetPosition({0.0f, 1.0f, 0.0f}); });
+    auto moved = capture("-moved.png");
     front->onPreRender.Unsubscribe(sub);
-    fan->transform()->SetPosition({0.0f, 0.0f, 0.0f});
-    auto shaded = capture("-shaded.png");
-    Log::RemoveSink(sink);
-    EXPECT_EQ(warnings, 1);
-    ASSERT_NE(shaded, nullptr);
-    ASSERT_EQ(shaded->width(), skipped->width());
-    ASSERT_EQ(shaded->height(), skipped->height());
-    int differ = 0;
-    for (int y = 0; y < skipped->height(); ++y)
-        for (int x = 0; x < skipped->width(); ++x) differ += skipped->GetPixel(x, y) != shaded->GetPixel(x, y);
-    EXPECT_EQ(differ, 0);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_GT(at(*moved, {-0.8f, 1.6f, 5.0f}).b, 0.95f) << "the fan where the callback put it";
+    EXPECT_GT(at(*moved, {-0.6f, -3.2f, 10.0f}).g, 0.95f) << "the wall where the fan was";
     RenderSettings::Reset();
 }
 
