@@ -245,6 +245,12 @@ private:
     // Poses reused from frame to frame, so that a frame allocates nothing once they have grown.
     AnimationPose from_, to_, layer_, reference_, result_, final_;
     std::vector<AnimatorIKReceiver*> receivers_;
+    struct Scanned {
+        Component* component;
+        int id;
+        AnimatorIKReceiver* receiver;  // null: not one
+    };
+    std::vector<Scanned> scanned_;
     std::array<Ref<Transform>, static_cast<size_t>(HumanBodyBones::LastBone)> bones_{};
     bool bonesBound_ = false;
     std::array<Goal, 4> goals_{};
