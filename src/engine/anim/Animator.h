@@ -240,6 +240,9 @@ private:
     };
     // In channel order.
     std::vector<Rest> rest_;
+    // Where c is or would go in rest_ (std::lower_bound's answer).
+    size_t RestIndex(const PoseChannel& c) const;
+    mutable size_t restHint_ = 0;
     std::vector<Rest>::iterator FindRest(const PoseChannel& c);
     std::vector<Rest>::const_iterator FindRest(const PoseChannel& c) const;
     // Poses reused from frame to frame, so that a frame allocates nothing once they have grown.
