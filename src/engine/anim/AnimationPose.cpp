@@ -207,6 +207,8 @@ void AnimationPose::Lerp(const AnimationPose& a, const AnimationPose& b, float w
 
 template <typename Op>
 void AnimationPose::MergeLayer(const AnimationPose& layer, const Fallback& fallback, Op op) {
+    // A layer that animates nothing (a state without a clip) leaves the pose below as it is.
+    if (layer.values.empty()) return;
     scratch_.clear();
     scratch_.reserve(values.size() + layer.values.size());
     auto below = values.begin();

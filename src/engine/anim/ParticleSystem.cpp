@@ -405,14 +405,17 @@ void ParticleSystem::Step(float dt) {
         size_t deaths = 0, i = 0;
 #if defined(__SSE2__)
         const __m128 zero = _mm_setzero_ps(), step4 = _mm_set1_ps(dt);
-        for (; i + 4 <= count; i += 4) {
-            __m128 r = _mm_loadu_ps(life + i);
-            __m128 living = _mm_cmpnle_ps(r, zero);
-            __m128 after = _mm_sub_ps(r, _mm_and_ps(living, step4));
-            _mm_storeu_ps(life + i, after);
-            unsigned before = static_cast<unsigned>(_mm_movemask_ps(living));
-            unsigned still = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnle_ps(after, zero)));
-            deaths += static_cast<size_t>(std::popcount(before & ~still));
+        for (; i + 8 <= count; i += 8) {
+            __m128 r0 = _mm_loadu_ps(life + i), r1 = _mm_loadu_ps(life + i + 4);
+            __m128 living0 = _mm_cmpnle_ps(r0, zero), living1 = _mm_cmpnle_ps(r1, zero);
+            __m128 after0 = _mm_sub_ps(r0, _mm_and_ps(living0, step4));
+            __m128 after1 = _mm_sub_ps(r1, _mm_and_ps(living1, step4));
+            _mm_storeu_ps(life + i, after0);
+            _mm_storeu_ps(life + i + 4, after1);
+            unsigned before = static_cast<unsigned>(_mm_movemask_ps(living0) | (_mm_movemask_ps(living1) << 4));
+            unsigned still = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnle_ps(after0, zero)) |
+                                                   (_mm_movemask_ps(_mm_cmpnle_ps(after1, zero)) << 4));
+            if (unsigned dying = before & ~still) deaths += static_cast<size_t>(std::popcount(dying));
             if (firstLive == count && still) firstLive = i + static_cast<size_t>(std::countr_zero(still));
         }
 #endif
