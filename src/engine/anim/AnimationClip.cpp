@@ -72,6 +72,11 @@ void AnimationClip::SampleAnimation(SceneObject& root, float time) const {
     pose.Apply();
 }
 
+namespace {
+// Where each axis goes among a transform's 13 values: position x-z, scale x-z, Euler x-z, rotation x-w.
+constexpr int kPos = 0, kScale = 3, kEuler = 6, kRot = 9;
+}  // namespace
+
 const AnimationClip::Plan& AnimationClip::GetPlan() const {
     if (planFor_ == curves.data() && planCount_ == curves.size()) return plan_;
     plan_.slots.assign(curves.size(), Slot{});
@@ -90,10 +95,10 @@ const AnimationClip::Plan& AnimationClip::GetPlan() const {
                 std::string_view base(p.data(), p.size() - 2);
                 if (a >= 0) {
                     s.axis = static_cast<std::int8_t>(a);
-                    if (base == "localPosition" && a < 3) s.kind = Slot::Position;
-                    else if (base == "localScale" && a < 3) s.kind = Slot::Scale;
-                    else if (base == "localEulerAngles" && a < 3) s.kind = Slot::Euler;
-                    else if (base == "localRotation") s.kind = Slot::Rotation;
+                    if (base == "localPosition" && a < 3) s.kind = Slot::Position, s.value = static_cast<std::int8_t>(kPos + a);
+                    else if (base == "localScale" && a < 3) s.kind = Slot::Scale, s.value = static_cast<std::int8_t>(kScale + a);
+                    else if (base == "localEulerAngles" && a < 3) s.kind = Slot::Euler, s.value = static_cast<std::int8_t>(kEuler + a);
+                    else if (base == "localRotation") s.kind = Slot::Rotation, s.value = static_cast<std::int8_t>(kRot + a);
                 }
             }
         } else if (AnimatedProperty::IsKnown(b.type, b.property)) {
@@ -142,14 +147,12 @@ struct GroupWrite {
     std::uint32_t has = 0;
     float values[13];
 };
-constexpr int kPos = 0, kScale = 3, kEuler = 6, kRot = 9;
 constexpr std::uint32_t kEulerBits = 7u << kEuler, kRotBits = 15u << kRot;
 
 // Scratch kept from call to call; a sample inside a sample (a rotation base that samples) takes its own.
 struct SampleScratch {
     std::vector<Transform*> targets;
     std::vector<GroupWrite> writes;
-    std::vector<std::int32_t> writeOf;  // per group: its entry in writes, or -1
     std::vector<std::uint32_t> order;
 };
 std::vector<SampleScratch>& SpareScratch() {
@@ -168,10 +171,8 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
     }
     std::vector<Transform*>& targets = scratch.targets;
     std::vector<GroupWrite>& writes = scratch.writes;
-    std::vector<std::int32_t>& writeOf = scratch.writeOf;
     const size_t groupCount = plan.groups.size();
     targets.resize(groupCount);
-    writeOf.assign(groupCount, -1);
     writes.clear();
     Transform* rootTransform = root.transform();
     for (size_t g = 0; g < groupCount; ++g) {
@@ -182,40 +183,32 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
         else if (Transform* from = targets[static_cast<size_t>(gr.from)]) targets[g] = from->Find(std::string_view(path).substr(gr.skip));
         else targets[g] = nullptr;
     }
-    for (size_t i = 0; i < curves.size(); ++i) {
-        const Slot& slot = plan.slots[i];
-        if (slot.kind == Slot::Skip) continue;
-        const std::uint32_t g = plan.curveGroup[i];
+    for (size_t g = 0; g < groupCount; ++g) {
         Transform* t = targets[g];
         if (!t) continue;
-        const CurveBinding& b = curves[i];
-        float v = b.curve.Evaluate(time);
-        int k = 0;
-        switch (slot.kind) {
-            case Slot::Position: k = kPos + slot.axis; break;
-            case Slot::Scale: k = kScale + slot.axis; break;
-            case Slot::Euler: k = kEuler + slot.axis; break;
-            case Slot::Rotation: k = kRot + slot.axis; break;
-            case Slot::Property:
-                out.Append(PoseChannel::Prop(t, slot.property), Vector4(v, 0.0f, 0.0f, 0.0f));
-                continue;
-            case Slot::CheckProperty:
-                if (AnimatedProperty::IsKnown(b.type, b.property)) {
-                    out.Append(PoseChannel::Prop(t, b.type, b.property), Vector4(v, 0.0f, 0.0f, 0.0f));
+        const size_t first = plan.groups[g].first;
+        const size_t end = g + 1 < groupCount ? plan.groups[g + 1].first : curves.size();
+        GroupWrite* gw = nullptr;
+        for (size_t i = first; i < end; ++i) {
+            const Slot& slot = plan.slots[i];
+            if (slot.value >= 0) {
+                float v = curves[i].curve.Evaluate(time);
+                if (!gw) {
+                    gw = &writes.emplace_back();
+                    gw->target = t;
+                    gw->group = static_cast<std::uint32_t>(g);
                 }
-                continue;
-            case Slot::Skip: continue;
+                gw->values[slot.value] = v;
+                gw->has |= 1u << slot.value;
+            } else if (slot.kind == Slot::Property) {
+                out.Append(PoseChannel::Prop(t, slot.property), Vector4(curves[i].curve.Evaluate(time), 0.0f, 0.0f, 0.0f));
+            } else if (slot.kind == Slot::CheckProperty) {
+                const CurveBinding& b = curves[i];
+                float v = b.curve.Evaluate(time);
+                if (AnimatedProperty::IsKnown(b.type, b.property))
+                    out.Append(PoseChannel::Prop(t, b.type, b.property), Vector4(v, 0.0f, 0.0f, 0.0f));
+            }
         }
-        std::int32_t& w = writeOf[g];
-        if (w < 0) {
-            w = static_cast<std::int32_t>(writes.size());
-            GroupWrite& gw = writes.emplace_back();
-            gw.target = t;
-            gw.group = g;
-        }
-        GroupWrite& gw = writes[static_cast<size_t>(w)];
-        gw.values[k] = v;
-        gw.has |= 1u << k;
     }
     // In transform order, so that the pose comes out sorted; of two paths that name one transform,
     // the later one's axes win, as they would written one after the other. The order is mostly the

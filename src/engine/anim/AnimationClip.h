@@ -69,6 +69,7 @@ private:
         enum Kind : std::int8_t { Skip, Position, Scale, Euler, Rotation, Property, CheckProperty };
         Kind kind = Skip;
         std::int8_t axis = 0;
+        std::int8_t value = -1;  // a transform axis: its place among the transform's values
         int property = -1;  // Property: the interned channel name
     };
     // A run of curves on one path, and where its transform is looked up from: the animated object
