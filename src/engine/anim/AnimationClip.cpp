@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -46,10 +47,6 @@ std::string Str(const nlohmann::json& j, const char* key) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// Axis values a clip writes onto one transform this sample.
-struct TransformWrite {
-    std::optional<float> pos[3], scale[3], euler[3], rot[4];
-};
 }  // namespace
 
 float AnimationClip::length() const {
@@ -75,25 +72,35 @@ void AnimationClip::SampleAnimation(SceneObject& root, float time) const {
     pose.Apply();
 }
 
-const std::vector<AnimationClip::Slot>& AnimationClip::Slots() const {
-    if (slotsFor_ == curves.data() && slotsCount_ == curves.size()) return slots_;
-    slots_.assign(curves.size(), Slot{});
+namespace {
+// Where each axis goes among a transform's 13 values: position x-z, scale x-z, Euler x-z, rotation x-w.
+constexpr int kPos = 0, kScale = 3, kEuler = 6, kRot = 9;
+}  // namespace
+
+const AnimationClip::Plan& AnimationClip::GetPlan() const {
+    if (planFor_ == curves.data() && planCount_ == curves.size()) return plan_;
+    plan_.slots.assign(curves.size(), Slot{});
+    plan_.groups.clear();
+    plan_.curveGroup.assign(curves.size(), 0);
+    // Paths that later paths may be looked up from: the groups of paths not ending in '/'.
+    std::vector<std::uint32_t> found;
     for (size_t i = 0; i < curves.size(); ++i) {
         const CurveBinding& b = curves[i];
-        Slot& s = slots_[i];
+        Slot& s = plan_.slots[i];
         if (b.type == "Transform") {
             const std::string& p = b.property;
-            if (p.size() < 3 || p[p.size() - 2] != '.') continue;
-            char axis = p.back();
-            int a = axis == 'x' ? 0 : axis == 'y' ? 1 : axis == 'z' ? 2 : axis == 'w' ? 3 : -1;
-            if (a < 0) continue;
-            std::string_view base(p.data(), p.size() - 2);
-            s.axis = static_cast<std::int8_t>(a);
-            if (base == "localPosition" && a < 3) s.kind = Slot::Position;
-            else if (base == "localScale" && a < 3) s.kind = Slot::Scale;
-            else if (base == "localEulerAngles" && a < 3) s.kind = Slot::Euler;
-            else if (base == "localRotation") s.kind = Slot::Rotation;
-            else s.kind = Slot::Skip;
+            if (p.size() >= 3 && p[p.size() - 2] == '.') {
+                char axis = p.back();
+                int a = axis == 'x' ? 0 : axis == 'y' ? 1 : axis == 'z' ? 2 : axis == 'w' ? 3 : -1;
+                std::string_view base(p.data(), p.size() - 2);
+                if (a >= 0) {
+                    s.axis = static_cast<std::int8_t>(a);
+                    if (base == "localPosition" && a < 3) s.kind = Slot::Position, s.value = static_cast<std::int8_t>(kPos + a);
+                    else if (base == "localScale" && a < 3) s.kind = Slot::Scale, s.value = static_cast<std::int8_t>(kScale + a);
+                    else if (base == "localEulerAngles" && a < 3) s.kind = Slot::Euler, s.value = static_cast<std::int8_t>(kEuler + a);
+                    else if (base == "localRotation") s.kind = Slot::Rotation, s.value = static_cast<std::int8_t>(kRot + a);
+                }
+            }
         } else if (AnimatedProperty::IsKnown(b.type, b.property)) {
             s.kind = Slot::Property;
             s.property = PoseChannel::InternProperty(b.type, b.property);
@@ -101,133 +108,169 @@ const std::vector<AnimationClip::Slot>& AnimationClip::Slots() const {
             // A component type may register its properties later.
             s.kind = Slot::CheckProperty;
         }
-    }
-    slotsFor_ = curves.data();
-    slotsCount_ = curves.size();
-    return slots_;
-}
-
-void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, const RotationBase& rotationBase) const {
-    const std::vector<Slot>& slots = Slots();
-    // Axes of one transform are gathered first: a rotation given as some Euler axes only needs the
-    // others before it can become a quaternion. Few transforms per clip, mostly in one block each: a
-    // flat list searched from the back, kept from call to call (taken out while in use).
-    static std::vector<std::pair<Transform*, TransformWrite>> spare;
-    std::vector<std::pair<Transform*, TransformWrite>> writes;
-    writes.swap(spare);
-    writes.clear();
-    writes.reserve(curves.size() / 3 + 1);
-    // A clip lists the axes of one path next to each other: the path is looked up once for them.
-    // Paths come parent first ("Hips", "Hips/Spine", ...): a path under one looked up just before is
-    // looked up from there, which finds what the whole path would, segment by segment.
-    static std::vector<std::pair<const std::string*, Transform*>> spareFound;
-    std::vector<std::pair<const std::string*, Transform*>> found;
-    found.swap(spareFound);
-    found.clear();
-    const std::string* lastPath = nullptr;
-    Transform* lastFound = nullptr;
-    TransformWrite* lastWrite = nullptr;
-    for (size_t i = 0; i < curves.size(); ++i) {
-        const CurveBinding& b = curves[i];
-        if (!lastPath || b.path != *lastPath) {
-            lastPath = &b.path;
-            lastWrite = nullptr;
+        // A clip lists the axes of one path next to each other: the path is looked up once for them.
+        // Paths come parent first ("Hips", "Hips/Spine", ...): a path under one of the last few looked
+        // up is looked up from there, which finds what the whole path would, segment by segment.
+        if (plan_.groups.empty() || b.path != curves[plan_.groups.back().first].path) {
+            Group g;
+            g.first = static_cast<std::uint32_t>(i);
             if (b.path.empty()) {
-                lastFound = root.transform();
+                g.from = Group::kRoot;
             } else {
-                const std::pair<const std::string*, Transform*>* from = nullptr;
+                g.from = Group::kSearch;
                 for (size_t k = found.size(), seen = 0; k-- > 0 && seen < 8; ++seen) {
-                    const std::string& q = *found[k].first;
+                    const std::string& q = curves[plan_.groups[found[k]].first].path;
                     if (b.path.size() > q.size() && b.path[q.size()] == '/' && b.path.compare(0, q.size(), q) == 0) {
-                        from = &found[k];
+                        g.from = static_cast<std::int32_t>(found[k]);
+                        g.skip = static_cast<std::uint32_t>(q.size() + 1);
                         break;
                     }
                 }
-                if (!from) lastFound = root.transform()->Find(b.path);
-                else if (!from->second) lastFound = nullptr;
-                else lastFound = from->second->Find(std::string_view(b.path).substr(from->first->size() + 1));
                 // A path ending in '/' has its last segment consumed differently: never a prefix.
-                if (b.path.back() != '/') found.emplace_back(&b.path, lastFound);
+                if (b.path.back() != '/') found.push_back(static_cast<std::uint32_t>(plan_.groups.size()));
             }
+            plan_.groups.push_back(g);
         }
-        Transform* t = lastFound;
+        plan_.curveGroup[i] = static_cast<std::uint32_t>(plan_.groups.size() - 1);
+    }
+    planFor_ = curves.data();
+    planCount_ = curves.size();
+    return plan_;
+}
+
+namespace {
+// What one path's curves give its transform this sample: bit k of `has` for values[k], which hold
+// position x-z, scale x-z, Euler x-z, then rotation x-w.
+struct GroupWrite {
+    Transform* target = nullptr;
+    std::uint32_t group = 0;
+    std::uint32_t has = 0;
+    float values[13];
+};
+constexpr std::uint32_t kEulerBits = 7u << kEuler, kRotBits = 15u << kRot;
+
+// Scratch kept from call to call; a sample inside a sample (a rotation base that samples) takes its own.
+struct SampleScratch {
+    std::vector<Transform*> targets;
+    std::vector<GroupWrite> writes;
+    std::vector<std::uint32_t> order;
+};
+std::vector<SampleScratch>& SpareScratch() {
+    static std::vector<SampleScratch> spare;
+    return spare;
+}
+}  // namespace
+
+void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, const RotationBase& rotationBase) const {
+    const Plan& plan = GetPlan();
+    auto& spare = SpareScratch();
+    SampleScratch scratch;
+    if (!spare.empty()) {
+        scratch = std::move(spare.back());
+        spare.pop_back();
+    }
+    std::vector<Transform*>& targets = scratch.targets;
+    std::vector<GroupWrite>& writes = scratch.writes;
+    const size_t groupCount = plan.groups.size();
+    targets.resize(groupCount);
+    writes.clear();
+    Transform* rootTransform = root.transform();
+    for (size_t g = 0; g < groupCount; ++g) {
+        const Group& gr = plan.groups[g];
+        const std::string& path = curves[gr.first].path;
+        if (gr.from == Group::kRoot) targets[g] = rootTransform;
+        else if (gr.from == Group::kSearch) targets[g] = rootTransform->Find(path);
+        else if (Transform* from = targets[static_cast<size_t>(gr.from)]) targets[g] = from->Find(std::string_view(path).substr(gr.skip));
+        else targets[g] = nullptr;
+    }
+    for (size_t g = 0; g < groupCount; ++g) {
+        Transform* t = targets[g];
         if (!t) continue;
-        const Slot& slot = slots[i];
-        if (slot.kind == Slot::Skip) continue;
-        float v = b.curve.Evaluate(time);
-        switch (slot.kind) {
-            case Slot::Position:
-            case Slot::Scale:
-            case Slot::Euler:
-            case Slot::Rotation: {
-                if (!lastWrite) {
-                    auto it = std::find_if(writes.rbegin(), writes.rend(), [t](const auto& w) { return w.first == t; });
-                    lastWrite = it != writes.rend() ? &it->second : &writes.emplace_back(t, TransformWrite{}).second;
+        const size_t first = plan.groups[g].first;
+        const size_t end = g + 1 < groupCount ? plan.groups[g + 1].first : curves.size();
+        GroupWrite* gw = nullptr;
+        for (size_t i = first; i < end; ++i) {
+            const Slot& slot = plan.slots[i];
+            if (slot.value >= 0) {
+                float v = curves[i].curve.Evaluate(time);
+                if (!gw) {
+                    gw = &writes.emplace_back();
+                    gw->target = t;
+                    gw->group = static_cast<std::uint32_t>(g);
                 }
-                TransformWrite& w = *lastWrite;
-                if (slot.kind == Slot::Position) w.pos[slot.axis] = v;
-                else if (slot.kind == Slot::Scale) w.scale[slot.axis] = v;
-                else if (slot.kind == Slot::Euler) w.euler[slot.axis] = v;
-                else w.rot[slot.axis] = v;
-                break;
-            }
-            case Slot::Property: out.Append(PoseChannel::Prop(t, slot.property), Vector4(v, 0.0f, 0.0f, 0.0f)); break;
-            case Slot::CheckProperty:
+                gw->values[slot.value] = v;
+                gw->has |= 1u << slot.value;
+            } else if (slot.kind == Slot::Property) {
+                out.Append(PoseChannel::Prop(t, slot.property), Vector4(curves[i].curve.Evaluate(time), 0.0f, 0.0f, 0.0f));
+            } else if (slot.kind == Slot::CheckProperty) {
+                const CurveBinding& b = curves[i];
+                float v = b.curve.Evaluate(time);
                 if (AnimatedProperty::IsKnown(b.type, b.property))
                     out.Append(PoseChannel::Prop(t, b.type, b.property), Vector4(v, 0.0f, 0.0f, 0.0f));
-                break;
-            case Slot::Skip: break;
+            }
         }
     }
-    // In transform order, so that the pose comes out sorted (properties aside) and Sort() has
-    // nothing to move.
-    static std::vector<std::uint32_t> spareOrder;
-    std::vector<std::uint32_t> order;
-    order.swap(spareOrder);
-    order.clear();
-    for (std::uint32_t k = 0; k < writes.size(); ++k) {
-        order.push_back(k);
-        size_t j = order.size() - 1;
-        for (; j > 0 && std::less<Transform*>()(writes[k].first, writes[order[j - 1]].first); --j) order[j] = order[j - 1];
-        order[j] = k;
+    // In transform order, so that the pose comes out sorted; of two paths that name one transform,
+    // the later one's axes win, as they would written one after the other. The order is mostly the
+    // one of the last sample: insertion sort from it costs a pass.
+    std::vector<std::uint32_t>& order = scratch.order;
+    if (orderHint_.size() == writes.size()) {
+        order.assign(orderHint_.begin(), orderHint_.end());
+    } else {
+        order.resize(writes.size());
+        for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
     }
-    for (std::uint32_t k : order) {
-        auto& [t, w] = writes[k];
-        bool anyEuler = false, anyRot = false;
-        for (int i = 0; i < 3; ++i) {
-            if (w.pos[i]) out.Append(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::PositionX + i)), Vector4(*w.pos[i], 0, 0, 0));
+    auto before = [&](std::uint32_t a, std::uint32_t b) {
+        const GroupWrite& x = writes[a];
+        const GroupWrite& y = writes[b];
+        if (x.target != y.target) return std::less<Transform*>()(x.target, y.target);
+        return x.group < y.group;
+    };
+    for (size_t i = 1; i < order.size(); ++i) {
+        std::uint32_t e = order[i];
+        size_t j = i;
+        for (; j > 0 && before(e, order[j - 1]); --j) order[j] = order[j - 1];
+        order[j] = e;
+    }
+    orderHint_.assign(order.begin(), order.end());
+    for (size_t n = 0; n < order.size();) {
+        Transform* t = writes[order[n]].target;
+        std::uint32_t has = 0;
+        float values[13];
+        for (; n < order.size() && writes[order[n]].target == t; ++n) {
+            const GroupWrite& gw = writes[order[n]];
+            for (std::uint32_t bits = gw.has; bits; bits &= bits - 1) {
+                int k = std::countr_zero(bits);
+                values[k] = gw.values[k];
+            }
+            has |= gw.has;
         }
-        for (int i = 0; i < 3; ++i) {
-            if (w.scale[i]) out.Append(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::ScaleX + i)), Vector4(*w.scale[i], 0, 0, 0));
-            if (w.euler[i]) anyEuler = true;
-        }
-        for (int i = 0; i < 4; ++i)
-            if (w.rot[i]) anyRot = true;
-        if (!anyEuler && !anyRot) continue;
+        for (int i = 0; i < 3; ++i)
+            if (has & (1u << (kPos + i)))
+                out.Append(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::PositionX + i)), Vector4(values[kPos + i], 0, 0, 0));
+        for (int i = 0; i < 3; ++i)
+            if (has & (1u << (kScale + i)))
+                out.Append(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::ScaleX + i)), Vector4(values[kScale + i], 0, 0, 0));
+        if (!(has & (kEulerBits | kRotBits))) continue;
         Quaternion base = rotationBase(t);
         Quaternion q;
-        if (anyEuler) {
+        if (has & kEulerBits) {
             Vector3 e = Quat::EulerAngles(base);
             for (int i = 0; i < 3; ++i)
-                if (w.euler[i]) e[i] = *w.euler[i];
+                if (has & (1u << (kEuler + i))) e[i] = values[kEuler + i];
             q = Quat::Euler(e);
         } else {
             q = base;
-            if (w.rot[0]) q.x = *w.rot[0];
-            if (w.rot[1]) q.y = *w.rot[1];
-            if (w.rot[2]) q.z = *w.rot[2];
-            if (w.rot[3]) q.w = *w.rot[3];
+            if (has & (1u << (kRot + 0))) q.x = values[kRot + 0];
+            if (has & (1u << (kRot + 1))) q.y = values[kRot + 1];
+            if (has & (1u << (kRot + 2))) q.z = values[kRot + 2];
+            if (has & (1u << (kRot + 3))) q.w = values[kRot + 3];
             q = Quat::Normalize(q);
         }
         out.Append(PoseChannel::Of(t, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w));
     }
     out.Sort();
-    writes.clear();
-    if (writes.capacity() > spare.capacity()) writes.swap(spare);
-    found.clear();
-    if (found.capacity() > spareFound.capacity()) found.swap(spareFound);
-    order.clear();
-    if (order.capacity() > spareOrder.capacity()) order.swap(spareOrder);
+    spare.push_back(std::move(scratch));
 }
 
 void AnimationClip::FireEvents(SceneObject& root, float from, float to, float loopLength) const {

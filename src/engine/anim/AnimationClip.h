@@ -69,15 +69,32 @@ private:
         enum Kind : std::int8_t { Skip, Position, Scale, Euler, Rotation, Property, CheckProperty };
         Kind kind = Skip;
         std::int8_t axis = 0;
+        std::int8_t value = -1;  // a transform axis: its place among the transform's values
         int property = -1;  // Property: the interned channel name
     };
-    const std::vector<Slot>& Slots() const;
+    // A run of curves on one path, and where its transform is looked up from: the animated object
+    // itself, a search of the whole path, or an earlier group's transform (the path after `skip`).
+    struct Group {
+        static constexpr std::int32_t kRoot = -1, kSearch = -2;
+        std::uint32_t first = 0;
+        std::int32_t from = kSearch;
+        std::uint32_t skip = 0;
+    };
+    // All of it follows from the curve list's names alone, whatever tree is sampled.
+    struct Plan {
+        std::vector<Slot> slots;
+        std::vector<Group> groups;
+        std::vector<std::uint32_t> curveGroup;
+    };
+    const Plan& GetPlan() const;
 
     float length_ = -1.0f;
-    mutable std::vector<Slot> slots_;
-    // The curve list the slots were made for: a curve added or dropped makes them again.
-    mutable const CurveBinding* slotsFor_ = nullptr;
-    mutable size_t slotsCount_ = 0;
+    mutable Plan plan_;
+    // The curve list the plan was made for: a curve added or dropped makes it again.
+    mutable const CurveBinding* planFor_ = nullptr;
+    mutable size_t planCount_ = 0;
+    // The transform order of the last sample's writes, where the next one starts sorting.
+    mutable std::vector<std::uint32_t> orderHint_;
 };
 
 }  // namespace eng

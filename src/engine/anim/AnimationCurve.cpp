@@ -1,7 +1,9 @@
 #include "engine/anim/AnimationCurve.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace eng {
 
@@ -29,6 +31,31 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
                            [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
                keys.end());
     keys_ = std::move(keys);
+    KeysChanged();
+}
+
+void AnimationCurve::KeysChanged() {
+    cursor_ = 0;
+    constant_ = false;
+    if (keys_.size() < 2) return;  // Evaluate answers these without the segment maths anyway
+    // Keys of one value v give h00*v + h01*v between them, which is v to the bit only when the products
+    // are exact: v is +0 or a power of two well inside the normal range (h00 is 1 - h01 rounded, and
+    // that sum rounds to exactly 1). Each segment must also add nothing through its tangents.
+    const float v = keys_.front().value;
+    int exp = 0;
+    bool exact = (v == 0.0f && !std::signbit(v)) ||
+                 (std::isfinite(v) && std::fabs(std::frexp(v, &exp)) == 0.5f && exp > -60 && exp < 60);
+    if (!exact) return;
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        if (std::bit_cast<std::uint32_t>(keys_[i].value) != std::bit_cast<std::uint32_t>(v)) return;
+        if (i + 1 == keys_.size()) break;
+        const Keyframe& k0 = keys_[i];
+        const Keyframe& k1 = keys_[i + 1];
+        bool stepped = std::isinf(k0.outTangent) || std::isinf(k1.inTangent);
+        if (!stepped && !(k0.outTangent == 0.0f && k1.inTangent == 0.0f)) return;
+    }
+    constant_ = true;
+    constantValue_ = v;
 }
 
 int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe(time, value)); }
@@ -38,7 +65,9 @@ int AnimationCurve::AddKey(const Keyframe& key) {
                                [](const Keyframe& k, float t) { return k.time < t; });
     if (it != keys_.end() && it->time == key.time) return -1;
     it = keys_.insert(it, key);
-    return static_cast<int>(it - keys_.begin());
+    int at = static_cast<int>(it - keys_.begin());
+    KeysChanged();
+    return at;
 }
 
 int AnimationCurve::MoveKey(int index, const Keyframe& key) {
@@ -51,6 +80,7 @@ int AnimationCurve::MoveKey(int index, const Keyframe& key) {
 
 void AnimationCurve::RemoveKey(int index) {
     if (index >= 0 && index < length()) keys_.erase(keys_.begin() + index);
+    KeysChanged();
 }
 
 void AnimationCurve::SmoothTangents(int index, float weight) {
@@ -62,15 +92,28 @@ void AnimationCurve::SmoothTangents(int index, float weight) {
     float slope = dt != 0.0f ? (b.value - a.value) / dt : 0.0f;
     slope *= (1.0f - weight);
     keys_[i].inTangent = keys_[i].outTangent = slope;
+    KeysChanged();
 }
 
 float AnimationCurve::EvaluateInside(float t) const {
-    // The segment whose start is the last key at or before t.
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
-    if (it == keys_.begin()) return keys_.front().value;
-    if (it == keys_.end()) return keys_.back().value;
-    const Keyframe& k0 = *(it - 1);
-    const Keyframe& k1 = *it;
+    // The segment whose start is the last key at or before t: the one used last time or the next
+    // one, else a search (which a NaN time always takes, as it fits no segment).
+    const size_t n = keys_.size();
+    size_t i = cursor_;
+    auto fits = [&](size_t k) { return k + 1 < n && keys_[k].time <= t && t < keys_[k + 1].time; };
+    if (!fits(i)) {
+        if (fits(i + 1)) {
+            ++i;
+        } else {
+            auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
+            if (it == keys_.begin()) return keys_.front().value;
+            if (it == keys_.end()) return keys_.back().value;
+            i = static_cast<size_t>(it - keys_.begin()) - 1;
+        }
+        cursor_ = i;
+    }
+    const Keyframe& k0 = keys_[i];
+    const Keyframe& k1 = keys_[i + 1];
     // An infinite tangent holds the value: a stepped key.
     if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
     float dt = k1.time - k0.time;
@@ -106,6 +149,7 @@ float Wrap(float t, float start, float end, WrapMode mode) {
 float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
     if (keys_.size() == 1) return keys_.front().value;
+    if (constant_) return constantValue_;
     float start = keys_.front().time, end = keys_.back().time;
     if (time < start) time = Wrap(time, start, end, preWrapMode);
     else if (time > end) time = Wrap(time, start, end, postWrapMode);

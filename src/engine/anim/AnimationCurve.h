@@ -51,7 +51,14 @@ public:
 
 private:
     float EvaluateInside(float t) const;
+    // Works out again, after any change to the keys, whether every evaluation gives one value.
+    void KeysChanged();
     std::vector<Keyframe> keys_;
+    // Sampling mostly moves forward in time: the segment last used is tried first, then the next.
+    mutable std::size_t cursor_ = 0;
+    // Every evaluation gives exactly `constantValue_` (see KeysChanged for when that holds bit for bit).
+    bool constant_ = false;
+    float constantValue_ = 0.0f;
 };
 
 // Scene files read curves through engine/anim/AnimationCurveJson.h. Declared here so that a curve

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationPose.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <utility>
@@ -30,6 +31,12 @@ const std::string& NoName() {
 }
 
 bool ChannelLess(const AnimationPose::Entry& e, const PoseChannel& c) { return e.channel < c; }
+
+// Bit for bit, so that -0 and 0 differ and a NaN equals its own copy.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace
 
 int PoseChannel::InternProperty(std::string_view type, std::string_view property) {
@@ -132,11 +139,13 @@ void AnimationPose::Apply() const {
     Vector3 pos{0.0f}, scale{1.0f};
     std::optional<Quaternion> rot;
     bool anyPos = false, anyScale = false, anyProperty = false;
+    // A value the transform already holds, bit for bit, is not set again: a set tells the physics and
+    // the transform's children that it moved.
     auto flush = [&] {
         if (!cur) return;
-        if (anyPos) cur->SetLocalPosition(pos);
-        if (anyScale) cur->SetLocalScale(scale);
-        if (rot) cur->SetLocalRotation(*rot);
+        if (anyPos && !SameBits(pos, cur->localPosition())) cur->SetLocalPosition(pos);
+        if (anyScale && !SameBits(scale, cur->localScale())) cur->SetLocalScale(scale);
+        if (rot && !SameBits(*rot, cur->localRotation())) cur->SetLocalRotation(*rot);
     };
     for (const Entry& e : values) {
         const PoseChannel& c = e.channel;
@@ -198,6 +207,8 @@ void AnimationPose::Lerp(const AnimationPose& a, const AnimationPose& b, float w
 
 template <typename Op>
 void AnimationPose::MergeLayer(const AnimationPose& layer, const Fallback& fallback, Op op) {
+    // A layer that animates nothing (a state without a clip) leaves the pose below as it is.
+    if (layer.values.empty()) return;
     scratch_.clear();
     scratch_.reserve(values.size() + layer.values.size());
     auto below = values.begin();

@@ -458,12 +458,29 @@ void Animator::Tick(float dt) {
 
 // --- poses ------------------------------------------------------------------------------------
 
+size_t Animator::RestIndex(const PoseChannel& c) const {
+    // Lookups mostly come in channel order: a few steps on from the last answer find the next one.
+    // Everything before the hint being less than c is all the search needs to start there.
+    auto less = [](const Rest& r, const PoseChannel& k) { return r.channel < k; };
+    const size_t n = rest_.size();
+    size_t i = restHint_;
+    if (i <= n && (i == 0 || rest_[i - 1].channel < c)) {
+        for (size_t end = std::min(n, i + 8); i < end; ++i)
+            if (!(rest_[i].channel < c)) return restHint_ = i;
+        if (i == n) return restHint_ = n;
+        i = static_cast<size_t>(std::lower_bound(rest_.begin() + static_cast<std::ptrdiff_t>(i), rest_.end(), c, less) - rest_.begin());
+    } else {
+        i = static_cast<size_t>(std::lower_bound(rest_.begin(), rest_.end(), c, less) - rest_.begin());
+    }
+    return restHint_ = i;
+}
+
 std::vector<Animator::Rest>::iterator Animator::FindRest(const PoseChannel& c) {
-    return std::lower_bound(rest_.begin(), rest_.end(), c, [](const Rest& r, const PoseChannel& k) { return r.channel < k; });
+    return rest_.begin() + static_cast<std::ptrdiff_t>(RestIndex(c));
 }
 
 std::vector<Animator::Rest>::const_iterator Animator::FindRest(const PoseChannel& c) const {
-    return std::lower_bound(rest_.begin(), rest_.end(), c, [](const Rest& r, const PoseChannel& k) { return r.channel < k; });
+    return rest_.begin() + static_cast<std::ptrdiff_t>(RestIndex(c));
 }
 
 Vector4 Animator::DefaultRest(PoseChannel::Kind kind) {

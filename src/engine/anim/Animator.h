@@ -240,11 +240,20 @@ private:
     };
     // In channel order.
     std::vector<Rest> rest_;
+    // Where c is or would go in rest_ (std::lower_bound's answer).
+    size_t RestIndex(const PoseChannel& c) const;
+    mutable size_t restHint_ = 0;
     std::vector<Rest>::iterator FindRest(const PoseChannel& c);
     std::vector<Rest>::const_iterator FindRest(const PoseChannel& c) const;
     // Poses reused from frame to frame, so that a frame allocates nothing once they have grown.
     AnimationPose from_, to_, layer_, reference_, result_, final_;
     std::vector<AnimatorIKReceiver*> receivers_;
+    struct Scanned {
+        Component* component;
+        int id;
+        AnimatorIKReceiver* receiver;  // null: not one
+    };
+    std::vector<Scanned> scanned_;
     std::array<Ref<Transform>, static_cast<size_t>(HumanBodyBones::LastBone)> bones_{};
     bool bonesBound_ = false;
     std::array<Goal, 4> goals_{};

@@ -93,8 +93,19 @@ void Animator::RunIK() {
     std::vector<AnimatorIKReceiver*> receivers;
     receivers.swap(receivers_);
     receivers.clear();
-    for (auto& c : gameObject()->components())
-        if (auto* r = dynamic_cast<AnimatorIKReceiver*>(c.get()); r && c->enabled()) receivers.push_back(r);
+    // Which components are receivers is worked out again only when the component list changed (an
+    // instance id tells a new component at a dead one's address).
+    const auto& components = gameObject()->components();
+    bool same = components.size() == scanned_.size();
+    for (size_t i = 0; same && i < components.size(); ++i)
+        same = scanned_[i].component == components[i].get() && scanned_[i].id == components[i]->GetInstanceID();
+    if (!same) {
+        scanned_.clear();
+        for (auto& c : components)
+            scanned_.push_back({c.get(), c->GetInstanceID(), dynamic_cast<AnimatorIKReceiver*>(c.get())});
+    }
+    for (const Scanned& s : scanned_)
+        if (s.receiver && s.component->enabled()) receivers.push_back(s.receiver);
     struct GiveBack {
         std::vector<AnimatorIKReceiver*>& list;
         std::vector<AnimatorIKReceiver*>& spare;

@@ -1,8 +1,13 @@
 #include "engine/anim/ParticleSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/anim/AnimSystem.h"
 #include "engine/core/SceneObject.h"
@@ -45,6 +50,7 @@ void ParticleSystem::OnDisable() {
     AnimSystem::Unregister(this);
     Billboards::Unregister(this);
     particles_.clear();
+    life_.clear();
     settledTo_.clear();
     holes_ = 0;
     pending_.clear();
@@ -104,6 +110,7 @@ void ParticleSystem::Pause(bool withChildren) {
 void ParticleSystem::Clear(bool withChildren) {
     for (ParticleSystem* p : Family(withChildren)) {
         p->particles_.clear();
+        p->life_.clear();
         p->settledTo_.clear();
         p->holes_ = 0;
         p->pending_.clear();
@@ -209,6 +216,7 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
     p.velocity = vel;
     p.remainingLifetime = p.startLifetime;
     particles_.push_back(p);
+    life_.push_back(p.remainingLifetime);
     settledTo_.push_back(NextStep());
     // Trail lists are kept per particle only once a system has had trails on.
     if (!trailPoints_.empty()) {
@@ -230,8 +238,11 @@ int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
     if (out.empty()) out.resize(live());
     size_t n = std::min(out.size(), live());
     size_t k = 0;
-    for (size_t i = 0; i < particles_.size() && k < n; ++i)
-        if (!Dead(particles_[i])) out[k++] = particles_[i];
+    for (size_t i = 0; i < particles_.size() && k < n; ++i) {
+        if (Dead(i)) continue;
+        out[k] = particles_[i];
+        out[k++].remainingLifetime = life_[i];
+    }
     return static_cast<int>(n);
 }
 
@@ -254,6 +265,8 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
         }
     }
     settledTo_.assign(particles_.size(), NextStep());
+    life_.resize(particles_.size());
+    for (size_t i = 0; i < particles_.size(); ++i) life_[i] = particles_[i].remainingLifetime;
 }
 
 void ParticleSystem::Move(Particle& p, const PendingStep& s) {
@@ -275,14 +288,15 @@ void ParticleSystem::CloseHoles() {
     const bool withTrails = !trailPoints_.empty();
     const size_t total = particles_.size();
     size_t i = 0;
-    while (i < total && !Dead(particles_[i])) ++i;
+    while (i < total && !Dead(i)) ++i;
     size_t kept = i;
     while (i < total) {
-        while (i < total && Dead(particles_[i])) ++i;
+        while (i < total && Dead(i)) ++i;
         size_t run = i;
-        while (i < total && !Dead(particles_[i])) ++i;
+        while (i < total && !Dead(i)) ++i;
         if (i == run) continue;
         std::copy(at(particles_, run), at(particles_, i), at(particles_, kept));
+        std::copy(at(life_, run), at(life_, i), at(life_, kept));
         std::copy(at(settledTo_, run), at(settledTo_, i), at(settledTo_, kept));
         if (withTrails) {
             std::move(at(trailPoints_, run), at(trailPoints_, i), at(trailPoints_, kept));
@@ -291,6 +305,7 @@ void ParticleSystem::CloseHoles() {
         kept += i - run;
     }
     particles_.resize(kept);
+    life_.resize(kept);
     settledTo_.resize(kept);
     if (withTrails) {
         trailPoints_.resize(kept);
@@ -303,8 +318,8 @@ void ParticleSystem::Settle() {
     if (pending_.empty()) return;
     const std::uint64_t end = NextStep();
     for (size_t i = 0; i < particles_.size(); ++i) {
+        if (Dead(i)) continue;
         Particle& p = particles_[i];
-        if (Dead(p)) continue;
         for (std::uint64_t k = settledTo_[i]; k < end; ++k) Move(p, pending_[static_cast<size_t>(k - pendingBase_)]);
         settledTo_[i] = end;
     }
@@ -358,6 +373,7 @@ void ParticleSystem::Step(float dt) {
     // Nothing alive: nothing to move, and the gravity below would be worked out for no one.
     if (live() == 0) {
         particles_.clear();
+        life_.clear();
         settledTo_.clear();
         holes_ = 0;
         pending_.clear();
@@ -382,18 +398,47 @@ void ParticleSystem::Step(float dt) {
     const size_t count = particles_.size();
     size_t firstLive = count;
     bool died = false;
-    for (size_t i = 0; i < count; ++i) {
+    if (!eager) {
+        // Only the lifetimes move: each living one (NaN counts as living, as it never reaches zero)
+        // takes dt off, each hole takes off +0, which leaves it exactly as it was.
+        float* life = life_.data();
+        size_t deaths = 0, i = 0;
+#if defined(__SSE2__)
+        const __m128 zero = _mm_setzero_ps(), step4 = _mm_set1_ps(dt);
+        for (; i + 8 <= count; i += 8) {
+            __m128 r0 = _mm_loadu_ps(life + i), r1 = _mm_loadu_ps(life + i + 4);
+            __m128 living0 = _mm_cmpnle_ps(r0, zero), living1 = _mm_cmpnle_ps(r1, zero);
+            __m128 after0 = _mm_sub_ps(r0, _mm_and_ps(living0, step4));
+            __m128 after1 = _mm_sub_ps(r1, _mm_and_ps(living1, step4));
+            _mm_storeu_ps(life + i, after0);
+            _mm_storeu_ps(life + i + 4, after1);
+            unsigned before = static_cast<unsigned>(_mm_movemask_ps(living0) | (_mm_movemask_ps(living1) << 4));
+            unsigned still = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnle_ps(after0, zero)) |
+                                                   (_mm_movemask_ps(_mm_cmpnle_ps(after1, zero)) << 4));
+            if (unsigned dying = before & ~still) deaths += static_cast<size_t>(std::popcount(dying));
+            if (firstLive == count && still) firstLive = i + static_cast<size_t>(std::countr_zero(still));
+        }
+#endif
+        for (; i < count; ++i) {
+            if (life[i] <= 0.0f) continue;
+            life[i] -= dt;
+            if (life[i] <= 0.0f) ++deaths;
+            else if (firstLive == count) firstLive = i;
+        }
+        holes_ += deaths;
+        died = deaths != 0;
+    }
+    for (size_t i = 0; eager && i < count; ++i) {
         Particle& p = particles_[i];
         // A hole left by an earlier step.
-        if (Dead(p)) continue;
-        p.remainingLifetime -= dt;
-        if (Dead(p)) {
+        if (Dead(i)) continue;
+        life_[i] -= dt;
+        if (Dead(i)) {
             ++holes_;
             died = true;
             continue;
         }
         if (firstLive == count) firstLive = i;
-        if (!eager) continue;
         Move(p, step);
         auto& pts = trailPoints_[i];
         auto& ts = trailTimes_[i];
@@ -412,6 +457,7 @@ void ParticleSystem::Step(float dt) {
     if (eager) std::fill(settledTo_.begin(), settledTo_.end(), NextStep());
     if (live() == 0) {
         particles_.clear();
+        life_.clear();
         settledTo_.clear();
         trailPoints_.clear();
         trailTimes_.clear();
@@ -442,8 +488,9 @@ void ParticleSystem::CollectBillboards(std::vector<Billboard>& out) const {
     float scale = transform() ? transform()->lossyScale().x : 1.0f;
     for (size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
-        if (Dead(p)) continue;
-        float t = p.startLifetime > 0.0f ? Mathf::Clamp01(p.age() / p.startLifetime) : 0.0f;
+        if (Dead(i)) continue;
+        float age = p.startLifetime - life_[i];
+        float t = p.startLifetime > 0.0f ? Mathf::Clamp01(age / p.startLifetime) : 0.0f;
         Color c = p.startColor;
         if (colorOverLifetime.enabled) c *= colorOverLifetime.start + (colorOverLifetime.end - colorOverLifetime.start) * t;
         float size = p.startSize * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(t) : 1.0f);

@@ -193,7 +193,9 @@ private:
     // Never while particles carry trail lists, which stay one per live particle.
     size_t holes_ = 0;
     size_t live() const { return particles_.size() - holes_; }
-    static bool Dead(const Particle& p) { return p.remainingLifetime <= 0.0f; }
+    // The lifetimes left live in their own list, which a step counts down four at a time; a
+    // particle's own `remainingLifetime` is filled in only when it is handed out.
+    bool Dead(size_t i) const { return life_[i] <= 0.0f; }
     // Closes the holes, keeping the living in their order.
     void CloseHoles();
     std::vector<PendingStep> pending_;
@@ -207,6 +209,7 @@ private:
     float emitDebt_ = 0.0f;
     std::vector<bool> burstDone_;
     std::vector<Particle> particles_;
+    std::vector<float> life_;
     std::vector<std::vector<Vector3>> trailPoints_;
     std::vector<std::vector<float>> trailTimes_;
     float clock_ = 0.0f;

@@ -206,6 +206,26 @@ TEST(AnimatorIKTest, EachPassStartsFromTheAnimatedPoseNotTheLastOne) {
     EXPECT_NEAR(lift->seen.y, 1.0f, 1e-5f);
 }
 
+// The receivers are found once and again only when the object's components change: one added,
+// switched off or replaced later is called (or not) from the next frame on.
+TEST(AnimatorIKTest, ReceiversAddedSwitchedOffOrReplacedLaterAreSeen) {
+    Engine engine;
+    SceneObject* rider = engine.CreateObject("Rider");
+    auto* animator = rider->AddComponent<Animator>();
+    animator->SetController(std::make_shared<AnimatorController>());
+    engine.RunFrames(2);
+    auto* first = rider->AddComponent<IKProbe>();
+    engine.RunFrames(2);
+    EXPECT_EQ(first->calls, 2);
+    first->SetEnabled(false);
+    engine.RunFrames(2);
+    EXPECT_EQ(first->calls, 2);
+    engine.DestroyImmediate(first);
+    auto* second = rider->AddComponent<IKProbe>();
+    engine.RunFrames(3);
+    EXPECT_EQ(second->calls, 3);
+}
+
 TEST(LegacyAnimationTest, PlayOnceStopsAndRewindsLoopKeepsGoing) {
     Engine engine;
     SceneObject* o = engine.CreateObject("Door");

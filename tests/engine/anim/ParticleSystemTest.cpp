@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Billboards.h"
@@ -270,6 +275,39 @@ TEST_F(ParticleSystemTest, MaxParticlesCapsEmission) {
     ps->main.maxParticles = 4;
     ps->Emit(10);
     EXPECT_EQ(ps->particleCount(), 4);
+}
+
+
+// Lifetimes are counted down four at a time: each particle still loses exactly dt a step, in float,
+// and leaves on the step its lifetime reaches zero, whatever lane or tail it sits in (NaN never does).
+TEST_F(ParticleSystemTest, LifetimesCountDownAsEachParticleOnItsOwnWould) {
+    const float lifetimes[] = {0.05f, 1.0f, NAN, 1.0f / 30.0f, 1.0f / 60.0f, 2.5f, 0.1f, 1e-8f, 0.5f, 0.0167f, 3.0f,
+                               0.2f, 0.0f, 0.31f, -1.0f, 0.07f, 0.09f};
+    std::vector<Particle> in;
+    for (float life : lifetimes) {
+        Particle p;
+        p.position = Vector3(life);
+        p.remainingLifetime = life;
+        in.push_back(p);
+    }
+    ps->SetParticles(in);
+    std::vector<float> model;
+    for (float life : lifetimes)
+        if (!(life <= 0.0f)) model.push_back(life);
+    const float dt = 1.0f / 60.0f;
+    for (int step = 0; step < 200; ++step) {
+        SCOPED_TRACE(step);
+        ps->Step(dt);
+        std::vector<float> next;
+        for (float r : model)
+            if (!(r - dt <= 0.0f)) next.push_back(r - dt);
+        model = next;
+        std::vector<Particle> out;
+        ASSERT_EQ(ps->GetParticles(out), static_cast<int>(model.size()));
+        for (size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(out[i].remainingLifetime), std::bit_cast<uint32_t>(model[i])) << i;
+    }
+    EXPECT_EQ(model.size(), 1u);  // the NaN one
 }
 
 }  // namespace
