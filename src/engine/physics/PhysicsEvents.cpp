@@ -20,11 +20,10 @@ constexpr float kContactOffset = 0.01f;
 // Held as references, since a listener may destroy another; a few fit without an allocation.
 class Listeners {
 public:
-    explicit Listeners(Collider* c) {
+    Listeners(Collider* c, Rigidbody* rb) {
         SceneObject* o = c->gameObject();
         if (!o) return;
         Add(o);
-        Rigidbody* rb = c->attachedRigidbody();
         if (rb && rb->gameObject() != o) Add(rb->gameObject());
     }
     template <typename F>
@@ -52,10 +51,7 @@ bool Quitting() {
     return !e || e->isQuitting();
 }
 
-Vector3 BodyVelocity(const Collider* c) {
-    Rigidbody* rb = c->attachedRigidbody();
-    return rb ? rb->preVelocityForEvents() : Vector3(0.0f);
-}
+Vector3 BodyVelocity(const Rigidbody* rb) { return rb ? rb->preVelocityForEvents() : Vector3(0.0f); }
 
 }  // namespace
 
@@ -66,7 +62,7 @@ uint64_t PhysicsWorld::PairKey(const Collider* a, const Collider* b) {
 }
 
 void PhysicsWorld::SendTrigger(Collider* self, Collider* other, int phase) {
-    Listeners(self).ForEach([&](Component* comp) {
+    Listeners(self, self->attachedRigidbody()).ForEach([&](Component* comp) {
         if (phase == kEnter)
             comp->OnTriggerEnter(other);
         else if (phase == kStay)
@@ -76,8 +72,8 @@ void PhysicsWorld::SendTrigger(Collider* self, Collider* other, int phase) {
     });
 }
 
-void PhysicsWorld::SendCollision(Collider* self, const Collision& c, int phase) {
-    Listeners(self).ForEach([&](Component* comp) {
+void PhysicsWorld::SendCollision(Collider* self, Rigidbody* body, const Collision& c, int phase) {
+    Listeners(self, body).ForEach([&](Component* comp) {
         if (phase == kEnter)
             comp->OnCollisionEnter(c);
         else if (phase == kStay)
@@ -88,28 +84,29 @@ void PhysicsWorld::SendCollision(Collider* self, const Collision& c, int phase) 
 }
 
 namespace {
-Collision MakeCollision(Collider* self, Collider* other, std::vector<ContactPoint> contacts, const Vector3& impulse) {
-    Collision c;
+// What `self` hears of `other`; the contacts already in `c` are `self`'s.
+void FillCollision(Collision& c, Collider* self, Rigidbody* selfBody, Collider* other, Rigidbody* otherBody,
+                   const Vector3& impulse) {
     c.collider = other;
-    c.rigidbody = other->attachedRigidbody();
+    c.rigidbody = otherBody;
     c.gameObject = other->gameObject();
     c.transform = other->transform();
-    c.contacts = std::move(contacts);
     c.impulse = impulse;
-    c.relativeVelocity = BodyVelocity(other) - BodyVelocity(self);
+    c.relativeVelocity = BodyVelocity(otherBody) - BodyVelocity(selfBody);
     for (auto& p : c.contacts) {
         p.thisCollider = self;
         p.otherCollider = other;
     }
-    return c;
 }
 
-std::vector<ContactPoint> Mirror(const std::vector<ContactPoint>& in) {
-    std::vector<ContactPoint> out = in;
-    for (auto& p : out) p.normal = -p.normal;
-    return out;
-}
 }  // namespace
+
+void PhysicsWorld::SendCollisionExit(Collider* self, Collider* other) {
+    Rigidbody* selfBody = self->attachedRigidbody();
+    Collision c;
+    FillCollision(c, self, selfBody, other, other->attachedRigidbody(), Vector3(0.0f));
+    SendCollision(self, selfBody, c, kExit);
+}
 
 void PhysicsWorld::RaiseExitsFor(Collider* c) {
     std::vector<PairState> gone;
@@ -133,8 +130,8 @@ void PhysicsWorld::RaiseExitsFor(Collider* c) {
             if (aLive) SendTrigger(a, b, kExit);
             if (bLive) SendTrigger(b, a, kExit);
         } else {
-            if (aLive) SendCollision(a, MakeCollision(a, b, {}, Vector3(0.0f)), kExit);
-            if (bLive) SendCollision(b, MakeCollision(b, a, {}, Vector3(0.0f)), kExit);
+            if (aLive) SendCollisionExit(a, b);
+            if (bLive) SendCollisionExit(b, a);
         }
     }
 }
@@ -202,25 +199,32 @@ bool PhysicsWorld::TestTriggerAgainstMesh(const btCollisionObject* a, const btCo
 // Few pairs touch in a step: a look along the list beats a map until there are many.
 size_t PhysicsWorld::FindFound(uint64_t key) {
     constexpr size_t kListed = 16;
-    if (found_.size() <= kListed) {
-        for (size_t i = 0; i < found_.size(); ++i)
+    if (foundUsed_ <= kListed) {
+        for (size_t i = 0; i < foundUsed_; ++i)
             if (found_[i].key == key) return i;
-        return found_.size();
+        return foundUsed_;
     }
     if (foundIndex_.empty())
-        for (size_t i = 0; i < found_.size(); ++i) foundIndex_.emplace(found_[i].key, i);
+        for (size_t i = 0; i < foundUsed_; ++i) foundIndex_.emplace(found_[i].key, i);
     auto it = foundIndex_.find(key);
-    return it == foundIndex_.end() ? found_.size() : it->second;
+    return it == foundIndex_.end() ? foundUsed_ : it->second;
 }
 
 void PhysicsWorld::DispatchEvents() {
-    // Kept between steps: a step allocates only what its reports hand over.
-    found_.clear();
+    // Kept between steps with their contact lists: a step allocates nothing once warm.
+    foundUsed_ = 0;
     foundIndex_.clear();
     auto add = [this](Collider* x, Collider* y, uint64_t key, bool trigger) {
         bool xFirst = x->GetInstanceID() < y->GetInstanceID();
-        if (!foundIndex_.empty()) foundIndex_.emplace(key, found_.size());
-        found_.push_back(FoundPair{xFirst ? x : y, xFirst ? y : x, key, trigger, {}, Vector3(0.0f)});
+        if (!foundIndex_.empty()) foundIndex_.emplace(key, foundUsed_);
+        if (foundUsed_ == found_.size()) found_.emplace_back();
+        FoundPair& f = found_[foundUsed_++];
+        f.a = xFirst ? x : y;
+        f.b = xFirst ? y : x;
+        f.key = key;
+        f.trigger = trigger;
+        f.contacts.clear();
+        f.impulse = Vector3(0.0f);
     };
     uint64_t lastKey = 0;  // no pair has key 0: instance ids are never 0
     size_t lastIndex = 0;
@@ -244,7 +248,7 @@ void PhysicsWorld::DispatchEvents() {
             // The points of one manifold mostly belong to one pair: look up only when it changes.
             if (key != lastKey) {
                 size_t at = FindFound(key);
-                if (at == found_.size()) add(c0, c1, key, trigger);
+                if (at == foundUsed_) add(c0, c1, key, trigger);
                 lastKey = key;
                 lastIndex = at;
             }
@@ -265,14 +269,15 @@ void PhysicsWorld::DispatchEvents() {
     for (const MeshTouch& t : meshTouches_) {
         if (!ShouldCollide(t.objects[0], t.objects[1]) || t.collider == t.mesh) continue;
         uint64_t key = PairKey(t.collider, t.mesh);
-        if (FindFound(key) == found_.size()) add(t.collider, t.mesh, key, true);
+        if (FindFound(key) == foundUsed_) add(t.collider, t.mesh, key, true);
     }
     meshTouches_.clear();
 
     dispatching_ = true;
     std::vector<uint64_t>& seen = seenPairs_;
     seen.clear();
-    for (FoundPair& f : found_) {
+    for (size_t i = 0; i < foundUsed_; ++i) {
+        FoundPair& f = found_[i];
         // Earlier callbacks may have disabled either side.
         if (f.a->world_ != this || f.b->world_ != this) continue;
         uint64_t key = f.key;
@@ -288,10 +293,19 @@ void PhysicsWorld::DispatchEvents() {
             SendTrigger(f.a, f.b, phase);
             if (f.a->world_ == this && f.b->world_ == this) SendTrigger(f.b, f.a, phase);
         } else {
-            Collision ca = MakeCollision(f.a, f.b, std::move(f.contacts), f.impulse);
-            SendCollision(f.a, ca, phase);
-            if (f.a->world_ == this && f.b->world_ == this)
-                SendCollision(f.b, MakeCollision(f.b, f.a, Mirror(ca.contacts), -f.impulse), phase);
+            Collision& c = sent_;
+            c.contacts.swap(f.contacts);
+            Rigidbody* bodyA = f.a->attachedRigidbody();
+            FillCollision(c, f.a, bodyA, f.b, f.b->attachedRigidbody(), f.impulse);
+            SendCollision(f.a, bodyA, c, phase);
+            if (f.a->world_ == this && f.b->world_ == this) {
+                // The same points seen from b; looked up again, as a's handlers may have changed them.
+                for (auto& p : c.contacts) p.normal = -p.normal;
+                Rigidbody* bodyB = f.b->attachedRigidbody();
+                FillCollision(c, f.b, bodyB, f.a, f.a->attachedRigidbody(), -f.impulse);
+                SendCollision(f.b, bodyB, c, phase);
+            }
+            c.contacts.swap(f.contacts);
         }
     }
     // Pairs no longer touching.
@@ -314,8 +328,8 @@ void PhysicsWorld::DispatchEvents() {
             SendTrigger(a, b, kExit);
             SendTrigger(b, a, kExit);
         } else {
-            SendCollision(a, MakeCollision(a, b, {}, Vector3(0.0f)), kExit);
-            SendCollision(b, MakeCollision(b, a, {}, Vector3(0.0f)), kExit);
+            SendCollisionExit(a, b);
+            SendCollisionExit(b, a);
         }
     }
     dispatching_ = false;

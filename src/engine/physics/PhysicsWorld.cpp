@@ -936,6 +936,8 @@ void PhysicsWorld::WriteBack(float dt) {
     writeOrder_.clear();
     writeDepths_.clear();
     for (Rigidbody* b : bodies_) {
+        // Bodies out of the world and kinematic ones with nowhere to go are left as they are.
+        if (!b->inWorld_ || (b->kinematic_ && !b->hasMoveTarget_)) continue;
         int d = 0;
         for (Transform* t = b->transform()->parent(); t; t = t->parent()) ++d;
         size_t i = writeOrder_.size();

@@ -145,7 +145,9 @@ private:
                      const btConcaveShape& concave, const btTransform& meshPose);
     void RaiseExitsFor(Collider* c);
     void SendTrigger(Collider* self, Collider* other, int phase);
-    void SendCollision(Collider* self, const Collision& c, int phase);
+    // `body` is self's attached body, already looked up.
+    void SendCollision(Collider* self, Rigidbody* body, const Collision& c, int phase);
+    void SendCollisionExit(Collider* self, Collider* other);
     static uint64_t PairKey(const Collider* a, const Collider* b);
     float QueryLength(const Vector3& origin, float maxDistance) const;
     bool AcceptQuery(const Collider* c, int layerMask, QueryTriggerInteraction q) const;
@@ -219,10 +221,15 @@ private:
         std::vector<ContactPoint> contacts;
         Vector3 impulse{0.0f};
     };
+    // Entries past foundUsed_ are last steps' pairs, kept for their contact lists' room.
     std::vector<FoundPair> found_;
+    size_t foundUsed_ = 0;
     // Places in found_ by pair key, filled only once a step finds many pairs.
     std::unordered_map<uint64_t, size_t> foundIndex_;
     size_t FindFound(uint64_t key);
+    // The collision handed to both sides of a touching pair in turn (its contacts borrowed from
+    // the pair's entry and given back), so a step builds no lists for its reports.
+    Collision sent_;
     std::vector<uint64_t> seenPairs_;
     std::vector<PairState> endedPairs_;
     // Every object placed in Bullet, in the order Bullet's own list would hold them all (added at

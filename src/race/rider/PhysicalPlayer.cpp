@@ -32,8 +32,6 @@ using ExtensionMethods::MatrixExtension;
 namespace {
 
 InputController* Input() { return InputController::Exists() ? InputController::Instance() : nullptr; }
-float InputRotation() { return Input() ? Input()->Rotation() : 0.0f; }
-float InputMovement() { return Input() ? Input()->Movement() : 0.0f; }
 
 }  // namespace
 
@@ -140,17 +138,18 @@ void PhysicalPlayer::FixedUpdate() {
     eng::Vector3 up = MatrixExtension::Normal(_transform->localToWorldMatrix());
     body->AddTorque(eng::Vec::Cross(up, eng::Vec::Up()) * RightingForce * s, eng::ForceMode::Acceleration);
     float k = std::pow(20.0f, -s);
+    // Looked up once a step: nothing in the step adds or removes the scene's input.
+    InputController* in = Input();
     eng::Vector3 drift = MatrixExtension::Binormal(trackFrame) * MapStat(character->Balance, StatRangeAngularDrift) *
                          eng::Mathf::Deg2Rad;
-    eng::Vector3 balance = eng::Vector3(0.0f, 0.0f, -1.0f) * InputRotation() * k *
+    eng::Vector3 balance = eng::Vector3(0.0f, 0.0f, -1.0f) * (in ? in->Rotation() : 0.0f) * k *
                            MapStat(character->Balance, StatRangeBalance) * eng::Mathf::Deg2Rad;
     body->AddTorque(drift + balance, eng::ForceMode::Acceleration);
     if (IsFlying() && !IsPreviewPlayer)
         StepInAir();
     else
-        StepOnTrack();
+        StepOnTrack(in);
     previousUpVector = currentUpVector;
-    InputController* in = Input();
     if (!activePowerupRoutine && in && (in->DidPressPowerup() || in->menuPowerupUsedTutorial))
         HandlePlayerPressedPowerupButton();
     bool daily = GameController::Exists() && GameController::Instance()->GameMode == GameMode::DailyChallenge;
@@ -190,7 +189,7 @@ void PhysicalPlayer::StepInAir() {
     if (stuntBoostCounter >= 1 && Character) stuntBoostCounter = std::clamp(stuntBoostCounter, 0, Character->MaxBoostChain);
 }
 
-void PhysicalPlayer::StepOnTrack() {
+void PhysicalPlayer::StepOnTrack(InputController* in) {
     eng::Rigidbody* body = Rigidbody.Get();
     eng::Vector3 tangent = MatrixExtension::Tangent(trackFrame);
     float along = eng::Vec::Dot(tangent, body->velocity());
@@ -206,7 +205,7 @@ void PhysicalPlayer::StepOnTrack() {
     if (::RideBounce* bounce = RideBounce.Get()) bounce->speed = along;
     if (!IsPreviewPlayer && !IsMenuPlayer) {
         float u = isSuperTurboEnabled ? SuperTurbo : 1.0f;
-        eng::Vector3 d = isSuperTurboEnabled ? tangent : tangent * InputMovement();
+        eng::Vector3 d = isSuperTurboEnabled ? tangent : tangent * (in ? in->Movement() : 0.0f);
         float c = u * MapStat(ride->Speed, StatRangeSpeed);
         float w = eng::Vec::Dot(d, body->velocity());
         if (w < c)

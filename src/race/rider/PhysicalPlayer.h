@@ -99,7 +99,7 @@ public:
 
 private:
     void StepInAir();
-    void StepOnTrack();
+    void StepOnTrack(InputController* in);
     void WaterEffects(const eng::Collision& collision);
     eng::Ref<::Ride> ride;
     eng::Transform* _transform = nullptr;

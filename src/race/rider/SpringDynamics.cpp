@@ -25,29 +25,34 @@ void SpringDynamics::UpdateLPosition() {
     eng::Transform* t = target.Get();
     if (!t) return;
     float dt = eng::Time::fixedDeltaTime();
-    eng::Vector3 o0 = (placed_ ? worldPosition_ : transform()->position()) - t->position();
+    eng::Transform* self = transform();
+    // The target stays where it is until this transform moves below.
+    eng::Vector3 at = t->position();
+    eng::Vector3 o0 = (placed_ ? worldPosition_ : self->position()) - at;
     eng::Vector3 o = (o0 + lVelocity * dt) * std::exp(-dt * linearSpring);
     float len = eng::Vec::Magnitude(o);
     if (len > linearLimit) o *= linearLimit / len;
-    worldPosition_ = t->position() + o;
-    transform()->SetPosition(worldPosition_);
+    worldPosition_ = at + o;
+    self->SetPosition(worldPosition_);
     lVelocity = (o - o0) * std::exp(-dt * linearDamping) / dt;
-    LocalPosition = t->InverseTransformPoint(transform()->position());
+    LocalPosition = t->InverseTransformPoint(self->position());
 }
 
 void SpringDynamics::UpdateAPosition() {
     eng::Transform* t = target.Get();
     if (!t) return;
     float dt = eng::Time::fixedDeltaTime();
-    eng::Quaternion inv = eng::Quat::Inverse(t->rotation());
-    eng::Vector3 a0 = QuaternionExtension::AngularMomentum(inv * (placed_ ? worldRotation_ : transform()->rotation()));
+    eng::Transform* self = transform();
+    eng::Quaternion turn = t->rotation();
+    eng::Quaternion inv = eng::Quat::Inverse(turn);
+    eng::Vector3 a0 = QuaternionExtension::AngularMomentum(inv * (placed_ ? worldRotation_ : self->rotation()));
     eng::Vector3 a = (a0 + aVelocity * dt) * std::exp(-dt * angularSpring);
     float len = eng::Vec::Magnitude(a);
     if (len > angularLimit) a *= angularLimit / len;
-    worldRotation_ = eng::Quat::Normalize(t->rotation() * Vector3Extension::Quaternion(a));
-    transform()->SetRotation(worldRotation_);
+    worldRotation_ = eng::Quat::Normalize(turn * Vector3Extension::Quaternion(a));
+    self->SetRotation(worldRotation_);
     aVelocity = (a - a0) * std::exp(-dt * angularDamping) / dt;
-    LocalRotation = inv * transform()->rotation();
+    LocalRotation = inv * self->rotation();
 }
 
 ENG_REFLECT {
