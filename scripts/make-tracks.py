@@ -221,6 +221,12 @@ def write_segments():
     return table
 
 
+# The side of each slide surface that is never seen (1 culls the front, 2 the back: the surfaces share
+# one winding, so the inner shell and the water show their back to the rider). The rims' two lips are
+# wound opposite ways and stay drawn from both sides.
+SHELL_CULL = {"outer": 2, "inner": 1, "water": 1}
+
+
 def write_materials_and_sets(table):
     for w, c in WORLDS.items():
         mats = []
@@ -229,11 +235,14 @@ def write_materials_and_sets(table):
                  "mainTexture": RES + "/Textures/shell"}
             if key == "inner":
                 m["mainTexture"] = RES + "/Textures/shell_inner"
+            if key in SHELL_CULL:
+                m["floats"] = {"_Cull": SHELL_CULL[key]}
             cc.write_json("%s/Materials/World%d_%s.material.json" % (RES, w, name), m)
             mats.append("%s/Materials/World%d_%s" % (RES, w, name))
         water = {"name": "World%d Water" % w, "shader": "Standard", "color": "#FFFFFF",
                  "mainTexture": RES + "/Textures/slide_water", "textureScale": [1, 1],
-                 "textureScroll": [-c["speed"] / 4.0, 0.0], "colors": {"_EmissionColor": [0.05, 0.16, 0.3, 1]}}
+                 "textureScroll": [-c["speed"] / 4.0, 0.0], "colors": {"_EmissionColor": [0.05, 0.16, 0.3, 1]},
+                 "floats": {"_Cull": SHELL_CULL["water"]}}
         cc.write_json("%s/Materials/World%d_Water.material.json" % (RES, w), water)
         mats.insert(2, "%s/Materials/World%d_Water" % (RES, w))
         cc.write_json("%s/SegmentSets/World%d.segmentset.json" % (RES, w), {

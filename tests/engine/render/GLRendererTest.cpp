@@ -360,5 +360,70 @@ TEST_F(GLRendererTest, StackedCamerasShowTheFrontOverTheBack) {
     RenderSettings::Reset();
 }
 
+// A material's "_Cull" leaves out one side of its mesh (0 neither, 1 the front, 2 the back); a mirrored
+// object keeps the side its mesh shows unmirrored; the sky drawn after a culled mesh is whole.
+TEST_F(GLRendererTest, CulledSideOfAMaterialIsLeftOutAndMirroringKeepsTheSideShown) {
+    struct Case {
+        const char* name;
+        float cull;     // < 0: no "_Cull" at all
+        bool facing;    // wound clockwise as the camera sees it
+        bool mirrored;  // scaled by -1 along x
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no setting, facing", -1.0f, true, false, true},
+        {"no setting, turned away", -1.0f, false, false, true},
+        {"none, turned away", 0.0f, false, false, true},
+        {"back, facing", 2.0f, true, false, true},
+        {"back, turned away", 2.0f, false, false, false},
+        {"front, facing", 1.0f, true, false, false},
+        {"front, turned away", 1.0f, false, false, true},
+        {"back, facing, mirrored", 2.0f, true, true, true},
+        {"back, turned away, mirrored", 2.0f, false, true, false},
+        {"front, facing, mirrored", 1.0f, true, true, false},
+        {"unknown value, turned away", 3.0f, false, false, true},
+    };
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = true;
+    RenderSettings::skybox.zenith = RenderSettings::skybox.horizon = RenderSettings::skybox.ground =
+        Color(1.0f, 0.0f, 0.0f, 1.0f);
+    SceneObject* co = engine.CreateObject("Main Camera");
+    auto* cam = co->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::Skybox);
+    auto facing = std::make_shared<Mesh>("Facing"), turned = std::make_shared<Mesh>("Turned");
+    for (auto& m : {facing, turned}) {
+        m->SetVertices({{-1, -1, 10}, {-1, 1, 10}, {1, 1, 10}, {1, -1, 10}});
+        m->RecalculateBounds();
+    }
+    facing->SetTriangles({0, 1, 2, 0, 2, 3});
+    turned->SetTriangles({0, 2, 1, 0, 3, 2});
+    SceneObject* wall = engine.CreateObject("Wall");
+    auto* filter = wall->AddComponent<MeshFilter>();
+    auto* r = wall->AddComponent<MeshRenderer>();
+    std::string png = (std::filesystem::temp_directory_path() / ("sp-cull-" + std::to_string(getpid()) + ".png")).string();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto mat = std::make_shared<Material>("Wall", "Unlit/Color");
+        mat->color = Color(0.0f, 1.0f, 0.0f, 1.0f);
+        if (k.cull >= 0.0f) mat->SetFloat("_Cull", k.cull);
+        r->SetSharedMaterial(mat);
+        filter->SetSharedMesh(k.facing ? facing : turned);
+        wall->transform()->SetLocalScale(Vector3(k.mirrored ? -1.0f : 1.0f, 1.0f, 1.0f));
+        bool written = false;
+        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+        engine.RunFrames(1);
+        ASSERT_TRUE(written);
+        auto img = Texture2D::LoadFile(png);
+        ASSERT_NE(img, nullptr);
+        Color centre = img->GetPixel(img->width() / 2, img->height() / 2);
+        Color corner = img->GetPixel(2, 2);
+        EXPECT_EQ(centre.g > 0.9f, k.shown);
+        EXPECT_EQ(centre.r > 0.9f, !k.shown) << "the sky behind the wall";
+        EXPECT_GT(corner.r, 0.9f) << "the sky around the wall";
+    }
+    std::filesystem::remove(png);
+    RenderSettings::Reset();
+}
+
 }  // namespace
 }  // namespace eng
