@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshRenderer.h"
@@ -420,6 +421,90 @@ TEST_F(GLRendererTest, CulledSideOfAMaterialIsLeftOutAndMirroringKeepsTheSideSho
         EXPECT_EQ(centre.g > 0.9f, k.shown);
         EXPECT_EQ(centre.r > 0.9f, !k.shown) << "the sky behind the wall";
         EXPECT_GT(corner.r, 0.9f) << "the sky around the wall";
+    }
+    std::filesystem::remove(png);
+    RenderSettings::Reset();
+}
+
+// The slide's surfaces as the content ships them: a straight run from a start cap through an open trough
+// and a closed tube to an end cap, seen from inside, above, beside, below and beyond each cap, shows the
+// same pixels with its materials' culling as with both sides drawn.
+TEST_F(GLRendererTest, SlideSurfacesLookTheSameWithTheirSidesCulled) {
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = true;
+    SceneObject* sun = engine.CreateObject("Sun");
+    sun->AddComponent<Light>()->shadows = LightShadows::None;
+    sun->transform()->SetRotation(Quat::Euler(50.0f, -30.0f, 0.0f));
+    const char* pairs[] = {"None_Open", "Open_Open", "Open_Closed", "Closed_Closed", "Closed_Open", "Open_None"};
+    const char* subs[] = {"ShellOuter", "ShellInner", "Water", "Rim"};
+    std::vector<MeshRenderer*> renderers;
+    std::vector<int> surfaceOf;
+    std::vector<std::shared_ptr<Material>> culled, bothSides;
+    for (const char* sub : subs) {
+        auto m = Resources::Load<Material>(std::string("IPSpecific/Track Data/Materials/World1_") + sub);
+        ASSERT_NE(m, nullptr) << sub;
+        // The water's flow would move between the two pictures.
+        m = m->Clone();
+        m->SetTextureScroll("_MainTex", Vector2(0.0f));
+        culled.push_back(m);
+        auto both = m->Clone();
+        both->SetFloat("_Cull", 0.0f);
+        bothSides.push_back(both);
+    }
+    const float L = 2.5f;
+    for (int i = 0; i < 6; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            auto mesh = Resources::Load<Mesh>(std::string("IPSpecific/Track Data/Segments/") + pairs[i] + "_" + subs[k]);
+            if (!mesh && k == 3) continue;  // a closed end has no rim
+            ASSERT_NE(mesh, nullptr) << pairs[i] << " " << subs[k];
+            SceneObject* o = engine.CreateObject(std::string(pairs[i]) + " " + subs[k]);
+            o->transform()->SetPosition(Vector3(L * static_cast<float>(i), 0.0f, 0.0f));
+            o->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+            renderers.push_back(o->AddComponent<MeshRenderer>());
+            surfaceOf.push_back(k);
+        }
+    }
+    struct View {
+        const char* name;
+        Vector3 eye, target;
+    };
+    const View views[] = {
+        {"inside the tube, downhill", {8.0f, 0.5f, 0.0f}, {14.0f, 0.4f, 0.0f}},
+        {"inside the tube, uphill", {9.0f, 0.6f, 0.3f}, {2.0f, 0.8f, -0.4f}},
+        {"over the trough", {3.5f, 3.5f, 0.0f}, {3.5f, 0.0f, 0.0f}},
+        {"beside", {6.0f, 1.5f, -9.0f}, {6.0f, 1.2f, 0.0f}},
+        {"below", {6.0f, -6.0f, -1.0f}, {6.0f, 1.0f, 0.0f}},
+        {"before the start cap", {-4.0f, 1.6f, -1.5f}, {2.0f, 0.8f, 0.0f}},
+        {"beyond the end cap", {19.0f, 2.0f, 1.5f}, {13.0f, 0.8f, 0.0f}},
+        {"from high up", {-3.0f, 7.0f, -6.0f}, {7.0f, 0.0f, 0.0f}},
+    };
+    SceneObject* co = engine.CreateObject("Main Camera");
+    auto* cam = co->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::Skybox);
+    cam->SetNearClipPlane(0.05f);
+    std::string png = (std::filesystem::temp_directory_path() / ("sp-slide-cull-" + std::to_string(getpid()) + ".png")).string();
+    auto shot = [&](const std::vector<std::shared_ptr<Material>>& mats) {
+        for (size_t r = 0; r < renderers.size(); ++r) renderers[r]->SetSharedMaterial(mats[static_cast<size_t>(surfaceOf[r])]);
+        bool written = false;
+        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+        engine.RunFrames(1);
+        EXPECT_TRUE(written);
+        return Texture2D::LoadFile(png);
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        co->transform()->SetPosition(v.eye);
+        co->transform()->SetRotation(Quat::LookRotation(v.target - v.eye));
+        auto a = shot(culled), b = shot(bothSides);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        int differ = 0;
+        for (size_t p = 0; p < a->pixels().size(); p += 4)
+            if (a->pixels()[p] != b->pixels()[p] || a->pixels()[p + 1] != b->pixels()[p + 1] ||
+                a->pixels()[p + 2] != b->pixels()[p + 2])
+                ++differ;
+        // A lone pixel may differ on a seam between two meshes, where a back face filled the crack.
+        EXPECT_LE(differ, static_cast<int>(a->pixels().size() / 4 / 2000));
     }
     std::filesystem::remove(png);
     RenderSettings::Reset();
