@@ -386,10 +386,11 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
 }
 
 void GLRenderer::SetFaceCulling(const Material& mat, const Matrix4x4& model) {
-    // Most content is seen from both sides; only what says so loses the side nobody sees.
+    // Most content is seen from both sides; only what says so loses the side nobody sees. A see-through
+    // draw (a fading ghost) shows its far side through its near one, so it keeps both.
     const float mode = mat.GetFloat("_Cull", 0.0f);
     int state = 0;
-    if (mode == 1.0f || mode == 2.0f) {
+    if ((mode == 1.0f || mode == 2.0f) && !IsTransparent(mat)) {
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         state = (mode == 1.0f ? 1 : 2) + (mirrored ? 2 : 0);
     }

@@ -83,7 +83,8 @@ private:
     void DrawSky(Camera& camera);
     void DrawItem(const MeshDrawItem& item, int subMesh, const Material* mat);
     // Culls the side the material's "_Cull" names (0 none, 1 front, 2 back) for a draw with `model`;
-    // a mirroring model turns its triangles over, so the front is the other winding then.
+    // a mirroring model turns its triangles over, so the front is the other winding then. See-through
+    // materials keep both sides.
     void SetFaceCulling(const Material& mat, const Matrix4x4& model);
     // Both sides again (the sky, sprites and canvases).
     void NoFaceCulling();

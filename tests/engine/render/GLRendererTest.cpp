@@ -362,7 +362,8 @@ TEST_F(GLRendererTest, StackedCamerasShowTheFrontOverTheBack) {
 }
 
 // A material's "_Cull" leaves out one side of its mesh (0 neither, 1 the front, 2 the back); a mirrored
-// object keeps the side its mesh shows unmirrored; the sky drawn after a culled mesh is whole.
+// object keeps the side its mesh shows unmirrored; a see-through one keeps both; the sky drawn after a
+// culled mesh is whole.
 TEST_F(GLRendererTest, CulledSideOfAMaterialIsLeftOutAndMirroringKeepsTheSideShown) {
     struct Case {
         const char* name;
@@ -370,6 +371,7 @@ TEST_F(GLRendererTest, CulledSideOfAMaterialIsLeftOutAndMirroringKeepsTheSideSho
         bool facing;    // wound clockwise as the camera sees it
         bool mirrored;  // scaled by -1 along x
         bool shown;
+        float alpha = 1.0f;
     };
     const Case cases[] = {
         {"no setting, facing", -1.0f, true, false, true},
@@ -383,6 +385,7 @@ TEST_F(GLRendererTest, CulledSideOfAMaterialIsLeftOutAndMirroringKeepsTheSideSho
         {"back, turned away, mirrored", 2.0f, false, true, false},
         {"front, facing, mirrored", 1.0f, true, true, false},
         {"unknown value, turned away", 3.0f, false, false, true},
+        {"back, turned away, see-through", 2.0f, false, false, true, 0.5f},
     };
     RenderSettings::Reset();
     RenderSettings::hasSkybox = true;
@@ -405,7 +408,7 @@ TEST_F(GLRendererTest, CulledSideOfAMaterialIsLeftOutAndMirroringKeepsTheSideSho
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         auto mat = std::make_shared<Material>("Wall", "Unlit/Color");
-        mat->color = Color(0.0f, 1.0f, 0.0f, 1.0f);
+        mat->color = Color(0.0f, 1.0f, 0.0f, k.alpha);
         if (k.cull >= 0.0f) mat->SetFloat("_Cull", k.cull);
         r->SetSharedMaterial(mat);
         filter->SetSharedMesh(k.facing ? facing : turned);
@@ -418,7 +421,7 @@ TEST_F(GLRendererTest, CulledSideOfAMaterialIsLeftOutAndMirroringKeepsTheSideSho
         ASSERT_NE(img, nullptr);
         Color centre = img->GetPixel(img->width() / 2, img->height() / 2);
         Color corner = img->GetPixel(2, 2);
-        EXPECT_EQ(centre.g > 0.9f, k.shown);
+        EXPECT_EQ(centre.g > 0.4f, k.shown);
         EXPECT_EQ(centre.r > 0.9f, !k.shown) << "the sky behind the wall";
         EXPECT_GT(corner.r, 0.9f) << "the sky around the wall";
     }
@@ -505,6 +508,71 @@ TEST_F(GLRendererTest, SlideSurfacesLookTheSameWithTheirSidesCulled) {
                 ++differ;
         // A lone pixel may differ on a seam between two meshes, where a back face filled the crack.
         EXPECT_LE(differ, static_cast<int>(a->pixels().size() / 4 / 2000));
+    }
+    std::filesystem::remove(png);
+    RenderSettings::Reset();
+}
+
+// The riders' bodies in their bind pose, seen all round and from above and below: their skin and swimwear
+// show the same pixels with their back culled as with both sides drawn.
+TEST_F(GLRendererTest, RiderBodiesLookTheSameWithTheirBackCulled) {
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = true;
+    SceneObject* sun = engine.CreateObject("Sun");
+    sun->AddComponent<Light>()->shadows = LightShadows::None;
+    sun->transform()->SetRotation(Quat::Euler(50.0f, -30.0f, 0.0f));
+    SceneObject* co = engine.CreateObject("Main Camera");
+    auto* cam = co->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::Skybox);
+    cam->SetNearClipPlane(0.05f);
+    std::string png = (std::filesystem::temp_directory_path() / ("sp-body-cull-" + std::to_string(getpid()) + ".png")).string();
+    const char* bodies[][2] = {{"Body_Female", "CH_Mia"}, {"Body_Male", "CH_Leo"}};
+    for (auto [body, who] : bodies) {
+        SCOPED_TRACE(body);
+        auto mesh = Resources::Load<Mesh>(std::string("IPSpecific/Player/Meshes/") + body);
+        ASSERT_NE(mesh, nullptr);
+        std::vector<std::shared_ptr<Material>> culled, bothSides;
+        for (const char* part : {"_Skin", "_Swim", "_Hair"}) {
+            auto m = Resources::Load<Material>(std::string("IPSpecific/Player/Materials/") + who + part);
+            ASSERT_NE(m, nullptr) << part;
+            culled.push_back(m);
+            auto both = m->Clone();
+            both->SetFloat("_Cull", 0.0f);
+            bothSides.push_back(both);
+        }
+        SceneObject* o = engine.CreateObject(body);
+        o->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+        auto* r = o->AddComponent<MeshRenderer>();
+        Vector3 centre = mesh->bounds().center;
+        float reach = glm::length(mesh->bounds().extents) * 2.2f;
+        auto shot = [&](const std::vector<std::shared_ptr<Material>>& mats) {
+            r->SetSharedMaterials(mats);
+            bool written = false;
+            rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+            engine.RunFrames(1);
+            EXPECT_TRUE(written);
+            return Texture2D::LoadFile(png);
+        };
+        const Vector3 dirs[] = {{0, 0.2f, -1}, {1, 0.1f, 0}, {0, 0.3f, 1}, {-1, -0.2f, 0.3f}, {0.2f, 1, 0.1f}, {0.1f, -1, 0.2f}};
+        for (const Vector3& d : dirs) {
+            Vector3 eye = centre + Vec::Normalize(d) * reach;
+            co->transform()->SetPosition(eye);
+            co->transform()->SetRotation(Quat::LookRotation(centre - eye));
+            auto a = shot(culled), b = shot(bothSides);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            int differ = 0;
+            for (size_t p = 0; p < a->pixels().size(); p += 4)
+                if (a->pixels()[p] != b->pixels()[p] || a->pixels()[p + 1] != b->pixels()[p + 1] ||
+                    a->pixels()[p + 2] != b->pixels()[p + 2])
+                    ++differ;
+            EXPECT_LE(differ, static_cast<int>(a->pixels().size() / 4 / 2000)) << d.x << " " << d.y << " " << d.z;
+            Color sky = a->GetPixel(1, 1), middle = a->GetPixel(a->width() / 2, a->height() / 2);
+            EXPECT_GT(std::abs(sky.r - middle.r) + std::abs(sky.g - middle.g) + std::abs(sky.b - middle.b), 0.05f)
+                << "the body in the middle of the picture";
+        }
+        engine.Destroy(o);
+        engine.RunFrames(1);
     }
     std::filesystem::remove(png);
     RenderSettings::Reset();
