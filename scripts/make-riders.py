@@ -352,6 +352,11 @@ def write_body_template(male):
     write_template(PLAYER + "/CharacterTemplates/Body_%s.template.json" % kind, template)
 
 
+# The body's skin and swimwear are closed surfaces seen only from outside: their back is never seen. The
+# hair is an open shell and keeps both sides.
+BODY_CULL = {"floats": {"_Cull": 2}}
+
+
 def material(name, colour, emission=None, extra=None):
     m = {"name": name, "color": colour}
     if emission:
@@ -364,8 +369,8 @@ def material(name, colour, emission=None, extra=None):
 def write_character(identifier, name, sex):
     skin, swim, hair = CHARACTER_LOOKS.get(identifier, ("#F2C29B", "#FF4F79", "#5B3A1E"))
     mats = PLAYER + "/Materials/" + identifier
-    write_json(mats + "_Skin.material.json", material(identifier + " skin", skin))
-    write_json(mats + "_Swim.material.json", material(identifier + " swimwear", swim))
+    write_json(mats + "_Skin.material.json", material(identifier + " skin", skin, extra=BODY_CULL))
+    write_json(mats + "_Swim.material.json", material(identifier + " swimwear", swim, extra=BODY_CULL))
     write_json(mats + "_Hair.material.json", material(identifier + " hair", hair))
     body = "Male" if sex == "male" else "Female"
     write_json(PLAYER + "/Characters/" + identifier + ".character.json",
@@ -935,8 +940,8 @@ def main():
                material("RI_ArmyJeep tread", "#FFFFFF", extra={"mainTexture": PLAYER + "/Textures/Tread"}))
     write_json(PLAYER + "/Materials/Shield.material.json",
                material("Shield", [0.45, 0.85, 1.0, 0.35], [0.2, 0.5, 0.8, 1.0]))
-    write_json(PLAYER + "/Materials/Skin_Default.material.json", material("Skin", "#F2C29B"))
-    write_json(PLAYER + "/Materials/Swim_Default.material.json", material("Swimwear", "#FF4F79"))
+    write_json(PLAYER + "/Materials/Skin_Default.material.json", material("Skin", "#F2C29B", extra=BODY_CULL))
+    write_json(PLAYER + "/Materials/Swim_Default.material.json", material("Swimwear", "#FF4F79", extra=BODY_CULL))
     write_json(PLAYER + "/Materials/Hair_Default.material.json", material("Hair", "#5B3A1E"))
     for male in (False, True):
         write_animator(male)

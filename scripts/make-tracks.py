@@ -131,7 +131,38 @@ def end_face(a, b, x, facing):
             verts.append((x, y, z))
             norms.append((facing, 0.0, 0.0))
             uvs.append((j / steps, 0.0))
-    return verts, norms, uvs, grid(steps + 1, 2)
+    tris = grid(steps + 1, 2)
+    if facing < 0:
+        # The grid's winding faces +x; the shell's outer side culls its back, so a cap facing -x turns over.
+        tris = [i for k in range(0, len(tris), 3) for i in (tris[k], tris[k + 2], tris[k + 1])]
+    return verts, norms, uvs, tris
+
+
+def lip(a, b, side, xs):
+    """The cut edge of the shell along one side where a trough closes into a tube and has no rim."""
+    verts, norms, uvs = [], [], []
+    for x in xs:
+        h = half_angle(a, b, x) * side
+        t = math.radians(h)
+        # Along the arc, away from the trough's bottom.
+        ny, nz = math.sin(t) * side, math.cos(t) * side
+        for radius in (R, R + T):
+            (y, z), _ = section(h, radius)
+            verts.append((x, y, z))
+            norms.append((0.0, ny, nz))
+            uvs.append((x / L, 0.0))
+    tris = grid(len(xs), 2)
+    # Each triangle turns its front to the side its normal points to.
+    out = []
+    for k in range(0, len(tris), 3):
+        i, j, m = tris[k:k + 3]
+        p, q, r = verts[i], verts[j], verts[m]
+        u = [q[c] - p[c] for c in range(3)]
+        v = [r[c] - p[c] for c in range(3)]
+        g = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+        n = norms[i]
+        out += [i, j, m] if g[0] * n[0] + g[1] * n[1] + g[2] * n[2] >= 0 else [i, m, j]
+    return verts, norms, uvs, out
 
 
 def merge(parts):
@@ -170,9 +201,11 @@ def segment_meshes(a, b):
     visible = "Invisible" not in (a, b)
     subs = [None, None, None, None]
     if visible:
+        open_lip = max(half_angle(a, b, x) for x in xs) >= 179.0 and min(half_angle(a, b, x) for x in xs) < 179.0
         subs[0] = merge([surface(a, b, R + T, False, xs, 24)] +
                         ([end_face(a, b, x0, -1.0)] if a == "None" else []) +
-                        ([end_face(a, b, x1, 1.0)] if b == "None" else []))
+                        ([end_face(a, b, x1, 1.0)] if b == "None" else []) +
+                        ([lip(a, b, 1.0, xs), lip(a, b, -1.0, xs)] if open_lip else []))
         subs[1] = surface(a, b, R, True, xs, 24)
         subs[2] = surface(a, b, R - 0.03, True, xs, 12, lo_hi=(-68.0, 68.0))
         if max(half_angle(a, b, x) for x in xs) < 179.0:
@@ -221,6 +254,12 @@ def write_segments():
     return table
 
 
+# The side of each slide surface that is never seen (1 culls the front, 2 the back: the surfaces share
+# one winding, so the inner shell and the water show their back to the rider). The rims' two lips are
+# wound opposite ways and stay drawn from both sides.
+SHELL_CULL = {"outer": 2, "inner": 1, "water": 1}
+
+
 def write_materials_and_sets(table):
     for w, c in WORLDS.items():
         mats = []
@@ -229,11 +268,14 @@ def write_materials_and_sets(table):
                  "mainTexture": RES + "/Textures/shell"}
             if key == "inner":
                 m["mainTexture"] = RES + "/Textures/shell_inner"
+            if key in SHELL_CULL:
+                m["floats"] = {"_Cull": SHELL_CULL[key]}
             cc.write_json("%s/Materials/World%d_%s.material.json" % (RES, w, name), m)
             mats.append("%s/Materials/World%d_%s" % (RES, w, name))
         water = {"name": "World%d Water" % w, "shader": "Standard", "color": "#FFFFFF",
                  "mainTexture": RES + "/Textures/slide_water", "textureScale": [1, 1],
-                 "textureScroll": [-c["speed"] / 4.0, 0.0], "colors": {"_EmissionColor": [0.05, 0.16, 0.3, 1]}}
+                 "textureScroll": [-c["speed"] / 4.0, 0.0], "colors": {"_EmissionColor": [0.05, 0.16, 0.3, 1]},
+                 "floats": {"_Cull": SHELL_CULL["water"]}}
         cc.write_json("%s/Materials/World%d_Water.material.json" % (RES, w), water)
         mats.insert(2, "%s/Materials/World%d_Water" % (RES, w))
         cc.write_json("%s/SegmentSets/World%d.segmentset.json" % (RES, w), {

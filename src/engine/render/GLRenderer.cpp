@@ -379,9 +379,36 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(tex.get()));
     }
+    SetFaceCulling(*mat, item.model);
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));
+}
+
+void GLRenderer::SetFaceCulling(const Material& mat, const Matrix4x4& model) {
+    // Most content is seen from both sides; only what says so loses the side nobody sees. A see-through
+    // draw (a fading ghost) shows its far side through its near one, so it keeps both.
+    const float mode = mat.GetFloat("_Cull", 0.0f);
+    int state = 0;
+    if ((mode == 1.0f || mode == 2.0f) && !IsTransparent(mat)) {
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        state = (mode == 1.0f ? 1 : 2) + (mirrored ? 2 : 0);
+    }
+    if (state == cullState_) return;
+    if (state == 0) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        if (cullState_ <= 0) glEnable(GL_CULL_FACE);
+        glCullFace(state == 1 || state == 3 ? GL_FRONT : GL_BACK);
+        glFrontFace(state >= 3 ? GL_CCW : GL_CW);
+    }
+    cullState_ = state;
+}
+
+void GLRenderer::NoFaceCulling() {
+    if (cullState_ != 0) glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    cullState_ = 0;
 }
 
 void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
@@ -424,6 +451,7 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
     // Front faces wind clockwise on screen, as left-handed meshes are authored.
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CW);
+    cullState_ = 0;
     MeshCameraState& st = camState_;
     st.view = camera.worldToCameraMatrix();
     st.proj = camera.projectionMatrix();
@@ -462,6 +490,7 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
     SplitDraws(list, opaque, transparent);
     glDisable(GL_BLEND);
     for (const Draw& d : opaque) DrawItem(*d.item, d.sub, d.mat);
+    NoFaceCulling();
     if (sky) {
         DrawSky(camera);
         currentVariant_ = -1;
@@ -474,6 +503,8 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
         for (const Draw& d : transparent) DrawItem(*d.item, d.sub, d.mat);
         glDepthMask(GL_TRUE);
     }
+    // Sprites, billboards and canvases face the camera either way round.
+    NoFaceCulling();
     DrawSprites(camera, list);
     DrawBillboards(camera, list);
     DrawWorldCanvases(camera, list);

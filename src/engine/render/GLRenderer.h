@@ -82,6 +82,12 @@ private:
     void BindTarget(Camera& camera);
     void DrawSky(Camera& camera);
     void DrawItem(const MeshDrawItem& item, int subMesh, const Material* mat);
+    // Culls the side the material's "_Cull" names (0 none, 1 front, 2 back) for a draw with `model`;
+    // a mirroring model turns its triangles over, so the front is the other winding then. See-through
+    // materials keep both sides.
+    void SetFaceCulling(const Material& mat, const Matrix4x4& model);
+    // Both sides again (the sky, sprites and canvases).
+    void NoFaceCulling();
     void DrawBillboards(Camera& camera, const CameraDrawList& list);
     // Renders the casters' depth from the light; false when there is nothing to shadow.
     bool RenderShadowMap(const ShadowPass& pass);
@@ -102,6 +108,8 @@ private:
     std::array<std::uint64_t, kMeshVariants> variantStamp_{};
     std::uint64_t cameraStamp_ = 0;
     int currentVariant_ = -1;
+    // The culling state set last within this camera's draws: -1 unknown, else GL_FRONT/GL_BACK x winding.
+    int cullState_ = -1;
     MeshCameraState camState_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;

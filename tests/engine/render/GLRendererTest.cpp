@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshRenderer.h"
@@ -357,6 +358,223 @@ TEST_F(GLRendererTest, StackedCamerasShowTheFrontOverTheBack) {
     ASSERT_NE(moved, nullptr);
     EXPECT_GT(at(*moved, {-0.8f, 1.6f, 5.0f}).b, 0.95f) << "the fan where the callback put it";
     EXPECT_GT(at(*moved, {-0.6f, -3.2f, 10.0f}).g, 0.95f) << "the wall where the fan was";
+    RenderSettings::Reset();
+}
+
+// A material's "_Cull" leaves out one side of its mesh (0 neither, 1 the front, 2 the back); a mirrored
+// object keeps the side its mesh shows unmirrored; a see-through one keeps both; the sky drawn after a
+// culled mesh is whole.
+TEST_F(GLRendererTest, CulledSideOfAMaterialIsLeftOutAndMirroringKeepsTheSideShown) {
+    struct Case {
+        const char* name;
+        float cull;     // < 0: no "_Cull" at all
+        bool facing;    // wound clockwise as the camera sees it
+        bool mirrored;  // scaled by -1 along x
+        bool shown;
+        float alpha = 1.0f;
+    };
+    const Case cases[] = {
+        {"no setting, facing", -1.0f, true, false, true},
+        {"no setting, turned away", -1.0f, false, false, true},
+        {"none, turned away", 0.0f, false, false, true},
+        {"back, facing", 2.0f, true, false, true},
+        {"back, turned away", 2.0f, false, false, false},
+        {"front, facing", 1.0f, true, false, false},
+        {"front, turned away", 1.0f, false, false, true},
+        {"back, facing, mirrored", 2.0f, true, true, true},
+        {"back, turned away, mirrored", 2.0f, false, true, false},
+        {"front, facing, mirrored", 1.0f, true, true, false},
+        {"unknown value, turned away", 3.0f, false, false, true},
+        {"back, turned away, see-through", 2.0f, false, false, true, 0.5f},
+    };
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = true;
+    RenderSettings::skybox.zenith = RenderSettings::skybox.horizon = RenderSettings::skybox.ground =
+        Color(1.0f, 0.0f, 0.0f, 1.0f);
+    SceneObject* co = engine.CreateObject("Main Camera");
+    auto* cam = co->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::Skybox);
+    auto facing = std::make_shared<Mesh>("Facing"), turned = std::make_shared<Mesh>("Turned");
+    for (auto& m : {facing, turned}) {
+        m->SetVertices({{-1, -1, 10}, {-1, 1, 10}, {1, 1, 10}, {1, -1, 10}});
+        m->RecalculateBounds();
+    }
+    facing->SetTriangles({0, 1, 2, 0, 2, 3});
+    turned->SetTriangles({0, 2, 1, 0, 3, 2});
+    SceneObject* wall = engine.CreateObject("Wall");
+    auto* filter = wall->AddComponent<MeshFilter>();
+    auto* r = wall->AddComponent<MeshRenderer>();
+    std::string png = (std::filesystem::temp_directory_path() / ("sp-cull-" + std::to_string(getpid()) + ".png")).string();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto mat = std::make_shared<Material>("Wall", "Unlit/Color");
+        mat->color = Color(0.0f, 1.0f, 0.0f, k.alpha);
+        if (k.cull >= 0.0f) mat->SetFloat("_Cull", k.cull);
+        r->SetSharedMaterial(mat);
+        filter->SetSharedMesh(k.facing ? facing : turned);
+        wall->transform()->SetLocalScale(Vector3(k.mirrored ? -1.0f : 1.0f, 1.0f, 1.0f));
+        bool written = false;
+        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+        engine.RunFrames(1);
+        ASSERT_TRUE(written);
+        auto img = Texture2D::LoadFile(png);
+        ASSERT_NE(img, nullptr);
+        Color centre = img->GetPixel(img->width() / 2, img->height() / 2);
+        Color corner = img->GetPixel(2, 2);
+        EXPECT_EQ(centre.g > 0.4f, k.shown);
+        EXPECT_EQ(centre.r > 0.9f, !k.shown) << "the sky behind the wall";
+        EXPECT_GT(corner.r, 0.9f) << "the sky around the wall";
+    }
+    std::filesystem::remove(png);
+    RenderSettings::Reset();
+}
+
+// The slide's surfaces as the content ships them: a straight run from a start cap through an open trough
+// and a closed tube to an end cap, seen from inside, above, beside, below and beyond each cap, shows the
+// same pixels with its materials' culling as with both sides drawn.
+TEST_F(GLRendererTest, SlideSurfacesLookTheSameWithTheirSidesCulled) {
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = true;
+    SceneObject* sun = engine.CreateObject("Sun");
+    sun->AddComponent<Light>()->shadows = LightShadows::None;
+    sun->transform()->SetRotation(Quat::Euler(50.0f, -30.0f, 0.0f));
+    const char* pairs[] = {"None_Open", "Open_Open", "Open_Closed", "Closed_Closed", "Closed_Open", "Open_None"};
+    const char* subs[] = {"ShellOuter", "ShellInner", "Water", "Rim"};
+    std::vector<MeshRenderer*> renderers;
+    std::vector<int> surfaceOf;
+    std::vector<std::shared_ptr<Material>> culled, bothSides;
+    for (const char* sub : subs) {
+        auto m = Resources::Load<Material>(std::string("IPSpecific/Track Data/Materials/World1_") + sub);
+        ASSERT_NE(m, nullptr) << sub;
+        // The water's flow would move between the two pictures.
+        m = m->Clone();
+        m->SetTextureScroll("_MainTex", Vector2(0.0f));
+        culled.push_back(m);
+        auto both = m->Clone();
+        both->SetFloat("_Cull", 0.0f);
+        bothSides.push_back(both);
+    }
+    const float L = 2.5f;
+    for (int i = 0; i < 6; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            auto mesh = Resources::Load<Mesh>(std::string("IPSpecific/Track Data/Segments/") + pairs[i] + "_" + subs[k]);
+            if (!mesh && k == 3) continue;  // a closed end has no rim
+            ASSERT_NE(mesh, nullptr) << pairs[i] << " " << subs[k];
+            SceneObject* o = engine.CreateObject(std::string(pairs[i]) + " " + subs[k]);
+            o->transform()->SetPosition(Vector3(L * static_cast<float>(i), 0.0f, 0.0f));
+            o->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+            renderers.push_back(o->AddComponent<MeshRenderer>());
+            surfaceOf.push_back(k);
+        }
+    }
+    struct View {
+        const char* name;
+        Vector3 eye, target;
+    };
+    const View views[] = {
+        {"inside the tube, downhill", {8.0f, 0.5f, 0.0f}, {14.0f, 0.4f, 0.0f}},
+        {"inside the tube, uphill", {9.0f, 0.6f, 0.3f}, {2.0f, 0.8f, -0.4f}},
+        {"over the trough", {3.5f, 3.5f, 0.0f}, {3.5f, 0.0f, 0.0f}},
+        {"beside", {6.0f, 1.5f, -9.0f}, {6.0f, 1.2f, 0.0f}},
+        {"below", {6.0f, -6.0f, -1.0f}, {6.0f, 1.0f, 0.0f}},
+        {"before the start cap", {-4.0f, 1.6f, -1.5f}, {2.0f, 0.8f, 0.0f}},
+        {"beyond the end cap", {19.0f, 2.0f, 1.5f}, {13.0f, 0.8f, 0.0f}},
+        {"from high up", {-3.0f, 7.0f, -6.0f}, {7.0f, 0.0f, 0.0f}},
+    };
+    SceneObject* co = engine.CreateObject("Main Camera");
+    auto* cam = co->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::Skybox);
+    cam->SetNearClipPlane(0.05f);
+    std::string png = (std::filesystem::temp_directory_path() / ("sp-slide-cull-" + std::to_string(getpid()) + ".png")).string();
+    auto shot = [&](const std::vector<std::shared_ptr<Material>>& mats) {
+        for (size_t r = 0; r < renderers.size(); ++r) renderers[r]->SetSharedMaterial(mats[static_cast<size_t>(surfaceOf[r])]);
+        bool written = false;
+        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+        engine.RunFrames(1);
+        EXPECT_TRUE(written);
+        return Texture2D::LoadFile(png);
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        co->transform()->SetPosition(v.eye);
+        co->transform()->SetRotation(Quat::LookRotation(v.target - v.eye));
+        auto a = shot(culled), b = shot(bothSides);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        int differ = 0;
+        for (size_t p = 0; p < a->pixels().size(); p += 4)
+            if (a->pixels()[p] != b->pixels()[p] || a->pixels()[p + 1] != b->pixels()[p + 1] ||
+                a->pixels()[p + 2] != b->pixels()[p + 2])
+                ++differ;
+        // A lone pixel may differ on a seam between two meshes, where a back face filled the crack.
+        EXPECT_LE(differ, static_cast<int>(a->pixels().size() / 4 / 2000));
+    }
+    std::filesystem::remove(png);
+    RenderSettings::Reset();
+}
+
+// The riders' bodies in their bind pose, seen all round and from above and below: their skin and swimwear
+// show the same pixels with their back culled as with both sides drawn.
+TEST_F(GLRendererTest, RiderBodiesLookTheSameWithTheirBackCulled) {
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = true;
+    SceneObject* sun = engine.CreateObject("Sun");
+    sun->AddComponent<Light>()->shadows = LightShadows::None;
+    sun->transform()->SetRotation(Quat::Euler(50.0f, -30.0f, 0.0f));
+    SceneObject* co = engine.CreateObject("Main Camera");
+    auto* cam = co->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::Skybox);
+    cam->SetNearClipPlane(0.05f);
+    std::string png = (std::filesystem::temp_directory_path() / ("sp-body-cull-" + std::to_string(getpid()) + ".png")).string();
+    const char* bodies[][2] = {{"Body_Female", "CH_Mia"}, {"Body_Male", "CH_Leo"}};
+    for (auto [body, who] : bodies) {
+        SCOPED_TRACE(body);
+        auto mesh = Resources::Load<Mesh>(std::string("IPSpecific/Player/Meshes/") + body);
+        ASSERT_NE(mesh, nullptr);
+        std::vector<std::shared_ptr<Material>> culled, bothSides;
+        for (const char* part : {"_Skin", "_Swim", "_Hair"}) {
+            auto m = Resources::Load<Material>(std::string("IPSpecific/Player/Materials/") + who + part);
+            ASSERT_NE(m, nullptr) << part;
+            culled.push_back(m);
+            auto both = m->Clone();
+            both->SetFloat("_Cull", 0.0f);
+            bothSides.push_back(both);
+        }
+        SceneObject* o = engine.CreateObject(body);
+        o->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+        auto* r = o->AddComponent<MeshRenderer>();
+        Vector3 centre = mesh->bounds().center;
+        float reach = glm::length(mesh->bounds().extents) * 2.2f;
+        auto shot = [&](const std::vector<std::shared_ptr<Material>>& mats) {
+            r->SetSharedMaterials(mats);
+            bool written = false;
+            rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+            engine.RunFrames(1);
+            EXPECT_TRUE(written);
+            return Texture2D::LoadFile(png);
+        };
+        const Vector3 dirs[] = {{0, 0.2f, -1}, {1, 0.1f, 0}, {0, 0.3f, 1}, {-1, -0.2f, 0.3f}, {0.2f, 1, 0.1f}, {0.1f, -1, 0.2f}};
+        for (const Vector3& d : dirs) {
+            Vector3 eye = centre + Vec::Normalize(d) * reach;
+            co->transform()->SetPosition(eye);
+            co->transform()->SetRotation(Quat::LookRotation(centre - eye));
+            auto a = shot(culled), b = shot(bothSides);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            int differ = 0;
+            for (size_t p = 0; p < a->pixels().size(); p += 4)
+                if (a->pixels()[p] != b->pixels()[p] || a->pixels()[p + 1] != b->pixels()[p + 1] ||
+                    a->pixels()[p + 2] != b->pixels()[p + 2])
+                    ++differ;
+            EXPECT_LE(differ, static_cast<int>(a->pixels().size() / 4 / 2000)) << d.x << " " << d.y << " " << d.z;
+            Color sky = a->GetPixel(1, 1), middle = a->GetPixel(a->width() / 2, a->height() / 2);
+            EXPECT_GT(std::abs(sky.r - middle.r) + std::abs(sky.g - middle.g) + std::abs(sky.b - middle.b), 0.05f)
+                << "the body in the middle of the picture";
+        }
+        engine.Destroy(o);
+        engine.RunFrames(1);
+    }
+    std::filesystem::remove(png);
     RenderSettings::Reset();
 }
 
