@@ -429,6 +429,22 @@ TEST_F(GLRendererTest, CulledSideOfAMaterialIsLeftOutAndMirroringKeepsTheSideSho
     RenderSettings::Reset();
 }
 
+// The same material drawn from both sides, whatever its culling.
+std::shared_ptr<Material> BothSides(const std::shared_ptr<Material>& m) {
+    auto both = m->Clone();
+    both->SetFloat("_Cull", 0.0f);
+    return both;
+}
+
+// Pixels whose colour differs between two pictures of one size.
+int DifferingPixels(const Texture2D& a, const Texture2D& b) {
+    int differ = 0;
+    for (size_t p = 0; p < a.pixels().size(); p += 4)
+        if (a.pixels()[p] != b.pixels()[p] || a.pixels()[p + 1] != b.pixels()[p + 1] || a.pixels()[p + 2] != b.pixels()[p + 2])
+            ++differ;
+    return differ;
+}
+
 // The slide's surfaces as the content ships them: a straight run from a start cap through an open trough
 // and a closed tube to an end cap, seen from inside, above, beside, below and beyond each cap, shows the
 // same pixels with its materials' culling as with both sides drawn.
@@ -450,9 +466,7 @@ TEST_F(GLRendererTest, SlideSurfacesLookTheSameWithTheirSidesCulled) {
         m = m->Clone();
         m->SetTextureScroll("_MainTex", Vector2(0.0f));
         culled.push_back(m);
-        auto both = m->Clone();
-        both->SetFloat("_Cull", 0.0f);
-        bothSides.push_back(both);
+        bothSides.push_back(BothSides(m));
     }
     const float L = 2.5f;
     for (int i = 0; i < 6; ++i) {
@@ -501,13 +515,8 @@ TEST_F(GLRendererTest, SlideSurfacesLookTheSameWithTheirSidesCulled) {
         auto a = shot(culled), b = shot(bothSides);
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
-        int differ = 0;
-        for (size_t p = 0; p < a->pixels().size(); p += 4)
-            if (a->pixels()[p] != b->pixels()[p] || a->pixels()[p + 1] != b->pixels()[p + 1] ||
-                a->pixels()[p + 2] != b->pixels()[p + 2])
-                ++differ;
         // A lone pixel may differ on a seam between two meshes, where a back face filled the crack.
-        EXPECT_LE(differ, static_cast<int>(a->pixels().size() / 4 / 2000));
+        EXPECT_LE(DifferingPixels(*a, *b), static_cast<int>(a->pixels().size() / 4 / 2000));
     }
     std::filesystem::remove(png);
     RenderSettings::Reset();
@@ -536,9 +545,7 @@ TEST_F(GLRendererTest, RiderBodiesLookTheSameWithTheirBackCulled) {
             auto m = Resources::Load<Material>(std::string("IPSpecific/Player/Materials/") + who + part);
             ASSERT_NE(m, nullptr) << part;
             culled.push_back(m);
-            auto both = m->Clone();
-            both->SetFloat("_Cull", 0.0f);
-            bothSides.push_back(both);
+            bothSides.push_back(BothSides(m));
         }
         SceneObject* o = engine.CreateObject(body);
         o->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
@@ -561,12 +568,7 @@ TEST_F(GLRendererTest, RiderBodiesLookTheSameWithTheirBackCulled) {
             auto a = shot(culled), b = shot(bothSides);
             ASSERT_NE(a, nullptr);
             ASSERT_NE(b, nullptr);
-            int differ = 0;
-            for (size_t p = 0; p < a->pixels().size(); p += 4)
-                if (a->pixels()[p] != b->pixels()[p] || a->pixels()[p + 1] != b->pixels()[p + 1] ||
-                    a->pixels()[p + 2] != b->pixels()[p + 2])
-                    ++differ;
-            EXPECT_LE(differ, static_cast<int>(a->pixels().size() / 4 / 2000)) << d.x << " " << d.y << " " << d.z;
+            EXPECT_LE(DifferingPixels(*a, *b), static_cast<int>(a->pixels().size() / 4 / 2000)) << d.x << " " << d.y << " " << d.z;
             Color sky = a->GetPixel(1, 1), middle = a->GetPixel(a->width() / 2, a->height() / 2);
             EXPECT_GT(std::abs(sky.r - middle.r) + std::abs(sky.g - middle.g) + std::abs(sky.b - middle.b), 0.05f)
                 << "the body in the middle of the picture";
