@@ -48,6 +48,14 @@ protected:
         if (rs) rs->ReleaseGraphics();
         window.Close();
     }
+    // The next frame as a picture, written to png and read back.
+    std::shared_ptr<Texture2D> Shoot(const std::string& png) {
+        bool written = false;
+        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
+        engine.RunFrames(1);
+        EXPECT_TRUE(written) << png;
+        return Texture2D::LoadFile(png);
+    }
     static inline testing::XvfbDisplay* display = nullptr;
     Engine engine{EngineConfig{false}};
     Window window;
@@ -91,12 +99,8 @@ TEST_F(GLRendererTest, RenderTextureCopiedToTheScreenShowsInTheScreenshot) {
     cam->SetBackgroundColor(Color(0.0f, 1.0f, 0.0f, 1.0f));
     engine.RunFrames(1);  // the screen itself is cleared to black: no camera draws to it
     std::string png = (std::filesystem::temp_directory_path() / ("sp-rt-" + std::to_string(getpid()) + ".png")).string();
-    bool written = false;
     rs->DrawTexture(0.0f, 0.0f, 100.0f, 50.0f, rt);
-    rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-    engine.RunFrames(1);
-    ASSERT_TRUE(written);
-    auto img = Texture2D::LoadFile(png);
+    auto img = Shoot(png);
     ASSERT_NE(img, nullptr);
     Color in = img->GetPixel(50, 25), out = img->GetPixel(200, 25);  // rows from the bottom
     EXPECT_GT(in.g, 0.95f);
@@ -158,11 +162,7 @@ TEST_F(GLRendererTest, ShadowSpriteAndWorldCanvasShowInTheFrame) {
 
     engine.RunFrames(1);
     std::string png = (std::filesystem::temp_directory_path() / ("sp-shadow-" + std::to_string(getpid()) + ".png")).string();
-    bool written = false;
-    rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-    engine.RunFrames(1);
-    ASSERT_TRUE(written);
-    auto img = Texture2D::LoadFile(png);
+    auto img = Shoot(png);
     ASSERT_NE(img, nullptr);
     auto at = [&](Vector3 world) {
         Vector3 s = cam->WorldToScreenPoint(world);
@@ -179,9 +179,7 @@ TEST_F(GLRendererTest, ShadowSpriteAndWorldCanvasShowInTheFrame) {
     EXPECT_LT(signPx.r + signPx.g, 0.1f);
     // With the light's shadows off the same spot is lit.
     light->shadows = LightShadows::None;
-    rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-    engine.RunFrames(1);
-    img = Texture2D::LoadFile(png);
+    img = Shoot(png);
     ASSERT_NE(img, nullptr);
     EXPECT_GT(at({0.0f, -2.0f, 10.0f}).r, 0.8f);
     std::filesystem::remove(png);
@@ -273,11 +271,7 @@ TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSay
         if (k.textured) mat->mainTexture = "Backgrounds/Textures/bark";
         r->SetSharedMaterial(mat);
         wall->GetComponent<MeshFilter>()->SetSharedMesh(k.colored ? colored : m);
-        bool written = false;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine.RunFrames(1);
-        ASSERT_TRUE(written);
-        auto img = Texture2D::LoadFile(png);
+        auto img = Shoot(png);
         ASSERT_NE(img, nullptr);
         Color got = img->GetPixel(img->width() / 2, img->height() / 2);
         EXPECT_NEAR(got.r, k.expected.r, 0.02f);
@@ -330,12 +324,8 @@ TEST_F(GLRendererTest, StackedCamerasShowTheFrontOverTheBack) {
           "Unlit/Color");
     std::string dir = std::filesystem::temp_directory_path().string() + "/sp-stack-" + std::to_string(getpid());
     auto capture = [&](const std::string& name) {
-        bool written = false;
         std::string png = dir + name;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine.RunFrames(1);
-        EXPECT_TRUE(written);
-        auto img = Texture2D::LoadFile(png);
+        auto img = Shoot(png);
         if (!getenv("KEEP")) std::filesystem::remove(png);
         return img;
     };
@@ -413,11 +403,7 @@ TEST_F(GLRendererTest, CulledSideOfAMaterialIsLeftOutAndMirroringKeepsTheSideSho
         r->SetSharedMaterial(mat);
         filter->SetSharedMesh(k.facing ? facing : turned);
         wall->transform()->SetLocalScale(Vector3(k.mirrored ? -1.0f : 1.0f, 1.0f, 1.0f));
-        bool written = false;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine.RunFrames(1);
-        ASSERT_TRUE(written);
-        auto img = Texture2D::LoadFile(png);
+        auto img = Shoot(png);
         ASSERT_NE(img, nullptr);
         Color centre = img->GetPixel(img->width() / 2, img->height() / 2);
         Color corner = img->GetPixel(2, 2);
@@ -502,11 +488,7 @@ TEST_F(GLRendererTest, SlideSurfacesLookTheSameWithTheirSidesCulled) {
     std::string png = (std::filesystem::temp_directory_path() / ("sp-slide-cull-" + std::to_string(getpid()) + ".png")).string();
     auto shot = [&](const std::vector<std::shared_ptr<Material>>& mats) {
         for (size_t r = 0; r < renderers.size(); ++r) renderers[r]->SetSharedMaterial(mats[static_cast<size_t>(surfaceOf[r])]);
-        bool written = false;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine.RunFrames(1);
-        EXPECT_TRUE(written);
-        return Texture2D::LoadFile(png);
+        return Shoot(png);
     };
     for (const View& v : views) {
         SCOPED_TRACE(v.name);
@@ -554,11 +536,7 @@ TEST_F(GLRendererTest, RiderBodiesLookTheSameWithTheirBackCulled) {
         float reach = glm::length(mesh->bounds().extents) * 2.2f;
         auto shot = [&](const std::vector<std::shared_ptr<Material>>& mats) {
             r->SetSharedMaterials(mats);
-            bool written = false;
-            rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-            engine.RunFrames(1);
-            EXPECT_TRUE(written);
-            return Texture2D::LoadFile(png);
+            return Shoot(png);
         };
         const Vector3 dirs[] = {{0, 0.2f, -1}, {1, 0.1f, 0}, {0, 0.3f, 1}, {-1, -0.2f, 0.3f}, {0.2f, 1, 0.1f}, {0.1f, -1, 0.2f}};
         for (const Vector3& d : dirs) {
