@@ -237,31 +237,7 @@ float PhysicsWorld::QueryLength(const Vector3& origin, float maxDistance) const 
     // An unlimited ray ends just past everything in the world, which keeps Bullet's fractions precise.
     if (!boxesKnown_) {
         // Smallest and largest corners do not depend on the order they are taken in.
-        if (!restBoxKnown_) {
-            restAny_ = false;
-            btVector3 rmn(0, 0, 0), rmx(0, 0, 0);
-            for (const btCollisionObject* o : placedObjects_) {
-                const btBroadphaseProxy* p = o->getBroadphaseHandle();
-                if (!p || !OutsideStepList(o)) continue;
-                if (!restAny_) {
-                    rmn = p->m_aabbMin;
-                    rmx = p->m_aabbMax;
-                    restAny_ = true;
-                } else {
-                    rmn.setMin(p->m_aabbMin);
-                    rmx.setMax(p->m_aabbMax);
-                }
-            }
-            restMin_ = FromBt(rmn);
-            restMax_ = FromBt(rmx);
-            restBoxKnown_ = true;
-        }
-        bool any = restAny_;
-        btVector3 mn = any ? ToBt(restMin_) : btVector3(0, 0, 0), mx = any ? ToBt(restMax_) : btVector3(0, 0, 0);
-        const btCollisionObjectArray& moving = bt_->world.getCollisionObjectArray();
-        for (int i = 0; i < moving.size(); ++i) {
-            const btBroadphaseProxy* p = moving[i]->getBroadphaseHandle();
-            if (!p) continue;
+        auto widen = [](const btBroadphaseProxy* p, bool& any, btVector3& mn, btVector3& mx) {
             if (!any) {
                 mn = p->m_aabbMin;
                 mx = p->m_aabbMax;
@@ -270,7 +246,22 @@ float PhysicsWorld::QueryLength(const Vector3& origin, float maxDistance) const 
                 mn.setMin(p->m_aabbMin);
                 mx.setMax(p->m_aabbMax);
             }
+        };
+        if (!restBoxKnown_) {
+            restAny_ = false;
+            btVector3 rmn(0, 0, 0), rmx(0, 0, 0);
+            for (const btCollisionObject* o : placedObjects_)
+                if (const btBroadphaseProxy* p = o->getBroadphaseHandle(); p && OutsideStepList(o))
+                    widen(p, restAny_, rmn, rmx);
+            restMin_ = FromBt(rmn);
+            restMax_ = FromBt(rmx);
+            restBoxKnown_ = true;
         }
+        bool any = restAny_;
+        btVector3 mn = any ? ToBt(restMin_) : btVector3(0, 0, 0), mx = any ? ToBt(restMax_) : btVector3(0, 0, 0);
+        const btCollisionObjectArray& moving = bt_->world.getCollisionObjectArray();
+        for (int i = 0; i < moving.size(); ++i)
+            if (const btBroadphaseProxy* p = moving[i]->getBroadphaseHandle()) widen(p, any, mn, mx);
         boxesCentre_ = FromBt((mn + mx) * 0.5f);
         boxesHalfDiagonal_ = Vec::Magnitude(FromBt(mx - mn)) * 0.5f;
         boxesKnown_ = true;
