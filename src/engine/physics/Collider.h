@@ -100,6 +100,7 @@ private:
     uint64_t checkStamp_ = 0;  // transform stamp of the last placement check
     int index_ = -1;           // place in the world's list
     bool placedTrigger_ = false;
+    bool watchOff_ = false;  // its transform's watch is taken back while its body rests
     unsigned shapeGeneration_ = 0;  // counts the shapes built, so a hint can tell a rebuilt mesh
     // For a trigger: the triangle of each mesh it last touched, in that mesh's space.
     struct MeshHint {

@@ -274,7 +274,7 @@ float PhysicsWorld::QueryLength(const Vector3& origin, float maxDistance) const 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q) {
     if (!ValidRay(ray, maxDistance, "Raycast")) return false;
     if (maxDistance <= 0.0f || Vec::SqrMagnitude(ray.direction) == 0.0f) return false;
-    SyncTransforms();
+    SyncForQuery(layerMask);
     bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     float len = QueryLength(ray.origin, maxDistance);
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + ray.direction * len);
@@ -290,7 +290,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
     std::vector<RaycastHit> out;
     if (!ValidRay(ray, maxDistance, "RaycastAll")) return out;
     if (maxDistance <= 0.0f || Vec::SqrMagnitude(ray.direction) == 0.0f) return out;
-    SyncTransforms();
+    SyncForQuery(layerMask);
     bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     float len = QueryLength(ray.origin, maxDistance);
     RayCallback cb(Accept{this, layerMask, triggers});
@@ -318,7 +318,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     }
     // A sweep of length 0 moves nothing into anything.
     if (!(maxDistance > 0.0f) || Vec::SqrMagnitude(ray.direction) == 0.0f) return false;
-    SyncTransforms();
+    SyncForQuery(layerMask);
     bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     float len = QueryLength(origin, maxDistance);
     btSphereShape sphere(radius);
@@ -340,7 +340,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& position, floa
         Log::Error("Physics", "OverlapSphere: position and radius must be finite, radius not negative");
         return {};
     }
-    SyncTransforms();
+    SyncForQuery(layerMask);
     bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     btSphereShape sphere(std::max(radius, 1e-5f));
     btCollisionObject probe;

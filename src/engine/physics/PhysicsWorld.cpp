@@ -118,10 +118,14 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::OnShutdown() {
-    for (Collider* c : colliders_)
-        if (c->transform()) Transform::Watch(c->transform(), -1);
-    for (Rigidbody* b : bodies_)
-        if (b->transform()) Transform::Watch(b->transform(), -1);
+    for (Collider* c : colliders_) {
+        if (c->transform() && !c->watchOff_) Transform::Watch(c->transform(), -1);
+        c->watchOff_ = false;
+    }
+    for (Rigidbody* b : bodies_) {
+        if (b->transform() && !b->watchOff_) Transform::Watch(b->transform(), -1);
+        b->watchOff_ = false;
+    }
     for (CharacterJoint* j : std::vector<CharacterJoint*>(joints_)) DropConstraint(j);
     joints_.clear();
     for (Collider* c : std::vector<Collider*>(colliders_)) {
@@ -130,13 +134,13 @@ void PhysicsWorld::OnShutdown() {
     }
     colliders_.clear();
     for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) {
-        if (b->inWorld_) {
-            Boxes().world.removeRigidBody(b->body_.get());
-            ObjectRemoved(b->body_.get());
-        }
+        if (b->inWorld_) Boxes().world.removeRigidBody(b->body_.get());
+        if (b->inWorld_ || b->resting_) ObjectRemoved(b->body_.get());
         b->inWorld_ = false;
+        b->resting_ = false;
         b->world_ = nullptr;
     }
+    restingCount_ = 0;
     bodies_.clear();
     pairs_.clear();
     ClearNotices();
@@ -173,12 +177,12 @@ void PhysicsWorld::NoticeBelow(Transform* t) {
     for (auto& comp : t->gameObject()->components()) {
         if (!own) return;
         if (auto* c = CachedCast<Collider>(comp.get())) {
-            if (c->world_) {
+            if (c->world_ && !c->watchOff_) {
                 c->world_->NoticeCollider(c);
                 --own;
             }
         } else if (auto* b = CachedCast<Rigidbody>(comp.get())) {
-            if (b->world_) {
+            if (b->world_ && !b->watchOff_) {
                 b->world_->NoticeBody(b);
                 --own;
             }
@@ -352,17 +356,26 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     bodies_.push_back(b);
     bodyNoticed_.push_back(0);
     Transform* t = b->transform();
-    Transform::Watch(t, 1);
     Quaternion r = t->rotation();
     btTransform w(ToBt(r), ToBt(t->position() + r * (t->lossyScale() * b->centerOfMass())));
     b->body_->setWorldTransform(w);
     b->body_->setInterpolationWorldTransform(w);
     b->poseStamp_ = t->changeStamp();
-    Boxes().world.addRigidBody(b->body_.get(), -1, -1);
+    b->childrenDirty_ = true;
+    // A body that starts out resting never enters Bullet; it keeps its place in the order all the
+    // same, for when it does.
+    if (Restful(b)) {
+        b->resting_ = true;
+        b->watchOff_ = true;
+        ++restingCount_;
+        restingLayersKnown_ = false;
+    } else {
+        Transform::Watch(t, 1);
+        Boxes().world.addRigidBody(b->body_.get(), -1, -1);
+        b->inWorld_ = true;
+    }
     ObjectAdded(b->body_.get());
     b->body_->setGravity(btVector3(0, 0, 0));
-    b->inWorld_ = true;
-    b->childrenDirty_ = true;
     MarkDirty();
 }
 
@@ -373,11 +386,14 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
         if (j->madeFor_.Get() == b || j->madeTo_.Get() == b) DropConstraint(j);
     for (Collider* c : colliders_)
         if (c->attached_ == b) UnplaceCollider(c);
-    if (b->inWorld_) {
-        Boxes().world.removeRigidBody(b->body_.get());
-        ObjectRemoved(b->body_.get());
+    if (b->inWorld_) Boxes().world.removeRigidBody(b->body_.get());
+    if (b->inWorld_ || b->resting_) ObjectRemoved(b->body_.get());
+    if (b->resting_) {
+        --restingCount_;
+        restingLayersKnown_ = false;
     }
     b->inWorld_ = false;
+    b->resting_ = false;
     b->world_ = nullptr;
     b->children_.clear();
     auto at = static_cast<size_t>(b->index_);
@@ -385,7 +401,8 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     bodies_.erase(bodies_.begin() + b->index_);
     bodyNoticed_.erase(bodyNoticed_.begin() + b->index_);
     for (size_t i = at; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
-    Transform::Watch(b->transform(), -1);
+    if (!b->watchOff_) Transform::Watch(b->transform(), -1);
+    b->watchOff_ = false;
     b->index_ = -1;
     MarkDirty();
 }
@@ -405,6 +422,12 @@ void PhysicsWorld::DropConstraint(CharacterJoint* j) {
     if (!j->constraint_) return;
     bt_->world.removeConstraint(j->constraint_.get());
     j->constraint_.reset();
+    // A body no joint holds any more may rest again: the next sync looks at it.
+    for (Rigidbody* held : {j->madeFor_.Get(), j->madeTo_.Get()}) {
+        if (!held || held->holds_ <= 0) continue;
+        --held->holds_;
+        if (held->world_ == this && held->holds_ == 0 && Restful(held)) NoticeBody(held);
+    }
     j->madeFor_.Reset();
     j->madeTo_.Reset();
 }
@@ -421,8 +444,9 @@ void PhysicsWorld::SyncJoints() {
             (!b || b->kinematic_ == j->seenKinematicB_))
             continue;
         Rigidbody* a = j->GetComponent<Rigidbody>();
-        bool aIn = a && a->world_ == this && a->inWorld_;
-        bool bIn = !b || (b->world_ == this && b->inWorld_);
+        // A resting body counts as in: it comes back into Bullet when a joint wants it.
+        bool aIn = a && a->world_ == this && (a->inWorld_ || a->resting_);
+        bool bIn = !b || (b->world_ == this && (b->inWorld_ || b->resting_));
         bool aDyn = aIn && !a->kinematic_, bDyn = b && bIn && !b->kinematic_;
         bool want = j->isActiveAndEnabled() && aIn && bIn && (aDyn || bDyn);
         // A body outside the world cannot come in without a count moving, whatever its flags.
@@ -435,6 +459,8 @@ void PhysicsWorld::SyncJoints() {
         if (want && same) continue;
         DropConstraint(j);
         if (!want) continue;
+        if (a->resting_) Wake(a);
+        if (b && b->resting_) Wake(b);
         // The pivot with its twist axis, in world space, expressed in each body's frame (its centre of mass).
         Transform* t = j->transform();
         Vector3 pivot = Vector3(t->localToWorldMatrix() * Vector4(j->anchor, 1.0f));
@@ -457,6 +483,8 @@ void PhysicsWorld::SyncJoints() {
         j->madeTo_ = b;
         j->madeDynamicA_ = aDyn;
         j->madeDynamicB_ = bDyn;
+        ++a->holds_;
+        if (b) ++b->holds_;
         bt_->world.addConstraint(c, !j->enableCollision);
     }
 }
@@ -465,6 +493,10 @@ void PhysicsWorld::SyncJoints() {
 
 void PhysicsWorld::UnplaceCollider(Collider* c) {
     if (!c->placed_) return;
+    if (c->watchOff_) {
+        Transform::Watch(c->transform(), 1);
+        c->watchOff_ = false;
+    }
     if (c->inCompound_ && c->attached_) {
         auto& ch = c->attached_->children_;
         ch.erase(std::remove(ch.begin(), ch.end(), c), ch.end());
@@ -481,6 +513,7 @@ void PhysicsWorld::UnplaceCollider(Collider* c) {
             Boxes().world.removeCollisionObject(o);
         }
         ObjectRemoved(o);
+        if (c->attached_) --c->attached_->standalone_;
     }
     c->placed_ = false;
     c->inCompound_ = false;
@@ -531,6 +564,7 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
         Boxes().world.addCollisionObject(o, -1, -1);
     }
     ObjectAdded(o);
+    if (rb) ++rb->standalone_;
 }
 
 // Bullet's step walks its whole list of objects several times (boxes, kinematic states, islands)
@@ -538,8 +572,19 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
 // They stay out of it; the others keep among themselves the order the full list would give them,
 // which decides the order Bullet finds pairs and solves contacts in.
 bool PhysicsWorld::OutsideStepList(const btCollisionObject* o) {
+    if (o->getUserIndex() == kKindBody) return static_cast<const Rigidbody*>(o->getUserPointer())->resting_;
     return o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && o->isStaticObject() &&
            o->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::RebuildStepList() {
+    btCollisionObjectArray& list = bt_->world.getCollisionObjectArray();
+    list.resize(0);
+    for (btCollisionObject* p : placedObjects_) {
+        if (OutsideStepList(p)) continue;
+        p->setWorldArrayIndex(list.size());
+        list.push_back(p);
+    }
 }
 
 void PhysicsWorld::ObjectAdded(btCollisionObject* o) {
@@ -562,13 +607,7 @@ void PhysicsWorld::ObjectRemoved(btCollisionObject* o) {
     // A static collider whose place another takes leaves the order of Bullet's list as it was (a
     // level's unloading is mostly these).
     if (OutsideStepList(o) && OutsideStepList(moved)) return;
-    btCollisionObjectArray& list = bt_->world.getCollisionObjectArray();
-    list.resize(0);
-    for (btCollisionObject* p : placedObjects_) {
-        if (OutsideStepList(p)) continue;
-        p->setWorldArrayIndex(list.size());
-        list.push_back(p);
-    }
+    RebuildStepList();
 }
 
 namespace {
@@ -612,6 +651,7 @@ void PhysicsWorld::RebuildCompound(Rigidbody* b) {
     }
     bool layersChanged = b->childLayers_ != layers;
     b->childLayers_ = layers;
+    if (b->resting_) restingLayersKnown_ = false;
     Vector3 autoComBody = totalVol > 0.0f ? weighted / totalVol : Vector3(0.0f);
     b->autoCom_ = autoComBody / glm::max(glm::abs(scale), Vector3(1e-9f));
     Vector3 comOffset = scale * b->centerOfMass();
@@ -681,22 +721,23 @@ void PhysicsWorld::SyncStructure() {
     structureDirty_ = false;
 }
 
-void PhysicsWorld::PoseBody(Rigidbody* b, bool forStep) {
-    // Bullet refreshes the boxes of active objects at the start of a step itself.
+void PhysicsWorld::PoseBody(Rigidbody* b, bool forStep, bool force) {
+    // Bullet refreshes the boxes of active objects at the start of a step itself; a body out of
+    // Bullet has no box to refresh.
     auto refreshAabb = [&](btCollisionObject* o) {
-        if (!forStep || !o->isActive()) Boxes().world.updateSingleAabb(o);
+        if (b->inWorld_ && (!forStep || !o->isActive())) Boxes().world.updateSingleAabb(o);
     };
     bool rebuilt = b->childrenDirty_;
     if (rebuilt) RebuildCompound(b);
     Transform* t = b->transform();
     uint64_t stamp = t->changeStamp();
     Vector3 scale = t->lossyScale();
-    bool moved = stamp != b->poseStamp_;
+    bool moved = force || stamp != b->poseStamp_;
     // Stamps only grow: when neither the body nor any child moved since the last look, every
     // child's place below would come out as it did then.
     uint64_t newest = stamp;
     for (const Collider* c : b->children_) newest = std::max(newest, c->checkStamp_);
-    bool lookAtChildren = !b->children_.empty() && (rebuilt || b->offsetsDirty_ || newest != b->offsetsSeen_);
+    bool lookAtChildren = !b->children_.empty() && (force || rebuilt || b->offsetsDirty_ || newest != b->offsetsSeen_);
     // The body's world pose, read once for the body and for the children on its own object.
     Quaternion r(1.0f, 0.0f, 0.0f, 0.0f);
     Vector3 bodyPos(0.0f);
@@ -782,9 +823,85 @@ void PhysicsWorld::PoseCollider(Collider* c, bool forStep) {
     }
 }
 
-void PhysicsWorld::SyncPoses(bool forStep) {
+bool PhysicsWorld::Restful(const Rigidbody* b) {
+    return b->kinematic_ && !b->detectCollisions_ && b->holds_ == 0 && b->standalone_ == 0;
+}
+
+void PhysicsWorld::WatchParts(Rigidbody* b, bool on) {
+    auto watch = [on](Transform* t, bool& off) {
+        if (off != on) return;
+        Transform::Watch(t, on ? 1 : -1);
+        off = !on;
+    };
+    watch(b->transform(), b->watchOff_);
+    for (Collider* c : b->children_) watch(c->transform(), c->watchOff_);
+}
+
+void PhysicsWorld::SyncBody(Rigidbody* b, bool forStep) {
+    if (Restful(b)) {
+        if (!b->resting_) {
+            PutToRest(b);
+        } else if (b->childrenDirty_) {
+            RebuildCompound(b);
+            WatchParts(b, false);
+        }
+        return;
+    }
+    if (b->resting_)
+        Wake(b);
+    else if (b->inWorld_)
+        PoseBody(b, forStep);
+}
+
+void PhysicsWorld::PutToRest(Rigidbody* b) {
+    b->resting_ = true;
+    ++restingCount_;
+    restingLayersKnown_ = false;
+    if (b->inWorld_) {
+        // Its place in placedObjects_ stays, so it comes back where the full order puts it.
+        Boxes().world.removeRigidBody(b->body_.get());
+        b->inWorld_ = false;
+        RebuildStepList();
+    }
+    if (b->childrenDirty_) RebuildCompound(b);
+    // Nothing moves it but its transform: it has no motion of its own to report.
+    b->body_->setLinearVelocity(btVector3(0, 0, 0));
+    b->body_->setAngularVelocity(btVector3(0, 0, 0));
+    WatchParts(b, false);
+}
+
+void PhysicsWorld::Wake(Rigidbody* b) {
+    WatchParts(b, true);
+    // Posed before it goes in, so Bullet boxes it where its transform stands.
+    PoseBody(b, false, true);
+    // A kinematic body's first step must not take the way it went while out for a motion.
+    if (b->kinematic_) b->body_->setInterpolationWorldTransform(b->body_->getWorldTransform());
+    b->resting_ = false;
+    --restingCount_;
+    restingLayersKnown_ = false;
+    Boxes().world.addRigidBody(b->body_.get(), -1, -1);
+    b->body_->setGravity(btVector3(0, 0, 0));
+    b->inWorld_ = true;
+    RebuildStepList();
+}
+
+void PhysicsWorld::SyncForQuery(int layerMask) {
+    SyncTransforms();
+    if (!restingCount_) return;
+    if (!restingLayersKnown_) {
+        restingLayers_ = 0;
+        for (const Rigidbody* b : bodies_)
+            if (b->resting_) restingLayers_ |= b->childLayers_;
+        restingLayersKnown_ = true;
+    }
+    if (!(restingLayers_ & layerMask)) return;
+    // Found where they stand; they rest again at the first sync after they move.
     for (Rigidbody* b : bodies_)
-        if (b->inWorld_) PoseBody(b, forStep);
+        if (b->resting_ && (b->childLayers_ & layerMask)) Wake(b);
+}
+
+void PhysicsWorld::SyncPoses(bool forStep) {
+    for (Rigidbody* b : bodies_) SyncBody(b, forStep);
     for (Collider* c : colliders_) PoseCollider(c, forStep);
 }
 
@@ -798,6 +915,11 @@ bool PhysicsWorld::SyncNoticed(bool forStep) {
         const Collider* c = colliders_[static_cast<size_t>(i)];
         if (!c->placed_ || (c->shape() && c->transform()->lossyScale() != c->builtScale_)) return false;
     }
+    // A body coming back in after resting may have colliders the full pass must look at first (their
+    // moves were not told meanwhile).
+    if (restingCount_)
+        for (size_t i = 0; i < bodies_.size(); ++i)
+            if (bodyNoticed_[i] && bodies_[i]->resting_ && !Restful(bodies_[i])) return false;
     for (int i : noticedColliders_) {
         Collider* c = colliders_[static_cast<size_t>(i)];
         c->checkStamp_ = c->transform()->changeStamp();
@@ -808,7 +930,7 @@ bool PhysicsWorld::SyncNoticed(bool forStep) {
         Rigidbody* b = bodies_[i];
         bool look = bodyNoticed_[i] || b->childrenDirty_ || b->offsetsDirty_ || (b->kinematic_ && b->hasMoveTarget_);
         bodyNoticed_[i] = 0;
-        if (look && b->inWorld_) PoseBody(b, forStep);
+        if (look) SyncBody(b, forStep);
     }
     for (int i : noticedColliders_) {
         colliderNoticed_[static_cast<size_t>(i)] = 0;
@@ -936,8 +1058,9 @@ void PhysicsWorld::WriteBack(float dt) {
     writeOrder_.clear();
     writeDepths_.clear();
     for (Rigidbody* b : bodies_) {
-        // Bodies out of the world and kinematic ones with nowhere to go are left as they are.
-        if (!b->inWorld_ || (b->kinematic_ && !b->hasMoveTarget_)) continue;
+        // Bodies out of the world and kinematic ones with nowhere to go are left as they are; a
+        // resting one still goes where it was moved.
+        if (!(b->inWorld_ || b->resting_) || (b->kinematic_ && !b->hasMoveTarget_)) continue;
         int d = 0;
         for (Transform* t = b->transform()->parent(); t; t = t->parent()) ++d;
         size_t i = writeOrder_.size();
@@ -951,7 +1074,7 @@ void PhysicsWorld::WriteBack(float dt) {
         writeDepths_[i] = d;
     }
     for (Rigidbody* b : writeOrder_) {
-        if (!b->inWorld_) continue;
+        if (!b->inWorld_ && !b->resting_) continue;
         btRigidBody* rb = b->body_.get();
         Transform* t = b->transform();
         if (b->kinematic_) {

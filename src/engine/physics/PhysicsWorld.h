@@ -70,7 +70,12 @@ public:
 
     // Brings Bullet in line with the transforms now (done at the start of every step and before queries).
     void SyncTransforms();
+    // The same before a query of these layers: a resting body on one of them joins Bullet, where
+    // its transform stands, until it moves again.
+    void SyncForQuery(int layerMask);
     int stepCount() const { return steps_; }
+    // Bodies kept out of Bullet while kinematic and detecting nothing.
+    int restingBodies() const { return restingCount_; }
 
     // Internal: components register while enabled.
     void AddCollider(Collider* c);
@@ -128,7 +133,21 @@ private:
     // alone (the others would be passed over); false, with nothing done, when one must be placed anew.
     bool SyncNoticed(bool forStep);
     void Sync(bool forStep);
-    void PoseBody(Rigidbody* b, bool forStep);
+    // `force`: pose it and its children as if everything had moved (a body coming back in).
+    void PoseBody(Rigidbody* b, bool forStep, bool force = false);
+    // Resting bodies: kinematic, detecting nothing, held by no joint and carrying no collider object
+    // of its own. Nothing they could touch would be told, and their transforms move them, so Bullet
+    // need not have them.
+    static bool Restful(const Rigidbody* b);
+    // Poses a body, or takes it out of Bullet or back in as it starts or stops resting.
+    void SyncBody(Rigidbody* b, bool forStep);
+    void PutToRest(Rigidbody* b);
+    void Wake(Rigidbody* b);
+    // Gives back or takes again the watches of a body's transform and its children's.
+    static void WatchParts(Rigidbody* b, bool on);
+    int restingCount_ = 0;
+    mutable int restingLayers_ = 0;
+    mutable bool restingLayersKnown_ = true;
     void PoseCollider(Collider* c, bool forStep);
     void ClearNotices();
     static void NoticeBelow(Transform* t);
@@ -237,6 +256,8 @@ private:
     // Bullet's list holds only those OutsideStepList leaves in, in this order.
     std::vector<btCollisionObject*> placedObjects_;
     static bool OutsideStepList(const btCollisionObject* o);
+    // Bullet's list made again from placedObjects_, less those outside it.
+    void RebuildStepList();
     void ObjectAdded(btCollisionObject* o);
     void ObjectRemoved(btCollisionObject* o);
 };

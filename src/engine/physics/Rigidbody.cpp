@@ -81,7 +81,10 @@ void Rigidbody::SetIsKinematic(bool k) {
 void Rigidbody::SetDetectCollisions(bool d) {
     if (d == detectCollisions_) return;
     detectCollisions_ = d;
-    if (world_) world_->RefreshBody(this);
+    if (world_) {
+        world_->RefreshBody(this);
+        world_->NoteChange(this);
+    }
 }
 
 void Rigidbody::SetConstraints(int c) {
@@ -149,16 +152,24 @@ Vector3 Rigidbody::ComOffsetWorld() const {
     return t->rotation() * (t->lossyScale() * centerOfMass());
 }
 
+btTransform Rigidbody::Pose() const {
+    if (inWorld_) return body_->getWorldTransform();
+    // Worked out as the sync poses a body, so a resting body reads as one just synced.
+    Transform* t = transform();
+    Quaternion r = t->rotation();
+    return btTransform(ToBt(r), ToBt(t->position() + r * (t->lossyScale() * centerOfMass())));
+}
+
 Vector3 Rigidbody::position() const {
-    if (!inWorld_) return transform()->position();
-    const btTransform& w = body_->getWorldTransform();
+    if (!inWorld_ && !resting_) return transform()->position();
+    const btTransform w = Pose();
     Quaternion r = FromBt(w.getRotation());
     return FromBt(w.getOrigin()) - r * (transform()->lossyScale() * centerOfMass());
 }
 
 Quaternion Rigidbody::rotation() const {
-    if (!inWorld_) return transform()->rotation();
-    return FromBt(body_->getWorldTransform().getRotation());
+    if (!inWorld_ && !resting_) return transform()->rotation();
+    return FromBt(Pose().getRotation());
 }
 
 void Rigidbody::SetPosition(const Vector3& p) {
@@ -238,8 +249,8 @@ void Rigidbody::ResetCenterOfMass() {
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
-    if (!inWorld_) return transform()->position() + ComOffsetWorld();
-    return FromBt(body_->getWorldTransform().getOrigin());
+    if (!inWorld_ && !resting_) return transform()->position() + ComOffsetWorld();
+    return FromBt(Pose().getOrigin());
 }
 
 Vector3 Rigidbody::inertiaTensor() const { return inertiaSet_ ? inertia_ : autoInertia_; }

@@ -11,6 +11,7 @@
 
 class btRigidBody;
 class btCompoundShape;
+class btTransform;
 
 namespace eng {
 
@@ -120,6 +121,8 @@ private:
     friend class PhysicsWorld;
     bool Finite(const Vector3& v, const char* what) const;
     Vector3 ComOffsetWorld() const;
+    // The simulation's pose of the body: Bullet's while it is in, else the one a sync would give it.
+    btTransform Pose() const;
     void ApplyMassProps();
     void ApplyKinematicFlags();
 
@@ -153,6 +156,12 @@ private:
     std::unique_ptr<btCompoundShape> compound_;
     std::vector<Collider*> children_;
     bool inWorld_ = false;
+    // Kinematic and detecting nothing (an animated ragdoll's bone): registered, but kept out of
+    // Bullet and its transforms unwatched, so steps and syncs pass over it until that changes.
+    bool resting_ = false;
+    bool watchOff_ = false;  // its transform's watch is taken back while resting
+    int holds_ = 0;          // joint constraints made with it
+    int standalone_ = 0;     // colliders placed with it as objects of their own (triggers, meshes)
     bool childrenDirty_ = true;  // the set of child colliders changed
     bool offsetsDirty_ = false;  // only the children's places relative to the centre of mass changed
     uint64_t offsetsSeen_ = 0;   // newest change stamp of the body and its children when their places were last compared
