@@ -264,48 +264,12 @@ bool MeshRayTest(const btVector3& from, const btVector3& to, const btCollisionOb
     return true;
 }
 
-// Whether the segment from `from` to `to` passes through the box.
-bool CrossesBox(const btVector3& from, const btVector3& to, const btVector3& mn, const btVector3& mx) {
-    btVector3 dir = to - from;
-    btVector3 inv(dir[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[0],
-                  dir[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[1],
-                  dir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[2]);
-    unsigned int signs[3] = {inv[0] < 0.0, inv[1] < 0.0, inv[2] < 0.0};
-    btVector3 bounds[2] = {mn, mx};
-    btScalar tmin = 1.0f;
-    return btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, 1.0f);
-}
-
-// One mesh's own answer to a ray, found before the walk: its nearest hit (the first of equals in the
-// order its tree is walked), or none.
-struct MeshAnswer {
-    const btCollisionObject* object = nullptr;
-    bool hit = false;
-    btScalar fraction = 1.0f;
-    int part = -1, tri = -1;
-    btVector3 normal{0, 0, 0};
-};
-
-struct MeshAnswerCallback : btCollisionWorld::RayResultCallback {
-    MeshAnswer* out;
-    explicit MeshAnswerCallback(MeshAnswer* a) : out(a) {}
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
-        out->hit = true;
-        out->fraction = r.m_hitFraction;
-        out->part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-        out->tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        out->normal = r.m_hitNormalLocal;
-        m_closestHitFraction = r.m_hitFraction;
-        return r.m_hitFraction;
-    }
-};
-
 // btCollisionWorld::rayTest's walk over the broadphase trees, in the same order and with the same box
 // tests, except that a box the ray enters only past the nearest hit so far, or past `bound`, is passed
 // over: nothing in it can come nearer, and Bullet's own walk follows an unlimited ray through every box
 // to the end of the world. The hits, their order and the ray's fractions are Bullet's.
 void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to, btScalar bound,
-                    const MeshAnswer& known, btCollisionWorld::RayResultCallback& cb) {
+                    btCollisionWorld::RayResultCallback& cb) {
     btTransform fromT, toT;
     fromT.setIdentity();
     fromT.setOrigin(from);
@@ -341,32 +305,72 @@ void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, c
             if (cb.m_closestHitFraction == btScalar(0.0)) continue;
             auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
             if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
-            if (o == known.object) {
-                // Walking its tree again would end in the same last report: only a nearer hit counts.
-                if (known.hit && known.fraction < cb.m_closestHitFraction) {
-                    btCollisionWorld::LocalShapeInfo info;
-                    info.m_shapePart = known.part;
-                    info.m_triangleIndex = known.tri;
-                    btVector3 normal = known.normal;
-                    btCollisionWorld::LocalRayResult r(o, &info, normal, known.fraction);
-                    cb.addSingleResult(r, true);
-                }
-                continue;
-            }
             if (!MeshRayTest(from, to, o, bound, cb))
                 btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
         }
     }
 }
 
-// The meshes that rays lately found nearest: a ray from near the same place meets the same mesh again,
-// which bounds how far its walk must look.
+// Where the ray surely meets a triangle of a mesh in the world, as a fraction of it (above 1 when it
+// does not, or not surely): the ray crosses the triangle's plane well inside its edges, not grazing it,
+// at a point well inside the object's broadphase box, so Bullet's walk finds it there too.
+btScalar SureTriangleHit(const btVector3& from, const btVector3& to, const btCollisionObject* o, int tri) {
+    btVector3 scale;
+    const btBvhTriangleMeshShape* mesh = TriangleMeshOf(o->getCollisionShape(), scale);
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    MeshPart part;
+    if (!mesh || !proxy || !part.Read(mesh->getMeshInterface()) || tri < 0 || tri >= part.faces) return 2.0f;
+    btVector3 v[3];
+    part.Triangle(tri, v);
+    const btTransform& w = o->getWorldTransform();
+    double p[3][3], a[3], d[3];
+    for (int k = 0; k < 3; ++k) {
+        btVector3 q = w * (v[k] * scale);
+        for (int j = 0; j < 3; ++j) p[k][j] = q[j];
+    }
+    for (int j = 0; j < 3; ++j) {
+        a[j] = from[j];
+        d[j] = to[j] - from[j];
+    }
+    auto sub = [](const double* x, const double* y, double* r) {
+        for (int j = 0; j < 3; ++j) r[j] = x[j] - y[j];
+    };
+    auto cross = [](const double* x, const double* y, double* r) {
+        r[0] = x[1] * y[2] - x[2] * y[1];
+        r[1] = x[2] * y[0] - x[0] * y[2];
+        r[2] = x[0] * y[1] - x[1] * y[0];
+    };
+    auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+    double e1[3], e2[3], n[3], pv[3], tv[3], qv[3];
+    sub(p[1], p[0], e1);
+    sub(p[2], p[0], e2);
+    cross(e1, e2, n);
+    cross(d, e2, pv);
+    double det = dot(e1, pv);
+    double nn = std::sqrt(dot(n, n)), dd = std::sqrt(dot(d, d));
+    if (!(nn > 0.0) || !(dd > 0.0) || !(std::abs(det) >= 0.05 * nn * dd)) return 2.0f;
+    sub(a, p[0], tv);
+    cross(tv, e1, qv);
+    double u = dot(tv, pv) / det, wv = dot(d, qv) / det, t = dot(e2, qv) / det;
+    const double m = 1e-3;
+    if (!(t > 1e-4 && t < 1.0 - 1e-4) || !(u >= m) || !(wv >= m) || !(u + wv <= 1.0 - m)) return 2.0f;
+    for (int j = 0; j < 3; ++j) {
+        double x = a[j] + d[j] * t;
+        if (!(x >= proxy->m_aabbMin[j] + 1e-3 && x <= proxy->m_aabbMax[j] - 1e-3)) return 2.0f;
+    }
+    return static_cast<btScalar>(t);
+}
+
+// The meshes and triangles that rays lately found nearest: a ray from near the same place meets the
+// same triangle again, which bounds how far its walk must look.
 struct RecentHit {
     const PhysicsWorld* world = nullptr;
     Ref<Collider> collider;
     const btCollisionObject* object = nullptr;
+    int tri = -1;
 };
 thread_local std::array<RecentHit, 4> g_recent;
+thread_local size_t g_recentNext = 0;
 
 // Barycentric weights of p in triangle (a, b, c), p projected into its plane.
 Vector3 Barycentric(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c) {
@@ -471,52 +475,30 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
     float len = QueryLength(ray.origin, maxDistance);
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + ray.direction * len);
     Accept accept{this, layerMask, triggers};
-    // The mesh a recent ray found nearest, met again, bounds this walk from its start (the latest first,
-    // the two latest at most).
+    // A mesh a recent ray found nearest, met again, bounds this walk from its start.
     btScalar bound = 2.0f;
-    MeshAnswer known;
-    int tried = 0;
     for (const RecentHit& r : g_recent) {
-        if (tried == 2) break;
         Collider* c = r.world == this ? r.collider.Get() : nullptr;
-        const btBroadphaseProxy* proxy = r.object ? r.object->getBroadphaseHandle() : nullptr;
-        if (!c || c->world_ != this || !c->placed_ || c->inCompound_ || c->object_.get() != r.object || !proxy ||
-            !accept.Object(r.object) || !CrossesBox(from, to, proxy->m_aabbMin, proxy->m_aabbMax))
+        if (!c || c->world_ != this || !c->placed_ || c->inCompound_ || c->object_.get() != r.object ||
+            !accept.Object(r.object))
             continue;
-        ++tried;
-        MeshAnswer a;
-        a.object = r.object;
-        MeshAnswerCallback own(&a);
-        if (!MeshRayTest(from, to, r.object, 2.0f, own)) continue;
-        known = a;
-        if (!a.hit) continue;
-        // Bullet's walk reaches the mesh there only if the point is inside its box.
-        btVector3 p = from.lerp(to, a.fraction);
-        btVector3 margin(1e-3f, 1e-3f, 1e-3f);
-        if (p.x() >= proxy->m_aabbMin.x() + margin.x() && p.y() >= proxy->m_aabbMin.y() + margin.y() &&
-            p.z() >= proxy->m_aabbMin.z() + margin.z() && p.x() <= proxy->m_aabbMax.x() - margin.x() &&
-            p.y() <= proxy->m_aabbMax.y() - margin.y() && p.z() <= proxy->m_aabbMax.z() - margin.z())
-            bound = a.fraction;
-        break;
+        bound = std::min(bound, SureTriangleHit(from, to, r.object, r.tri));
     }
     RayCallback cb(accept);
-    NearestRayTest(bt_->broadphase, from, to, bound, known, cb);
+    NearestRayTest(bt_->broadphase, from, to, bound, cb);
     if (!cb.best.collider) return false;
     if (cb.best.tri >= 0 && cb.m_collisionObject) {
-        size_t i = 0;
-        while (i + 1 < g_recent.size() &&
-               !(g_recent[i].world == this && g_recent[i].object == cb.m_collisionObject &&
-                 g_recent[i].collider.Get() == cb.best.collider))
-            ++i;
-        // The entry for this mesh, or the oldest, moves to the front.
-        std::rotate(g_recent.begin(), g_recent.begin() + static_cast<std::ptrdiff_t>(i),
-                    g_recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        RecentHit& front = g_recent[0];
-        if (front.world != this || front.object != cb.m_collisionObject || front.collider.Get() != cb.best.collider) {
-            front.world = this;
-            front.collider = cb.best.collider;
-            front.object = cb.m_collisionObject;
+        RecentHit* slot = nullptr;
+        for (RecentHit& r : g_recent)
+            if (r.world == this && r.object == cb.m_collisionObject && r.collider.Get() == cb.best.collider) slot = &r;
+        if (!slot) {
+            slot = &g_recent[g_recentNext];
+            g_recentNext = (g_recentNext + 1) % g_recent.size();
+            slot->world = this;
+            slot->collider = cb.best.collider;
+            slot->object = cb.m_collisionObject;
         }
+        slot->tri = cb.best.tri;
     }
     Fill(cb.best, ray.origin + ray.direction * (len * cb.best.fraction), len * cb.best.fraction, hit);
     return true;
