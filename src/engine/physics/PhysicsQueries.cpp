@@ -1,11 +1,7 @@
 // Ray, sphere-sweep and overlap queries of PhysicsWorld.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <unordered_map>
-
-#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -131,144 +127,11 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
-// The plain Bullet triangle mesh under a mesh shape (scaled or not), or null for other shapes.
-const btBvhTriangleMeshShape* TriangleMeshOf(const btCollisionShape* s, btVector3& scale) {
-    scale.setValue(1, 1, 1);
-    if (s->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) return static_cast<const btBvhTriangleMeshShape*>(s);
-    if (s->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) return nullptr;
-    auto* scaled = static_cast<const btScaledBvhTriangleMeshShape*>(s);
-    scale = scaled->getLocalScaling();
-    return const_cast<btScaledBvhTriangleMeshShape*>(scaled)->getChildShape();
-}
-
-// The one part of a mesh as Bullet's walk reads it: float vertices and int indices.
-struct MeshPart {
-    const unsigned char* vertices = nullptr;
-    const unsigned char* indices = nullptr;
-    int vertexStride = 0, indexStride = 0, faces = 0, vertexCount = 0;
-    btVector3 scaling;
-    bool Read(const btStridingMeshInterface* m) {
-        if (m->getNumSubParts() != 1) return false;
-        PHY_ScalarType type, indexType;
-        m->getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, type, vertexStride, &indices, indexStride, faces,
-                                            indexType, 0);
-        m->unLockReadOnlyVertexBase(0);
-        scaling = m->getScaling();
-        return type == PHY_FLOAT && indexType == PHY_INTEGER;
-    }
-    // As Bullet's mesh walk builds a triangle for its callback.
-    void Triangle(int t, btVector3 v[3]) const {
-        const auto* idx = reinterpret_cast<const unsigned int*>(indices + t * indexStride);
-        for (int j = 2; j >= 0; j--) {
-            const auto* f = reinterpret_cast<const float*>(vertices + idx[j] * static_cast<unsigned>(vertexStride));
-            v[j] = btVector3(f[0] * scaling.getX(), f[1] * scaling.getY(), f[2] * scaling.getZ());
-        }
-    }
-};
-
-// Bullet's triangle test, its hits reported to the query's callback as rayTestSingle reports them.
-struct MeshRayReport : btTriangleRaycastCallback {
-    btCollisionWorld::RayResultCallback* cb;
-    const btCollisionObject* object;
-    btTransform world;
-    MeshRayReport(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback* c,
-                  const btCollisionObject* o, const btTransform& w)
-        : btTriangleRaycastCallback(from, to, c->m_flags), cb(c), object(o), world(w) {}
-    btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int tri) override {
-        btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = part;
-        info.m_triangleIndex = tri;
-        btVector3 normal = world.getBasis() * normalLocal;
-        btCollisionWorld::LocalRayResult r(object, &info, normal, fraction);
-        return cb->addSingleResult(r, true);
-    }
-};
-
-// Far more than the rounding of a box entry or a hit's fraction: a hit inside a box never lies this far
-// before the point where the ray enters it.
-btScalar Slack(btScalar length) { return btScalar(0.1) + length * btScalar(1e-3); }
-
-// btCollisionWorld::rayTestSingle against a triangle mesh: the same local ray, the same node tests in the
-// same order and Bullet's own triangle test, except that nodes the ray enters only past the nearest hit so
-// far, or past `bound` (a fraction at which the ray surely meets something), are passed over: nothing in
-// them could come nearer. False when the shape is not one this walk reads (the caller asks Bullet).
-bool MeshRayTest(const btVector3& from, const btVector3& to, const btCollisionObject* o, btScalar bound,
-                 btCollisionWorld::RayResultCallback& cb) {
-    btVector3 scale;
-    const btBvhTriangleMeshShape* mesh = TriangleMeshOf(o->getCollisionShape(), scale);
-    if (!mesh) return false;
-    auto* bvh = const_cast<btBvhTriangleMeshShape*>(mesh)->getOptimizedBvh();
-    if (!bvh || !bvh->isQuantized()) return false;
-    const QuantizedNodeArray& nodes = bvh->getQuantizedNodeArray();
-    if (nodes.size() == 0) return false;
-    // The root's escape index is the count of nodes in the tree.
-    const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
-    if (end < 1 || end > nodes.size()) return false;
-    MeshPart part;
-    if (!part.Read(mesh->getMeshInterface())) return false;
-
-    const btTransform& w = o->getWorldTransform();
-    btTransform toLocal = w.inverse();
-    btVector3 source = toLocal * from, target = toLocal * to;
-    if (o->getCollisionShape()->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-        source = source / scale;
-        target = target / scale;
-    }
-    MeshRayReport report(source, target, &cb, o, w);
-    report.m_hitFraction = cb.m_closestHitFraction;
-
-    // As btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay sets up and tests each node.
-    btVector3 dir = target - source;
-    dir.safeNormalize();
-    const btScalar lambdaMax = dir.dot(target - source);
-    btVector3 inv(dir[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[0],
-                  dir[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[1],
-                  dir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[2]);
-    unsigned int signs[3] = {inv[0] < 0.0, inv[1] < 0.0, inv[2] < 0.0};
-    btVector3 boxMin = source, boxMax = source;
-    boxMin.setMin(target);
-    boxMax.setMax(target);
-    unsigned short qMin[3], qMax[3];
-    bvh->quantizeWithClamp(qMin, boxMin, 0);
-    bvh->quantizeWithClamp(qMax, boxMax, 1);
-    const btScalar slack = Slack(lambdaMax);
-
-    const btQuantizedBvhNode* node = &nodes[0];
-    int i = 0;
-    while (i < end) {
-        btScalar nearest = std::min(report.m_hitFraction, bound);
-        btScalar limit = nearest < btScalar(1.0) ? std::min(lambdaMax, nearest * lambdaMax + slack) : lambdaMax;
-        bool leaf = node->isLeafNode();
-        bool enters = false;
-        if (testQuantizedAabbAgainstQuantizedAabb(qMin, qMax, node->m_quantizedAabbMin, node->m_quantizedAabbMax)) {
-            btVector3 bounds[2] = {bvh->unQuantize(node->m_quantizedAabbMin), bvh->unQuantize(node->m_quantizedAabbMax)};
-            btScalar tmin = 1.0f;
-            enters = btRayAabb2(source, inv, signs, bounds, tmin, 0.0f, limit);
-        }
-        if (leaf && enters) {
-            btVector3 v[3];
-            int t = node->getTriangleIndex();
-            if (node->getPartId() != 0 || t < 0 || t >= part.faces) return false;
-            part.Triangle(t, v);
-            report.processTriangle(v, node->getPartId(), t);
-        }
-        if (enters || leaf) {
-            ++node;
-            ++i;
-        } else {
-            int escape = node->getEscapeIndex();
-            node += escape;
-            i += escape;
-        }
-    }
-    return true;
-}
-
 // btCollisionWorld::rayTest's walk over the broadphase trees, in the same order and with the same box
-// tests, except that a box the ray enters only past the nearest hit so far, or past `bound`, is passed
-// over: nothing in it can come nearer, and Bullet's own walk follows an unlimited ray through every box
-// to the end of the world. The hits, their order and the ray's fractions are Bullet's.
-void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to, btScalar bound,
+// tests, except that a box the ray enters only past the nearest hit so far is passed over: nothing
+// in it can come nearer, and Bullet's own walk follows an unlimited ray through every box to the
+// end of the world. The hits, their order and the ray's fractions are Bullet's.
+void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
                     btCollisionWorld::RayResultCallback& cb) {
     btTransform fromT, toT;
     fromT.setIdentity();
@@ -283,7 +146,9 @@ void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, c
                   dir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[2]);
     unsigned int signs[3] = {inv[0] < 0.0, inv[1] < 0.0, inv[2] < 0.0};
     const btScalar lambdaMax = dir.dot(to - from);
-    const btScalar slack = Slack(lambdaMax);
+    // Far more than the rounding of a box entry or a hit's fraction: a hit inside a box never lies
+    // this far before the point where the ray enters it.
+    const btScalar slack = btScalar(0.1) + lambdaMax * btScalar(1e-3);
     thread_local std::vector<const btDbvtNode*> stack;
     for (const btDbvt& tree : broadphase.m_sets) {
         if (!tree.m_root) continue;
@@ -291,8 +156,9 @@ void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, c
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
-            btScalar nearest = std::min(cb.m_closestHitFraction, bound);
-            btScalar limit = nearest < btScalar(1.0) ? std::min(lambdaMax, nearest * lambdaMax + slack) : lambdaMax;
+            btScalar limit = lambdaMax;
+            if (cb.m_closestHitFraction < btScalar(1.0))
+                limit = std::min(lambdaMax, cb.m_closestHitFraction * lambdaMax + slack);
             btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
             btScalar tmin = 1.0f;
             if (!btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, limit)) continue;
@@ -304,73 +170,11 @@ void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, c
             // As btSingleRayCallback::process: nothing after a hit at the ray's start.
             if (cb.m_closestHitFraction == btScalar(0.0)) continue;
             auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
-            if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
-            if (!MeshRayTest(from, to, o, bound, cb))
+            if (cb.needsCollision(o->getBroadphaseHandle()))
                 btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
         }
     }
 }
-
-// Where the ray surely meets a triangle of a mesh in the world, as a fraction of it (above 1 when it
-// does not, or not surely): the ray crosses the triangle's plane well inside its edges, not grazing it,
-// at a point well inside the object's broadphase box, so Bullet's walk finds it there too.
-btScalar SureTriangleHit(const btVector3& from, const btVector3& to, const btCollisionObject* o, int tri) {
-    btVector3 scale;
-    const btBvhTriangleMeshShape* mesh = TriangleMeshOf(o->getCollisionShape(), scale);
-    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-    MeshPart part;
-    if (!mesh || !proxy || !part.Read(mesh->getMeshInterface()) || tri < 0 || tri >= part.faces) return 2.0f;
-    btVector3 v[3];
-    part.Triangle(tri, v);
-    const btTransform& w = o->getWorldTransform();
-    double p[3][3], a[3], d[3];
-    for (int k = 0; k < 3; ++k) {
-        btVector3 q = w * (v[k] * scale);
-        for (int j = 0; j < 3; ++j) p[k][j] = q[j];
-    }
-    for (int j = 0; j < 3; ++j) {
-        a[j] = from[j];
-        d[j] = to[j] - from[j];
-    }
-    auto sub = [](const double* x, const double* y, double* r) {
-        for (int j = 0; j < 3; ++j) r[j] = x[j] - y[j];
-    };
-    auto cross = [](const double* x, const double* y, double* r) {
-        r[0] = x[1] * y[2] - x[2] * y[1];
-        r[1] = x[2] * y[0] - x[0] * y[2];
-        r[2] = x[0] * y[1] - x[1] * y[0];
-    };
-    auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
-    double e1[3], e2[3], n[3], pv[3], tv[3], qv[3];
-    sub(p[1], p[0], e1);
-    sub(p[2], p[0], e2);
-    cross(e1, e2, n);
-    cross(d, e2, pv);
-    double det = dot(e1, pv);
-    double nn = std::sqrt(dot(n, n)), dd = std::sqrt(dot(d, d));
-    if (!(nn > 0.0) || !(dd > 0.0) || !(std::abs(det) >= 0.05 * nn * dd)) return 2.0f;
-    sub(a, p[0], tv);
-    cross(tv, e1, qv);
-    double u = dot(tv, pv) / det, wv = dot(d, qv) / det, t = dot(e2, qv) / det;
-    const double m = 1e-3;
-    if (!(t > 1e-4 && t < 1.0 - 1e-4) || !(u >= m) || !(wv >= m) || !(u + wv <= 1.0 - m)) return 2.0f;
-    for (int j = 0; j < 3; ++j) {
-        double x = a[j] + d[j] * t;
-        if (!(x >= proxy->m_aabbMin[j] + 1e-3 && x <= proxy->m_aabbMax[j] - 1e-3)) return 2.0f;
-    }
-    return static_cast<btScalar>(t);
-}
-
-// The meshes and triangles that rays lately found nearest: a ray from near the same place meets the
-// same triangle again, which bounds how far its walk must look.
-struct RecentHit {
-    const PhysicsWorld* world = nullptr;
-    Ref<Collider> collider;
-    const btCollisionObject* object = nullptr;
-    int tri = -1;
-};
-thread_local std::array<RecentHit, 4> g_recent;
-thread_local size_t g_recentNext = 0;
 
 // Barycentric weights of p in triangle (a, b, c), p projected into its plane.
 Vector3 Barycentric(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c) {
@@ -474,32 +278,9 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
     bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     float len = QueryLength(ray.origin, maxDistance);
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + ray.direction * len);
-    Accept accept{this, layerMask, triggers};
-    // A mesh a recent ray found nearest, met again, bounds this walk from its start.
-    btScalar bound = 2.0f;
-    for (const RecentHit& r : g_recent) {
-        Collider* c = r.world == this ? r.collider.Get() : nullptr;
-        if (!c || c->world_ != this || !c->placed_ || c->inCompound_ || c->object_.get() != r.object ||
-            !accept.Object(r.object))
-            continue;
-        bound = std::min(bound, SureTriangleHit(from, to, r.object, r.tri));
-    }
-    RayCallback cb(accept);
-    NearestRayTest(bt_->broadphase, from, to, bound, cb);
+    RayCallback cb(Accept{this, layerMask, triggers});
+    NearestRayTest(bt_->broadphase, from, to, cb);
     if (!cb.best.collider) return false;
-    if (cb.best.tri >= 0 && cb.m_collisionObject) {
-        RecentHit* slot = nullptr;
-        for (RecentHit& r : g_recent)
-            if (r.world == this && r.object == cb.m_collisionObject && r.collider.Get() == cb.best.collider) slot = &r;
-        if (!slot) {
-            slot = &g_recent[g_recentNext];
-            g_recentNext = (g_recentNext + 1) % g_recent.size();
-            slot->world = this;
-            slot->collider = cb.best.collider;
-            slot->object = cb.m_collisionObject;
-        }
-        slot->tri = cb.best.tri;
-    }
     Fill(cb.best, ray.origin + ray.direction * (len * cb.best.fraction), len * cb.best.fraction, hit);
     return true;
 }
