@@ -34,7 +34,8 @@ struct Accept {
         tri = -1;
         Collider* c = w->ColliderOf(o, o->getUserIndex() == kKindBody ? idx : -1);
         if (!c || (c->isTrigger() && !triggers) || !((mask >> (c->gameObject()->layer() & 31)) & 1)) return nullptr;
-        if (o->getUserIndex() == kKindCollider && dynamic_cast<MeshCollider*>(c) && c->IsConcave()) tri = idx;
+        // Only a mesh collider is concave.
+        if (o->getUserIndex() == kKindCollider && c->IsConcave()) tri = idx;
         return c;
     }
 };
@@ -194,7 +195,12 @@ void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, c
 void SweepTest(const btDbvtBroadphase& broadphase, const btConvexShape* shape, const btTransform& from,
                const btTransform& to, btCollisionWorld::ConvexResultCallback& cb, btScalar allowedPenetration) {
     btVector3 shapeMin, shapeMax;
-    {
+    btTransform still;
+    still.setIdentity();
+    if (from.getBasis() == still.getBasis() && to.getBasis() == still.getBasis()) {
+        // Unturned, Bullet's swept box gains exactly nothing from motion: it is the shape's own box.
+        shape->getAabb(still, shapeMin, shapeMax);
+    } else {
         btVector3 linVel, angVel;
         btTransformUtil::calculateVelocity(from, to, 1.0f, linVel, angVel);
         btVector3 zeroLinVel;
@@ -258,8 +264,9 @@ void Fill(const Candidate& c, const Vector3& point, float distance, RaycastHit& 
     hit.distance = distance;
     hit.rigidbody = c.collider->attachedRigidbody();
     hit.transform = hit.rigidbody ? hit.rigidbody->transform() : c.collider->transform();
-    auto* mc = dynamic_cast<MeshCollider*>(c.collider);
-    if (mc && c.tri >= 0) {
+    // A triangle is only ever named for a concave mesh collider.
+    if (c.tri >= 0) {
+        auto* mc = static_cast<MeshCollider*>(c.collider);
         Vector3 v[3];
         Vector2 uv[3], uv2[3];
         if (mc->TriangleData(c.tri, v, uv, uv2)) {
