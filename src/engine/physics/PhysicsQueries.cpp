@@ -34,7 +34,8 @@ struct Accept {
         tri = -1;
         Collider* c = w->ColliderOf(o, o->getUserIndex() == kKindBody ? idx : -1);
         if (!c || (c->isTrigger() && !triggers) || !((mask >> (c->gameObject()->layer() & 31)) & 1)) return nullptr;
-        if (o->getUserIndex() == kKindCollider && dynamic_cast<MeshCollider*>(c) && c->IsConcave()) tri = idx;
+        // Only a mesh collider is concave.
+        if (o->getUserIndex() == kKindCollider && c->IsConcave()) tri = idx;
         return c;
     }
 };
@@ -127,6 +128,17 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Whether the broadphase's tree of moving objects holds anything a query accepts: every object in it is
+// on one of the stage lists. The track ray and the head's sweep, asked for layers no moving object of a
+// race is on, pass over the tree of the rider and its bones.
+template <typename Callback>
+bool MovingTreeMatters(const btDbvtBroadphase& broadphase, const Callback& cb) {
+    for (int stage = 0; stage < btDbvtBroadphase::STAGECOUNT; ++stage)
+        for (btDbvtProxy* p = broadphase.m_stageRoots[stage]; p; p = p->links[1])
+            if (cb.needsCollision(p)) return true;
+    return false;
+}
+
 // btCollisionWorld::rayTest's walk over the broadphase trees, in the same order and with the same box
 // tests, except that a box the ray enters only past the nearest hit so far is passed over: nothing
 // in it can come nearer, and Bullet's own walk follows an unlimited ray through every box to the
@@ -150,8 +162,9 @@ void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, c
     // this far before the point where the ray enters it.
     const btScalar slack = btScalar(0.1) + lambdaMax * btScalar(1e-3);
     thread_local std::vector<const btDbvtNode*> stack;
+    const bool moving = MovingTreeMatters(broadphase, cb);
     for (const btDbvt& tree : broadphase.m_sets) {
-        if (!tree.m_root) continue;
+        if (!tree.m_root || (&tree == &broadphase.m_sets[0] && !moving)) continue;
         stack.assign(1, tree.m_root);
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
@@ -176,6 +189,61 @@ void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, c
     }
 }
 
+// btCollisionWorld::convexSweepTest as Bullet does it (the same swept box, ray set-up, walk of both
+// broadphase trees and test of each object), except that the tree of moving objects is passed over
+// when nothing in it is accepted.
+void SweepTest(const btDbvtBroadphase& broadphase, const btConvexShape* shape, const btTransform& from,
+               const btTransform& to, btCollisionWorld::ConvexResultCallback& cb, btScalar allowedPenetration) {
+    btVector3 shapeMin, shapeMax;
+    btTransform still;
+    still.setIdentity();
+    if (from.getBasis() == still.getBasis() && to.getBasis() == still.getBasis()) {
+        // Unturned, Bullet's swept box gains exactly nothing from motion: it is the shape's own box.
+        shape->getAabb(still, shapeMin, shapeMax);
+    } else {
+        btVector3 linVel, angVel;
+        btTransformUtil::calculateVelocity(from, to, 1.0f, linVel, angVel);
+        btVector3 zeroLinVel;
+        zeroLinVel.setValue(0, 0, 0);
+        btTransform r;
+        r.setIdentity();
+        r.setRotation(from.getRotation());
+        shape->calculateTemporalAabb(r, zeroLinVel, angVel, 1.0f, shapeMin, shapeMax);
+    }
+    // As btSingleSweepCallback sets up the ray for the walk.
+    btVector3 unnormalized = to.getOrigin() - from.getOrigin();
+    btVector3 dir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
+    btVector3 inv(dir[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[0],
+                  dir[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[1],
+                  dir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[2]);
+    unsigned int signs[3] = {inv[0] < 0.0, inv[1] < 0.0, inv[2] < 0.0};
+    const btScalar lambdaMax = dir.dot(unnormalized);
+    // As btSingleSweepCallback::process.
+    struct Leaf : btDbvt::ICollide {
+        const btConvexShape* shape;
+        const btTransform& from;
+        const btTransform& to;
+        btCollisionWorld::ConvexResultCallback& cb;
+        btScalar allowed;
+        Leaf(const btConvexShape* s, const btTransform& f, const btTransform& t,
+                btCollisionWorld::ConvexResultCallback& c, btScalar a)
+            : shape(s), from(f), to(t), cb(c), allowed(a) {}
+        void Process(const btDbvtNode* leaf) override {
+            if (cb.m_closestHitFraction == btScalar(0.0)) return;
+            auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+            if (cb.needsCollision(o->getBroadphaseHandle()))
+                btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                                    allowed);
+        }
+    } leaf(shape, from, to, cb, allowedPenetration);
+    thread_local btAlignedObjectArray<const btDbvtNode*> stack;
+    if (MovingTreeMatters(broadphase, cb))
+        broadphase.m_sets[0].rayTestInternal(broadphase.m_sets[0].m_root, from.getOrigin(), to.getOrigin(), inv, signs,
+                                             lambdaMax, shapeMin, shapeMax, stack, leaf);
+    broadphase.m_sets[1].rayTestInternal(broadphase.m_sets[1].m_root, from.getOrigin(), to.getOrigin(), inv, signs,
+                                         lambdaMax, shapeMin, shapeMax, stack, leaf);
+}
+
 // Barycentric weights of p in triangle (a, b, c), p projected into its plane.
 Vector3 Barycentric(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c) {
     Vector3 v0 = b - a, v1 = c - a, v2 = p - a;
@@ -196,8 +264,9 @@ void Fill(const Candidate& c, const Vector3& point, float distance, RaycastHit& 
     hit.distance = distance;
     hit.rigidbody = c.collider->attachedRigidbody();
     hit.transform = hit.rigidbody ? hit.rigidbody->transform() : c.collider->transform();
-    auto* mc = dynamic_cast<MeshCollider*>(c.collider);
-    if (mc && c.tri >= 0) {
+    // A triangle is only ever named for a concave mesh collider.
+    if (c.tri >= 0) {
+        auto* mc = static_cast<MeshCollider*>(c.collider);
         Vector3 v[3];
         Vector2 uv[3], uv2[3];
         if (mc->TriangleData(c.tri, v, uv, uv2)) {
@@ -328,7 +397,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     from.setOrigin(ToBt(origin));
     to.setOrigin(ToBt(origin + ray.direction * len));
     SweepCallback cb(Accept{this, layerMask, triggers});
-    bt_->world.convexSweepTest(&sphere, from, to, cb, 0.0f);
+    SweepTest(bt_->broadphase, &sphere, from, to, cb, 0.0f);
     if (!cb.any) return false;
     Fill(cb.best, FromBt(cb.best.point), len * cb.best.fraction, hit);
     return true;

@@ -29,12 +29,12 @@ void SpringDynamics::UpdateLPosition() {
     // The target stays where it is until this transform moves below.
     eng::Vector3 at = t->position();
     eng::Vector3 o0 = (placed_ ? worldPosition_ : self->position()) - at;
-    eng::Vector3 o = (o0 + lVelocity * dt) * std::exp(-dt * linearSpring);
+    eng::Vector3 o = (o0 + lVelocity * dt) * linearSpringExp_(-dt * linearSpring);
     float len = eng::Vec::Magnitude(o);
     if (len > linearLimit) o *= linearLimit / len;
     worldPosition_ = at + o;
     self->SetPosition(worldPosition_);
-    lVelocity = (o - o0) * std::exp(-dt * linearDamping) / dt;
+    lVelocity = (o - o0) * linearDampingExp_(-dt * linearDamping) / dt;
     LocalPosition = t->InverseTransformPoint(self->position());
 }
 
@@ -46,12 +46,12 @@ void SpringDynamics::UpdateAPosition() {
     eng::Quaternion turn = t->rotation();
     eng::Quaternion inv = eng::Quat::Inverse(turn);
     eng::Vector3 a0 = QuaternionExtension::AngularMomentum(inv * (placed_ ? worldRotation_ : self->rotation()));
-    eng::Vector3 a = (a0 + aVelocity * dt) * std::exp(-dt * angularSpring);
+    eng::Vector3 a = (a0 + aVelocity * dt) * angularSpringExp_(-dt * angularSpring);
     float len = eng::Vec::Magnitude(a);
     if (len > angularLimit) a *= angularLimit / len;
     worldRotation_ = eng::Quat::Normalize(turn * Vector3Extension::Quaternion(a));
     self->SetRotation(worldRotation_);
-    aVelocity = (a - a0) * std::exp(-dt * angularDamping) / dt;
+    aVelocity = (a - a0) * angularDampingExp_(-dt * angularDamping) / dt;
     LocalRotation = inv * self->rotation();
 }
 

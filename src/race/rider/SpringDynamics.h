@@ -2,6 +2,10 @@
 // Lags behind a target transform on a damped spring, in position and rotation; the seated character
 // adds the lag to its body and limbs, so the rider's jolts show in its posture.
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -26,6 +30,19 @@ public:
     void FixedUpdate() override;
 
 private:
+    // e^x of the last x asked, bit for bit: a step's length and the spring's constants rarely change.
+    struct Exp {
+        float x = std::numeric_limits<float>::quiet_NaN();
+        float y = std::numeric_limits<float>::quiet_NaN();
+        float operator()(float v) {
+            if (std::memcmp(&v, &x, sizeof v) != 0) {
+                x = v;
+                y = std::exp(v);
+            }
+            return y;
+        }
+    };
+    Exp linearSpringExp_, linearDampingExp_, angularSpringExp_, angularDampingExp_;
     // Where the spring left this object, in world space: a parent that carries the object along
     // (the rider it sits in) must not take the lag away.
     bool placed_ = false;
