@@ -16,6 +16,8 @@ bool Cacheable(const btConcaveShape& mesh) {
 
 }  // namespace
 
+bool MeshTriangleCache::Picks(const btConcaveShape& mesh) { return Cacheable(mesh); }
+
 void MeshTriangleCache::ProcessTriangles(const btConcaveShape& mesh, btTriangleCallback& callback, const btVector3& lo,
                                          const btVector3& hi, btScalar reach) {
     if (!Cacheable(mesh)) {
@@ -31,8 +33,16 @@ void MeshTriangleCache::ProcessTriangles(const btConcaveShape& mesh, btTriangleC
             MeshTriangleCache* cache;
             void processTriangle(btVector3* t, int part, int index) override {
                 // Whatever fails this for the larger box fails it for the step's box too.
-                if (TestTriangleAgainstAabb2(t, cache->lo_, cache->hi_))
-                    cache->triangles_.push_back({{t[0], t[1], t[2]}, part, index});
+                if (!TestTriangleAgainstAabb2(t, cache->lo_, cache->hi_)) return;
+                Triangle& c = cache->triangles_.emplace_back();
+                for (int k = 0; k < 3; ++k) {
+                    c.v[k] = t[k];
+                    // The very comparisons of the triangle-box test, so the same ones pass.
+                    c.lo[k] = btMin(btMin(t[0][k], t[1][k]), t[2][k]);
+                    c.hi[k] = btMax(btMax(t[0][k], t[1][k]), t[2][k]);
+                }
+                c.part = part;
+                c.index = index;
             }
         } gather;
         gather.cache = this;
@@ -43,8 +53,11 @@ void MeshTriangleCache::ProcessTriangles(const btConcaveShape& mesh, btTriangleC
         triangles_.clear();
         mesh.processAllTriangles(&gather, lo_, hi_);
     }
-    for (Triangle& t : triangles_)
-        if (TestTriangleAgainstAabb2(t.v, lo, hi)) callback.processTriangle(t.v, t.part, t.index);
+    const btScalar x0 = lo.x(), y0 = lo.y(), z0 = lo.z(), x1 = hi.x(), y1 = hi.y(), z1 = hi.z();
+    for (Triangle& t : triangles_) {
+        if (t.lo[0] > x1 || t.hi[0] < x0 || t.lo[2] > z1 || t.hi[2] < z0 || t.lo[1] > y1 || t.hi[1] < y0) continue;
+        callback.processTriangle(t.v, t.part, t.index);
+    }
 }
 
 }  // namespace eng

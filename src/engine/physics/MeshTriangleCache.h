@@ -20,10 +20,15 @@ public:
     // gathered again.
     void ProcessTriangles(const btConcaveShape& mesh, btTriangleCallback& callback, const btVector3& lo,
                           const btVector3& hi, btScalar reach);
+    // Whether ProcessTriangles hands on only triangles that meet the box (else it passes on the
+    // mesh's own walk, which reports the triangles of the tree's boxes that meet it).
+    static bool Picks(const btConcaveShape& mesh);
 
 private:
+    // With its box: the test against the step's box then reads six numbers.
     struct Triangle {
         btVector3 v[3];
+        btScalar lo[3], hi[3];
         int part, index;
     };
     const btConcaveShape* mesh_ = nullptr;
