@@ -261,13 +261,19 @@ void ConvexMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     cb.aabbMin -= extra;
     cb.aabbMax += extra;
     manifold_->setBodies(convexWrap->getCollisionObject(), meshWrap->getCollisionObject());
-    // Room for a few steps of motion and some turning before the triangles are gathered again.
+    // Room for some turning all round and for several steps of motion ahead (a shape mostly keeps
+    // going its way) before the triangles are gathered again.
     btScalar reach = btScalar(0.05) + btScalar(0.2) * (cb.aabbMax - cb.aabbMin).length();
-    if (const btRigidBody* body = btRigidBody::upcast(convexWrap->getCollisionObject()))
-        reach += btScalar(3) * body->getLinearVelocity().length() * info.m_timeStep;
+    btVector3 ahead(0, 0, 0);
+    if (const btRigidBody* body = btRigidBody::upcast(convexWrap->getCollisionObject())) {
+        const btVector3& v = body->getLinearVelocity();
+        reach += v.length() * info.m_timeStep;
+        ahead = v * meshWrap->getWorldTransform().getBasis() * (btScalar(6) * info.m_timeStep);
+        for (int k = 0; k < 3; ++k) ahead[k] = btMax(btScalar(-3), btMin(ahead[k], btScalar(3)));
+    }
     if (!triangles_) triangles_ = std::make_unique<MeshTriangleCache>();
     cb.boxTested = triangles_->Picks(*concave);
-    triangles_->ProcessTriangles(*concave, cb, cb.aabbMin, cb.aabbMax, btMin(reach, btScalar(3)));
+    triangles_->ProcessTriangles(*concave, cb, cb.aabbMin, cb.aabbMax, btMin(reach, btScalar(3)), ahead);
     result->refreshContactPoints();
 }
 

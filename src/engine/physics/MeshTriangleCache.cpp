@@ -19,7 +19,7 @@ bool Cacheable(const btConcaveShape& mesh) {
 bool MeshTriangleCache::Picks(const btConcaveShape& mesh) { return Cacheable(mesh); }
 
 void MeshTriangleCache::ProcessTriangles(const btConcaveShape& mesh, btTriangleCallback& callback, const btVector3& lo,
-                                         const btVector3& hi, btScalar reach) {
+                                         const btVector3& hi, btScalar reach, const btVector3& ahead) {
     if (!Cacheable(mesh)) {
         mesh_ = nullptr;
         triangles_.clear();
@@ -50,6 +50,10 @@ void MeshTriangleCache::ProcessTriangles(const btConcaveShape& mesh, btTriangleC
         mesh_ = &mesh;
         lo_ = lo - grow;
         hi_ = hi + grow;
+        for (int k = 0; k < 3; ++k) {
+            if (ahead[k] < 0) lo_[k] += ahead[k];
+            if (ahead[k] > 0) hi_[k] += ahead[k];
+        }
         triangles_.clear();
         mesh.processAllTriangles(&gather, lo_, hi_);
     }
