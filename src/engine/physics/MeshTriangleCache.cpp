@@ -42,9 +42,10 @@ bool WalkTree(const btBvhTriangleMeshShape& mesh, const btVector3& lo, const btV
         unsigned short qlo[3], qhi[3];
         bvh.quantizeWithClamp(qlo, lo, 0);
         bvh.quantizeWithClamp(qhi, hi, 1);
-        const btQuantizedBvhNode* node = &bvh.getQuantizedNodeArray()[0];
+        const int end = TreeAccess::End(bvh);
+        const btQuantizedBvhNode* node = end > 0 ? &bvh.getQuantizedNodeArray()[0] : nullptr;
         btVector3 t[3];
-        for (int at = 0, end = TreeAccess::End(bvh); at < end;) {
+        for (int at = 0; at < end;) {
             bool overlap = testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node->m_quantizedAabbMin, node->m_quantizedAabbMax);
             bool leaf = node->isLeafNode();
             if (leaf && overlap) {
