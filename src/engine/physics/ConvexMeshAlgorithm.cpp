@@ -1,7 +1,6 @@
 #include "engine/physics/ConvexMeshAlgorithm.h"
 
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
-#include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -21,6 +20,90 @@
 namespace eng {
 namespace {
 
+// The nearest point of segment [from, to] to p, and its squared distance, as the detector works it out.
+btScalar SegmentSqrDistance(const btVector3& from, const btVector3& to, const btVector3& p, btVector3& nearest) {
+    btVector3 diff = p - from;
+    btVector3 v = to - from;
+    btScalar t = v.dot(diff);
+    if (t > 0) {
+        btScalar dotVV = v.dot(v);
+        if (t < dotVV) {
+            t /= dotVV;
+            diff -= t * v;
+        } else {
+            t = 1;
+            diff -= v;
+        }
+    } else {
+        t = 0;
+    }
+    nearest = from + t * v;
+    return diff.dot(diff);
+}
+
+bool PointInTriangle(const btVector3 v[3], const btVector3& normal, const btVector3& p) {
+    btVector3 edge1(v[1] - v[0]);
+    btVector3 edge2(v[2] - v[1]);
+    btVector3 edge3(v[0] - v[2]);
+    btScalar r1 = edge1.cross(normal).dot(p - v[0]);
+    btScalar r2 = edge2.cross(normal).dot(p - v[1]);
+    btScalar r3 = edge3.cross(normal).dot(p - v[2]);
+    return (r1 > 0 && r2 > 0 && r3 > 0) || (r1 <= 0 && r2 <= 0 && r3 <= 0);
+}
+
+}  // namespace
+
+bool SphereTriangleHit(const btVector3& centre, btScalar radius, btScalar threshold, const btVector3 v[3],
+                       btVector3& point, btVector3& resultNormal, btScalar& depth) {
+    btScalar radiusWithThreshold = radius + threshold;
+    btVector3 normal = (v[1] - v[0]).cross(v[2] - v[0]);
+    btScalar l2 = normal.length2();
+    if (!(l2 >= SIMD_EPSILON * SIMD_EPSILON)) return false;
+    normal /= btSqrt(l2);
+    btScalar distanceFromPlane = (centre - v[0]).dot(normal);
+    if (distanceFromPlane < btScalar(0.)) {
+        // the triangle faces the other way
+        distanceFromPlane *= btScalar(-1.);
+        normal *= btScalar(-1.);
+    }
+    if (!(distanceFromPlane < radiusWithThreshold)) return false;
+    btVector3 contactPoint;
+    if (PointInTriangle(v, normal, centre)) {
+        contactPoint = centre - normal * distanceFromPlane;
+    } else {
+        // Within reach of an edge: the nearest edge wins.
+        btScalar minDistSqr = radiusWithThreshold * radiusWithThreshold;
+        bool hasContact = false;
+        btVector3 nearestOnEdge;
+        for (int i = 0; i < 3; ++i) {
+            btScalar distanceSqr = SegmentSqrDistance(v[i], v[(i + 1) % 3], centre, nearestOnEdge);
+            if (distanceSqr < minDistSqr) {
+                minDistSqr = distanceSqr;
+                hasContact = true;
+                contactPoint = nearestOnEdge;
+            }
+        }
+        if (!hasContact) return false;
+    }
+    btVector3 contactToCentre = centre - contactPoint;
+    btScalar distanceSqr = contactToCentre.length2();
+    if (!(distanceSqr < radiusWithThreshold * radiusWithThreshold)) return false;
+    if (distanceSqr > SIMD_EPSILON) {
+        btScalar distance = btSqrt(distanceSqr);
+        resultNormal = contactToCentre;
+        resultNormal.normalize();
+        point = contactPoint;
+        depth = -(radius - distance);
+    } else {
+        resultNormal = normal;
+        point = contactPoint;
+        depth = -radius;
+    }
+    return true;
+}
+
+namespace {
+
 // One triangle at a time, exactly as the convex-concave callback feeds its per-triangle algorithm:
 // the triangle with the mesh's margin stands in for the mesh's wrapper on the result while it is tested.
 struct ShapeTriangles : btTriangleCallback {
@@ -32,7 +115,12 @@ struct ShapeTriangles : btTriangleCallback {
     const btDispatcherInfo* info;
     btScalar margin;
     btVector3 aabbMin, aabbMax;
+    bool boxTested = false;  // the triangles come already picked by the shape's box
+    bool meshFirst = false;  // the mesh is the result's body 0
     btSphereShape* sphere = nullptr;  // else a box
+    // The sphere's centre in the mesh's frame, its radius and contact reach, as its detector takes them.
+    btVector3 centre;
+    btScalar radius = 0, threshold = 0;
     btVector3 halfExtents;            // the box's, margin included
     btVector3 boxCore;                // without it
     btScalar boxMargin = 0;
@@ -42,23 +130,9 @@ struct ShapeTriangles : btTriangleCallback {
     // margin, set once): making and unmaking a shape for every triangle cost more than its test.
     btTriangleShape* triangle = nullptr;
 
-    void processTriangle(btVector3* t, int partId, int triangleIndex) override {
-        if (!TestTriangleAgainstAabb2(t, aabbMin, aabbMax)) return;
-        btVector3 v[3];
-        if (!sphere) {
-            // The box-triangle algorithm would return at once: build nothing for it.
-            v[0] = meshToBox(t[0]);
-            v[1] = meshToBox(t[1]);
-            v[2] = meshToBox(t[2]);
-            if (BoxTriangleApart(halfExtents, v, boxGap)) return;
-        }
-        btTriangleShape& tm = *triangle;
-        tm.m_vertices1[0] = t[0];
-        tm.m_vertices1[1] = t[1];
-        tm.m_vertices1[2] = t[2];
-        btCollisionObjectWrapper triWrap(meshWrap, &tm, meshWrap->getCollisionObject(), meshWrap->getWorldTransform(),
-                                         partId, triangleIndex);
-        bool meshFirst = result->getBody0Internal() == meshWrap->getCollisionObject();
+    // The triangle stands for the mesh on the result while `f` runs.
+    template <typename F>
+    void AsTriangle(btCollisionObjectWrapper& triWrap, int partId, int triangleIndex, F&& f) {
         const btCollisionObjectWrapper* kept;
         if (meshFirst) {
             kept = result->getBody0Wrap();
@@ -69,27 +143,58 @@ struct ShapeTriangles : btTriangleCallback {
             result->setBody1Wrap(&triWrap);
             result->setShapeIdentifiersB(partId, triangleIndex);
         }
-        if (sphere) {
-            result->setPersistentManifold(manifold);
-            SphereTriangleDetector detector(sphere, &tm,
-                                            manifold->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold);
-            btDiscreteCollisionDetectorInterface::ClosestPointInput input;
-            input.m_maximumDistanceSquared = btScalar(BT_LARGE_FLOAT);
-            input.m_transformA = convexWrap->getWorldTransform();
-            input.m_transformB = triWrap.getWorldTransform();
-            detector.getClosestPoints(input, *result, info->m_debugDraw, false);
-        } else if (!BoxTriangleContact(boxCore, boxMargin, convexWrap->getWorldTransform(), v, margin, result)) {
-            // What the box-triangle algorithm would find itself; else it decides as it does.
-            btCollisionAlgorithm* algo = dispatcher->findAlgorithm(convexWrap, &triWrap, manifold, BT_CONTACT_POINT_ALGORITHMS);
-            algo->processCollision(convexWrap, &triWrap, *info, result);
-            algo->~btCollisionAlgorithm();
-            dispatcher->freeCollisionAlgorithm(algo);
-        }
+        f();
         if (meshFirst) {
             result->setBody0Wrap(kept);
         } else {
             result->setBody1Wrap(kept);
         }
+    }
+
+    void processTriangle(btVector3* t, int partId, int triangleIndex) override {
+        if (!boxTested && !TestTriangleAgainstAabb2(t, aabbMin, aabbMax)) return;
+        btTriangleShape& tm = *triangle;
+        if (sphere) {
+            // The detector's test straight from the corners; the shape and wrapper are only wanted
+            // by whoever hears of a contact.
+            btVector3 point, normal;
+            btScalar depth;
+            bool hit = SphereTriangleHit(centre, radius, threshold, t, point, normal, depth);
+            if (meshFirst) {
+                result->setShapeIdentifiersA(partId, triangleIndex);
+            } else {
+                result->setShapeIdentifiersB(partId, triangleIndex);
+            }
+            if (!hit) return;
+            tm.m_vertices1[0] = t[0];
+            tm.m_vertices1[1] = t[1];
+            tm.m_vertices1[2] = t[2];
+            btCollisionObjectWrapper triWrap(meshWrap, &tm, meshWrap->getCollisionObject(),
+                                             meshWrap->getWorldTransform(), partId, triangleIndex);
+            const btTransform& meshPose = meshWrap->getWorldTransform();
+            AsTriangle(triWrap, partId, triangleIndex,
+                       [&] { result->addContactPoint(meshPose.getBasis() * normal, meshPose * point, depth); });
+            return;
+        }
+        btVector3 v[3];
+        // The box-triangle algorithm would return at once: build nothing for it.
+        v[0] = meshToBox(t[0]);
+        v[1] = meshToBox(t[1]);
+        v[2] = meshToBox(t[2]);
+        if (BoxTriangleApart(halfExtents, v, boxGap)) return;
+        tm.m_vertices1[0] = t[0];
+        tm.m_vertices1[1] = t[1];
+        tm.m_vertices1[2] = t[2];
+        btCollisionObjectWrapper triWrap(meshWrap, &tm, meshWrap->getCollisionObject(), meshWrap->getWorldTransform(),
+                                         partId, triangleIndex);
+        AsTriangle(triWrap, partId, triangleIndex, [&] {
+            if (BoxTriangleContact(boxCore, boxMargin, convexWrap->getWorldTransform(), v, margin, result)) return;
+            // What the box-triangle algorithm would find itself; else it decides as it does.
+            btCollisionAlgorithm* algo = dispatcher->findAlgorithm(convexWrap, &triWrap, manifold, BT_CONTACT_POINT_ALGORITHMS);
+            algo->processCollision(convexWrap, &triWrap, *info, result);
+            algo->~btCollisionAlgorithm();
+            dispatcher->freeCollisionAlgorithm(algo);
+        });
     }
 };
 
@@ -132,8 +237,13 @@ void ConvexMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     btTriangleShape triangle;
     triangle.setMargin(cb.margin);
     cb.triangle = &triangle;
+    cb.meshFirst = result->getBody0Internal() == meshWrap->getCollisionObject();
     if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
         cb.sphere = const_cast<btSphereShape*>(static_cast<const btSphereShape*>(shape));
+        // The detector moves the sphere into the triangle's frame (the mesh's) for every triangle.
+        cb.centre = meshWrap->getWorldTransform().inverseTimes(convexWrap->getWorldTransform()).getOrigin();
+        cb.radius = cb.sphere->getRadius();
+        cb.threshold = manifold_->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold;
     } else {
         const auto* box = static_cast<const btBoxShape*>(shape);
         cb.halfExtents = box->getHalfExtentsWithMargin();
@@ -151,12 +261,19 @@ void ConvexMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     cb.aabbMin -= extra;
     cb.aabbMax += extra;
     manifold_->setBodies(convexWrap->getCollisionObject(), meshWrap->getCollisionObject());
-    // Room for a few steps of motion and some turning before the triangles are gathered again.
+    // Room for some turning all round and for several steps of motion ahead (a shape mostly keeps
+    // going its way) before the triangles are gathered again.
     btScalar reach = btScalar(0.05) + btScalar(0.2) * (cb.aabbMax - cb.aabbMin).length();
-    if (const btRigidBody* body = btRigidBody::upcast(convexWrap->getCollisionObject()))
-        reach += btScalar(3) * body->getLinearVelocity().length() * info.m_timeStep;
+    btVector3 ahead(0, 0, 0);
+    if (const btRigidBody* body = btRigidBody::upcast(convexWrap->getCollisionObject())) {
+        const btVector3& v = body->getLinearVelocity();
+        reach += v.length() * info.m_timeStep;
+        ahead = v * meshWrap->getWorldTransform().getBasis() * (btScalar(6) * info.m_timeStep);
+        for (int k = 0; k < 3; ++k) ahead[k] = btMax(btScalar(-3), btMin(ahead[k], btScalar(3)));
+    }
     if (!triangles_) triangles_ = std::make_unique<MeshTriangleCache>();
-    triangles_->ProcessTriangles(*concave, cb, cb.aabbMin, cb.aabbMax, btMin(reach, btScalar(3)));
+    cb.boxTested = triangles_->Picks(*concave);
+    triangles_->ProcessTriangles(*concave, cb, cb.aabbMin, cb.aabbMax, btMin(reach, btScalar(3)), ahead);
     result->refreshContactPoints();
 }
 

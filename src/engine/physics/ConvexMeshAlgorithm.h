@@ -38,6 +38,12 @@ private:
 
 struct PhysicsBackend;
 
+// The sphere-triangle test of Bullet's sphere-triangle detector, operation for operation (its
+// results to the bit), without a detector or a triangle shape: a sphere of `radius` centred at
+// `centre` against triangle v (both in the triangle's frame), contacts up to `threshold` apart.
+bool SphereTriangleHit(const btVector3& centre, btScalar radius, btScalar threshold, const btVector3 v[3],
+                       btVector3& point, btVector3& normal, btScalar& depth);
+
 // Puts the algorithm in for sphere-mesh and box-mesh pairs, each only while Bullet would pair the
 // shape with a triangle through the algorithm this stands in for.
 void RegisterConvexMesh(PhysicsBackend& bt);

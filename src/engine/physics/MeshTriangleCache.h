@@ -16,14 +16,19 @@ namespace eng {
 class MeshTriangleCache {
 public:
     // Hands `callback` every triangle of `mesh` whose box meets [lo, hi] (in the mesh's frame), as
-    // processAllTriangles does. `reach` is how far the shape may move before the triangles are
-    // gathered again.
+    // processAllTriangles does. The triangles are gathered again once the box leaves the one they
+    // were gathered for: [lo, hi] grown by `reach` all round and stretched by `ahead`.
     void ProcessTriangles(const btConcaveShape& mesh, btTriangleCallback& callback, const btVector3& lo,
-                          const btVector3& hi, btScalar reach);
+                          const btVector3& hi, btScalar reach, const btVector3& ahead = btVector3(0, 0, 0));
+    // Whether ProcessTriangles hands on only triangles that meet the box (else it passes on the
+    // mesh's own walk, which reports the triangles of the tree's boxes that meet it).
+    static bool Picks(const btConcaveShape& mesh);
 
 private:
+    // With its box: the test against the step's box then reads six numbers.
     struct Triangle {
         btVector3 v[3];
+        btScalar lo[3], hi[3];
         int part, index;
     };
     const btConcaveShape* mesh_ = nullptr;

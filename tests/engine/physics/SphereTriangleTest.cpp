@@ -1,0 +1,67 @@
+// The mesh pairing's own sphere-triangle test must answer as Bullet's sphere-triangle detector does,
+// to the bit: spheres all around triangles of every kind (long, thin, tiny, without area), near the
+// face, the edges and the corners (where two edges are in reach), on the plane and at its centre.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+
+#include "engine/physics/ConvexMeshAlgorithm.h"
+
+namespace {
+
+using namespace eng;
+
+bool Same(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
+bool Same(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof(btScalar)) == 0; }
+
+TEST(SphereTriangleTest, AnswersAsBulletsDetectorToTheBit) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto point = [&](float size) { return btVector3(unit(rng), unit(rng), unit(rng)) * size; };
+    int hits = 0, misses = 0;
+    for (int n = 0; n < 200000; ++n) {
+        btVector3 v[3];
+        int kind = n % 5;
+        float size = kind == 3 ? 0.001f : 2.0f;
+        v[0] = point(size);
+        v[1] = point(size);
+        v[2] = kind == 2 ? v[0] + (v[1] - v[0]) * 0.5f : point(size);  // no area
+        if (kind == 4) v[2] = v[1] + (v[1] - v[0]).cross(btVector3(0, 1, 0)) * 0.01f;  // a sliver
+        btScalar radius = 0.05f + 0.5f * (unit(rng) + 1.0f);
+        btScalar threshold = (n % 3 == 0) ? 0.0f : 0.02f;
+        // Around a corner, an edge's middle, the face's middle, or on the plane itself.
+        btVector3 centre;
+        switch ((n / 5) % 4) {
+        case 0: centre = v[n % 3] + point(radius * 1.2f); break;
+        case 1: centre = (v[0] + v[1]) * 0.5f + point(radius * 1.2f); break;
+        case 2: centre = (v[0] + v[1] + v[2]) / 3.0f + point(radius * 1.5f); break;
+        default: centre = v[0] + (v[1] - v[0]) * 0.3f + (v[2] - v[0]) * 0.3f; break;
+        }
+        btSphereShape sphere(radius);
+        btTriangleShape triangle(v[0], v[1], v[2]);
+        SphereTriangleDetector detector(&sphere, &triangle, threshold);
+        btVector3 pointA, normalA, pointB, normalB;
+        btScalar depthA = 0, depthB = 0, toi = 1;
+        bool a = detector.collide(centre, pointA, normalA, depthA, toi, threshold);
+        bool b = SphereTriangleHit(centre, radius, threshold, v, pointB, normalB, depthB);
+        ASSERT_EQ(a, b) << "case " << n;
+        if (!a) {
+            ++misses;
+            continue;
+        }
+        ++hits;
+        ASSERT_TRUE(Same(pointA, pointB)) << "case " << n;
+        ASSERT_TRUE(Same(normalA, normalB)) << "case " << n;
+        ASSERT_TRUE(Same(depthA, depthB)) << "case " << n;
+    }
+    // The cases reach both answers plentifully.
+    EXPECT_GT(hits, 20000);
+    EXPECT_GT(misses, 20000);
+}
+
+}  // namespace
