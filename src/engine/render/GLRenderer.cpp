@@ -150,6 +150,7 @@ void GLRenderer::ClearScreen() {
 }
 
 void GLRenderer::EndFrame() {
+    uiTrim_.EndFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -686,7 +687,10 @@ void GLRenderer::DrawWorldCanvases(Camera& camera, const CameraDrawList& list) {
 
 void GLRenderer::DrawUiList(const UiDrawList& l, bool clip) {
     if (l.commands.empty() || l.vertices.empty()) return;
-    DrawSpriteBatch(l.vertices.data(), l.vertices.size(), l.indices.data(), l.indices.size());
+    // On the screen, quads shrink to where their texture shows; a world canvas is drawn as it is.
+    const bool trim = uiTrimming_ && l.renderMode != RenderMode::WorldSpace;
+    const std::vector<UiDrawVertex>& verts = trim ? uiTrim_.Trim(l) : l.vertices;
+    DrawSpriteBatch(verts.data(), verts.size(), l.indices.data(), l.indices.size());
     for (const UiDrawCommand& c : l.commands) {
         if (c.indexCount == 0 || c.firstIndex + c.indexCount > l.indices.size()) continue;
         const Texture2D* tex = c.texture;

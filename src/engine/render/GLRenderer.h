@@ -12,6 +12,7 @@
 
 #include "engine/render/GLShaders.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/UiQuadTrim.h"
 
 namespace eng {
 
@@ -38,6 +39,8 @@ public:
     // The GL texture of a CPU texture, uploaded on first use and again when its version changes.
     unsigned TextureFor(const Texture2D* t);
     int uploadedMeshes() const { return static_cast<int>(meshes_.size()); }
+    // Screen canvases' quads cut to where their texture shows (on by default; off to compare).
+    void SetUiTrimming(bool on) { uiTrimming_ = on; }
 
 private:
     struct GpuMesh {
@@ -122,6 +125,8 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::map<std::string, std::shared_ptr<Texture2D>> materialTextures_;
+    UiQuadTrimmer uiTrim_;
+    bool uiTrimming_ = true;
 };
 
 }  // namespace eng

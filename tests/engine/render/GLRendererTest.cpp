@@ -10,6 +10,7 @@
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshRenderer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GLRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
@@ -20,6 +21,7 @@
 #include "engine/render/XvfbDisplay.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Texture2D.h"
 
@@ -555,6 +557,72 @@ TEST_F(GLRendererTest, RiderBodiesLookTheSameWithTheirBackCulled) {
         engine.RunFrames(1);
     }
     std::filesystem::remove(png);
+    RenderSettings::Reset();
+}
+
+// Screen canvases draw their quads cut to where the texture shows: icons with clear borders, glyphs
+// and a plain panel, at whole and fractional places and sizes, over a coloured backdrop, give the same
+// picture cut or whole.
+TEST_F(GLRendererTest, UiQuadsCutToTheirShownTexelsLeaveThePictureAsItWas) {
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = false;
+    SceneObject* co = engine.CreateObject("Camera");
+    auto* cam = co->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor(Color(0.2f, 0.6f, 0.9f, 1.0f));
+
+    // A ring with soft edges inside a clear border, and a corner mark in the border's last texel.
+    auto icon = std::make_shared<Texture2D>(40, 40, "Ring");
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            float d = std::hypot(x - 19.5f, y - 19.5f);
+            float a = Mathf::Clamp01(1.0f - std::abs(d - 10.0f) / 4.0f);
+            icon->SetPixel(x, y, Color(1.0f, 0.9f * a, 0.2f, a));
+        }
+    icon->SetPixel(39, 39, Color(0.0f, 1.0f, 0.0f, 0.01f));
+    icon->Apply();
+    SceneObject* root = engine.CreateObjectWithTransform<RectTransform>("Canvas");
+    root->AddComponent<Canvas>()->renderMode = RenderMode::ScreenSpaceOverlay;
+    auto place = [&](const char* name, Vector2 at, Vector2 size) {
+        SceneObject* o = engine.CreateObjectWithTransform<RectTransform>(name, root->transform());
+        auto* rt = static_cast<RectTransform*>(o->transform());
+        rt->SetAnchors(Vector2(0.0f), Vector2(0.0f));
+        rt->SetPivot(Vector2(0.0f));
+        rt->SetAnchoredPosition(at);
+        rt->SetSizeDelta(size);
+        return o;
+    };
+    auto* panel = place("Panel", {20.0f, 20.0f}, {280.0f, 60.0f})->AddComponent<Image>();
+    panel->SetColor(Color(0.1f, 0.1f, 0.3f, 0.7f));
+    for (auto [at, size] : {std::pair<Vector2, Vector2>{{10.0f, 120.0f}, {80.0f, 80.0f}},
+                            {{101.3f, 97.7f}, {57.9f, 131.3f}},
+                            {{180.5f, 150.25f}, {23.0f, 17.0f}}}) {
+        auto* img = place("Icon", at, size)->AddComponent<Image>();
+        img->SetSprite(Sprite::Create(icon, Rect(0, 0, 40, 40)));
+        img->SetColor(Color(1.0f, 1.0f, 1.0f, 0.8f));
+    }
+    auto* text = place("Label", {24.0f, 30.0f}, {270.0f, 44.0f})->AddComponent<Text>();
+    text->fontSize = 26;
+    text->SetText("Water park 0:42.17");
+    text->SetColor(Color(1.0f, 1.0f, 0.5f, 1.0f));
+
+    auto* gl = static_cast<GLRenderer*>(rs->backend());
+    std::string dir = std::filesystem::temp_directory_path().string() + "/sp-uicut-" + std::to_string(getpid());
+    engine.RunFrames(1);
+    auto cut = Shoot(dir + "-cut.png");
+    gl->SetUiTrimming(false);
+    auto whole = Shoot(dir + "-whole.png");
+    gl->SetUiTrimming(true);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_NE(whole, nullptr);
+    if (!getenv("KEEP")) {
+        std::filesystem::remove(dir + "-cut.png");
+        std::filesystem::remove(dir + "-whole.png");
+    }
+    EXPECT_EQ(DifferingPixels(*cut, *whole), 0);
+    // The picture holds what was placed: the ring's colour on the left icon.
+    Color ring = cut->GetPixel(50, 120 + 40 + 10 * 2);
+    EXPECT_GT(ring.r, 0.7f);
     RenderSettings::Reset();
 }
 
