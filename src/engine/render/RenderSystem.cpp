@@ -265,11 +265,18 @@ void RenderSystem::OnRender() {
     for (size_t ci = 0; ci < cams.size(); ++ci) {
         Camera* cam = cams[ci];
         Ref<Camera> alive(cam);
-        if (!cam->isActiveAndEnabled()) continue;
+        // A camera kept to go under this one is drawn alone when this one does not draw.
+        if (!cam->isActiveAndEnabled()) {
+            backend_->DrawHeld();
+            continue;
+        }
         cam->onPreRender.Invoke(cam);
         Camera::onPreRenderAny().Invoke(cam);
         // A pre-render callback may disable or destroy the camera.
-        if (!alive || !cam->isActiveAndEnabled()) continue;
+        if (!alive || !cam->isActiveAndEnabled()) {
+            backend_->DrawHeld();
+            continue;
+        }
         // Without a graphics backend nothing is drawn, so nothing is gathered or skinned either.
         CameraDrawList list = engine ? Collect(*engine, *cam, &skinnedThisFrame_) : CameraDrawList{};
         if (!screenDrawn && !cam->targetTexture()) {
@@ -288,22 +295,29 @@ void RenderSystem::OnRender() {
             under = front && !front->targetTexture() && front->clearFlags() == CameraClearFlags::Depth &&
                     front->pixelRect() == cam->pixelRect();
         }
-        backend_->RenderCamera(*cam, list);
-        if (under) backend_->Flush();
-        if (!cam->targetTexture()) {
-            std::vector<const UiDrawList*> own;
+        std::vector<const UiDrawList*> own;
+        if (!cam->targetTexture())
             for (const UiDrawList* l : lists)
                 if (cameraObject(l) == cam->gameObject()) own.push_back(l);
-            if (!own.empty()) backend_->RenderOverlay(width_, height_, own);
-            drewCanvasesOf.push_back(cam->gameObject());
-        }
         ++lastCameras_;
         lastItems_ += static_cast<int>(list.items.size());
         lastCulled_ += list.culled;
+        // Without canvases of its own over it, the camera under another can wait to be drawn behind that
+        // one's opaque meshes; otherwise its pixels can be rasterized while the front camera's draws are
+        // prepared.
+        if (!(under && own.empty() && backend_->HoldUnder(*cam, std::move(list)))) {
+            backend_->RenderCamera(*cam, list);
+            if (under) backend_->Flush();
+        }
+        if (!cam->targetTexture()) {
+            if (!own.empty()) backend_->RenderOverlay(width_, height_, own);
+            drewCanvasesOf.push_back(cam->gameObject());
+        }
         if (!alive) continue;
         cam->onPostRender.Invoke(cam);
         Camera::onPostRenderAny().Invoke(cam);
     }
+    backend_->DrawHeld();
     if (!screenDrawn) backend_->ClearScreen();
     if (!screenDraws_.empty()) backend_->DrawScreenTextures(width_, height_, screenDraws_);
     screenDraws_.clear();

@@ -626,5 +626,75 @@ TEST_F(GLRendererTest, UiQuadsCutToTheirShownTexelsLeaveThePictureAsItWas) {
     RenderSettings::Reset();
 }
 
+// A screen camera under another that clears depth only is drawn behind the front camera's opaque meshes
+// (each in its own half of the depth range): the picture is the one the two give drawn one after the
+// other, the back camera's sky, walls and panes in their own settings (a global colour its pre-render
+// callback sets and its post-render callback takes back, as the background's light probes do).
+TEST_F(GLRendererTest, ACameraDrawnBehindTheFrontCamerasMeshesLooksAsDrawnFirst) {
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = true;
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 5.0f;
+    RenderSettings::fogEndDistance = 80.0f;
+    SceneObject* sun = engine.CreateObject("Sun");
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    sun->transform()->SetRotation(Quat::Euler(50.0f, 30.0f, 0.0f));
+    auto camera = [&](const char* name, float depth, CameraClearFlags clear, int layer) {
+        SceneObject* o = engine.CreateObject(name);
+        auto* c = o->AddComponent<Camera>();
+        c->SetDepth(depth);
+        c->SetClearFlags(clear);
+        c->SetCullingMask(1 << layer);
+        return c;
+    };
+    Camera* back = camera("Back", 0.0f, CameraClearFlags::Skybox, 8);
+    back->transform()->SetPosition({0.0f, 0.5f, 0.0f});
+    camera("Front", 1.0f, CameraClearFlags::Depth, 9);
+    auto shape = [&](const char* name, int layer, std::vector<Vector3> v, Color color, const char* shader) {
+        auto m = std::make_shared<Mesh>(name);
+        std::vector<int> tris;
+        for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) tris.insert(tris.end(), {0, i, i + 1});
+        m->SetVertices(std::move(v));
+        m->SetTriangles(tris);
+        m->RecalculateNormals();
+        m->RecalculateBounds();
+        SceneObject* o = engine.CreateObject(name);
+        o->SetLayer(layer);
+        o->AddComponent<MeshFilter>()->SetSharedMesh(m);
+        auto mat = std::make_shared<Material>(name, shader);
+        mat->color = color;
+        o->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+    };
+    // Behind: a far wall that leaves sky above it, a nearer slanted one, a pane over both.
+    shape("Far", 8, {{-30, -20, 20}, {-30, 4, 20}, {30, 4, 20}, {30, -20, 20}}, Color(0.2f, 0.8f, 0.3f, 1.0f), "Standard");
+    shape("Near", 8, {{-6, -3, 12}, {-5, 2, 14}, {1, 3, 15}, {0, -3, 11}}, Color(0.9f, 0.5f, 0.1f, 1.0f), "Standard");
+    shape("BackPane", 8, {{-2, -1, 9}, {-2, 3, 9}, {3, 3, 9}, {3, -1, 9}}, Color(0.2f, 0.2f, 1.0f, 0.4f), "Standard");
+    // In front, nearer than anything behind yet drawn by the later camera: a fan and a pane.
+    shape("Fan", 9, {{-0.3f, -2.1f, 5}, {-4.7f, 1.3f, 5}, {-1.1f, 2.9f, 5}, {2.3f, 0.7f, 5}}, Color(0.9f, 0.9f, 0.2f, 1.0f),
+          "Standard");
+    shape("Pane", 9, {{4.0f, -14.0f, 40}, {4.0f, -6.0f, 40}, {14.0f, -6.0f, 40}, {14.0f, -14.0f, 40}}, Color(1.0f, 1.0f, 1.0f, 0.5f),
+          "Unlit/Color");
+    back->onPreRender.Subscribe([](Camera*) { Shader::SetGlobalColor("_GLOBAL_COLOR", Color(1.0f, 0.6f, 0.6f, 1.0f)); });
+    back->onPostRender.Subscribe([](Camera*) { Shader::SetGlobalColor("_GLOBAL_COLOR", Color(1.0f)); });
+
+    auto* gl = static_cast<GLRenderer*>(rs->backend());
+    std::string dir = std::filesystem::temp_directory_path().string() + "/sp-under-" + std::to_string(getpid());
+    auto stacked = Shoot(dir + "-stacked.png");
+    gl->SetStacking(false);
+    auto alone = Shoot(dir + "-alone.png");
+    gl->SetStacking(true);
+    ASSERT_NE(stacked, nullptr);
+    ASSERT_NE(alone, nullptr);
+    if (!getenv("KEEP")) {
+        std::filesystem::remove(dir + "-stacked.png");
+        std::filesystem::remove(dir + "-alone.png");
+    }
+    EXPECT_EQ(DifferingPixels(*stacked, *alone), 0);
+    Shader::ClearGlobals();
+    RenderSettings::Reset();
+}
+
 }  // namespace
 }  // namespace eng
