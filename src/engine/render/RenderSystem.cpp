@@ -46,7 +46,19 @@ bool RenderSystem::UseOpenGL() {
     return true;
 }
 
+void RenderSystem::SetPresenter(std::function<void()> present) {
+    presenter_ = std::move(present);
+    presentPending_ = false;
+}
+
+void RenderSystem::Present() {
+    if (!presentPending_) return;
+    presentPending_ = false;
+    if (presenter_) presenter_();
+}
+
 void RenderSystem::ReleaseGraphics() {
+    presentPending_ = false;
     if (backend_) backend_->Release();
     backend_ = std::make_unique<RenderBackend>();
     UiSystem::SetListsDrawn(false);
@@ -242,6 +254,8 @@ void RenderSystem::OnRender() {
         ++framesRendered_;
         return;
     }
+    // The last frame is shown before this one draws into the same buffer.
+    Present();
     skinnedThisFrame_.clear();
     backend_->BeginFrame(width_, height_);
     // Cameras draw in depth order; those with a texture target first, so the screen can show them.
@@ -331,6 +345,11 @@ void RenderSystem::OnRender() {
     backend_->RenderOverlay(width_, height_, lists);
     FinishCaptures();
     backend_->EndFrame();
+    if (presenter_) {
+        // The rasterizer starts on what is left now; the presenter waits for it.
+        backend_->Flush();
+        presentPending_ = true;
+    }
     skinnedThisFrame_.clear();
     ++framesRendered_;
 }
