@@ -696,5 +696,40 @@ TEST_F(GLRendererTest, ACameraDrawnBehindTheFrontCamerasMeshesLooksAsDrawnFirst)
     RenderSettings::Reset();
 }
 
+// With a presenter set, each drawn frame is shown once: before the next frame draws, or when asked; a
+// capture still reads the frame just drawn; a frame drawn without one is never handed to it.
+TEST_F(GLRendererTest, APresenterShowsEachFrameOnceBeforeTheNextOneDraws) {
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = false;
+    SceneObject* o = engine.CreateObject("Camera");
+    auto* cam = o->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor(Color(0.0f, 1.0f, 0.0f, 1.0f));
+    int shown = 0;
+    long drawnWhenShown = -1;
+    rs->SetPresenter([&] {
+        ++shown;
+        drawnWhenShown = rs->framesRendered();
+    });
+    engine.RunFrames(3);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(drawnWhenShown, rs->framesRendered() - 1) << "shown as the next frame began to draw";
+    EXPECT_TRUE(rs->presentPending());
+    rs->Present();
+    rs->Present();
+    EXPECT_EQ(shown, 3);
+    EXPECT_FALSE(rs->presentPending());
+    std::string png = std::filesystem::temp_directory_path().string() + "/sp-present-" + std::to_string(getpid()) + ".png";
+    auto img = Shoot(png);
+    std::filesystem::remove(png);
+    ASSERT_NE(img, nullptr);
+    EXPECT_GT(img->GetPixel(10, 10).g, 0.95f);
+    EXPECT_EQ(shown, 3) << "the frame captured is not shown yet";
+    rs->SetPresenter(nullptr);
+    engine.RunFrames(1);
+    EXPECT_EQ(shown, 3);
+    RenderSettings::Reset();
+}
+
 }  // namespace
 }  // namespace eng
