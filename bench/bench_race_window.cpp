@@ -5,7 +5,9 @@
 // The start-up and menus run undrawn (the renderer starts with the race), then after a second of
 // warm-up (uploads) the counter `fps` is race frames drawn and swapped per wall second over 5 s, and
 // `cpu_ms` the processor time of the whole process (all its threads) per frame, `frame_ms` and `swap_ms`
-// the wall time per frame in Engine::Frame and in the swap (medians of three runs).
+// the wall time per frame in Engine::Frame and in the swap (medians of three runs). As in the game's loop
+// when it runs behind, a frame is shown (swapped) as the next one draws, its update meanwhile overlapping
+// the rasterizer; `swap_ms` is that wait, `frame_ms` the rest of the frame.
 // Goals: at least 60 with 8 cores, at least 30 with 2. Skips when no display can start.
 //
 // BM_LevelToCountdownWindow: the game's own window loop (real time, 60 fps) from the start-up on, the
@@ -128,10 +130,18 @@ WindowFigures DrawRace(const fs::path& dir, int cores) {
     double cpuBegin = 0.0;
     const double dt = 1.0 / 60.0;
     int drawn = 0;
+    // As the game's window loop does when it runs behind: each frame is shown as the next one draws.
+    double swapped = 0.0;
+    rs->SetPresenter([&] {
+        auto t0 = Clock::now();
+        window.SwapBuffers();
+        swapped += std::chrono::duration<double>(Clock::now() - t0).count();
+    });
     for (int i = 0; i < 60 * 300 && !ended && !engine.quitRequested(); ++i) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) eng::Input::HandleSdlEvent(e);
         engine.routines().WaitForWorkers(10.0);
+        swapped = 0.0;
         auto tf0 = Clock::now();
         engine.Frame(dt);
         auto tf1 = Clock::now();
@@ -141,10 +151,9 @@ WindowFigures DrawRace(const fs::path& dir, int cores) {
             return out;
         }
         if (!rs->usesOpenGL()) continue;
-        window.SwapBuffers();
         if (drawn >= kWarmUpFrames) {
-            out.frameSeconds += std::chrono::duration<double>(tf1 - tf0).count();
-            out.swapSeconds += std::chrono::duration<double>(Clock::now() - tf1).count();
+            out.frameSeconds += std::chrono::duration<double>(tf1 - tf0).count() - swapped;
+            out.swapSeconds += swapped;
         }
         // The first frames upload the level's meshes and textures.
         if (++drawn == kWarmUpFrames) {
@@ -153,10 +162,12 @@ WindowFigures DrawRace(const fs::path& dir, int cores) {
         }
         if (drawn > kWarmUpFrames && ++out.frames >= kRaceFrames) break;
     }
+    rs->Present();
     out.wallSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
     out.cpuSeconds = ProcessCpuSeconds() - cpuBegin;
     eng::Log::RemoveSink(sink);
     out.ok = out.frames > 0 ? 1 : 0;
+    rs->SetPresenter(nullptr);
     rs->ReleaseGraphics();
     window.Close();
     engine.Shutdown();

@@ -70,6 +70,7 @@ int RunWindowed(Engine& engine, const AppLoopOptions& o) {
         return 1;
     }
     rs->SetScreenSize(window.width(), window.height());
+    rs->SetPresenter([&window] { window.SwapBuffers(); });
 
     using Clock = FramePacer::Clock;
     FramePacer pacer;
@@ -107,16 +108,23 @@ int RunWindowed(Engine& engine, const AppLoopOptions& o) {
             // Read the back buffer before the swap: it holds the frame just drawn.
             if (!WriteFramebufferPng(o.screenshotPath, window.width(), window.height())) code = 1;
         }
-        window.SwapBuffers();
-        // A swap that waits for the display paces the loop by itself; under Xvfb or without
-        // vertical sync it returns at once, so wait for the next frame's turn here.
-        std::this_thread::sleep_until(pacer.NextFrameAt(Clock::now(), Time::targetFrameRate()));
+        // A frame done before its successor is due is shown at once, and the loop waits for that turn
+        // (a swap that waits for the display paces the loop by itself; under Xvfb or without vertical
+        // sync it returns at once). A loop running behind shows it as the next frame draws, so that
+        // the next update runs while the rasterizer finishes this one.
+        auto next = pacer.NextFrameAt(Clock::now(), Time::targetFrameRate());
+        if (next > Clock::now()) {
+            rs->Present();
+            std::this_thread::sleep_until(next);
+        }
     }
     if (!o.screenshotPath.empty() && closed && frames > 0) {
         // The back buffer is undefined after a swap: draw the scene once more to capture it.
         engine.Frame(0.0);
         if (!WriteFramebufferPng(o.screenshotPath, window.width(), window.height())) code = 1;
     }
+    rs->Present();
+    rs->SetPresenter(nullptr);
     rs->ReleaseGraphics();
     window.Close();
     return code;

@@ -150,6 +150,7 @@ void GLRenderer::ClearScreen() {
 }
 
 void GLRenderer::EndFrame() {
+    uiTrim_.EndFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -329,12 +330,12 @@ void GLRenderer::BindTarget(Camera& camera) {
     glScissor(x, y, w, h);
 }
 
-void GLRenderer::DrawSky(Camera& camera) {
-    const SkyGradient& s = RenderSettings::skybox;
+void GLRenderer::DrawSky(const CameraView& v) {
+    const SkyGradient& s = v.sky;
     sky_.Use();
-    Matrix4x4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    Matrix4x4 vp = v.proj * v.view;
     glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(vp)));
-    Vector3 cp = camera.transform()->position();
+    Vector3 cp = v.position;
     glUniform3f(sky_.Uniform("uCamPos"), cp.x, cp.y, cp.z);
     glUniform4fv(sky_.Uniform("uZenith"), 1, glm::value_ptr(s.zenith));
     glUniform4fv(sky_.Uniform("uHorizon"), 1, glm::value_ptr(s.horizon));
@@ -411,21 +412,49 @@ void GLRenderer::NoFaceCulling() {
     cullState_ = 0;
 }
 
-void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
-    shadowActive_ = list.shadow.enabled && RenderShadowMap(list.shadow);
+GLRenderer::CameraView GLRenderer::ViewOf(Camera& camera) const {
+    CameraView v;
+    v.camera = &camera;
+    v.view = camera.worldToCameraMatrix();
+    v.proj = camera.projectionMatrix();
+    v.cameraToWorld = camera.cameraToWorldMatrix();
+    v.position = camera.transform()->position();
+    v.pixelRect = camera.pixelRect();
+    v.clear = camera.clearFlags();
+    v.background = camera.backgroundColor();
+    v.skybox = RenderSettings::hasSkybox;
+    v.sky = RenderSettings::skybox;
+    MeshCameraState& st = v.state;
+    st.view = v.view;
+    st.proj = v.proj;
+    Light* light = Light::MainDirectional();
+    st.lightDir = light ? light->transform()->forward() : Vector3(0.0f, -1.0f, 0.0f);
+    st.lightColor = light ? light->color * light->intensity : Color(0.0f);
+    st.ambient = RenderSettings::ambientLight;
+    st.global = Shader::HasGlobalColor("_GLOBAL_COLOR") ? Shader::GetGlobalColor("_GLOBAL_COLOR") : Color(1.0f);
+    v.probe = Shader::GetGlobalTexture("_PROBE_TEXTURE");
+    st.probe = v.probe != nullptr;
+    int fogMode = RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0;
+    st.fog = fogMode >= 1 && fogMode <= 3 ? fogMode : 0;
+    st.fogColor = RenderSettings::fogColor;
+    st.fogParams = Vector3(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+    return v;
+}
+
+bool GLRenderer::BeginCamera(Camera& camera, const CameraView& v) {
     BindTarget(camera);
     glDepthMask(GL_TRUE);
     bool sky = false;
-    switch (camera.clearFlags()) {
+    switch (v.clear) {
         case CameraClearFlags::Skybox:
-            if (RenderSettings::hasSkybox) {
+            if (v.skybox) {
                 glClear(GL_DEPTH_BUFFER_BIT);
                 sky = true;
                 break;
             }
             [[fallthrough]];
         case CameraClearFlags::SolidColor: {
-            Color b = camera.backgroundColor();
+            Color b = v.background;
             glClearColor(b.r, b.g, b.b, b.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
@@ -444,7 +473,10 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
         BindTarget(camera);
         sky = false;
     }
+    return sky;
+}
 
+void GLRenderer::UseView(const CameraView& v) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Meshes of either winding show: the lit shader lights whichever side faces the camera.
@@ -452,50 +484,40 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     cullState_ = 0;
+    camState_ = v.state;
     MeshCameraState& st = camState_;
-    st.view = camera.worldToCameraMatrix();
-    st.proj = camera.projectionMatrix();
-    Light* light = Light::MainDirectional();
-    st.lightDir = light ? light->transform()->forward() : Vector3(0.0f, -1.0f, 0.0f);
-    st.lightColor = light ? light->color * light->intensity : Color(0.0f);
-    st.ambient = RenderSettings::ambientLight;
-    st.global = Shader::HasGlobalColor("_GLOBAL_COLOR") ? Shader::GetGlobalColor("_GLOBAL_COLOR") : Color(1.0f);
-    auto probe = Shader::GetGlobalTexture("_PROBE_TEXTURE");
-    st.probe = probe != nullptr;
-    if (probe) {
+    if (v.probe) {
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(probe.get()));
+        glBindTexture(GL_TEXTURE_2D, TextureFor(v.probe.get()));
         glActiveTexture(GL_TEXTURE0);
     }
     st.shadowVP = shadowVP_;
-    st.shadow = shadowActive_ ? (list.shadow.soft ? 2 : 1) : 0;
+    st.shadow = shadowActive_ ? (v.state.shadow == 2 ? 2 : 1) : 0;
     if (shadowActive_) {
-        st.shadowStrength = list.shadow.strength;
         st.shadowBias = shadowDepthBias_;
         st.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
     }
-    int fogMode = RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0;
-    st.fog = fogMode >= 1 && fogMode <= 3 ? fogMode : 0;
-    st.fogColor = RenderSettings::fogColor;
-    st.fogParams = Vector3(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
     // Each variant takes these uniforms when it is first used for this camera.
     ++cameraStamp_;
     currentVariant_ = -1;
+}
 
-    // Opaque first, front to back; then transparent back to front with blending and no depth writes.
-    std::vector<Draw> opaque, transparent;
-    SplitDraws(list, opaque, transparent);
+void GLRenderer::DrawOpaque(const CameraView& v, const std::vector<Draw>& opaque, bool sky) {
     glDisable(GL_BLEND);
     for (const Draw& d : opaque) DrawItem(*d.item, d.sub, d.mat);
     NoFaceCulling();
     if (sky) {
-        DrawSky(camera);
+        DrawSky(v);
         currentVariant_ = -1;
         glDepthMask(GL_TRUE);
     }
+}
+
+void GLRenderer::DrawRest(const CameraView& v, const CameraDrawList& list, const std::vector<Draw>& transparent) {
+    // Transparent back to front with blending and no depth writes.
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -505,9 +527,87 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
     }
     // Sprites, billboards and canvases face the camera either way round.
     NoFaceCulling();
-    DrawSprites(camera, list);
-    DrawBillboards(camera, list);
-    DrawWorldCanvases(camera, list);
+    DrawSprites(v, list);
+    DrawBillboards(v, list);
+    DrawWorldCanvases(v, list);
+}
+
+void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
+    CameraView v = ViewOf(camera);
+    if (held_.active) {
+        // The held camera goes behind this one's opaque meshes, each in its own half of the depth range,
+        // this one nearer: the pixels they cover fail the depth test before any shading. It needs the same
+        // pixels, a depth-only clear, and neither camera's shadow map (there is one for both).
+        const bool stack = !camera.targetTexture() && v.clear == CameraClearFlags::Depth && !camera.backdrop() &&
+                           v.pixelRect == held_.view.pixelRect && !list.shadow.enabled;
+        if (!stack) {
+            DrawHeld();
+        } else {
+            std::vector<Draw> opaque, transparent;
+            SplitDraws(list, opaque, transparent);
+            shadowActive_ = false;
+            Camera& back = *held_.view.camera;
+            const bool sky = BeginCamera(back, held_.view);
+            glDepthRange(0.0, 0.5);
+            UseView(v);
+            DrawOpaque(v, opaque, false);
+            Flush();
+            glDepthRange(0.5, 1.0);
+            UseView(held_.view);
+            DrawOpaque(held_.view, held_.opaque, sky);
+            DrawRest(held_.view, held_.list, held_.transparent);
+            glDepthRange(0.0, 0.5);
+            UseView(v);
+            DrawRest(v, list, transparent);
+            glDepthRange(0.0, 1.0);
+            held_ = Held{};
+            glDisable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+    }
+    shadowActive_ = list.shadow.enabled && RenderShadowMap(list.shadow);
+    if (shadowActive_) {
+        v.state.shadow = list.shadow.soft ? 2 : 1;
+        v.state.shadowStrength = list.shadow.strength;
+    }
+    const bool sky = BeginCamera(camera, v);
+    UseView(v);
+    // Opaque first, front to back; then transparent back to front.
+    std::vector<Draw> opaque, transparent;
+    SplitDraws(list, opaque, transparent);
+    DrawOpaque(v, opaque, sky);
+    DrawRest(v, list, transparent);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GLRenderer::HoldUnder(Camera& camera, CameraDrawList&& list) {
+    if (held_.active) DrawHeld();
+    // A backdrop covers everything drawn before it, a shadow map would be the front camera's too, and a
+    // camera that clears nothing tests against depth the front camera's clear would have wiped.
+    if (!stacking_ || camera.targetTexture() || camera.backdrop() || list.shadow.enabled ||
+        camera.clearFlags() == CameraClearFlags::Nothing)
+        return false;
+    held_.active = true;
+    held_.view = ViewOf(camera);
+    held_.list = std::move(list);
+    held_.opaque.clear();
+    held_.transparent.clear();
+    SplitDraws(held_.list, held_.opaque, held_.transparent);
+    return true;
+}
+
+void GLRenderer::DrawHeld() {
+    if (!held_.active) return;
+    Held h = std::move(held_);
+    held_ = Held{};
+    // Its draws point into its own list, which moved with it.
+    shadowActive_ = false;
+    const bool sky = BeginCamera(*h.view.camera, h.view);
+    UseView(h.view);
+    DrawOpaque(h.view, h.opaque, sky);
+    DrawRest(h.view, h.list, h.transparent);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -628,8 +728,8 @@ bool GLRenderer::RenderShadowMap(const ShadowPass& pass) {
 
 // Textured quads placed in the world (sprites, world-space canvases): depth-tested, not depth-writing,
 // alpha-blended, through the sprite shader with the camera's view-projection.
-void GLRenderer::BeginWorldQuads(Camera& camera) {
-    Matrix4x4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+void GLRenderer::BeginWorldQuads(const CameraView& v) {
+    Matrix4x4 vp = v.proj * v.view;
     sprite_.Use();
     glUniformMatrix4fv(sprite_.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(vp));
     glUniform1i(sprite_.Uniform("uTex"), 0);
@@ -640,9 +740,9 @@ void GLRenderer::BeginWorldQuads(Camera& camera) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void GLRenderer::DrawSprites(Camera& camera, const CameraDrawList& list) {
+void GLRenderer::DrawSprites(const CameraView& v, const CameraDrawList& list) {
     if (list.sprites.empty()) return;
-    BeginWorldQuads(camera);
+    BeginWorldQuads(v);
     std::vector<UiDrawVertex> verts;
     std::vector<std::uint32_t> idx;
     // Neighbours in drawing order that share texture and tint go out in one draw.
@@ -672,9 +772,9 @@ void GLRenderer::DrawSprites(Camera& camera, const CameraDrawList& list) {
     glDisable(GL_BLEND);
 }
 
-void GLRenderer::DrawWorldCanvases(Camera& camera, const CameraDrawList& list) {
+void GLRenderer::DrawWorldCanvases(const CameraView& v, const CameraDrawList& list) {
     if (list.worldCanvases.empty()) return;
-    BeginWorldQuads(camera);
+    BeginWorldQuads(v);
     // In the world: hidden behind nearer geometry, never hiding what is drawn after.
     glDepthFunc(GL_LEQUAL);
     for (const UiDrawList* l : list.worldCanvases)
@@ -686,7 +786,10 @@ void GLRenderer::DrawWorldCanvases(Camera& camera, const CameraDrawList& list) {
 
 void GLRenderer::DrawUiList(const UiDrawList& l, bool clip) {
     if (l.commands.empty() || l.vertices.empty()) return;
-    DrawSpriteBatch(l.vertices.data(), l.vertices.size(), l.indices.data(), l.indices.size());
+    // On the screen, quads shrink to where their texture shows; a world canvas is drawn as it is.
+    const bool trim = uiTrimming_ && l.renderMode != RenderMode::WorldSpace;
+    const std::vector<UiDrawVertex>& verts = trim ? uiTrim_.Trim(l) : l.vertices;
+    DrawSpriteBatch(verts.data(), verts.size(), l.indices.data(), l.indices.size());
     for (const UiDrawCommand& c : l.commands) {
         if (c.indexCount == 0 || c.firstIndex + c.indexCount > l.indices.size()) continue;
         const Texture2D* tex = c.texture;
@@ -719,11 +822,11 @@ void GLRenderer::DrawSpriteBatch(const void* vertices, size_t vertexCount, const
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * 4), indices, GL_STREAM_DRAW);
 }
 
-void GLRenderer::DrawBillboards(Camera& camera, const CameraDrawList& list) {
+void GLRenderer::DrawBillboards(const CameraView& v, const CameraDrawList& list) {
     if (list.billboards.empty()) return;
-    Matrix4x4 c2w = camera.cameraToWorldMatrix();
+    const Matrix4x4& c2w = v.cameraToWorld;
     Vector3 right = Vec::Normalize(Vector3(c2w[0])), up = Vec::Normalize(Vector3(c2w[1]));
-    Matrix4x4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    Matrix4x4 vp = v.proj * v.view;
     sprite_.Use();
     glUniformMatrix4fv(sprite_.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(vp));
     glUniform4f(sprite_.Uniform("uTint"), 1.0f, 1.0f, 1.0f, 1.0f);

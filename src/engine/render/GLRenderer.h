@@ -10,8 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/render/GLShaders.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/UiQuadTrim.h"
 
 namespace eng {
 
@@ -27,6 +30,8 @@ public:
     bool isOpenGL() const override { return true; }
     void BeginFrame(int width, int height) override;
     void RenderCamera(Camera& camera, const CameraDrawList& list) override;
+    bool HoldUnder(Camera& camera, CameraDrawList&& list) override;
+    void DrawHeld() override;
     void Flush() override;
     void ClearScreen() override;
     void RenderOverlay(int width, int height, const std::vector<const UiDrawList*>& lists) override;
@@ -38,6 +43,10 @@ public:
     // The GL texture of a CPU texture, uploaded on first use and again when its version changes.
     unsigned TextureFor(const Texture2D* t);
     int uploadedMeshes() const { return static_cast<int>(meshes_.size()); }
+    // Screen canvases' quads cut to where their texture shows (on by default; off to compare).
+    void SetUiTrimming(bool on) { uiTrimming_ = on; }
+    // A camera under the next one drawn behind that one's opaque meshes (on by default; off to compare).
+    void SetStacking(bool on) { stacking_ = on; }
 
 private:
     struct GpuMesh {
@@ -79,8 +88,29 @@ private:
     };
     // A list's sub-meshes as drawn: opaque front to back, transparent back to front.
     static void SplitDraws(const CameraDrawList& list, std::vector<Draw>& opaque, std::vector<Draw>& transparent);
+    // What a camera's draw reads of the camera and of the scene's settings, taken when its draw list is.
+    struct CameraView {
+        Camera* camera = nullptr;
+        Matrix4x4 view{1.0f}, proj{1.0f}, cameraToWorld{1.0f};
+        Vector3 position{0.0f};
+        Rect pixelRect;
+        CameraClearFlags clear = CameraClearFlags::Skybox;
+        Color background{0.0f};
+        bool skybox = false;
+        SkyGradient sky;
+        MeshCameraState state;
+        std::shared_ptr<Texture2D> probe;
+    };
+    CameraView ViewOf(Camera& camera) const;
+    // Binds the target, clears it as the camera says, draws its backdrop; true when the sky is to be
+    // drawn behind the opaque meshes.
+    bool BeginCamera(Camera& camera, const CameraView& v);
+    // Makes the view's state the one the mesh variants take.
+    void UseView(const CameraView& v);
+    void DrawOpaque(const CameraView& v, const std::vector<Draw>& opaque, bool sky);
+    void DrawRest(const CameraView& v, const CameraDrawList& list, const std::vector<Draw>& transparent);
     void BindTarget(Camera& camera);
-    void DrawSky(Camera& camera);
+    void DrawSky(const CameraView& v);
     void DrawItem(const MeshDrawItem& item, int subMesh, const Material* mat);
     // Culls the side the material's "_Cull" names (0 none, 1 front, 2 back) for a draw with `model`;
     // a mirroring model turns its triangles over, so the front is the other winding then. See-through
@@ -88,12 +118,12 @@ private:
     void SetFaceCulling(const Material& mat, const Matrix4x4& model);
     // Both sides again (the sky, sprites and canvases).
     void NoFaceCulling();
-    void DrawBillboards(Camera& camera, const CameraDrawList& list);
+    void DrawBillboards(const CameraView& v, const CameraDrawList& list);
     // Renders the casters' depth from the light; false when there is nothing to shadow.
     bool RenderShadowMap(const ShadowPass& pass);
-    void BeginWorldQuads(Camera& camera);
-    void DrawSprites(Camera& camera, const CameraDrawList& list);
-    void DrawWorldCanvases(Camera& camera, const CameraDrawList& list);
+    void BeginWorldQuads(const CameraView& v);
+    void DrawSprites(const CameraView& v, const CameraDrawList& list);
+    void DrawWorldCanvases(const CameraView& v, const CameraDrawList& list);
     // One canvas list's commands with the sprite program bound; scissor clips only when `clip`.
     void DrawUiList(const UiDrawList& list, bool clip);
     void UsePixelSpace(int width, int height);
@@ -122,6 +152,17 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::map<std::string, std::shared_ptr<Texture2D>> materialTextures_;
+    // A screen camera under the next one, kept to be drawn behind that one's opaque meshes.
+    struct Held {
+        bool active = false;
+        CameraView view;
+        CameraDrawList list;
+        std::vector<Draw> opaque, transparent;
+    };
+    Held held_;
+    UiQuadTrimmer uiTrim_;
+    bool uiTrimming_ = true;
+    bool stacking_ = true;
 };
 
 }  // namespace eng

@@ -85,6 +85,12 @@ public:
     virtual void BeginFrame(int width, int height) {}
     // Draws one camera's visible renderers into its target (the screen or its render texture).
     virtual void RenderCamera(Camera& camera, const CameraDrawList& list) {}
+    // Keeps a screen camera's draw (its state as it is now) to be drawn behind the opaque meshes of the
+    // next camera, which clears depth only over the same pixels: what they cover is then never shaded.
+    // False when the backend does not keep it (draw it with RenderCamera).
+    virtual bool HoldUnder(Camera& camera, CameraDrawList&& list) { return false; }
+    // Draws a kept camera now, as it would have been drawn alone (its front camera did not draw).
+    virtual void DrawHeld() {}
     // Hands what was drawn so far to the rasterizer, so that it works while the next draws are prepared.
     virtual void Flush() {}
     // Clears the screen when no camera draws into it.

@@ -46,7 +46,19 @@ bool RenderSystem::UseOpenGL() {
     return true;
 }
 
+void RenderSystem::SetPresenter(std::function<void()> present) {
+    presenter_ = std::move(present);
+    presentPending_ = false;
+}
+
+void RenderSystem::Present() {
+    if (!presentPending_) return;
+    presentPending_ = false;
+    if (presenter_) presenter_();
+}
+
 void RenderSystem::ReleaseGraphics() {
+    presentPending_ = false;
     if (backend_) backend_->Release();
     backend_ = std::make_unique<RenderBackend>();
     UiSystem::SetListsDrawn(false);
@@ -242,6 +254,8 @@ void RenderSystem::OnRender() {
         ++framesRendered_;
         return;
     }
+    // The last frame is shown before this one draws into the same buffer.
+    Present();
     skinnedThisFrame_.clear();
     backend_->BeginFrame(width_, height_);
     // Cameras draw in depth order; those with a texture target first, so the screen can show them.
@@ -265,11 +279,18 @@ void RenderSystem::OnRender() {
     for (size_t ci = 0; ci < cams.size(); ++ci) {
         Camera* cam = cams[ci];
         Ref<Camera> alive(cam);
-        if (!cam->isActiveAndEnabled()) continue;
+        // A camera kept to go under this one is drawn alone when this one does not draw.
+        if (!cam->isActiveAndEnabled()) {
+            backend_->DrawHeld();
+            continue;
+        }
         cam->onPreRender.Invoke(cam);
         Camera::onPreRenderAny().Invoke(cam);
         // A pre-render callback may disable or destroy the camera.
-        if (!alive || !cam->isActiveAndEnabled()) continue;
+        if (!alive || !cam->isActiveAndEnabled()) {
+            backend_->DrawHeld();
+            continue;
+        }
         // Without a graphics backend nothing is drawn, so nothing is gathered or skinned either.
         CameraDrawList list = engine ? Collect(*engine, *cam, &skinnedThisFrame_) : CameraDrawList{};
         if (!screenDrawn && !cam->targetTexture()) {
@@ -288,22 +309,29 @@ void RenderSystem::OnRender() {
             under = front && !front->targetTexture() && front->clearFlags() == CameraClearFlags::Depth &&
                     front->pixelRect() == cam->pixelRect();
         }
-        backend_->RenderCamera(*cam, list);
-        if (under) backend_->Flush();
-        if (!cam->targetTexture()) {
-            std::vector<const UiDrawList*> own;
+        std::vector<const UiDrawList*> own;
+        if (!cam->targetTexture())
             for (const UiDrawList* l : lists)
                 if (cameraObject(l) == cam->gameObject()) own.push_back(l);
-            if (!own.empty()) backend_->RenderOverlay(width_, height_, own);
-            drewCanvasesOf.push_back(cam->gameObject());
-        }
         ++lastCameras_;
         lastItems_ += static_cast<int>(list.items.size());
         lastCulled_ += list.culled;
+        // Without canvases of its own over it, the camera under another can wait to be drawn behind that
+        // one's opaque meshes; otherwise its pixels can be rasterized while the front camera's draws are
+        // prepared.
+        if (!(under && own.empty() && backend_->HoldUnder(*cam, std::move(list)))) {
+            backend_->RenderCamera(*cam, list);
+            if (under) backend_->Flush();
+        }
+        if (!cam->targetTexture()) {
+            if (!own.empty()) backend_->RenderOverlay(width_, height_, own);
+            drewCanvasesOf.push_back(cam->gameObject());
+        }
         if (!alive) continue;
         cam->onPostRender.Invoke(cam);
         Camera::onPostRenderAny().Invoke(cam);
     }
+    backend_->DrawHeld();
     if (!screenDrawn) backend_->ClearScreen();
     if (!screenDraws_.empty()) backend_->DrawScreenTextures(width_, height_, screenDraws_);
     screenDraws_.clear();
@@ -317,6 +345,11 @@ void RenderSystem::OnRender() {
     backend_->RenderOverlay(width_, height_, lists);
     FinishCaptures();
     backend_->EndFrame();
+    if (presenter_) {
+        // The rasterizer starts on what is left now; the presenter waits for it.
+        backend_->Flush();
+        presentPending_ = true;
+    }
     skinnedThisFrame_.clear();
     ++framesRendered_;
 }

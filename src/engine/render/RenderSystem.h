@@ -36,6 +36,14 @@ public:
     bool usesOpenGL() const;
     RenderBackend* backend() const { return backend_.get(); }
 
+    // Shows a drawn frame (a window's swap). While one is set, each frame drawn is handed to the
+    // rasterizer and shown by Present(), at the latest just before the next frame draws: a loop running
+    // behind its schedule shows it then, and the game's next update runs while the rasterizer finishes.
+    void SetPresenter(std::function<void()> present);
+    // Shows the frame drawn last, unless it is shown already.
+    void Present();
+    bool presentPending() const { return presentPending_; }
+
     // Also sets Screen's size, which cameras and canvases read.
     void SetScreenSize(int width, int height);
     int screenWidth() const { return width_; }
@@ -79,6 +87,8 @@ private:
     void FinishCaptures();
     int lastCameras_ = 0, lastItems_ = 0, lastCulled_ = 0;
     SkinnedThisFrame skinnedThisFrame_;
+    std::function<void()> presenter_;
+    bool presentPending_ = false;
 };
 
 }  // namespace eng

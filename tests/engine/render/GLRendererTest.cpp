@@ -10,6 +10,7 @@
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshRenderer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GLRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
@@ -20,6 +21,7 @@
 #include "engine/render/XvfbDisplay.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Texture2D.h"
 
@@ -555,6 +557,177 @@ TEST_F(GLRendererTest, RiderBodiesLookTheSameWithTheirBackCulled) {
         engine.RunFrames(1);
     }
     std::filesystem::remove(png);
+    RenderSettings::Reset();
+}
+
+// Screen canvases draw their quads cut to where the texture shows: icons with clear borders, glyphs
+// and a plain panel, at whole and fractional places and sizes, over a coloured backdrop, give the same
+// picture cut or whole.
+TEST_F(GLRendererTest, UiQuadsCutToTheirShownTexelsLeaveThePictureAsItWas) {
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = false;
+    SceneObject* co = engine.CreateObject("Camera");
+    auto* cam = co->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor(Color(0.2f, 0.6f, 0.9f, 1.0f));
+
+    // A ring with soft edges inside a clear border, and a corner mark in the border's last texel.
+    auto icon = std::make_shared<Texture2D>(40, 40, "Ring");
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            float d = std::hypot(x - 19.5f, y - 19.5f);
+            float a = Mathf::Clamp01(1.0f - std::abs(d - 10.0f) / 4.0f);
+            icon->SetPixel(x, y, Color(1.0f, 0.9f * a, 0.2f, a));
+        }
+    icon->SetPixel(39, 39, Color(0.0f, 1.0f, 0.0f, 0.01f));
+    icon->Apply();
+    SceneObject* root = engine.CreateObjectWithTransform<RectTransform>("Canvas");
+    root->AddComponent<Canvas>()->renderMode = RenderMode::ScreenSpaceOverlay;
+    auto place = [&](const char* name, Vector2 at, Vector2 size) {
+        SceneObject* o = engine.CreateObjectWithTransform<RectTransform>(name, root->transform());
+        auto* rt = static_cast<RectTransform*>(o->transform());
+        rt->SetAnchors(Vector2(0.0f), Vector2(0.0f));
+        rt->SetPivot(Vector2(0.0f));
+        rt->SetAnchoredPosition(at);
+        rt->SetSizeDelta(size);
+        return o;
+    };
+    auto* panel = place("Panel", {20.0f, 20.0f}, {280.0f, 60.0f})->AddComponent<Image>();
+    panel->SetColor(Color(0.1f, 0.1f, 0.3f, 0.7f));
+    for (auto [at, size] : {std::pair<Vector2, Vector2>{{10.0f, 120.0f}, {80.0f, 80.0f}},
+                            {{101.3f, 97.7f}, {57.9f, 131.3f}},
+                            {{180.5f, 150.25f}, {23.0f, 17.0f}}}) {
+        auto* img = place("Icon", at, size)->AddComponent<Image>();
+        img->SetSprite(Sprite::Create(icon, Rect(0, 0, 40, 40)));
+        img->SetColor(Color(1.0f, 1.0f, 1.0f, 0.8f));
+    }
+    auto* text = place("Label", {24.0f, 30.0f}, {270.0f, 44.0f})->AddComponent<Text>();
+    text->fontSize = 26;
+    text->SetText("Water park 0:42.17");
+    text->SetColor(Color(1.0f, 1.0f, 0.5f, 1.0f));
+
+    auto* gl = static_cast<GLRenderer*>(rs->backend());
+    std::string dir = std::filesystem::temp_directory_path().string() + "/sp-uicut-" + std::to_string(getpid());
+    engine.RunFrames(1);
+    auto cut = Shoot(dir + "-cut.png");
+    gl->SetUiTrimming(false);
+    auto whole = Shoot(dir + "-whole.png");
+    gl->SetUiTrimming(true);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_NE(whole, nullptr);
+    if (!getenv("KEEP")) {
+        std::filesystem::remove(dir + "-cut.png");
+        std::filesystem::remove(dir + "-whole.png");
+    }
+    EXPECT_EQ(DifferingPixels(*cut, *whole), 0);
+    // The picture holds what was placed: the ring's colour on the left icon.
+    Color ring = cut->GetPixel(50, 120 + 40 + 10 * 2);
+    EXPECT_GT(ring.r, 0.7f);
+    RenderSettings::Reset();
+}
+
+// A screen camera under another that clears depth only is drawn behind the front camera's opaque meshes
+// (each in its own half of the depth range): the picture is the one the two give drawn one after the
+// other, the back camera's sky, walls and panes in their own settings (a global colour its pre-render
+// callback sets and its post-render callback takes back, as the background's light probes do).
+TEST_F(GLRendererTest, ACameraDrawnBehindTheFrontCamerasMeshesLooksAsDrawnFirst) {
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = true;
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 5.0f;
+    RenderSettings::fogEndDistance = 80.0f;
+    SceneObject* sun = engine.CreateObject("Sun");
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    sun->transform()->SetRotation(Quat::Euler(50.0f, 30.0f, 0.0f));
+    auto camera = [&](const char* name, float depth, CameraClearFlags clear, int layer) {
+        SceneObject* o = engine.CreateObject(name);
+        auto* c = o->AddComponent<Camera>();
+        c->SetDepth(depth);
+        c->SetClearFlags(clear);
+        c->SetCullingMask(1 << layer);
+        return c;
+    };
+    Camera* back = camera("Back", 0.0f, CameraClearFlags::Skybox, 8);
+    back->transform()->SetPosition({0.0f, 0.5f, 0.0f});
+    camera("Front", 1.0f, CameraClearFlags::Depth, 9);
+    auto shape = [&](const char* name, int layer, std::vector<Vector3> v, Color color, const char* shader) {
+        auto m = std::make_shared<Mesh>(name);
+        std::vector<int> tris;
+        for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) tris.insert(tris.end(), {0, i, i + 1});
+        m->SetVertices(std::move(v));
+        m->SetTriangles(tris);
+        m->RecalculateNormals();
+        m->RecalculateBounds();
+        SceneObject* o = engine.CreateObject(name);
+        o->SetLayer(layer);
+        o->AddComponent<MeshFilter>()->SetSharedMesh(m);
+        auto mat = std::make_shared<Material>(name, shader);
+        mat->color = color;
+        o->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+    };
+    // Behind: a far wall that leaves sky above it, a nearer slanted one, a pane over both.
+    shape("Far", 8, {{-30, -20, 20}, {-30, 4, 20}, {30, 4, 20}, {30, -20, 20}}, Color(0.2f, 0.8f, 0.3f, 1.0f), "Standard");
+    shape("Near", 8, {{-6, -3, 12}, {-5, 2, 14}, {1, 3, 15}, {0, -3, 11}}, Color(0.9f, 0.5f, 0.1f, 1.0f), "Standard");
+    shape("BackPane", 8, {{-2, -1, 9}, {-2, 3, 9}, {3, 3, 9}, {3, -1, 9}}, Color(0.2f, 0.2f, 1.0f, 0.4f), "Standard");
+    // In front, nearer than anything behind yet drawn by the later camera: a fan and a pane.
+    shape("Fan", 9, {{-0.3f, -2.1f, 5}, {-4.7f, 1.3f, 5}, {-1.1f, 2.9f, 5}, {2.3f, 0.7f, 5}}, Color(0.9f, 0.9f, 0.2f, 1.0f),
+          "Standard");
+    shape("Pane", 9, {{4.0f, -14.0f, 40}, {4.0f, -6.0f, 40}, {14.0f, -6.0f, 40}, {14.0f, -14.0f, 40}}, Color(1.0f, 1.0f, 1.0f, 0.5f),
+          "Unlit/Color");
+    back->onPreRender.Subscribe([](Camera*) { Shader::SetGlobalColor("_GLOBAL_COLOR", Color(1.0f, 0.6f, 0.6f, 1.0f)); });
+    back->onPostRender.Subscribe([](Camera*) { Shader::SetGlobalColor("_GLOBAL_COLOR", Color(1.0f)); });
+
+    auto* gl = static_cast<GLRenderer*>(rs->backend());
+    std::string dir = std::filesystem::temp_directory_path().string() + "/sp-under-" + std::to_string(getpid());
+    auto stacked = Shoot(dir + "-stacked.png");
+    gl->SetStacking(false);
+    auto alone = Shoot(dir + "-alone.png");
+    gl->SetStacking(true);
+    ASSERT_NE(stacked, nullptr);
+    ASSERT_NE(alone, nullptr);
+    if (!getenv("KEEP")) {
+        std::filesystem::remove(dir + "-stacked.png");
+        std::filesystem::remove(dir + "-alone.png");
+    }
+    EXPECT_EQ(DifferingPixels(*stacked, *alone), 0);
+    Shader::ClearGlobals();
+    RenderSettings::Reset();
+}
+
+// With a presenter set, each drawn frame is shown once: before the next frame draws, or when asked; a
+// capture still reads the frame just drawn; a frame drawn without one is never handed to it.
+TEST_F(GLRendererTest, APresenterShowsEachFrameOnceBeforeTheNextOneDraws) {
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = false;
+    SceneObject* o = engine.CreateObject("Camera");
+    auto* cam = o->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor(Color(0.0f, 1.0f, 0.0f, 1.0f));
+    int shown = 0;
+    long drawnWhenShown = -1;
+    rs->SetPresenter([&] {
+        ++shown;
+        drawnWhenShown = rs->framesRendered();
+    });
+    engine.RunFrames(3);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(drawnWhenShown, rs->framesRendered() - 1) << "shown as the next frame began to draw";
+    EXPECT_TRUE(rs->presentPending());
+    rs->Present();
+    rs->Present();
+    EXPECT_EQ(shown, 3);
+    EXPECT_FALSE(rs->presentPending());
+    std::string png = std::filesystem::temp_directory_path().string() + "/sp-present-" + std::to_string(getpid()) + ".png";
+    auto img = Shoot(png);
+    std::filesystem::remove(png);
+    ASSERT_NE(img, nullptr);
+    EXPECT_GT(img->GetPixel(10, 10).g, 0.95f);
+    EXPECT_EQ(shown, 3) << "the frame captured is not shown yet";
+    rs->SetPresenter(nullptr);
+    engine.RunFrames(1);
+    EXPECT_EQ(shown, 3);
     RenderSettings::Reset();
 }
 
