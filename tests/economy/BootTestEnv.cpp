@@ -133,6 +133,11 @@ bool GameBoot::TapThroughRewards(double seconds) {
         seconds);
 }
 
+bool GameBoot::WaitForSplashGone(double seconds) {
+    RunRealUntil([] { return false; }, seconds);
+    return RunRealUntil([this] { return engine->FindObjectOfType<SplashScreenShower>(true) == nullptr; }, 60.0);
+}
+
 bool GameBoot::InMenu() const {
     return MGSceneManager::Exists() && MGSceneManager::IsActiveScene("MainMenu") &&
            SplashScreenShower::IsDoneWithSplashScreens;

@@ -31,6 +31,9 @@ protected:
     // Frames with a little real time between them, so the workers (files, HTTP) can finish.
     bool RunRealUntil(const std::function<bool()>& done, double seconds = 30.0);
     bool InMenu() const;
+    // The menu's first seconds: the splash's fade runs on game time, which a busy machine's slow
+    // frames stretch, so the wait lasts until the splash scene is gone (at least `seconds`).
+    bool WaitForSplashGone(double seconds = 3.0);
     // Taps OK on each reward popup once its items have come in and its screen stands still, until
     // the reward screens are gone (a tap while one animates or slides is ignored by the game).
     bool TapThroughRewards(double seconds = 30.0);

@@ -80,7 +80,7 @@ TEST_F(OffersScreenshot, TheOffersAreSeen) {
     RaceEconomyLinks::Install();
     if (!shots.Open(*engine)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     ASSERT_TRUE(RunRealUntil([&] { return InMenu() && Obj("MenuCanvas/OfferBar"); }, 60));
-    Wait(3.0);  // the splash fades out
+    ASSERT_TRUE(WaitForSplashGone());
     // The main menu shows the bar when it has appeared (the menus are not part of this program).
     Obj("MenuCanvas/OfferBar")->GetComponent<LimitedTimeOfferView>()->ShowButtons();
     Wait(1.0);

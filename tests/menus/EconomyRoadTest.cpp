@@ -179,7 +179,7 @@ TEST_F(EconomyScreenshot, StoreScreenshotsOfTheListTheOfferTabAndThePopups) {
     BootGame(true);
     if (!shots.Open(*engine)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     ASSERT_TRUE(MenuReady(true));
-    RunRealUntil([] { return false; }, 3.0);  // the splash fades out
+    ASSERT_TRUE(WaitForSplashGone());
     ASSERT_TRUE(Tap("MenuCanvas/TopBar/Diamonds/Add"));
     ASSERT_TRUE(RunRealUntil([&] { return Top() == "Store" && Settled(); }, 20));
     RunRealUntil([] { return false; }, 1.0);

@@ -88,7 +88,7 @@ TEST_F(MenuScreenshot, TheMainMenuAndTheRideSelectionAreSeen) {
     BootToMainMenu();
     if (!window) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     ASSERT_TRUE(RunRealUntil([&] { return InMenu() && engine->Find("MenuCanvas") && On("MainMenu"); }, 60));
-    RunRealUntil([] { return false; }, 3.0);  // the splash fades out
+    ASSERT_TRUE(WaitForSplashGone());
     std::string menu = ShotPath("MainMenu.png");
     ASSERT_TRUE(Capture(menu));
     // The sky, the sea and the green play button are on screen.
@@ -123,7 +123,7 @@ TEST_F(MenuScreenshot, TheWorldMapBannerKeepsClearOfTheTopBar) {
     BootToMainMenu();
     if (!window) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     ASSERT_TRUE(RunRealUntil([&] { return InMenu() && engine->Find("MenuCanvas") && On("MainMenu"); }, 60));
-    RunRealUntil([] { return false; }, 3.0);  // the splash fades out
+    ASSERT_TRUE(WaitForSplashGone());
     ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/MainMenu/WorldMapButton"));
     ASSERT_TRUE(RunRealUntil([&] { return On("LevelSelection"); }, 30));
     RunRealUntil([] { return false; }, 1.5);

@@ -134,7 +134,7 @@ TEST_F(PeripheryRoadScreenshot, PackPreviewScreenshotShowsTheRidersOnTheStage) {
     BootGame(true);
     if (!shots.Open(*engine)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     ASSERT_TRUE(MenuReady(true));
-    RunRealUntil([] { return false; }, 3.0);  // the splash fades out
+    ASSERT_TRUE(WaitForSplashGone());
     ASSERT_TRUE(OpenPreview(6));
     ASSERT_TRUE(RunRealUntil([&] { return DressedRiders() >= 1; }, 40));
     RunRealUntil([] { return false; }, 1.5);  // the rider settles on the turntable

@@ -157,7 +157,7 @@ TEST_F(PeripheryScreenshot, SettingsRateAppAndAppPromoScreenshots) {
     BootGame(true);
     if (!shots.Open(*engine)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     ASSERT_TRUE(MenuReady());
-    RunRealUntil([] { return false; }, 3.0);  // the splash fades out
+    ASSERT_TRUE(WaitForSplashGone());
     ASSERT_TRUE(OpenSettings());
     RunRealUntil([] { return false; }, 1.0);
     for (const char* b : {"ConnectFacebook", "PrivacyPolicy", "TermsOfUse", "PrivacySettings"})

@@ -57,7 +57,7 @@ TEST_F(QuestsScreenshot, TheDailyQuestsAndTheMissionsScreenshots) {
     MenusLinks::Install();
     if (!shots.Open(*engine)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     ASSERT_TRUE(RunRealUntil([&] { return InMenu() && On("MainMenu"); }, 60));
-    RunRealUntil([] { return false; }, 3.0);  // the splash fades out
+    ASSERT_TRUE(WaitForSplashGone());
     VLQuestManager* quests = GameController::QuestManager();
     ASSERT_NE(quests, nullptr);
     ASSERT_FALSE(quests->GetAllQuests().empty());

@@ -84,7 +84,7 @@ TEST_F(TryOutScreenshot, TheStatUpgradeAndTryOutPopupsAreSeen) {
     MenusLinks::Install();
     if (!shots.Open(*engine)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
     ASSERT_TRUE(RunRealUntil([&] { return InMenu() && engine->Find("MenuCanvas") && On("MainMenu"); }, 60));
-    Wait(3.0);  // the splash fades out
+    ASSERT_TRUE(WaitForSplashGone());
     ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/MainMenu/CharacterButton"));
     ASSERT_TRUE(RunRealUntil([&] { return On("Selection"); }, 20));
     Wait(1.5);
