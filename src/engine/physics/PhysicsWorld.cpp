@@ -941,11 +941,24 @@ bool PhysicsWorld::SyncNoticed(bool forStep) {
     return true;
 }
 
+bool PhysicsWorld::SourcesChanged() const {
+    // Taken before the look: an edit meanwhile makes the next one look again.
+    uint64_t edits = Mesh::editCount();
+    if (sourcesClean_ && edits == cleanMeshEdits_ && changes_ == cleanChanges_) return false;
+    for (const Collider* c : sourced_)
+        if (c->SourceChanged()) {
+            sourcesClean_ = false;
+            return true;
+        }
+    sourcesClean_ = true;
+    cleanMeshEdits_ = edits;
+    cleanChanges_ = changes_;
+    return false;
+}
+
 bool PhysicsWorld::SyncNeeded() const {
     if (noticed_ || changes_ != syncedChanges_ || g_objectChanges != syncedObjectChanges_) return true;
-    for (const Collider* c : sourced_)
-        if (c->SourceChanged()) return true;
-    return false;
+    return SourcesChanged();
 }
 
 // Taken before the sync runs: whatever it changes itself is looked at again by the next one.
@@ -957,7 +970,7 @@ void PhysicsWorld::NoteSynced() {
 void PhysicsWorld::Sync(bool forStep) {
     // Structure, layers, active states and meshes can change with no notice naming the collider.
     bool full = structureDirty_ || changes_ != syncedChanges_ || g_objectChanges != syncedObjectChanges_;
-    for (size_t i = 0; i < sourced_.size() && !full; ++i) full = sourced_[i]->SourceChanged();
+    if (!full) full = SourcesChanged();
     NoteSynced();
     // Moves from here on are told again.
     Transform::NewNoticeRound();
