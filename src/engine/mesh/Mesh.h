@@ -2,6 +2,7 @@
 // A triangle mesh asset: vertex arrays, triangle lists per sub-mesh, bounds, blend shapes.
 // Shared as std::shared_ptr<Mesh>; every edit bumps version() so colliders and renderers rebuild.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -112,7 +113,9 @@ public:
                        bool useMatrices = true);
 
     // Counter bumped by every edit.
-    uint64_t version() const { return version_; }
+    uint64_t version() const { return version_.n; }
+    // Edits of all meshes so far: while it stands still, no mesh's version moved.
+    static uint64_t editCount() { return Version::edits.load(std::memory_order_relaxed); }
     // Empty when the arrays are consistent; otherwise why not (sizes, indices, non-finite values).
     std::string Validate() const;
 
@@ -128,7 +131,17 @@ private:
     std::vector<BoneWeight> boneWeights_;
     std::vector<Matrix4x4> bindposes_;
     Bounds bounds_;
-    uint64_t version_ = 1;
+    // Each bump also counts in the edits of all meshes.
+    struct Version {
+        uint64_t n = 1;
+        static inline std::atomic<uint64_t> edits{0};
+        Version& operator++() {
+            ++n;
+            edits.fetch_add(1, std::memory_order_relaxed);
+            return *this;
+        }
+    };
+    Version version_;
 };
 
 }  // namespace eng

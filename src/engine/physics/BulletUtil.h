@@ -2,6 +2,7 @@
 // Conversions between engine math and Bullet, and the Bullet objects of a world (internal).
 
 #include <memory>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -49,6 +50,13 @@ struct PhysicsBackend {
     std::unique_ptr<btOverlapFilterCallback> filter;
     std::unique_ptr<btCollisionAlgorithmCreateFunc> boxTriangle;
     std::unique_ptr<btCollisionAlgorithmCreateFunc> convexMesh, meshConvex;
+    // The write-back's sweeps: each child centre's move, and the objects their rays may meet.
+    struct Sweep {
+        btVector3 from, to;
+        float radius, length;
+    };
+    std::vector<Sweep> sweeps;
+    std::vector<btCollisionObject*> sweepObjects;
 };
 
 // A shared shape for bodies without colliders (they still fall).

@@ -941,11 +941,24 @@ bool PhysicsWorld::SyncNoticed(bool forStep) {
     return true;
 }
 
+bool PhysicsWorld::SourcesChanged() const {
+    // Taken before the look: an edit meanwhile makes the next one look again.
+    uint64_t edits = Mesh::editCount();
+    if (sourcesClean_ && edits == cleanMeshEdits_ && changes_ == cleanChanges_) return false;
+    for (const Collider* c : sourced_)
+        if (c->SourceChanged()) {
+            sourcesClean_ = false;
+            return true;
+        }
+    sourcesClean_ = true;
+    cleanMeshEdits_ = edits;
+    cleanChanges_ = changes_;
+    return false;
+}
+
 bool PhysicsWorld::SyncNeeded() const {
     if (noticed_ || changes_ != syncedChanges_ || g_objectChanges != syncedObjectChanges_) return true;
-    for (const Collider* c : sourced_)
-        if (c->SourceChanged()) return true;
-    return false;
+    return SourcesChanged();
 }
 
 // Taken before the sync runs: whatever it changes itself is looked at again by the next one.
@@ -957,7 +970,7 @@ void PhysicsWorld::NoteSynced() {
 void PhysicsWorld::Sync(bool forStep) {
     // Structure, layers, active states and meshes can change with no notice naming the collider.
     bool full = structureDirty_ || changes_ != syncedChanges_ || g_objectChanges != syncedObjectChanges_;
-    for (size_t i = 0; i < sourced_.size() && !full; ++i) full = sourced_[i]->SourceChanged();
+    if (!full) full = SourcesChanged();
     NoteSynced();
     // Moves from here on are told again.
     Transform::NewNoticeRound();
@@ -1025,13 +1038,29 @@ struct CcdCallback : btCollisionWorld::ClosestRayResultCallback {
 };
 }  // namespace
 
+namespace {
+// Every broadphase leaf whose box meets `box`.
+void LeavesMeeting(const btDbvtNode* n, const btDbvtVolume& box, std::vector<btCollisionObject*>& out) {
+    if (!n || !Intersect(n->volume, box)) return;
+    if (n->isleaf()) {
+        out.push_back(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(n->data)->m_clientObject));
+        return;
+    }
+    LeavesMeeting(n->childs[0], box, out);
+    LeavesMeeting(n->childs[1], box, out);
+}
+}  // namespace
+
 // A centre that passed through a surface within one step has tunnelled: the contact solver would
 // push it out on the far side. Such a step is cut short one radius before the surface; slower
 // motion is left to the contact solver.
 float PhysicsWorld::SweepFraction(Rigidbody* b, const btTransform& to) {
     btTransform from(ToBt(b->preRotation_), ToBt(b->preOrigin_));
     const btCompoundShape* cs = b->compound_.get();
-    float best = 1.0f;
+    auto& sweeps = bt_->sweeps;
+    auto& objects = bt_->sweepObjects;
+    sweeps.clear();
+    btVector3 lo(0, 0, 0), hi(0, 0, 0);
     for (int i = 0; i < cs->getNumChildShapes(); ++i) {
         btTransform id;
         id.setIdentity();
@@ -1043,9 +1072,39 @@ float PhysicsWorld::SweepFraction(Rigidbody* b, const btTransform& to) {
         btVector3 a = from * local, c = to * local;
         float len = (c - a).length();
         if (!(len > r * 0.5f)) continue;
-        CcdCallback cb(this, b->body_.get(), a, c);
-        bt_->world.rayTest(a, c, cb);
-        if (cb.hasHit()) best = std::min(best, std::max(0.0f, cb.m_closestHitFraction - r / len));
+        if (sweeps.empty()) lo = hi = a;
+        for (const btVector3& p : {a, c}) {
+            lo.setMin(p);
+            hi.setMax(p);
+        }
+        sweeps.push_back({a, c, r, len});
+    }
+    if (sweeps.empty()) return 1.0f;
+    // A ray is tested against the objects whose broadphase boxes it crosses, and its closest hit
+    // is the same in whatever order they come: one walk with the box around all the rays finds
+    // them for every child (a little more than each ray meets, which none of them can hit).
+    btVector3 pad(1e-3f, 1e-3f, 1e-3f);
+    btDbvtVolume box = btDbvtVolume::FromMM(lo - pad, hi + pad);
+    const btCollisionObject* me = b->body_.get();
+    objects.clear();
+    for (const btDbvt& set : bt_->broadphase.m_sets) LeavesMeeting(set.m_root, box, objects);
+    size_t kept = 0;
+    for (btCollisionObject* o : objects)
+        if (o != me && o->hasContactResponse() && ShouldCollide(me, o)) objects[kept++] = o;
+    objects.resize(kept);
+    float best = 1.0f;
+    for (const PhysicsBackend::Sweep& s : sweeps) {
+        CcdCallback cb(this, me, s.from, s.to);
+        btTransform a, c;
+        a.setIdentity();
+        a.setOrigin(s.from);
+        c.setIdentity();
+        c.setOrigin(s.to);
+        for (btCollisionObject* o : objects) {
+            if (cb.m_closestHitFraction == 0.0f) break;
+            btCollisionWorld::rayTestSingle(a, c, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        }
+        if (cb.hasHit()) best = std::min(best, std::max(0.0f, cb.m_closestHitFraction - s.radius / s.length));
     }
     return best;
 }

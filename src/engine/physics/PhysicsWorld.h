@@ -211,6 +211,12 @@ private:
     void Renumber();
     // Mesh colliders: their mesh can be edited with no word to the world.
     std::vector<Collider*> sourced_;
+    // Whether one of them has a mesh edited since its shape was built. Their answers stand while no
+    // mesh anywhere was edited and nothing else changed since a look found none.
+    bool SourcesChanged() const;
+    mutable bool sourcesClean_ = false;
+    mutable uint64_t cleanMeshEdits_ = 0;
+    mutable uint64_t cleanChanges_ = 0;
     bool SyncNeeded() const;
     void NoteSynced();
     // Trigger-and-mesh pairs found touching in this step (collider first, mesh second).
