@@ -148,7 +148,6 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
         p->emitting_ = true;
         // Steps of at most 1/30 s so that emission and gravity stay smooth.
         float left = std::max(0.0f, t);
-        p->frame_ = p->TakeFrame();
         while (left > 0.0f) {
             float dt = std::min(left, 1.0f / 30.0f);
             p->Advance(dt);
@@ -209,12 +208,20 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
             }
         }
     }
-    // The transform's TransformPoint and TransformDirection, on the pose the step was taken with.
-    bool world = main.simulationSpace == ParticleSystemSimulationSpace::World && frame_.present;
+    const bool worldSpace = main.simulationSpace == ParticleSystemSimulationSpace::World;
     float speed = Range(main.startSpeed);
-    const Matrix4x4& m = frame_.world;
-    Vector3 pos = world ? Vector3(m[0] * offset.x + m[1] * offset.y + m[2] * offset.z + m[3]) : offset;
-    Vector3 vel = world ? (frame_.rotation * dir) * speed : dir * speed;
+    Vector3 pos = offset, vel = dir * speed;
+    if (replay_) {
+        // The transform's TransformPoint and TransformDirection, on the pose the owed step was taken with.
+        if (worldSpace && replay_->present) {
+            const Matrix4x4& m = replay_->world;
+            pos = Vector3(m[0] * offset.x + m[1] * offset.y + m[2] * offset.z + m[3]);
+            vel = (replay_->rotation * dir) * speed;
+        }
+    } else if (worldSpace && transform()) {
+        pos = transform()->TransformPoint(offset);
+        vel = transform()->TransformDirection(dir) * speed;
+    }
     p.startSize = Range(main.startSize);
     p.startLifetime = std::max(1e-4f, Range(main.startLifetime));
     p.rotation3D = {0.0f, 0.0f, Range(main.startRotation)};
@@ -246,13 +253,11 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
 
 void ParticleSystem::Emit(int count) {
     CatchUp();
-    frame_ = TakeFrame();
     for (int i = 0; i < count; ++i) EmitOne(nullptr);
 }
 
 void ParticleSystem::Emit(const EmitParams& params, int count) {
     CatchUp();
-    frame_ = TakeFrame();
     for (int i = 0; i < count; ++i) EmitOne(&params);
 }
 
@@ -423,9 +428,10 @@ void ParticleSystem::CatchUp() {
     std::swap(emission, held_.emission);
     std::swap(shape, held_.shape);
     std::swap(trails, held_.trails);
-    frame_ = held_.frame;
+    replay_ = &held_.frame;
     for (const OwedRun& r : runs)
         for (std::uint32_t k = 0; k < r.count; ++k) Advance(r.dt);
+    replay_ = nullptr;
     std::swap(main, held_.main);
     std::swap(emission, held_.emission);
     std::swap(shape, held_.shape);
@@ -463,7 +469,6 @@ void ParticleSystem::Tick() {
 
 void ParticleSystem::Step(float dt) {
     CatchUp();
-    frame_ = TakeFrame();
     Advance(dt);
 }
 
@@ -515,8 +520,13 @@ void ParticleSystem::Advance(float dt) {
         return;
     }
     Vector3 g = kGravity * main.gravityModifier;
-    if (main.simulationSpace == ParticleSystemSimulationSpace::Local && frame_.present)
-        g = Quat::Inverse(frame_.rotation) * g;
+    if (main.simulationSpace == ParticleSystemSimulationSpace::Local) {
+        if (replay_) {
+            if (replay_->present) g = Quat::Inverse(replay_->rotation) * g;
+        } else if (transform()) {
+            g = transform()->InverseTransformDirection(g);
+        }
+    }
     const PendingStep step{g * dt, dt};
     const bool recordTrails = trails.enabled;
     if (recordTrails && trailPoints_.size() != live()) {

@@ -178,7 +178,8 @@ private:
     Vector3 ToWorld(const Vector3& p) const;
     void RestartCycle();
 
-    // A step as Step takes it, with the transform's pose read into frame_ first.
+    // A step as Step takes it: on the transform's pose, or while owed steps run, on the one they were
+    // taken with (replay_).
     void Advance(float dt);
     // The pose the simulation uses: the transform's, or the one an owed step was taken with.
     struct Frame {
@@ -187,7 +188,7 @@ private:
         Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     Frame TakeFrame() const;
-    Frame frame_;
+    const Frame* replay_ = nullptr;
     // Owed steps, in runs of one frame time, all taken with the settings and pose held here: a step
     // whose settings or pose differ runs what is owed first. Nobody looking, nothing is run.
     struct OwedRun {
