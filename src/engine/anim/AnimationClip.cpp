@@ -252,8 +252,18 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             if (has & (1u << (kScale + i)))
                 out.Append(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::ScaleX + i)), Vector4(values[kScale + i], 0, 0, 0));
         if (!(has & (kEulerBits | kRotBits))) continue;
-        Quaternion base = rotationBase(t);
         Quaternion q;
+        if ((has & kRotBits) == kRotBits && !(has & kEulerBits)) {
+            // Every axis given: the base would be overwritten whole, so it is not asked for.
+            q.x = values[kRot + 0];
+            q.y = values[kRot + 1];
+            q.z = values[kRot + 2];
+            q.w = values[kRot + 3];
+            q = Quat::Normalize(q);
+            out.Append(PoseChannel::Of(t, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w));
+            continue;
+        }
+        Quaternion base = rotationBase(t);
         if (has & kEulerBits) {
             Vector3 e = Quat::EulerAngles(base);
             for (int i = 0; i < 3; ++i)

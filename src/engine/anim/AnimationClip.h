@@ -49,7 +49,7 @@ public:
     // Writes every curve's value at `time` onto the tree under `root`.
     void SampleAnimation(SceneObject& root, float time) const;
     // Adds every curve's value at `time` to `out` without writing. Rotation curves that give only some
-    // axes take the others from `rotationBase` of their transform.
+    // axes take the others from `rotationBase` of their transform (asked only then).
     using RotationBase = std::function<Quaternion(Transform*)>;
     void Sample(SceneObject& root, float time, AnimationPose& out, const RotationBase& rotationBase) const;
     // Sends the events whose time lies in (from, to] (either direction) to `root`; with a loop length,

@@ -35,6 +35,7 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::Start() {
+    CatchUp();
     started_ = true;
     if (main.playOnAwake && state_ == State::Stopped && live() == 0) Play(false);
 }
@@ -47,6 +48,11 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::OnDisable() {
+    // Going with its object, nobody can look again: what is owed is dropped, not run.
+    bool dying = IsDestroyPending();
+    for (Transform* t = transform(); t && !dying; t = t->parent()) dying = t->gameObject()->IsDestroyPending();
+    if (dying) owed_.clear();
+    else CatchUp();
     AnimSystem::Unregister(this);
     Billboards::Unregister(this);
     particles_.clear();
@@ -83,6 +89,7 @@ void ParticleSystem::RestartCycle() {
 
 void ParticleSystem::Play(bool withChildren) {
     for (ParticleSystem* p : Family(withChildren)) {
+        p->CatchUp();
         if (p->state_ == State::Playing) continue;
         if (p->state_ == State::Stopped) {
             p->RestartCycle();
@@ -95,6 +102,7 @@ void ParticleSystem::Play(bool withChildren) {
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
     for (ParticleSystem* p : Family(withChildren)) {
+        p->CatchUp();
         p->state_ = State::Stopped;
         p->emitting_ = false;
         p->RestartCycle();
@@ -103,12 +111,15 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-    for (ParticleSystem* p : Family(withChildren))
+    for (ParticleSystem* p : Family(withChildren)) {
+        p->CatchUp();
         if (p->state_ == State::Playing) p->state_ = State::Paused;
+    }
 }
 
 void ParticleSystem::Clear(bool withChildren) {
     for (ParticleSystem* p : Family(withChildren)) {
+        p->CatchUp();
         p->particles_.clear();
         p->life_.clear();
         p->settledTo_.clear();
@@ -120,12 +131,14 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::ClearTrails() {
+    CatchUp();
     for (auto& t : trailPoints_) t.clear();
     for (auto& t : trailTimes_) t.clear();
 }
 
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
     for (ParticleSystem* p : Family(withChildren)) {
+        p->CatchUp();
         if (restart) {
             p->Clear(false);
             p->RestartCycle();
@@ -137,7 +150,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
         float left = std::max(0.0f, t);
         while (left > 0.0f) {
             float dt = std::min(left, 1.0f / 30.0f);
-            p->Step(dt);
+            p->Advance(dt);
             left -= dt;
         }
         p->state_ = State::Paused;
@@ -145,7 +158,10 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    auto check = [](const ParticleSystem* p) { return p->state_ != State::Stopped || p->live() != 0; };
+    auto check = [](const ParticleSystem* p) {
+        p->CatchUpConst();
+        return p->state_ != State::Stopped || p->live() != 0;
+    };
     if (!withChildren || !gameObject()) return check(this);
     for (const ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
         if (check(p)) return true;
@@ -192,10 +208,20 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
             }
         }
     }
-    bool world = main.simulationSpace == ParticleSystemSimulationSpace::World && transform();
+    const bool worldSpace = main.simulationSpace == ParticleSystemSimulationSpace::World;
     float speed = Range(main.startSpeed);
-    Vector3 pos = world ? transform()->TransformPoint(offset) : offset;
-    Vector3 vel = world ? transform()->TransformDirection(dir) * speed : dir * speed;
+    Vector3 pos = offset, vel = dir * speed;
+    if (replay_) {
+        // The transform's TransformPoint and TransformDirection, on the pose the owed step was taken with.
+        if (worldSpace && replay_->present) {
+            const Matrix4x4& m = replay_->world;
+            pos = Vector3(m[0] * offset.x + m[1] * offset.y + m[2] * offset.z + m[3]);
+            vel = (replay_->rotation * dir) * speed;
+        }
+    } else if (worldSpace && transform()) {
+        pos = transform()->TransformPoint(offset);
+        vel = transform()->TransformDirection(dir) * speed;
+    }
     p.startSize = Range(main.startSize);
     p.startLifetime = std::max(1e-4f, Range(main.startLifetime));
     p.rotation3D = {0.0f, 0.0f, Range(main.startRotation)};
@@ -226,14 +252,17 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
 }
 
 void ParticleSystem::Emit(int count) {
+    CatchUp();
     for (int i = 0; i < count; ++i) EmitOne(nullptr);
 }
 
 void ParticleSystem::Emit(const EmitParams& params, int count) {
+    CatchUp();
     for (int i = 0; i < count; ++i) EmitOne(&params);
 }
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
+    CatchUpConst();
     SettleConst();
     if (out.empty()) out.resize(live());
     size_t n = std::min(out.size(), live());
@@ -247,6 +276,7 @@ int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
 }
 
 void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
+    CatchUp();
     size_t n = size < 0 ? in.size() : std::min(in.size(), static_cast<size_t>(size));
     n = std::min(n, static_cast<size_t>(std::max(0, main.maxParticles)));
     particles_.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n));
@@ -327,13 +357,122 @@ void ParticleSystem::Settle() {
     pendingBase_ = end;
 }
 
+namespace {
+bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool Same(const MinMax& a, const MinMax& b) { return Same(a.min, b.min) && Same(a.max, b.max); }
+bool Same(const Vector3& a, const Vector3& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
+bool Same(const Vector4& a, const Vector4& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w); }
+bool Same(const Quaternion& a, const Quaternion& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w); }
+}  // namespace
+
+ParticleSystem::Frame ParticleSystem::TakeFrame() const {
+    Frame f;
+    if (Transform* t = transform()) {
+        f.present = true;
+        f.world = t->localToWorldMatrix();
+        f.rotation = t->rotation();
+    }
+    return f;
+}
+
+void ParticleSystem::Hold() {
+    held_.main = main;
+    held_.emission = emission;
+    held_.shape = shape;
+    held_.trails = trails;
+    held_.frame = TakeFrame();
+    held_.stamp = transform() ? transform()->changeStamp() : 0;
+}
+
+bool ParticleSystem::HeldStillHolds() const {
+    // Whatever a step reads of its settings and pose, bit for bit.
+    const MainModule& a = main;
+    const MainModule& b = held_.main;
+    if (!(Same(a.duration, b.duration) && a.loop == b.loop && Same(a.startDelay, b.startDelay) &&
+          Same(a.startLifetime, b.startLifetime) && Same(a.startSpeed, b.startSpeed) && Same(a.startSize, b.startSize) &&
+          Same(a.startRotation, b.startRotation) && Same(a.startColor, b.startColor) &&
+          Same(a.gravityModifier, b.gravityModifier) && a.simulationSpace == b.simulationSpace &&
+          a.maxParticles == b.maxParticles))
+        return false;
+    const ShapeModule& s = shape;
+    if (s.enabled != held_.shape.enabled || s.shapeType != held_.shape.shapeType || !Same(s.radius, held_.shape.radius) ||
+        !Same(s.angle, held_.shape.angle) || !Same(s.scale, held_.shape.scale))
+        return false;
+    if (trails.enabled != held_.trails.enabled || !Same(trails.lifetime, held_.trails.lifetime) ||
+        !Same(trails.minVertexDistance, held_.trails.minVertexDistance))
+        return false;
+    const EmissionModule& e = emission;
+    if (e.enabled != held_.emission.enabled || !Same(e.rateOverTime, held_.emission.rateOverTime) ||
+        e.bursts.size() != held_.emission.bursts.size())
+        return false;
+    for (size_t i = 0; i < e.bursts.size(); ++i)
+        if (!Same(e.bursts[i].time, held_.emission.bursts[i].time) || e.bursts[i].count != held_.emission.bursts[i].count)
+            return false;
+    const Transform* t = transform();
+    if (!t) return !held_.frame.present;
+    // Every change of a pose (its own or a parent's) takes a new stamp.
+    if (held_.frame.present && t->changeStamp() == held_.stamp) return true;
+    if (!held_.frame.present || !Same(t->rotation(), held_.frame.rotation)) return false;
+    const Matrix4x4& m = t->localToWorldMatrix();
+    for (int c = 0; c < 4; ++c)
+        if (!Same(m[c], held_.frame.world[c])) return false;
+    return true;
+}
+
+void ParticleSystem::CatchUp() {
+    if (owed_.empty()) return;
+    // The settings the steps were owed with stand in while they run.
+    std::vector<OwedRun> runs;
+    runs.swap(owed_);
+    std::swap(main, held_.main);
+    std::swap(emission, held_.emission);
+    std::swap(shape, held_.shape);
+    std::swap(trails, held_.trails);
+    replay_ = &held_.frame;
+    for (const OwedRun& r : runs)
+        for (std::uint32_t k = 0; k < r.count; ++k) Advance(r.dt);
+    replay_ = nullptr;
+    std::swap(main, held_.main);
+    std::swap(emission, held_.emission);
+    std::swap(shape, held_.shape);
+    std::swap(trails, held_.trails);
+    runs.clear();
+    if (owed_.empty()) owed_.swap(runs);
+}
+
+size_t ParticleSystem::owedSteps() const {
+    size_t n = 0;
+    for (const OwedRun& r : owed_) n += r.count;
+    return n;
+}
+
 void ParticleSystem::Tick() {
     if (state_ == State::Paused) return;
     float dt = (main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * main.simulationSpeed;
-    Step(dt);
+    if (dt <= 0.0f) return;
+    if (owed_.empty()) {
+        // Stopped and empty, a step only moves the clock.
+        if (state_ != State::Playing && particles_.empty() && pending_.empty()) {
+            clock_ += dt;
+            return;
+        }
+        Hold();
+    } else if (!HeldStillHolds()) {
+        CatchUp();
+        Tick();
+        return;
+    }
+    if (!owed_.empty() && Same(owed_.back().dt, dt) && owed_.back().count < 0xFFFFFFFFu) ++owed_.back().count;
+    else owed_.push_back({dt, 1});
+    if (owed_.size() > kMaxOwedRuns) CatchUp();
 }
 
 void ParticleSystem::Step(float dt) {
+    CatchUp();
+    Advance(dt);
+}
+
+void ParticleSystem::Advance(float dt) {
     if (dt <= 0.0f) return;
     clock_ += dt;
     if (state_ == State::Playing && emitting_) {
@@ -353,13 +492,13 @@ void ParticleSystem::Step(float dt) {
                 emitDebt_ += emission.rateOverTime * slice;
                 int n = static_cast<int>(emitDebt_);
                 emitDebt_ -= static_cast<float>(n);
-                Emit(n);
+                for (int k = 0; k < n; ++k) EmitOne(nullptr);
                 for (size_t b = 0; b < emission.bursts.size(); ++b) {
                     if (b >= burstDone_.size()) burstDone_.resize(emission.bursts.size(), false);
                     const ParticleBurst& burst = emission.bursts[b];
                     if (!burstDone_[b] && burst.time >= from && burst.time <= time_) {
                         burstDone_[b] = true;
-                        Emit(burst.count);
+                        for (int k = 0; k < burst.count; ++k) EmitOne(nullptr);
                     }
                 }
             }
@@ -381,8 +520,13 @@ void ParticleSystem::Step(float dt) {
         return;
     }
     Vector3 g = kGravity * main.gravityModifier;
-    if (main.simulationSpace == ParticleSystemSimulationSpace::Local && transform())
-        g = transform()->InverseTransformDirection(g);
+    if (main.simulationSpace == ParticleSystemSimulationSpace::Local) {
+        if (replay_) {
+            if (replay_->present) g = Quat::Inverse(replay_->rotation) * g;
+        } else if (transform()) {
+            g = transform()->InverseTransformDirection(g);
+        }
+    }
     const PendingStep step{g * dt, dt};
     const bool recordTrails = trails.enabled;
     if (recordTrails && trailPoints_.size() != live()) {
@@ -484,6 +628,7 @@ int ParticleSystem::billboardLayer() const { return gameObject() ? gameObject()-
 
 void ParticleSystem::CollectBillboards(std::vector<Billboard>& out) const {
     if (!isActiveAndEnabled()) return;
+    CatchUpConst();
     SettleConst();
     float scale = transform() ? transform()->lossyScale().x : 1.0f;
     for (size_t i = 0; i < particles_.size(); ++i) {

@@ -129,15 +129,15 @@ public:
     void Clear(bool withChildren = true);
     // Advances by `t` seconds at once.
     void Simulate(float t, bool withChildren = true, bool restart = true);
-    bool isPlaying() const { return state_ == State::Playing; }
-    bool isPaused() const { return state_ == State::Paused; }
-    bool isStopped() const { return state_ == State::Stopped; }
-    bool isEmitting() const { return state_ == State::Playing && emitting_; }
+    bool isPlaying() const { return CatchUpConst().state_ == State::Playing; }
+    bool isPaused() const { return CatchUpConst().state_ == State::Paused; }
+    bool isStopped() const { return CatchUpConst().state_ == State::Stopped; }
+    bool isEmitting() const { return CatchUpConst().state_ == State::Playing && emitting_; }
     // Playing, or particles still alive (here or below with children).
     bool IsAlive(bool withChildren = true) const;
     // Seconds into the current cycle.
-    float time() const { return time_; }
-    int particleCount() const { return static_cast<int>(live()); }
+    float time() const { return CatchUpConst().time_; }
+    int particleCount() const { return static_cast<int>(CatchUpConst().live()); }
 
     void Emit(int count);
     void Emit(const EmitParams& params, int count);
@@ -150,12 +150,15 @@ public:
     // Trail points of live particles (world space, oldest first), kept while trails are enabled: one
     // list per live particle, in particle order, once the system has stepped with trails on (empty
     // before).
-    const std::vector<std::vector<Vector3>>& trailPoints() const { return trailPoints_; }
+    const std::vector<std::vector<Vector3>>& trailPoints() const { return CatchUpConst().trailPoints_; }
     void ClearTrails();
 
-    // One simulation step with this frame's time (the anim system calls it after LateUpdate).
+    // One simulation step with this frame's time (the anim system calls it after LateUpdate). The
+    // step is owed until someone looks (a draw, a query, a call), then run as it would have been.
     void Tick();
     void Step(float dt);
+    // Frames owed and not yet run.
+    size_t owedSteps() const;
 
     void Awake() override;
     void Start() override;
@@ -174,6 +177,42 @@ private:
     float Range(const MinMax& m) { return m.min + (m.max - m.min) * Random01(); }
     Vector3 ToWorld(const Vector3& p) const;
     void RestartCycle();
+
+    // A step as Step takes it: on the transform's pose, or while owed steps run, on the one they were
+    // taken with (replay_).
+    void Advance(float dt);
+    // The pose the simulation uses: the transform's, or the one an owed step was taken with.
+    struct Frame {
+        bool present = false;
+        Matrix4x4 world{1.0f};
+        Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    Frame TakeFrame() const;
+    const Frame* replay_ = nullptr;
+    // Owed steps, in runs of one frame time, all taken with the settings and pose held here: a step
+    // whose settings or pose differ runs what is owed first. Nobody looking, nothing is run.
+    struct OwedRun {
+        float dt;
+        std::uint32_t count;
+    };
+    struct Held {
+        MainModule main;
+        EmissionModule emission;
+        ShapeModule shape;
+        TrailModule trails;
+        Frame frame;
+        std::uint64_t stamp = 0;
+    };
+    static constexpr size_t kMaxOwedRuns = 64;
+    void Hold();
+    bool HeldStillHolds() const;
+    void CatchUp();
+    const ParticleSystem& CatchUpConst() const {
+        if (!owed_.empty()) const_cast<ParticleSystem*>(this)->CatchUp();
+        return *this;
+    }
+    std::vector<OwedRun> owed_;
+    Held held_;
 
     // Motion waits until someone looks: a particle that dies first is never moved. Steps not yet
     // applied are kept (at most kMaxPending); each particle knows the first one it still needs, and
