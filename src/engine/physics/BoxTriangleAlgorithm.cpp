@@ -35,10 +35,32 @@ bool BoxTriangleApart(const btVector3& h, const btVector3 v[3], btScalar gap) {
         return d > 0 && d * d > gap * gap * len2;
     };
     if (apartAlong(e[0].cross(e[1]))) return true;
-    const btVector3 axes[3] = {btVector3(1, 0, 0), btVector3(0, 1, 0), btVector3(0, 0, 1)};
-    for (const btVector3& u : axes)
-        for (const btVector3& edge : e)
-            if (apartAlong(u.cross(edge))) return true;
+    if (!std::isfinite(v[0].x() + v[0].y() + v[0].z() + v[1].x() + v[1].y() + v[1].z() + v[2].x() + v[2].y() + v[2].z())) {
+        const btVector3 axes[3] = {btVector3(1, 0, 0), btVector3(0, 1, 0), btVector3(0, 0, 1)};
+        for (const btVector3& u : axes)
+            for (const btVector3& edge : e)
+                if (apartAlong(u.cross(edge))) return true;
+        return false;
+    }
+    // The axes across a box axis and an edge have a zero part: the same sums as the full products
+    // without their zero terms, which add nothing (but the sign of a zero, which no test here sees).
+    // A corner at infinity or NaN takes the full products above, where the zero terms do matter.
+    auto apartAcross = [&](int i, int j, btScalar ai, btScalar aj) {
+        btScalar len2 = ai * ai + aj * aj;
+        if (len2 < btScalar(1e-12)) return false;
+        btScalar reach = h[i] * std::fabs(ai) + h[j] * std::fabs(aj);
+        btScalar p0 = ai * v[0][i] + aj * v[0][j], p1 = ai * v[1][i] + aj * v[1][j], p2 = ai * v[2][i] + aj * v[2][j];
+        btScalar lo = btMin(p0, btMin(p1, p2)), hi = btMax(p0, btMax(p1, p2));
+        btScalar d = btMax(lo - reach, -reach - hi);
+        return d > 0 && d * d > gap * gap * len2;
+    };
+    // x cross e = (0, -e.z, e.y); y cross e = (e.z, 0, -e.x); z cross e = (-e.y, e.x, 0).
+    for (const btVector3& edge : e)
+        if (apartAcross(1, 2, -edge.z(), edge.y())) return true;
+    for (const btVector3& edge : e)
+        if (apartAcross(0, 2, edge.z(), -edge.x())) return true;
+    for (const btVector3& edge : e)
+        if (apartAcross(0, 1, -edge.y(), edge.x())) return true;
     return false;
 }
 
