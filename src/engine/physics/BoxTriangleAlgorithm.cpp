@@ -66,11 +66,12 @@ bool BoxTriangleApart(const btVector3& h, const btVector3 v[3], btScalar gap) {
 
 namespace {
 
-// The closest points of segments p1q1 and p2q2.
-void ClosestOnSegments(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2,
-                       btVector3& c1, btVector3& c2) {
-    btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
-    btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+// The closest points of segments p1 + [0, 1] d1 and p2 + [0, 1] d2 (a and e: the squared lengths of
+// d1 and d2, which the callers work out once for every pairing of the segment).
+void ClosestOnSegments(const btVector3& p1, const btVector3& d1, btScalar a, const btVector3& p2, const btVector3& d2,
+                       btScalar e, btVector3& c1, btVector3& c2) {
+    btVector3 r = p1 - p2;
+    btScalar f = d2.dot(r);
     const btScalar tiny = btScalar(1e-12);
     btScalar s = 0, t = 0;
     if (a <= tiny && e <= tiny) {
@@ -145,6 +146,12 @@ bool BoxTriangleContact(const btVector3& h, btScalar boxMargin, const btTransfor
         consider(corner, ClosestOnTriangle(corner, v[0], v[1], v[2]));
     }
     // Box edges along axis a, at the sides si, sj of the other two axes, against the triangle's edges.
+    btVector3 edge[3];
+    btScalar edge2[3];
+    for (int k = 0; k < 3; ++k) {
+        edge[k] = v[(k + 1) % 3] - v[k];
+        edge2[k] = edge[k].length2();
+    }
     for (int a = 0; a < 3; ++a) {
         int i = (a + 1) % 3, j = (a + 2) % 3;
         for (int si = 0; si < 2; ++si) {
@@ -156,9 +163,11 @@ bool BoxTriangleContact(const btVector3& h, btScalar boxMargin, const btTransfor
                 p[j] = q[j] = sj ? h[j] : -h[j];
                 p[a] = -h[a];
                 q[a] = h[a];
+                btVector3 along = q - p;
+                btScalar along2 = along.length2();
                 for (int k = 0; k < 3; ++k) {
                     btVector3 cb, ct;
-                    ClosestOnSegments(p, q, v[k], v[(k + 1) % 3], cb, ct);
+                    ClosestOnSegments(p, along, along2, v[k], edge[k], edge2[k], cb, ct);
                     consider(cb, ct);
                 }
             }
