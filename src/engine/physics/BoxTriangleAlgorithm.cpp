@@ -35,20 +35,43 @@ bool BoxTriangleApart(const btVector3& h, const btVector3 v[3], btScalar gap) {
         return d > 0 && d * d > gap * gap * len2;
     };
     if (apartAlong(e[0].cross(e[1]))) return true;
-    const btVector3 axes[3] = {btVector3(1, 0, 0), btVector3(0, 1, 0), btVector3(0, 0, 1)};
-    for (const btVector3& u : axes)
-        for (const btVector3& edge : e)
-            if (apartAlong(u.cross(edge))) return true;
+    if (!std::isfinite(v[0].x() + v[0].y() + v[0].z() + v[1].x() + v[1].y() + v[1].z() + v[2].x() + v[2].y() + v[2].z())) {
+        const btVector3 axes[3] = {btVector3(1, 0, 0), btVector3(0, 1, 0), btVector3(0, 0, 1)};
+        for (const btVector3& u : axes)
+            for (const btVector3& edge : e)
+                if (apartAlong(u.cross(edge))) return true;
+        return false;
+    }
+    // The axes across a box axis and an edge have a zero part: the same sums as the full products
+    // without their zero terms, which add nothing (but the sign of a zero, which no test here sees).
+    // A corner at infinity or NaN takes the full products above, where the zero terms do matter.
+    auto apartAcross = [&](int i, int j, btScalar ai, btScalar aj) {
+        btScalar len2 = ai * ai + aj * aj;
+        if (len2 < btScalar(1e-12)) return false;
+        btScalar reach = h[i] * std::fabs(ai) + h[j] * std::fabs(aj);
+        btScalar p0 = ai * v[0][i] + aj * v[0][j], p1 = ai * v[1][i] + aj * v[1][j], p2 = ai * v[2][i] + aj * v[2][j];
+        btScalar lo = btMin(p0, btMin(p1, p2)), hi = btMax(p0, btMax(p1, p2));
+        btScalar d = btMax(lo - reach, -reach - hi);
+        return d > 0 && d * d > gap * gap * len2;
+    };
+    // x cross e = (0, -e.z, e.y); y cross e = (e.z, 0, -e.x); z cross e = (-e.y, e.x, 0).
+    for (const btVector3& edge : e)
+        if (apartAcross(1, 2, -edge.z(), edge.y())) return true;
+    for (const btVector3& edge : e)
+        if (apartAcross(0, 2, edge.z(), -edge.x())) return true;
+    for (const btVector3& edge : e)
+        if (apartAcross(0, 1, -edge.y(), edge.x())) return true;
     return false;
 }
 
 namespace {
 
-// The closest points of segments p1q1 and p2q2.
-void ClosestOnSegments(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2,
-                       btVector3& c1, btVector3& c2) {
-    btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
-    btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+// The closest points of segments p1 + [0, 1] d1 and p2 + [0, 1] d2 (a and e: the squared lengths of
+// d1 and d2, which the callers work out once for every pairing of the segment).
+void ClosestOnSegments(const btVector3& p1, const btVector3& d1, btScalar a, const btVector3& p2, const btVector3& d2,
+                       btScalar e, btVector3& c1, btVector3& c2) {
+    btVector3 r = p1 - p2;
+    btScalar f = d2.dot(r);
     const btScalar tiny = btScalar(1e-12);
     btScalar s = 0, t = 0;
     if (a <= tiny && e <= tiny) {
@@ -123,6 +146,12 @@ bool BoxTriangleContact(const btVector3& h, btScalar boxMargin, const btTransfor
         consider(corner, ClosestOnTriangle(corner, v[0], v[1], v[2]));
     }
     // Box edges along axis a, at the sides si, sj of the other two axes, against the triangle's edges.
+    btVector3 edge[3];
+    btScalar edge2[3];
+    for (int k = 0; k < 3; ++k) {
+        edge[k] = v[(k + 1) % 3] - v[k];
+        edge2[k] = edge[k].length2();
+    }
     for (int a = 0; a < 3; ++a) {
         int i = (a + 1) % 3, j = (a + 2) % 3;
         for (int si = 0; si < 2; ++si) {
@@ -134,9 +163,11 @@ bool BoxTriangleContact(const btVector3& h, btScalar boxMargin, const btTransfor
                 p[j] = q[j] = sj ? h[j] : -h[j];
                 p[a] = -h[a];
                 q[a] = h[a];
+                btVector3 along = q - p;
+                btScalar along2 = along.length2();
                 for (int k = 0; k < 3; ++k) {
                     btVector3 cb, ct;
-                    ClosestOnSegments(p, q, v[k], v[(k + 1) % 3], cb, ct);
+                    ClosestOnSegments(p, along, along2, v[k], edge[k], edge2[k], cb, ct);
                     consider(cb, ct);
                 }
             }

@@ -8,6 +8,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "engine/physics/BulletUtil.h"
+#include "engine/physics/MeshTriangleCache.h"
 
 namespace eng {
 namespace {
@@ -68,7 +69,7 @@ bool ConvexTouchesMesh(const btConvexShape& convex, const btTransform& convexWor
     btVector3 mn, mx;
     convex.getAabb(inMesh, mn, mx);
     btVector3 grow(m, m, m);
-    mesh.processAllTriangles(&cb, mn - grow, mx + grow);
+    MeshTriangleCache::WalkUntil(mesh, cb, mn - grow, mx + grow, cb.touched);
     if (hint) {
         hint->valid = cb.touched;
         if (cb.touched) {

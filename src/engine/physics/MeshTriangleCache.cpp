@@ -23,9 +23,11 @@ struct TreeAccess : btQuantizedBvh {
 // The walk the mesh's own query makes (the quantized box, the stackless walk over the nodes, the
 // triangles read and scaled as its callback reads them), with the triangles read straight from the
 // mesh's arrays instead of through two virtual calls and a lock of the arrays for each. False, with
-// nothing visited, for a mesh that its query walks otherwise.
+// nothing visited, for a mesh that its query walks otherwise. The walk ends early once `stop` (if
+// given) reads true after a triangle.
 template <typename F>
-bool WalkTree(const btBvhTriangleMeshShape& mesh, const btVector3& lo, const btVector3& hi, F&& visit) {
+bool WalkTree(const btBvhTriangleMeshShape& mesh, const btVector3& lo, const btVector3& hi, F&& visit,
+              const bool* stop = nullptr) {
     auto& bvh = *const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
     if (!bvh.isQuantized() || TreeAccess::Mode(bvh) != btQuantizedBvh::TRAVERSAL_STACKLESS) return false;
     const btStridingMeshInterface& arrays = *mesh.getMeshInterface();
@@ -56,6 +58,7 @@ bool WalkTree(const btBvhTriangleMeshShape& mesh, const btVector3& lo, const btV
                     t[j] = btVector3(p[0] * scaling.getX(), p[1] * scaling.getY(), p[2] * scaling.getZ());
                 }
                 visit(t, node->getPartId(), index);
+                if (stop && *stop) break;
             }
             if (overlap || leaf) {
                 ++node;
@@ -74,6 +77,13 @@ bool WalkTree(const btBvhTriangleMeshShape& mesh, const btVector3& lo, const btV
 }  // namespace
 
 bool MeshTriangleCache::Picks(const btConcaveShape& mesh) { return Cacheable(mesh); }
+
+void MeshTriangleCache::WalkUntil(const btConcaveShape& mesh, btTriangleCallback& callback, const btVector3& lo,
+                                  const btVector3& hi, const bool& done) {
+    auto visit = [&callback](btVector3* t, int part, int index) { callback.processTriangle(t, part, index); };
+    if (!Cacheable(mesh) || !WalkTree(static_cast<const btBvhTriangleMeshShape&>(mesh), lo, hi, visit, &done))
+        mesh.processAllTriangles(&callback, lo, hi);
+}
 
 void MeshTriangleCache::ProcessTriangles(const btConcaveShape& mesh, btTriangleCallback& callback, const btVector3& lo,
                                          const btVector3& hi, btScalar reach, const btVector3& ahead) {

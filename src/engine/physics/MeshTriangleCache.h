@@ -23,6 +23,10 @@ public:
     // Whether ProcessTriangles hands on only triangles that meet the box (else it passes on the
     // mesh's own walk, which reports the triangles of the tree's boxes that meet it).
     static bool Picks(const btConcaveShape& mesh);
+    // Hands `callback` what processAllTriangles would (the same triangles, in the same order), but
+    // stops once `done` reads true after a triangle (where the mesh's own walk is not followed, all).
+    static void WalkUntil(const btConcaveShape& mesh, btTriangleCallback& callback, const btVector3& lo,
+                          const btVector3& hi, const bool& done);
 
 private:
     // With its box: the test against the step's box then reads six numbers.
