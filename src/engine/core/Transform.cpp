@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,6 +16,7 @@ namespace {
 // Only ever grows, so the largest stamp along a chain of parents tells whether any of them moved.
 uint64_t g_stamp = 0;
 Transform::MoveHook g_moveHook = nullptr;
+Transform::MoveHook g_restHook = nullptr;
 uint64_t g_noticeRound = 1;
 }
 
@@ -31,6 +33,16 @@ void Transform::AddWatchers(Transform* from, uint32_t n, bool add) {
 }
 
 void Transform::SetMoveHook(MoveHook hook) { g_moveHook = hook; }
+
+void Transform::AddRestWatchers(Transform* from, uint32_t n, bool add) {
+    for (Transform* p = from; p; p = p->parent_) p->restWatchers_ = add ? p->restWatchers_ + n : p->restWatchers_ - n;
+}
+
+void Transform::SetRestHook(MoveHook hook) { g_restHook = hook; }
+
+void Transform::WatchRest(Transform* t, int delta) {
+    if (t && delta) AddRestWatchers(t, static_cast<uint32_t>(delta > 0 ? delta : -delta), delta > 0);
+}
 
 void Transform::Watch(Transform* t, int delta) {
     if (t && delta) AddWatchers(t, static_cast<uint32_t>(delta > 0 ? delta : -delta), delta > 0);
@@ -109,6 +121,7 @@ Transform* Transform::Find(std::string_view path) const {
 void Transform::DetachFromParent() {
     if (parent_) {
         if (watchers_) AddWatchers(parent_, watchers_, false);
+        if (restWatchers_) AddRestWatchers(parent_, restWatchers_, false);
         auto& c = parent_->children_;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
         parent_ = nullptr;
@@ -146,6 +159,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         parent_ = parent;
         parent->children_.push_back(this);
         if (watchers_) AddWatchers(parent, watchers_, true);
+        if (restWatchers_) AddRestWatchers(parent, restWatchers_, true);
         if (parent->gameObject()->scene() != scene) SetSceneRecursive(this, parent->gameObject()->scene());
     } else if (scene) {
         scene->AddRoot(obj);
@@ -173,6 +187,7 @@ void Transform::MarkChanged() {
     OnPoseChanged();
     InvalidateWorld();
     if (watchers_ && g_moveHook && TakeNotice()) g_moveHook(this);
+    if (restWatchers_ && g_restHook) g_restHook(this);
 }
 
 void Transform::InvalidateWorld() {
@@ -190,21 +205,32 @@ void Transform::BumpGlobalStamp() {
     if (g_moveHook) g_moveHook(nullptr);
 }
 
-uint64_t Transform::changeStamp() const {
-    uint64_t s = stamp_;
-    for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
-    return s;
+void Transform::MarkSetUnchanged() {
+    stamp_ = ++g_stamp;
+    OnPoseChanged();
+    if (watchers_ && g_moveHook && TakeNotice()) g_moveHook(this);
+    if (restWatchers_ && g_restHook) g_restHook(this);
 }
 
+namespace {
+template <typename T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (Same(p, localPosition_)) return MarkSetUnchanged();
     localPosition_ = p;
     MarkChanged();
 }
 void Transform::SetLocalRotation(const Quaternion& r) {
+    if (Same(r, localRotation_)) return MarkSetUnchanged();
     localRotation_ = r;
     MarkChanged();
 }
 void Transform::SetLocalScale(const Vector3& s) {
+    if (Same(s, localScale_)) return MarkSetUnchanged();
     localScale_ = s;
     MarkChanged();
 }
@@ -294,18 +320,19 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkChanged();
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(const Quaternion& r) {
-    localRotation_ = parent_ ? Quat::Normalize(Quat::Inverse(parent_->rotation()) * r) : r;
-    MarkChanged();
+    SetLocalRotation(parent_ ? Quat::Normalize(Quat::Inverse(parent_->rotation()) * r) : r);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    localRotation_ = parent_ ? Quat::Normalize(Quat::Inverse(parent_->rotation()) * r) : r;
+    const Vector3 lp = parent_ ? parent_->InverseTransformPoint(p) : p;
+    const Quaternion lr = parent_ ? Quat::Normalize(Quat::Inverse(parent_->rotation()) * r) : r;
+    if (Same(lp, localPosition_) && Same(lr, localRotation_)) return MarkSetUnchanged();
+    localPosition_ = lp;
+    localRotation_ = lr;
     MarkChanged();
 }
 

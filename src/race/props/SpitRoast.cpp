@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "race/GameController.h"
 #include "race/LevelManager.h"
+#include "race/UpdatableManager.h"
 #include "race/ghosts/GhostPlayer.h"
 #include "race/rider/Character.h"
 #include "race/rider/PhysicalPlayer.h"
@@ -309,7 +310,88 @@ private:
 SharedRuns g_sharedRuns;
 }  // namespace
 
+namespace {
+// The sleeping props, in no particular order.
+std::vector<eng::Ref<SpitRoast_02>> g_sleepers;
+}  // namespace
+
+void SpitRoast_02::Sleep() {
+    UpdatableManager* m = UpdatableManager::Exists() ? UpdatableManager::Instance() : nullptr;
+    if (!m || asleep_) return;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        eng::Transform::SetRestHook(&MovedWhileAsleep);
+    }
+    m->AddPassHook(&KeepSleeping);
+    m->Sleep(this);
+    if (!m->Asleep(this)) return;
+    asleep_ = true;
+    sleepPass_ = m->passes();
+    sleepManager_ = m;
+    eng::Transform::WatchRest(transform(), 1);
+    g_sleepers.emplace_back(this);
+}
+
+void SpitRoast_02::Wake() {
+    if (!asleep_) return;
+    asleep_ = false;
+    eng::Transform::WatchRest(transform(), -1);
+    auto it = std::find_if(g_sleepers.begin(), g_sleepers.end(), [this](const auto& r) { return r.Get() == this; });
+    if (it != g_sleepers.end()) {
+        *it = std::move(g_sleepers.back());
+        g_sleepers.pop_back();
+    }
+    UpdatableManager* m = sleepManager_.Get();
+    sleepManager_ = nullptr;
+    if (!m) return;
+    // Each fan-out that passed its place while it slept owed one more frame of the last turn.
+    const bool passed = m->Wake(this);
+    const uint64_t slept = m->passes() - sleepPass_ - (passed ? 0 : 1);
+    if (!owed_.empty()) owed_.back().frames += static_cast<uint32_t>(slept);
+}
+
+void SpitRoast_02::KeepSleeping(UpdatableManager& manager, float deltaTime) {
+    if (g_sleepers.empty()) return;
+    const Riders& riders = ThisFramesRiders();
+    // The test OnUpdate makes before it owes a frame more (the move test is the rest notice).
+    for (size_t i = 0; i < g_sleepers.size();) {
+        SpitRoast_02* s = g_sleepers[i].Get();
+        if (!s) {
+            g_sleepers[i] = std::move(g_sleepers.back());
+            g_sleepers.pop_back();
+            continue;
+        }
+        const float degrees = s->RPS * deltaTime * 360.0f;
+        if (s->sleepManager_.Get() != &manager ||
+            (riders.race && FarFromRiders(s->place_, riders) && s->owed_.back().space == s->Space &&
+             std::memcmp(&degrees, &s->turnDegrees_, sizeof degrees) == 0 &&
+             std::memcmp(&s->Axis, &s->turnAxis_, sizeof s->Axis) == 0)) {
+            ++i;
+            continue;
+        }
+        s->Wake();  // takes it out of the list
+    }
+}
+
+void SpitRoast_02::MovedWhileAsleep(eng::Transform* moved) {
+    for (size_t i = 0; i < g_sleepers.size();) {
+        SpitRoast_02* s = g_sleepers[i].Get();
+        if (s && !s->transform()->IsChildOf(moved)) {
+            ++i;
+            continue;
+        }
+        if (s) {
+            s->Wake();
+        } else {
+            g_sleepers[i] = std::move(g_sleepers.back());
+            g_sleepers.pop_back();
+        }
+    }
+}
+
 void SpitRoast_02::CatchUp() {
+    Wake();
     if (owed_.empty()) return;
     eng::Transform* t = transform();
     const eng::Quaternion start = t->localRotation();
@@ -338,6 +420,8 @@ void SpitRoast_02::Write(const eng::Quaternion& local) {
 }
 
 void SpitRoast_02::OnUpdate(float deltaTime) {
+    // Called while asleep (a second entry, or by hand): first the frames it slept through.
+    Wake();
     float degrees = RPS * deltaTime * 360.0f;
     eng::Transform* t = transform();
     uint64_t stamp = t->changeStamp();
@@ -349,6 +433,7 @@ void SpitRoast_02::OnUpdate(float deltaTime) {
             if (riders.race && FarFromRiders(place_, riders) && owed_.back().space == Space &&
                 std::memcmp(&degrees, &turnDegrees_, sizeof degrees) == 0 && std::memcmp(&Axis, &turnAxis_, sizeof Axis) == 0) {
                 ++owed_.back().frames;
+                if (mayRest_) Sleep();
                 return;
             }
         } else {
