@@ -311,8 +311,15 @@ SharedRuns g_sharedRuns;
 }  // namespace
 
 namespace {
-// The sleeping props, in no particular order.
-std::vector<eng::Ref<SpitRoast_02>> g_sleepers;
+// The sleeping props, in no particular order, with what their rest stands on beside them (the
+// fan-out's start looks at every one each frame). A prop leaves the list as it wakes, which it does
+// before it is disabled or destroyed.
+struct Sleeper {
+    SpitRoast_02* prop;
+    const UpdatableManager* manager;
+    eng::Vector3 place;
+};
+std::vector<Sleeper> g_sleepers;
 }  // namespace
 
 void SpitRoast_02::Sleep() {
@@ -330,16 +337,16 @@ void SpitRoast_02::Sleep() {
     sleepPass_ = m->passes();
     sleepManager_ = m;
     eng::Transform::WatchRest(transform(), 1);
-    g_sleepers.emplace_back(this);
+    g_sleepers.push_back({this, m, place_});
 }
 
 void SpitRoast_02::Wake() {
     if (!asleep_) return;
     asleep_ = false;
     eng::Transform::WatchRest(transform(), -1);
-    auto it = std::find_if(g_sleepers.begin(), g_sleepers.end(), [this](const auto& r) { return r.Get() == this; });
+    auto it = std::find_if(g_sleepers.begin(), g_sleepers.end(), [this](const Sleeper& r) { return r.prop == this; });
     if (it != g_sleepers.end()) {
-        *it = std::move(g_sleepers.back());
+        *it = g_sleepers.back();
         g_sleepers.pop_back();
     }
     UpdatableManager* m = sleepManager_.Get();
@@ -351,20 +358,21 @@ void SpitRoast_02::Wake() {
     if (!owed_.empty()) owed_.back().frames += static_cast<uint32_t>(slept);
 }
 
+SpitRoast_02::~SpitRoast_02() {
+    // Disabling woke it; should it still be listed, only the list may still be touched.
+    if (asleep_) std::erase_if(g_sleepers, [this](const Sleeper& r) { return r.prop == this; });
+}
+
 void SpitRoast_02::KeepSleeping(UpdatableManager& manager, float deltaTime) {
     if (g_sleepers.empty()) return;
     const Riders& riders = ThisFramesRiders();
     // The test OnUpdate makes before it owes a frame more (the move test is the rest notice).
     for (size_t i = 0; i < g_sleepers.size();) {
-        SpitRoast_02* s = g_sleepers[i].Get();
-        if (!s) {
-            g_sleepers[i] = std::move(g_sleepers.back());
-            g_sleepers.pop_back();
-            continue;
-        }
+        const Sleeper& r = g_sleepers[i];
+        SpitRoast_02* s = r.prop;
         const float degrees = s->RPS * deltaTime * 360.0f;
-        if (s->sleepManager_.Get() != &manager ||
-            (riders.race && FarFromRiders(s->place_, riders) && s->owed_.back().space == s->Space &&
+        if (r.manager != &manager ||
+            (riders.race && FarFromRiders(r.place, riders) && s->owed_.back().space == s->Space &&
              std::memcmp(&degrees, &s->turnDegrees_, sizeof degrees) == 0 &&
              std::memcmp(&s->Axis, &s->turnAxis_, sizeof s->Axis) == 0)) {
             ++i;
@@ -376,17 +384,11 @@ void SpitRoast_02::KeepSleeping(UpdatableManager& manager, float deltaTime) {
 
 void SpitRoast_02::MovedWhileAsleep(eng::Transform* moved) {
     for (size_t i = 0; i < g_sleepers.size();) {
-        SpitRoast_02* s = g_sleepers[i].Get();
-        if (s && !s->transform()->IsChildOf(moved)) {
-            ++i;
-            continue;
-        }
-        if (s) {
+        SpitRoast_02* s = g_sleepers[i].prop;
+        if (s->transform()->IsChildOf(moved))
             s->Wake();
-        } else {
-            g_sleepers[i] = std::move(g_sleepers.back());
-            g_sleepers.pop_back();
-        }
+        else
+            ++i;
     }
 }
 

@@ -35,6 +35,7 @@ public:
     eng::Vector3 Axis{0.0f, 1.0f, 0.0f};
     ::Space Space = ::Space::Self;
 
+    ~SpitRoast_02() override;
     void OnUpdate(float deltaTime) override;
 
     // Far from every rider a spin only counts its turns, and applies them with the same arithmetic
