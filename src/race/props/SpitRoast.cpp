@@ -366,13 +366,19 @@ SpitRoast_02::~SpitRoast_02() {
 void SpitRoast_02::KeepSleeping(UpdatableManager& manager, float deltaTime) {
     if (g_sleepers.empty()) return;
     const Riders& riders = ThisFramesRiders();
+    const bool race = riders.race;
+    const eng::Vector3 low = riders.low, high = riders.high;
     // The test OnUpdate makes before it owes a frame more (the move test is the rest notice).
     for (size_t i = 0; i < g_sleepers.size();) {
         const Sleeper& r = g_sleepers[i];
         SpitRoast_02* s = r.prop;
         const float degrees = s->RPS * deltaTime * 360.0f;
+        const eng::Vector3& p = r.place;
+        // Outside the riders' box (most are) it is far from all of them; inside, the full test.
+        const bool outside = (p.x < low.x) | (p.y < low.y) | (p.z < low.z) | (p.x > high.x) | (p.y > high.y) |
+                             (p.z > high.z);
         if (r.manager != &manager ||
-            (riders.race && FarFromRiders(r.place, riders) && s->owed_.back().space == s->Space &&
+            (race && (outside || FarFromRiders(p, riders)) && s->owed_.back().space == s->Space &&
              std::memcmp(&degrees, &s->turnDegrees_, sizeof degrees) == 0 &&
              std::memcmp(&s->Axis, &s->turnAxis_, sizeof s->Axis) == 0)) {
             ++i;
