@@ -186,8 +186,10 @@ void Transform::MarkChanged() {
     stamp_ = ++g_stamp;
     OnPoseChanged();
     InvalidateWorld();
-    if (watchers_ && g_moveHook && TakeNotice()) g_moveHook(this);
-    if (restWatchers_ && g_restHook) g_restHook(this);
+    if ((watchers_ | restWatchers_) != 0) [[unlikely]] {
+        if (watchers_ && g_moveHook && TakeNotice()) g_moveHook(this);
+        if (restWatchers_ && g_restHook) g_restHook(this);
+    }
 }
 
 void Transform::InvalidateWorld() {
@@ -220,17 +222,14 @@ bool Same(const T& a, const T& b) {
 }  // namespace
 
 void Transform::SetLocalPosition(const Vector3& p) {
-    if (Same(p, localPosition_)) return MarkSetUnchanged();
     localPosition_ = p;
     MarkChanged();
 }
 void Transform::SetLocalRotation(const Quaternion& r) {
-    if (Same(r, localRotation_)) return MarkSetUnchanged();
     localRotation_ = r;
     MarkChanged();
 }
 void Transform::SetLocalScale(const Vector3& s) {
-    if (Same(s, localScale_)) return MarkSetUnchanged();
     localScale_ = s;
     MarkChanged();
 }
@@ -319,17 +318,30 @@ Vector3 Transform::lossyScale() const {
     return sc;
 }
 
+// A world set through parents (a body written back, a bone posed) often lands on the local pose the
+// transform already has; the local sets stay plain, as moving hierarchies call them most.
 void Transform::SetPosition(const Vector3& p) {
-    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+    if (!parent_) return SetLocalPosition(p);
+    const Vector3 lp = parent_->InverseTransformPoint(p);
+    if (Same(lp, localPosition_)) return MarkSetUnchanged();
+    SetLocalPosition(lp);
 }
 
 void Transform::SetRotation(const Quaternion& r) {
-    SetLocalRotation(parent_ ? Quat::Normalize(Quat::Inverse(parent_->rotation()) * r) : r);
+    if (!parent_) return SetLocalRotation(r);
+    const Quaternion lr = Quat::Normalize(Quat::Inverse(parent_->rotation()) * r);
+    if (Same(lr, localRotation_)) return MarkSetUnchanged();
+    SetLocalRotation(lr);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
-    const Vector3 lp = parent_ ? parent_->InverseTransformPoint(p) : p;
-    const Quaternion lr = parent_ ? Quat::Normalize(Quat::Inverse(parent_->rotation()) * r) : r;
+    if (!parent_) {
+        localPosition_ = p;
+        localRotation_ = r;
+        return MarkChanged();
+    }
+    const Vector3 lp = parent_->InverseTransformPoint(p);
+    const Quaternion lr = Quat::Normalize(Quat::Inverse(parent_->rotation()) * r);
     if (Same(lp, localPosition_) && Same(lr, localRotation_)) return MarkSetUnchanged();
     localPosition_ = lp;
     localRotation_ = lr;

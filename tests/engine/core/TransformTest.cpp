@@ -157,11 +157,10 @@ void HearMove(Transform* t) { g_moved.push_back(t); }
 
 TEST_F(TransformTest, ASetThatChangesNothingIsToldLikeAMoveAndTheCachesStillHold) {
     Transform* d = engine.CreateObject("d", c)->transform();
-    a->SetLocalRotation(Quat::Euler(10, 20, 30));
-    b->SetLocalScale({1, 2, 3});
+    d->SetLocalPosition({0, 0, 2});
     const Vector3 before = d->position();
     const Quaternion turned = d->rotation();
-    Transform::Watch(c, 1);
+    Transform::Watch(d, 1);
     Transform::SetMoveHook(&HearMove);
     struct Case {
         const char* name;
@@ -174,6 +173,10 @@ TEST_F(TransformTest, ASetThatChangesNothingIsToldLikeAMoveAndTheCachesStillHold
         {"world position at the root", a, [](Transform* t) { t->SetPosition(t->position()); }},
         {"world rotation at the root", a, [](Transform* t) { t->SetRotation(t->rotation()); }},
         {"both at the root", a, [](Transform* t) { t->SetPositionAndRotation(t->position(), t->rotation()); }},
+        // Through a parent that stands square the local pose worked out again is the same one.
+        {"world position through a parent", d, [](Transform* t) { t->SetPosition(t->position()); }},
+        {"world rotation through a parent", d, [](Transform* t) { t->SetRotation(t->rotation()); }},
+        {"both through a parent", d, [](Transform* t) { t->SetPositionAndRotation(t->position(), t->rotation()); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -193,7 +196,7 @@ TEST_F(TransformTest, ASetThatChangesNothingIsToldLikeAMoveAndTheCachesStillHold
     EXPECT_NE(d->position(), before);
     ExpectNear(d->position(), a->TransformPoint(b->localPosition() + Vector3(0, 0, 3)));
     Transform::SetMoveHook(nullptr);
-    Transform::Watch(c, -1);
+    Transform::Watch(d, -1);
 }
 
 TEST_F(TransformTest, RestNoticesFollowTheWatchedTransformThroughReparenting) {
