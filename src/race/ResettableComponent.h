@@ -6,6 +6,8 @@
 
 class ResettableComponent : public UpdatableTesselBehaviour, public IResettable {
 public:
-    void OnUpdate(float) override {}
+    // Does nothing; the first call also takes the entry out of the manager's calls (a derived
+    // class with work each frame overrides it).
+    void OnUpdate(float) override;
     void ResetComponent() override = 0;
 };

@@ -9,4 +9,8 @@ public:
     void OnEnable() override;
     void OnDisable() final;
     virtual void OnUpdate(float deltaTime) = 0;
+
+protected:
+    // Just before the disable handler unregisters the component (a sleeper settles its account).
+    virtual void BeforeUnregister() {}
 };

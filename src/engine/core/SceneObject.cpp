@@ -102,6 +102,7 @@ void SceneObject::SwapTransform(std::unique_ptr<Transform> t) {
         t->parent_ = old->parent_;
         t->children_ = old->children_;
         t->watchers_ = old->watchers_;
+        t->restWatchers_ = old->restWatchers_;
         if (old->parent_) {
             for (auto& ch : old->parent_->children_)
                 if (ch == old) ch = t.get();

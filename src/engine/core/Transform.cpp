@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,6 +16,7 @@ namespace {
 // Only ever grows, so the largest stamp along a chain of parents tells whether any of them moved.
 uint64_t g_stamp = 0;
 Transform::MoveHook g_moveHook = nullptr;
+Transform::MoveHook g_restHook = nullptr;
 uint64_t g_noticeRound = 1;
 }
 
@@ -31,6 +33,16 @@ void Transform::AddWatchers(Transform* from, uint32_t n, bool add) {
 }
 
 void Transform::SetMoveHook(MoveHook hook) { g_moveHook = hook; }
+
+void Transform::AddRestWatchers(Transform* from, uint32_t n, bool add) {
+    for (Transform* p = from; p; p = p->parent_) p->restWatchers_ = add ? p->restWatchers_ + n : p->restWatchers_ - n;
+}
+
+void Transform::SetRestHook(MoveHook hook) { g_restHook = hook; }
+
+void Transform::WatchRest(Transform* t, int delta) {
+    if (t && delta) AddRestWatchers(t, static_cast<uint32_t>(delta > 0 ? delta : -delta), delta > 0);
+}
 
 void Transform::Watch(Transform* t, int delta) {
     if (t && delta) AddWatchers(t, static_cast<uint32_t>(delta > 0 ? delta : -delta), delta > 0);
@@ -109,6 +121,7 @@ Transform* Transform::Find(std::string_view path) const {
 void Transform::DetachFromParent() {
     if (parent_) {
         if (watchers_) AddWatchers(parent_, watchers_, false);
+        if (restWatchers_) AddRestWatchers(parent_, restWatchers_, false);
         auto& c = parent_->children_;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
         parent_ = nullptr;
@@ -146,6 +159,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         parent_ = parent;
         parent->children_.push_back(this);
         if (watchers_) AddWatchers(parent, watchers_, true);
+        if (restWatchers_) AddRestWatchers(parent, restWatchers_, true);
         if (parent->gameObject()->scene() != scene) SetSceneRecursive(this, parent->gameObject()->scene());
     } else if (scene) {
         scene->AddRoot(obj);
@@ -172,7 +186,10 @@ void Transform::MarkChanged() {
     stamp_ = ++g_stamp;
     OnPoseChanged();
     InvalidateWorld();
-    if (watchers_ && g_moveHook && TakeNotice()) g_moveHook(this);
+    if ((watchers_ | restWatchers_) != 0) [[unlikely]] {
+        if (watchers_ && g_moveHook && TakeNotice()) g_moveHook(this);
+        if (restWatchers_ && g_restHook) g_restHook(this);
+    }
 }
 
 void Transform::InvalidateWorld() {
@@ -190,11 +207,19 @@ void Transform::BumpGlobalStamp() {
     if (g_moveHook) g_moveHook(nullptr);
 }
 
-uint64_t Transform::changeStamp() const {
-    uint64_t s = stamp_;
-    for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
-    return s;
+void Transform::MarkSetUnchanged() {
+    stamp_ = ++g_stamp;
+    OnPoseChanged();
+    if (watchers_ && g_moveHook && TakeNotice()) g_moveHook(this);
+    if (restWatchers_ && g_restHook) g_restHook(this);
 }
+
+namespace {
+template <typename T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
@@ -293,19 +318,33 @@ Vector3 Transform::lossyScale() const {
     return sc;
 }
 
+// A world set through parents (a body written back, a bone posed) often lands on the local pose the
+// transform already has; the local sets stay plain, as moving hierarchies call them most.
 void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkChanged();
+    if (!parent_) return SetLocalPosition(p);
+    const Vector3 lp = parent_->InverseTransformPoint(p);
+    if (Same(lp, localPosition_)) return MarkSetUnchanged();
+    SetLocalPosition(lp);
 }
 
 void Transform::SetRotation(const Quaternion& r) {
-    localRotation_ = parent_ ? Quat::Normalize(Quat::Inverse(parent_->rotation()) * r) : r;
-    MarkChanged();
+    if (!parent_) return SetLocalRotation(r);
+    const Quaternion lr = Quat::Normalize(Quat::Inverse(parent_->rotation()) * r);
+    if (Same(lr, localRotation_)) return MarkSetUnchanged();
+    SetLocalRotation(lr);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    localRotation_ = parent_ ? Quat::Normalize(Quat::Inverse(parent_->rotation()) * r) : r;
+    if (!parent_) {
+        localPosition_ = p;
+        localRotation_ = r;
+        return MarkChanged();
+    }
+    const Vector3 lp = parent_->InverseTransformPoint(p);
+    const Quaternion lr = Quat::Normalize(Quat::Inverse(parent_->rotation()) * r);
+    if (Same(lp, localPosition_) && Same(lr, localRotation_)) return MarkSetUnchanged();
+    localPosition_ = lp;
+    localRotation_ = lr;
     MarkChanged();
 }
 

@@ -84,7 +84,11 @@ public:
     void LookAt(const Transform* target, const Vector3& up = Vec::Up()) { LookAt(target->position(), up); }
 
     // Bumped whenever this transform or an ancestor moves (renderers and physics compare it).
-    uint64_t changeStamp() const;
+    uint64_t changeStamp() const {
+        uint64_t s = stamp_;
+        for (const Transform* p = parent_; p; p = p->parent_) s = s < p->stamp_ ? p->stamp_ : s;
+        return s;
+    }
     // The latest stamp of any transform: unchanged means nothing anywhere moved. Also bumped by
     // object changes physics reads beside poses (layer, active state).
     static uint64_t GlobalStamp();
@@ -101,6 +105,11 @@ public:
     // first time it is asked in the round, when everything below is still to be told too.
     bool TakeNotice();
     static void NewNoticeRound();
+    // Rest notices: `WatchRest` counts a sleeping component on `t` into t and its ancestors; every
+    // move of a transform with sleepers at or below it calls the rest hook with that transform.
+    static void SetRestHook(MoveHook hook);
+    static void WatchRest(Transform* t, int delta);
+    uint32_t restWatchers() const { return restWatchers_; }
 
     // Reads true once this transform or an ancestor moved since the game last set it false; set and
     // read like a plain bool. Kept as stamps so that a move costs nothing for the descendants.
@@ -137,12 +146,16 @@ private:
     // World poses are cached and worked out on demand from the parent's. A transform whose cache is
     // stale has stale descendants too, so marking stops at a subtree that is already stale.
     void InvalidateWorld();
+    // A set that leaves the pose as it was, bit for bit: told like any other, but the world
+    // caches here and below still hold.
+    void MarkSetUnchanged();
     void UpdateWorld() const {
         if (worldStale_) ComputeWorld();
     }
     void ComputeWorld() const;
     void UpdateRotation() const;
     static void AddWatchers(Transform* from, uint32_t n, bool add);
+    static void AddRestWatchers(Transform* from, uint32_t n, bool add);
 
     // What a frame of moving objects reads and writes comes first, together.
     Transform* parent_ = nullptr;
@@ -152,7 +165,8 @@ private:
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
     uint64_t stamp_ = 0;
-    uint32_t watchers_ = 0;  // colliders and bodies on this transform and below (Watch)
+    uint32_t watchers_ = 0;      // colliders and bodies on this transform and below (Watch)
+    uint32_t restWatchers_ = 0;  // sleepers on this transform and below (WatchRest)
     uint64_t noticeRound_ = 0;
     std::vector<Transform*> children_;
     mutable Matrix4x4 world_{1.0f};  // local to world

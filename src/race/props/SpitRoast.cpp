@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "race/GameController.h"
 #include "race/LevelManager.h"
+#include "race/UpdatableManager.h"
 #include "race/ghosts/GhostPlayer.h"
 #include "race/rider/Character.h"
 #include "race/rider/PhysicalPlayer.h"
@@ -309,7 +310,96 @@ private:
 SharedRuns g_sharedRuns;
 }  // namespace
 
+namespace {
+// The sleeping props, in no particular order, with what their rest stands on beside them (the
+// fan-out's start looks at every one each frame). A prop leaves the list as it wakes, which it does
+// before it is disabled or destroyed.
+struct Sleeper {
+    SpitRoast_02* prop;
+    const UpdatableManager* manager;
+    eng::Vector3 place;
+};
+std::vector<Sleeper> g_sleepers;
+}  // namespace
+
+void SpitRoast_02::Sleep() {
+    UpdatableManager* m = UpdatableManager::Exists() ? UpdatableManager::Instance() : nullptr;
+    if (!m || asleep_) return;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        eng::Transform::SetRestHook(&MovedWhileAsleep);
+    }
+    m->AddPassHook(&KeepSleeping);
+    m->Sleep(this);
+    if (!m->Asleep(this)) return;
+    asleep_ = true;
+    sleepPass_ = m->passes();
+    sleepManager_ = m;
+    eng::Transform::WatchRest(transform(), 1);
+    g_sleepers.push_back({this, m, place_});
+}
+
+void SpitRoast_02::Wake() {
+    if (!asleep_) return;
+    asleep_ = false;
+    eng::Transform::WatchRest(transform(), -1);
+    auto it = std::find_if(g_sleepers.begin(), g_sleepers.end(), [this](const Sleeper& r) { return r.prop == this; });
+    if (it != g_sleepers.end()) {
+        *it = g_sleepers.back();
+        g_sleepers.pop_back();
+    }
+    UpdatableManager* m = sleepManager_.Get();
+    sleepManager_ = nullptr;
+    if (!m) return;
+    // Each fan-out that passed its place while it slept owed one more frame of the last turn.
+    const bool passed = m->Wake(this);
+    const uint64_t slept = m->passes() - sleepPass_ - (passed ? 0 : 1);
+    if (!owed_.empty()) owed_.back().frames += static_cast<uint32_t>(slept);
+}
+
+SpitRoast_02::~SpitRoast_02() {
+    // Disabling woke it; should it still be listed, only the list may still be touched.
+    if (asleep_) std::erase_if(g_sleepers, [this](const Sleeper& r) { return r.prop == this; });
+}
+
+void SpitRoast_02::KeepSleeping(UpdatableManager& manager, float deltaTime) {
+    if (g_sleepers.empty()) return;
+    const Riders& riders = ThisFramesRiders();
+    const bool race = riders.race;
+    const eng::Vector3 low = riders.low, high = riders.high;
+    // The test OnUpdate makes before it owes a frame more (the move test is the rest notice).
+    for (size_t i = 0; i < g_sleepers.size();) {
+        const Sleeper& r = g_sleepers[i];
+        SpitRoast_02* s = r.prop;
+        const float degrees = s->RPS * deltaTime * 360.0f;
+        const eng::Vector3& p = r.place;
+        // Outside the riders' box (most are) it is far from all of them; inside, the full test.
+        const bool outside = (p.x < low.x) | (p.y < low.y) | (p.z < low.z) | (p.x > high.x) | (p.y > high.y) |
+                             (p.z > high.z);
+        if (r.manager != &manager ||
+            (race && (outside || FarFromRiders(p, riders)) && s->owed_.back().space == s->Space &&
+             std::memcmp(&degrees, &s->turnDegrees_, sizeof degrees) == 0 &&
+             std::memcmp(&s->Axis, &s->turnAxis_, sizeof s->Axis) == 0)) {
+            ++i;
+            continue;
+        }
+        s->Wake();  // takes it out of the list
+    }
+}
+
+void SpitRoast_02::MovedWhileAsleep(eng::Transform* moved) {
+    for (size_t i = 0; i < g_sleepers.size();) {
+        SpitRoast_02* s = g_sleepers[i].prop;
+        if (s->transform()->IsChildOf(moved))
+            s->Wake();
+        else
+            ++i;
+    }
+}
+
 void SpitRoast_02::CatchUp() {
+    Wake();
     if (owed_.empty()) return;
     eng::Transform* t = transform();
     const eng::Quaternion start = t->localRotation();
@@ -338,6 +428,8 @@ void SpitRoast_02::Write(const eng::Quaternion& local) {
 }
 
 void SpitRoast_02::OnUpdate(float deltaTime) {
+    // Called while asleep (a second entry, or by hand): first the frames it slept through.
+    Wake();
     float degrees = RPS * deltaTime * 360.0f;
     eng::Transform* t = transform();
     uint64_t stamp = t->changeStamp();
@@ -349,6 +441,7 @@ void SpitRoast_02::OnUpdate(float deltaTime) {
             if (riders.race && FarFromRiders(place_, riders) && owed_.back().space == Space &&
                 std::memcmp(&degrees, &turnDegrees_, sizeof degrees) == 0 && std::memcmp(&Axis, &turnAxis_, sizeof Axis) == 0) {
                 ++owed_.back().frames;
+                if (mayRest_) Sleep();
                 return;
             }
         } else {

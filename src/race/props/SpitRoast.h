@@ -11,6 +11,7 @@
 
 class Character;
 class PhysicalPlayer;
+class UpdatableManager;
 namespace eng {
 class Camera;
 class Rigidbody;
@@ -34,6 +35,7 @@ public:
     eng::Vector3 Axis{0.0f, 1.0f, 0.0f};
     ::Space Space = ::Space::Self;
 
+    ~SpitRoast_02() override;
     void OnUpdate(float deltaTime) override;
 
     // Far from every rider a spin only counts its turns, and applies them with the same arithmetic
@@ -48,8 +50,12 @@ public:
     // Applies the turns owed (the prop's transform is then exactly as if it had turned every frame).
     void CatchUp();
     bool resting() const { return !owed_.empty(); }
+    // A resting prop that owes one more of the same turn each frame takes no update calls: the
+    // fan-out's start checks what could end the rest, and any move of it or a parent wakes it.
+    bool asleep() const { return asleep_; }
 
 protected:
+    void BeforeUnregister() override { Wake(); }
     // Whether the spin may rest: only when its turn depends on nothing but the frame, and nothing
     // solid turns with it.
     bool mayRest_ = true;
@@ -63,6 +69,14 @@ private:
     static void CatchUpSeen(eng::Camera* cam);
     void Owe(const eng::Quaternion& turn);
     void Write(const eng::Quaternion& local);
+    // The frames slept through are owed like the ones before; the prop takes its calls again.
+    void Wake();
+    void Sleep();
+    static void KeepSleeping(UpdatableManager& manager, float deltaTime);
+    static void MovedWhileAsleep(eng::Transform* moved);
+    bool asleep_ = false;
+    uint64_t sleepPass_ = 0;
+    eng::Ref<UpdatableManager> sleepManager_;
     float turnDegrees_ = 0.0f;
     eng::Vector3 turnAxis_{0.0f};
     eng::Quaternion turn_{1.0f, 0.0f, 0.0f, 0.0f};

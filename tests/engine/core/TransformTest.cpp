@@ -2,6 +2,8 @@
 // reach every descendant, also after their world poses were read (and so cached) in between.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Engine.h"
 
 using namespace eng;
@@ -147,6 +149,84 @@ TEST_F(TransformTest, HasChangedIsRaisedForTheMovedTransformAndEveryDescendant) 
     a->SetLocalPosition({3, 0, 0});
     EXPECT_NE(c->changeStamp(), before);
     EXPECT_TRUE(engine.CreateObject("e", c)->transform()->hasChanged == false);
+}
+
+// Move notices heard through the one hook, as the physics world hears them.
+std::vector<Transform*> g_moved;
+void HearMove(Transform* t) { g_moved.push_back(t); }
+
+TEST_F(TransformTest, ASetThatChangesNothingIsToldLikeAMoveAndTheCachesStillHold) {
+    Transform* d = engine.CreateObject("d", c)->transform();
+    d->SetLocalPosition({0, 0, 2});
+    const Vector3 before = d->position();
+    const Quaternion turned = d->rotation();
+    Transform::Watch(d, 1);
+    Transform::SetMoveHook(&HearMove);
+    struct Case {
+        const char* name;
+        Transform* on;
+        std::function<void(Transform*)> set;
+    } cases[] = {
+        {"local position", b, [](Transform* t) { t->SetLocalPosition(t->localPosition()); }},
+        {"local rotation", a, [](Transform* t) { t->SetLocalRotation(t->localRotation()); }},
+        {"local scale", b, [](Transform* t) { t->SetLocalScale(t->localScale()); }},
+        {"world position at the root", a, [](Transform* t) { t->SetPosition(t->position()); }},
+        {"world rotation at the root", a, [](Transform* t) { t->SetRotation(t->rotation()); }},
+        {"both at the root", a, [](Transform* t) { t->SetPositionAndRotation(t->position(), t->rotation()); }},
+        // Through a parent that stands square the local pose worked out again is the same one.
+        {"world position through a parent", d, [](Transform* t) { t->SetPosition(t->position()); }},
+        {"world rotation through a parent", d, [](Transform* t) { t->SetRotation(t->rotation()); }},
+        {"both through a parent", d, [](Transform* t) { t->SetPositionAndRotation(t->position(), t->rotation()); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        d->hasChanged = false;
+        const uint64_t stamp = d->changeStamp();
+        g_moved.clear();
+        Transform::NewNoticeRound();
+        k.set(k.on);
+        EXPECT_TRUE(d->hasChanged);
+        EXPECT_GT(d->changeStamp(), stamp);
+        EXPECT_EQ(g_moved, std::vector<Transform*>{k.on});
+        EXPECT_EQ(d->position(), before);
+        EXPECT_EQ(d->rotation(), turned);
+    }
+    // A real move after them still reaches the grandchild's caches.
+    b->SetLocalPosition({0, 5, 0});
+    EXPECT_NE(d->position(), before);
+    ExpectNear(d->position(), a->TransformPoint(b->localPosition() + Vector3(0, 0, 3)));
+    Transform::SetMoveHook(nullptr);
+    Transform::Watch(d, -1);
+}
+
+TEST_F(TransformTest, RestNoticesFollowTheWatchedTransformThroughReparenting) {
+    std::vector<Transform*> heard;
+    static std::vector<Transform*>* sink = nullptr;
+    sink = &heard;
+    Transform::SetRestHook([](Transform* t) { sink->push_back(t); });
+    Transform* other = engine.CreateObject("other")->transform();
+    Transform::WatchRest(c, 1);
+    EXPECT_EQ(a->restWatchers(), 1u);
+    other->SetLocalPosition({1, 2, 3});
+    EXPECT_TRUE(heard.empty());
+    a->SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(heard, std::vector<Transform*>{a});
+    heard.clear();
+    c->SetParent(other);
+    EXPECT_EQ(a->restWatchers(), 0u);
+    EXPECT_EQ(other->restWatchers(), 1u);
+    EXPECT_EQ(heard, std::vector<Transform*>{c}) << "the reparenting moves it";
+    heard.clear();
+    a->SetLocalPosition({3, 0, 0});
+    EXPECT_TRUE(heard.empty());
+    other->SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(heard, std::vector<Transform*>{other});
+    Transform::WatchRest(c, -1);
+    EXPECT_EQ(other->restWatchers(), 0u);
+    heard.clear();
+    other->SetLocalPosition({1, 0, 0});
+    EXPECT_TRUE(heard.empty());
+    Transform::SetRestHook(nullptr);
 }
 
 }  // namespace
