@@ -58,6 +58,32 @@ protected:
         EXPECT_TRUE(written) << png;
         return Texture2D::LoadFile(png);
     }
+    // A camera that draws only `layer`.
+    Camera* AddCamera(const char* name, float depth, CameraClearFlags clear, int layer) {
+        SceneObject* o = engine.CreateObject(name);
+        auto* c = o->AddComponent<Camera>();
+        c->SetDepth(depth);
+        c->SetClearFlags(clear);
+        c->SetCullingMask(1 << layer);
+        return c;
+    }
+    // A flat fan of triangles over the corners v, on `layer`, in one colour.
+    SceneObject* AddFan(const char* name, int layer, std::vector<Vector3> v, Color color, const char* shader) {
+        auto m = std::make_shared<Mesh>(name);
+        std::vector<int> tris;
+        for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) tris.insert(tris.end(), {0, i, i + 1});
+        m->SetVertices(std::move(v));
+        m->SetTriangles(tris);
+        m->RecalculateNormals();
+        m->RecalculateBounds();
+        SceneObject* o = engine.CreateObject(name);
+        o->SetLayer(layer);
+        o->AddComponent<MeshFilter>()->SetSharedMesh(m);
+        auto mat = std::make_shared<Material>(name, shader);
+        mat->color = color;
+        o->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+        return o;
+    }
     static inline testing::XvfbDisplay* display = nullptr;
     Engine engine{EngineConfig{false}};
     Window window;
@@ -291,38 +317,14 @@ TEST_F(GLRendererTest, EachLightingAndFogCombinationShadesTheWallAsItsFormulaSay
 TEST_F(GLRendererTest, StackedCamerasShowTheFrontOverTheBack) {
     RenderSettings::Reset();
     RenderSettings::hasSkybox = false;
-    auto camera = [&](const char* name, float depth, CameraClearFlags clear, int layer) {
-        SceneObject* o = engine.CreateObject(name);
-        auto* c = o->AddComponent<Camera>();
-        c->SetDepth(depth);
-        c->SetClearFlags(clear);
-        c->SetBackgroundColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
-        c->SetCullingMask(1 << layer);
-        return c;
-    };
-    camera("Back", 0.0f, CameraClearFlags::SolidColor, 8);
-    Camera* front = camera("Front", 1.0f, CameraClearFlags::Depth, 9);
-    auto shape = [&](const char* name, int layer, std::vector<Vector3> v, Color color, const char* shader) {
-        auto m = std::make_shared<Mesh>(name);
-        std::vector<int> tris;
-        for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) tris.insert(tris.end(), {0, i, i + 1});
-        m->SetVertices(std::move(v));
-        m->SetTriangles(tris);
-        m->RecalculateBounds();
-        SceneObject* o = engine.CreateObject(name);
-        o->SetLayer(layer);
-        o->AddComponent<MeshFilter>()->SetSharedMesh(m);
-        auto mat = std::make_shared<Material>(name, shader);
-        mat->color = color;
-        o->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
-        return o;
-    };
+    AddCamera("Back", 0.0f, CameraClearFlags::SolidColor, 8)->SetBackgroundColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
+    Camera* front = AddCamera("Front", 1.0f, CameraClearFlags::Depth, 9);
     // The back camera's wall leaves a red band of clear colour on the left.
-    shape("Wall", 8, {{-3, -20, 10}, {-3, 20, 10}, {20, 20, 10}, {20, -20, 10}}, Color(0.0f, 1.0f, 0.0f, 1.0f), "Unlit/Color");
+    AddFan("Wall", 8, {{-3, -20, 10}, {-3, 20, 10}, {20, 20, 10}, {20, -20, 10}}, Color(0.0f, 1.0f, 0.0f, 1.0f), "Unlit/Color");
     // Slanted edges in front: a fan over wall and band alike, and a see-through pane.
-    SceneObject* fan = shape("Fan", 9, {{-0.3f, -2.1f, 5}, {-4.7f, 1.3f, 5}, {-1.1f, 2.9f, 5}, {2.3f, 0.7f, 5}},
+    SceneObject* fan = AddFan("Fan", 9, {{-0.3f, -2.1f, 5}, {-4.7f, 1.3f, 5}, {-1.1f, 2.9f, 5}, {2.3f, 0.7f, 5}},
                              Color(0.0f, 0.0f, 1.0f, 1.0f), "Unlit/Color");
-    shape("Pane", 9, {{2.5f, -2.5f, 5}, {2.5f, 1.5f, 5}, {4.5f, 1.5f, 5}, {4.5f, -2.5f, 5}}, Color(1.0f, 1.0f, 1.0f, 0.5f),
+    AddFan("Pane", 9, {{2.5f, -2.5f, 5}, {2.5f, 1.5f, 5}, {4.5f, 1.5f, 5}, {4.5f, -2.5f, 5}}, Color(1.0f, 1.0f, 1.0f, 0.5f),
           "Unlit/Color");
     std::string dir = std::filesystem::temp_directory_path().string() + "/sp-stack-" + std::to_string(getpid());
     auto capture = [&](const std::string& name) {
@@ -641,40 +643,17 @@ TEST_F(GLRendererTest, ACameraDrawnBehindTheFrontCamerasMeshesLooksAsDrawnFirst)
     auto* light = sun->AddComponent<Light>();
     light->type = LightType::Directional;
     sun->transform()->SetRotation(Quat::Euler(50.0f, 30.0f, 0.0f));
-    auto camera = [&](const char* name, float depth, CameraClearFlags clear, int layer) {
-        SceneObject* o = engine.CreateObject(name);
-        auto* c = o->AddComponent<Camera>();
-        c->SetDepth(depth);
-        c->SetClearFlags(clear);
-        c->SetCullingMask(1 << layer);
-        return c;
-    };
-    Camera* back = camera("Back", 0.0f, CameraClearFlags::Skybox, 8);
+    Camera* back = AddCamera("Back", 0.0f, CameraClearFlags::Skybox, 8);
     back->transform()->SetPosition({0.0f, 0.5f, 0.0f});
-    camera("Front", 1.0f, CameraClearFlags::Depth, 9);
-    auto shape = [&](const char* name, int layer, std::vector<Vector3> v, Color color, const char* shader) {
-        auto m = std::make_shared<Mesh>(name);
-        std::vector<int> tris;
-        for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) tris.insert(tris.end(), {0, i, i + 1});
-        m->SetVertices(std::move(v));
-        m->SetTriangles(tris);
-        m->RecalculateNormals();
-        m->RecalculateBounds();
-        SceneObject* o = engine.CreateObject(name);
-        o->SetLayer(layer);
-        o->AddComponent<MeshFilter>()->SetSharedMesh(m);
-        auto mat = std::make_shared<Material>(name, shader);
-        mat->color = color;
-        o->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
-    };
+    AddCamera("Front", 1.0f, CameraClearFlags::Depth, 9);
     // Behind: a far wall that leaves sky above it, a nearer slanted one, a pane over both.
-    shape("Far", 8, {{-30, -20, 20}, {-30, 4, 20}, {30, 4, 20}, {30, -20, 20}}, Color(0.2f, 0.8f, 0.3f, 1.0f), "Standard");
-    shape("Near", 8, {{-6, -3, 12}, {-5, 2, 14}, {1, 3, 15}, {0, -3, 11}}, Color(0.9f, 0.5f, 0.1f, 1.0f), "Standard");
-    shape("BackPane", 8, {{-2, -1, 9}, {-2, 3, 9}, {3, 3, 9}, {3, -1, 9}}, Color(0.2f, 0.2f, 1.0f, 0.4f), "Standard");
+    AddFan("Far", 8, {{-30, -20, 20}, {-30, 4, 20}, {30, 4, 20}, {30, -20, 20}}, Color(0.2f, 0.8f, 0.3f, 1.0f), "Standard");
+    AddFan("Near", 8, {{-6, -3, 12}, {-5, 2, 14}, {1, 3, 15}, {0, -3, 11}}, Color(0.9f, 0.5f, 0.1f, 1.0f), "Standard");
+    AddFan("BackPane", 8, {{-2, -1, 9}, {-2, 3, 9}, {3, 3, 9}, {3, -1, 9}}, Color(0.2f, 0.2f, 1.0f, 0.4f), "Standard");
     // In front, nearer than anything behind yet drawn by the later camera: a fan and a pane.
-    shape("Fan", 9, {{-0.3f, -2.1f, 5}, {-4.7f, 1.3f, 5}, {-1.1f, 2.9f, 5}, {2.3f, 0.7f, 5}}, Color(0.9f, 0.9f, 0.2f, 1.0f),
+    AddFan("Fan", 9, {{-0.3f, -2.1f, 5}, {-4.7f, 1.3f, 5}, {-1.1f, 2.9f, 5}, {2.3f, 0.7f, 5}}, Color(0.9f, 0.9f, 0.2f, 1.0f),
           "Standard");
-    shape("Pane", 9, {{4.0f, -14.0f, 40}, {4.0f, -6.0f, 40}, {14.0f, -6.0f, 40}, {14.0f, -14.0f, 40}}, Color(1.0f, 1.0f, 1.0f, 0.5f),
+    AddFan("Pane", 9, {{4.0f, -14.0f, 40}, {4.0f, -6.0f, 40}, {14.0f, -6.0f, 40}, {14.0f, -14.0f, 40}}, Color(1.0f, 1.0f, 1.0f, 0.5f),
           "Unlit/Color");
     back->onPreRender.Subscribe([](Camera*) { Shader::SetGlobalColor("_GLOBAL_COLOR", Color(1.0f, 0.6f, 0.6f, 1.0f)); });
     back->onPostRender.Subscribe([](Camera*) { Shader::SetGlobalColor("_GLOBAL_COLOR", Color(1.0f)); });
