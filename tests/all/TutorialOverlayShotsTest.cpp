@@ -130,7 +130,9 @@ TEST_P(TutorialOverlayShots, TheOverlayDrawsItsHostAndBubble) {
     }
     auto img = Texture2D::LoadFile(png);
     ASSERT_NE(img, nullptr);
-    EXPECT_GE(BrightShare(*img), 0.01) << png;
+    // The host alone brings about 0.45% of the picture; the pointing arrow bobs in real time, which
+    // moves a step's share by a few hundredths of a point (step 13 sits at 1.0%).
+    EXPECT_GE(BrightShare(*img), 0.008) << png;
     if (!std::getenv("SP_SHOT_DIR") && !std::getenv("SP_KEEP_SCREENSHOTS")) std::filesystem::remove(png);
 }
 
