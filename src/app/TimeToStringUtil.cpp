@@ -5,11 +5,20 @@
 #include <unordered_map>
 
 namespace {
+// A running race timer asks for a new time every frame: past this many texts a cache only grows
+// (and rehashes in the middle of a race), so later times are written into the buffer alone.
+constexpr size_t kCacheEntries = 128;
+
 struct State {
     std::string hhmmss = "00:00:00";
     std::string mmss = "00:00";
     std::string mmsszz = "00:00.00";
     std::unordered_map<float, std::string> cacheHHMMSS, cacheMMSS, cacheMMSSZZ;
+    State() {
+        cacheHHMMSS.reserve(kCacheEntries);
+        cacheMMSS.reserve(kCacheEntries);
+        cacheMMSSZZ.reserve(kCacheEntries);
+    }
 };
 State& S() {
     static State s;
@@ -44,6 +53,7 @@ const std::string& Cached(std::unordered_map<float, std::string>& cache, const s
     auto it = cache.find(t);
     if (it != cache.end()) return it->second;
     fill(WholeSeconds(t), t);
+    if (cache.size() >= kCacheEntries) return buffer;
     return cache.emplace(t, buffer).first->second;
 }
 }  // namespace

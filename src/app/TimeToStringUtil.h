@@ -1,6 +1,6 @@
 #pragma once
 // Timer texts ("00:00:00", "00:00", "00:00.00"; a larger leading number keeps all its digits)
-// cached per input value; main thread only.
+// cached per input value; main thread only. A text may be rewritten by the next call: copy it to keep it.
 
 #include <string>
 

@@ -19,6 +19,8 @@
 #include "race/GameController.h"
 #include "race/screens/GameHUDViewController.h"
 #include "race/InputController.h"
+#include "race/props/Destructible.h"
+#include "race/props/Pickup.h"
 #include "race/rider/PhysicalPlayer.h"
 #include "race/rider/Player.h"
 #include "race/RaceLinks.h"
@@ -46,6 +48,22 @@ std::string SelectedOrFallback(const std::string& selected, const char* what, co
     return fallback;
 }
 
+
+// A sound's first play reads its file: the race's sounds are read before it starts, so no race frame
+// waits on the disk. Only named sounds: an empty name stays a warning at its play, as before.
+void ReadRaceSounds(eng::AudioSystem& audio) {
+    for (const char* name : {"sfx_game_checkpoint", "sfx_player_ridesplashimpact", "sfx_player_ridehitimpact",
+                             "sfx_booster_speed", "sfx_game_levelcompleted", "sfx_game_levelfailed"})
+        audio.HasSound(name);
+    eng::Engine* engine = eng::Engine::Get();
+    if (!engine) return;
+    engine->ForEachEnabled<Pickup>([&](Pickup* p) {
+        if (!p->pickupAudioIdentifier.empty()) audio.HasSound(p->pickupAudioIdentifier);
+    });
+    engine->ForEachEnabled<Destructible>([&](Destructible* d) {
+        if (!d->destructibleAudioIdentifier.empty()) audio.HasSound(d->destructibleAudioIdentifier);
+    });
+}
 }  // namespace
 
 eng::Routine LevelManager::StartRoutineSteps() {
@@ -304,6 +322,7 @@ void LevelManager::StartGame(bool checkForStartScreen, bool) {
     std::string music = "music_World" + Two(p ? p->selectedWorldIndex : 1);
     eng::AudioSystem& audio = eng::AudioSystem::Ensure();
     if (!(audio.isMusicPlaying() && audio.currentMusic() == music)) audio.PlayMusic(music, 1.0f);
+    ReadRaceSounds(audio);
     eng::Screen::SetSleepTimeout(eng::Screen::kNeverSleep);
     if (Tutorial::Step() == 2) {
         eng::Ref<LevelManager> self(this);
