@@ -31,12 +31,6 @@ const std::string& NoName() {
 }
 
 bool ChannelLess(const AnimationPose::Entry& e, const PoseChannel& c) { return e.channel < c; }
-
-// Bit for bit, so that -0 and 0 differ and a NaN equals its own copy.
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 }  // namespace
 
 int PoseChannel::InternProperty(std::string_view type, std::string_view property) {

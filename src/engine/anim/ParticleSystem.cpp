@@ -357,14 +357,6 @@ void ParticleSystem::Settle() {
     pendingBase_ = end;
 }
 
-namespace {
-bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool Same(const MinMax& a, const MinMax& b) { return Same(a.min, b.min) && Same(a.max, b.max); }
-bool Same(const Vector3& a, const Vector3& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
-bool Same(const Vector4& a, const Vector4& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w); }
-bool Same(const Quaternion& a, const Quaternion& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w); }
-}  // namespace
-
 ParticleSystem::Frame ParticleSystem::TakeFrame() const {
     Frame f;
     if (Transform* t = transform()) {
@@ -388,34 +380,34 @@ bool ParticleSystem::HeldStillHolds() const {
     // Whatever a step reads of its settings and pose, bit for bit.
     const MainModule& a = main;
     const MainModule& b = held_.main;
-    if (!(Same(a.duration, b.duration) && a.loop == b.loop && Same(a.startDelay, b.startDelay) &&
-          Same(a.startLifetime, b.startLifetime) && Same(a.startSpeed, b.startSpeed) && Same(a.startSize, b.startSize) &&
-          Same(a.startRotation, b.startRotation) && Same(a.startColor, b.startColor) &&
-          Same(a.gravityModifier, b.gravityModifier) && a.simulationSpace == b.simulationSpace &&
+    if (!(SameBits(a.duration, b.duration) && a.loop == b.loop && SameBits(a.startDelay, b.startDelay) &&
+          SameBits(a.startLifetime, b.startLifetime) && SameBits(a.startSpeed, b.startSpeed) && SameBits(a.startSize, b.startSize) &&
+          SameBits(a.startRotation, b.startRotation) && SameBits(a.startColor, b.startColor) &&
+          SameBits(a.gravityModifier, b.gravityModifier) && a.simulationSpace == b.simulationSpace &&
           a.maxParticles == b.maxParticles))
         return false;
     const ShapeModule& s = shape;
-    if (s.enabled != held_.shape.enabled || s.shapeType != held_.shape.shapeType || !Same(s.radius, held_.shape.radius) ||
-        !Same(s.angle, held_.shape.angle) || !Same(s.scale, held_.shape.scale))
+    if (s.enabled != held_.shape.enabled || s.shapeType != held_.shape.shapeType || !SameBits(s.radius, held_.shape.radius) ||
+        !SameBits(s.angle, held_.shape.angle) || !SameBits(s.scale, held_.shape.scale))
         return false;
-    if (trails.enabled != held_.trails.enabled || !Same(trails.lifetime, held_.trails.lifetime) ||
-        !Same(trails.minVertexDistance, held_.trails.minVertexDistance))
+    if (trails.enabled != held_.trails.enabled || !SameBits(trails.lifetime, held_.trails.lifetime) ||
+        !SameBits(trails.minVertexDistance, held_.trails.minVertexDistance))
         return false;
     const EmissionModule& e = emission;
-    if (e.enabled != held_.emission.enabled || !Same(e.rateOverTime, held_.emission.rateOverTime) ||
+    if (e.enabled != held_.emission.enabled || !SameBits(e.rateOverTime, held_.emission.rateOverTime) ||
         e.bursts.size() != held_.emission.bursts.size())
         return false;
     for (size_t i = 0; i < e.bursts.size(); ++i)
-        if (!Same(e.bursts[i].time, held_.emission.bursts[i].time) || e.bursts[i].count != held_.emission.bursts[i].count)
+        if (!SameBits(e.bursts[i].time, held_.emission.bursts[i].time) || e.bursts[i].count != held_.emission.bursts[i].count)
             return false;
     const Transform* t = transform();
     if (!t) return !held_.frame.present;
     // Every change of a pose (its own or a parent's) takes a new stamp.
     if (held_.frame.present && t->changeStamp() == held_.stamp) return true;
-    if (!held_.frame.present || !Same(t->rotation(), held_.frame.rotation)) return false;
+    if (!held_.frame.present || !SameBits(t->rotation(), held_.frame.rotation)) return false;
     const Matrix4x4& m = t->localToWorldMatrix();
     for (int c = 0; c < 4; ++c)
-        if (!Same(m[c], held_.frame.world[c])) return false;
+        if (!SameBits(m[c], held_.frame.world[c])) return false;
     return true;
 }
 
@@ -462,7 +454,7 @@ void ParticleSystem::Tick() {
         Tick();
         return;
     }
-    if (!owed_.empty() && Same(owed_.back().dt, dt) && owed_.back().count < 0xFFFFFFFFu) ++owed_.back().count;
+    if (!owed_.empty() && SameBits(owed_.back().dt, dt) && owed_.back().count < 0xFFFFFFFFu) ++owed_.back().count;
     else owed_.push_back({dt, 1});
     if (owed_.size() > kMaxOwedRuns) CatchUp();
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #ifndef GLM_FORCE_CTOR_INIT
@@ -23,6 +24,13 @@ using Matrix4x4 = glm::mat4;
 using Color = glm::vec4;
 using Vector2Int = glm::ivec2;
 using Vector3Int = glm::ivec3;
+
+// Equal bit for bit (0 and -0 differ, a NaN equals its own copy): for caches whose answer must be
+// exactly what working it out again would give.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 namespace Mathf {
 inline constexpr float PI = 3.14159274f;

@@ -214,13 +214,6 @@ void Transform::MarkSetUnchanged() {
     if (restWatchers_ && g_restHook) g_restHook(this);
 }
 
-namespace {
-template <typename T>
-bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-}  // namespace
-
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
     MarkChanged();
@@ -323,14 +316,14 @@ Vector3 Transform::lossyScale() const {
 void Transform::SetPosition(const Vector3& p) {
     if (!parent_) return SetLocalPosition(p);
     const Vector3 lp = parent_->InverseTransformPoint(p);
-    if (Same(lp, localPosition_)) return MarkSetUnchanged();
+    if (SameBits(lp, localPosition_)) return MarkSetUnchanged();
     SetLocalPosition(lp);
 }
 
 void Transform::SetRotation(const Quaternion& r) {
     if (!parent_) return SetLocalRotation(r);
     const Quaternion lr = Quat::Normalize(Quat::Inverse(parent_->rotation()) * r);
-    if (Same(lr, localRotation_)) return MarkSetUnchanged();
+    if (SameBits(lr, localRotation_)) return MarkSetUnchanged();
     SetLocalRotation(lr);
 }
 
@@ -342,7 +335,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
     }
     const Vector3 lp = parent_->InverseTransformPoint(p);
     const Quaternion lr = Quat::Normalize(Quat::Inverse(parent_->rotation()) * r);
-    if (Same(lp, localPosition_) && Same(lr, localRotation_)) return MarkSetUnchanged();
+    if (SameBits(lp, localPosition_) && SameBits(lr, localRotation_)) return MarkSetUnchanged();
     localPosition_ = lp;
     localRotation_ = lr;
     MarkChanged();

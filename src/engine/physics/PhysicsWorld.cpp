@@ -80,8 +80,6 @@ bool BroadphaseBoxHolds(const btCollisionObject* o) {
            mx.x() + t == h->m_aabbMax.x() && mx.y() + t == h->m_aabbMax.y() && mx.z() + t == h->m_aabbMax.z();
 }
 
-bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
-
 struct ObjInfo {
     Rigidbody* body = nullptr;
     int layers = 0;
