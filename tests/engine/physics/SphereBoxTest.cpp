@@ -1,0 +1,192 @@
+// A sphere against a trigger box: the closed form's contact must agree with Bullet's GJK and EPA
+// (point, normal, distance) all round the box, inside and out, with either body first, turned and
+// scaled boxes; a pair where both sides respond keeps Bullet's own algorithm.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include "engine/physics/SphereBoxAlgorithm.h"
+
+namespace {
+
+using namespace eng;
+
+struct Contact {
+    int count = 0;
+    btVector3 onB{0, 0, 0}, normal{0, 0, 0};
+    btScalar distance = 0;
+};
+
+// One step of an algorithm made by `make` for (body0, body1), and the manifold's single contact.
+Contact Step(btCollisionDispatcher& dispatcher, btCollisionAlgorithmCreateFunc& make, btCollisionObject& o0,
+             btCollisionObject& o1) {
+    btCollisionObjectWrapper w0(nullptr, o0.getCollisionShape(), &o0, o0.getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper w1(nullptr, o1.getCollisionShape(), &o1, o1.getWorldTransform(), -1, -1);
+    btCollisionAlgorithmConstructionInfo ci(&dispatcher, 0);
+    ci.m_manifold = nullptr;  // the constructor leaves it unset
+    btCollisionAlgorithm* algo = make.CreateCollisionAlgorithm(ci, &w0, &w1);
+    btManifoldResult result(&w0, &w1);
+    btDispatcherInfo info;
+    algo->processCollision(&w0, &w1, info, &result);
+    btManifoldArray manifolds;
+    algo->getAllContactManifolds(manifolds);
+    Contact c;
+    if (manifolds.size() == 1 && manifolds[0]->getNumContacts() > 0) {
+        const btManifoldPoint& p = manifolds[0]->getContactPoint(0);
+        c.count = manifolds[0]->getNumContacts();
+        c.onB = p.getPositionWorldOnB();
+        c.normal = p.m_normalWorldOnB;
+        c.distance = p.getDistance();
+    }
+    algo->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(algo);
+    return c;
+}
+
+// EPA finds a deep contact's point on its polytope about the sphere, a few millimetres off the
+// surface point the closed form gives; outside, GJK's point is close to exact.
+float PointTolerance(const Contact& bullet) { return bullet.distance < -0.3f ? 5e-3f : 2e-3f; }
+
+struct SphereBoxFixture : ::testing::Test {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btCollisionAlgorithmCreateFunc& bullet = *config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+    SphereBoxAlgorithm::CreateFunc ours;
+    btSphereShape sphere{0.35f};
+    std::unique_ptr<btBoxShape> box;
+    btCollisionObject sphereObject, boxObject;
+
+    void MakeBox(const btVector3& half, const btVector3& scale, const btTransform& pose, bool trigger) {
+        box = std::make_unique<btBoxShape>(half);
+        box->setLocalScaling(scale);
+        boxObject.setCollisionShape(box.get());
+        boxObject.setWorldTransform(pose);
+        boxObject.setCollisionFlags(trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
+        sphereObject.setCollisionShape(&sphere);
+    }
+    void PlaceSphere(const btVector3& local) {
+        btTransform t = boxObject.getWorldTransform();
+        sphereObject.setWorldTransform(btTransform(btQuaternion(0.3f, -0.2f, 0.9f), t * local));
+    }
+};
+
+// Sphere centres in the box's frame (half sizes 2, 1, 3 before scaling): beside each face, off the
+// edges and corners, within reach and just out of it, and inside (near each face, off the middle).
+TEST_F(SphereBoxFixture, AgreesWithBulletsConvexAlgorithmInsideAndOut) {
+    struct Case {
+        btVector3 centre;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{2.2f, 0.1f, 0.3f}, "beside +x, overlapping"},   {{-2.3f, 0.4f, -1.0f}, "beside -x"},
+        {{0.5f, 1.36f, 0.2f}, "beside +y, just in reach"}, {{0.3f, -1.2f, 2.0f}, "beside -y"},
+        {{-1.0f, 0.2f, 3.25f}, "beside +z"},              {{1.0f, -0.5f, -3.1f}, "beside -z"},
+        {{2.2f, 1.15f, 0.0f}, "off an edge"},             {{-2.1f, 0.1f, 3.2f}, "off another edge"},
+        {{2.15f, -1.1f, 3.1f}, "off a corner"},           {{1.7f, 0.2f, 0.4f}, "inside, near +x"},
+        {{0.2f, -0.8f, 0.5f}, "inside, near -y"},         {{-0.5f, 0.1f, 2.6f}, "inside, near +z"},
+        {{0.1f, 0.05f, -0.2f}, "inside, near the middle"}, {{-1.9f, 0.3f, -0.4f}, "inside, near -x"},
+    };
+    const btTransform poses[] = {btTransform::getIdentity(),
+                                 btTransform(btQuaternion(btVector3(0.2f, 1, 0.4f).normalized(), 0.7f),
+                                             btVector3(40, -3, 120))};
+    const btVector3 scales[] = {{1, 1, 1}, {1.5f, 0.8f, 1.2f}};
+    int touching = 0, inside = 0;
+    for (const btTransform& pose : poses) {
+        for (const btVector3& scale : scales) {
+            MakeBox(btVector3(2, 1, 3), scale, pose, true);
+            for (const Case& c : cases) {
+                PlaceSphere(c.centre * scale);
+                for (bool sphereFirst : {true, false}) {
+                    btCollisionObject& o0 = sphereFirst ? sphereObject : boxObject;
+                    btCollisionObject& o1 = sphereFirst ? boxObject : sphereObject;
+                    Contact theirs = Step(dispatcher, bullet, o0, o1);
+                    Contact mine = Step(dispatcher, ours, o0, o1);
+                    SCOPED_TRACE(testing::Message() << c.what << (sphereFirst ? ", sphere first" : ", box first")
+                                                    << ", scale " << scale.x());
+                    ASSERT_EQ(theirs.count, mine.count);
+                    if (!theirs.count) continue;
+                    ++touching;
+                    if (theirs.distance < -sphere.getRadius()) ++inside;
+                    EXPECT_NEAR(theirs.distance, mine.distance, 2e-4f);
+                    EXPECT_LT((theirs.normal - mine.normal).length(), 2e-3f);
+                    EXPECT_LT((theirs.onB - mine.onB).length(), PointTolerance(theirs));
+                }
+            }
+        }
+    }
+    EXPECT_GT(touching, 40);
+    EXPECT_GT(inside, 16);
+}
+
+// Random centres all round and inside the box: the same answer, touching or not.
+TEST_F(SphereBoxFixture, AgreesWithBulletOnScatteredCentres) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    MakeBox(btVector3(1.5f, 0.6f, 2.5f), btVector3(1, 1, 1),
+            btTransform(btQuaternion(btVector3(1, 0.3f, -0.5f).normalized(), 1.1f), btVector3(-7, 2, 30)), true);
+    int touching = 0;
+    for (int n = 0; n < 3000; ++n) {
+        btVector3 centre(unit(rng) * 2.2f, unit(rng) * 1.3f, unit(rng) * 3.2f);
+        // Away from the inside's diagonals, where the nearest face is a tie and either answer is right.
+        btVector3 room(1.5f - btFabs(centre.x()), 0.6f - btFabs(centre.y()), 2.5f - btFabs(centre.z()));
+        if (room.x() > 0 && room.y() > 0 && room.z() > 0) {
+            btScalar a = room.x(), b = room.y(), c = room.z();
+            btScalar least = btMin(a, btMin(b, c));
+            btScalar next = a == least ? btMin(b, c) : (b == least ? btMin(a, c) : btMin(a, b));
+            if (next - least < 0.05f) continue;
+        }
+        PlaceSphere(centre);
+        bool sphereFirst = n % 2 == 0;
+        btCollisionObject& o0 = sphereFirst ? sphereObject : boxObject;
+        btCollisionObject& o1 = sphereFirst ? boxObject : sphereObject;
+        Contact theirs = Step(dispatcher, bullet, o0, o1);
+        Contact mine = Step(dispatcher, ours, o0, o1);
+        // Right at the reach of a contact the two may round apart.
+        if (theirs.count != mine.count && btFabs(theirs.count ? theirs.distance : mine.distance) > 0.019f) {
+            ADD_FAILURE() << "case " << n << ": " << theirs.count << " against " << mine.count;
+            continue;
+        }
+        if (!theirs.count || !mine.count) continue;
+        ++touching;
+        ASSERT_NEAR(theirs.distance, mine.distance, 2e-4f) << "case " << n;
+        ASSERT_LT((theirs.normal - mine.normal).length(), 2e-3f) << "case " << n;
+        // A centre within a hair of the core's surface leaves GJK without a direction of its own
+        // and its point may sit a margin off along the normal (which still agrees).
+        btScalar fromCore = theirs.distance + sphere.getRadius() + box->getMargin();
+        if (btFabs(fromCore) < 2e-3f) continue;
+        ASSERT_LT((theirs.onB - mine.onB).length(), PointTolerance(theirs))
+            << "case " << n << " at " << centre.x() << " " << centre.y() << " " << centre.z() << " d " << theirs.distance
+            << " " << mine.distance << " n " << theirs.normal.x() << " " << theirs.normal.y() << " " << theirs.normal.z()
+            << " / " << mine.normal.x() << " " << mine.normal.y() << " " << mine.normal.z();
+    }
+    EXPECT_GT(touching, 1000);
+}
+
+// Both sides respond: Bullet's contact to the bit.
+TEST_F(SphereBoxFixture, SolidPairsKeepBulletsAlgorithm) {
+    MakeBox(btVector3(2, 1, 3), btVector3(1, 1, 1), btTransform::getIdentity(), false);
+    for (const btVector3& at : {btVector3(2.2f, 0.1f, 0.3f), btVector3(1.7f, 0.2f, 0.4f), btVector3(2.2f, 1.15f, 0)}) {
+        PlaceSphere(at);
+        Contact theirs = Step(dispatcher, bullet, sphereObject, boxObject);
+        Contact mine = Step(dispatcher, ours, sphereObject, boxObject);
+        ASSERT_EQ(theirs.count, 1);
+        EXPECT_EQ(theirs.count, mine.count);
+        EXPECT_EQ(theirs.distance, mine.distance);
+        EXPECT_TRUE(theirs.normal == mine.normal);
+        EXPECT_TRUE(theirs.onB == mine.onB);
+    }
+}
+
+}  // namespace
