@@ -17,7 +17,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereBoxAlgorithm.h"
+#include "engine/physics/TriggerBoxAlgorithm.h"
 #include "engine/physics/ConvexMeshAlgorithm.h"
 
 namespace eng {
@@ -101,7 +101,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<PhysicsBackend>()) {
         bt_->dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, bt_->boxTriangle.get());
     }
     RegisterConvexMesh(*bt_);
-    RegisterSphereBox(*bt_);
+    RegisterTriggerBox(*bt_);
     // Gravity, drag and forces are applied by the engine before each step.
     bt_->world.setGravity(btVector3(0, 0, 0));
     bt_->world.setForceUpdateAllAabbs(false);

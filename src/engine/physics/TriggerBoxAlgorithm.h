@@ -1,6 +1,6 @@
 #pragma once
-// A sphere against a box where one of the two is a trigger (internal). Bullet pairs a sphere with a
-// box through GJK, and a sphere whose centre is inside the box's core (a rider inside a start line's
+// A sphere or a capsule against a box where one of the two is a trigger (internal). Bullet pairs
+// them through GJK, and a shape whose core is inside the box's core (a rider inside a start line's
 // or a force area's trigger, step after step) through EPA besides: thousands of instructions for
 // what the box's own frame gives in a few lines. Only whether the two touch is heard of a trigger,
 // so this closed form stands in there; a pair where both sides take contact response keeps Bullet's
@@ -21,11 +21,16 @@ struct PhysicsBackend;
 void SphereBoxContact(const btVector3& centre, btScalar radius, const btVector3& core, btScalar margin,
                       btVector3& onBox, btVector3& normal, btScalar& distance);
 
-class SphereBoxAlgorithm : public btActivatingCollisionAlgorithm {
+// The same for a capsule, its core the segment [a, b] (in the box's frame): `onCore` is the point
+// of that segment the contact is made from.
+void CapsuleBoxContact(const btVector3& a, const btVector3& b, btScalar radius, const btVector3& core,
+                       btScalar margin, btVector3& onCore, btVector3& onBox, btVector3& normal, btScalar& distance);
+
+class TriggerBoxAlgorithm : public btActivatingCollisionAlgorithm {
 public:
-    SphereBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+    TriggerBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
                        const btCollisionObjectWrapper* body1);
-    ~SphereBoxAlgorithm() override;
+    ~TriggerBoxAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
@@ -35,7 +40,7 @@ public:
     }
     void getAllContactManifolds(btManifoldArray& manifolds) override;
 
-    // Registered for (sphere, box) and (box, sphere). Hands a pair where both sides respond to
+    // Registered for sphere and capsule against box, either first. Hands a pair where both sides respond to
     // contacts to Bullet's own algorithm for those shapes.
     struct CreateFunc : btCollisionAlgorithmCreateFunc {
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
@@ -48,7 +53,7 @@ private:
     btCollisionAlgorithm* bullet_ = nullptr;    // Bullet's, once both sides respond after all
 };
 
-// Puts the algorithm in while Bullet would pair spheres and boxes through its convex algorithm.
-void RegisterSphereBox(PhysicsBackend& bt);
+// Puts the algorithm in for each shape Bullet would pair with boxes through its convex algorithm.
+void RegisterTriggerBox(PhysicsBackend& bt);
 
 }  // namespace eng

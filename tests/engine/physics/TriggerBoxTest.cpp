@@ -1,6 +1,6 @@
-// A sphere against a trigger box: the closed form's contact must agree with Bullet's GJK and EPA
-// (point, normal, distance) all round the box, inside and out, with either body first, turned and
-// scaled boxes; a pair where both sides respond keeps Bullet's own algorithm.
+// A sphere or a capsule against a trigger box: the closed form's contact must agree with Bullet's
+// GJK and EPA (point, normal, distance) all round the box, inside and out, with either body first,
+// turned and scaled boxes; a pair where both sides respond keeps Bullet's own algorithm.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,10 +14,11 @@
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
-#include "engine/physics/SphereBoxAlgorithm.h"
+#include "engine/physics/TriggerBoxAlgorithm.h"
 
 namespace {
 
@@ -59,12 +60,15 @@ Contact Step(btCollisionDispatcher& dispatcher, btCollisionAlgorithmCreateFunc& 
 // surface point the closed form gives; outside, GJK's point is close to exact.
 float PointTolerance(const Contact& bullet) { return bullet.distance < -0.3f ? 5e-3f : 2e-3f; }
 
-struct SphereBoxFixture : ::testing::Test {
+struct TriggerBoxFixture : ::testing::Test {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
+    // Bullet's convex algorithm, which it takes for every one of these pairs.
     btCollisionAlgorithmCreateFunc& bullet = *config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
-    SphereBoxAlgorithm::CreateFunc ours;
+    TriggerBoxAlgorithm::CreateFunc ours;
     btSphereShape sphere{0.35f};
+    btCapsuleShapeZ capsule{0.3f, 1.2f};
+    btCollisionObject capsuleObject;
     std::unique_ptr<btBoxShape> box;
     btCollisionObject sphereObject, boxObject;
 
@@ -75,16 +79,33 @@ struct SphereBoxFixture : ::testing::Test {
         boxObject.setWorldTransform(pose);
         boxObject.setCollisionFlags(trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
         sphereObject.setCollisionShape(&sphere);
+        capsuleObject.setCollisionShape(&capsule);
     }
     void PlaceSphere(const btVector3& local) {
         btTransform t = boxObject.getWorldTransform();
         sphereObject.setWorldTransform(btTransform(btQuaternion(0.3f, -0.2f, 0.9f), t * local));
     }
+    // The capsule's centre and axis (its core runs half its height each way) in the box's frame.
+    void PlaceCapsule(const btVector3& local, const btVector3& axis) {
+        btTransform t = boxObject.getWorldTransform();
+        btVector3 z(0, 0, 1), dir = axis.normalized();
+        btVector3 turn = z.cross(dir);
+        btQuaternion q = turn.length() < 1e-6f ? btQuaternion::getIdentity()
+                                               : btQuaternion(turn.normalized(), btAcos(btMax(-1.0f, btMin(z.dot(dir), 1.0f))));
+        capsuleObject.setWorldTransform(t * btTransform(q, local));
+    }
+    // Both algorithms on the pair, `roundFirst` or the box first; false when only one found a contact.
+    void Compare(btCollisionObject& round, bool roundFirst, Contact& theirs, Contact& mine) {
+        btCollisionObject& o0 = roundFirst ? round : boxObject;
+        btCollisionObject& o1 = roundFirst ? boxObject : round;
+        theirs = Step(dispatcher, bullet, o0, o1);
+        mine = Step(dispatcher, ours, o0, o1);
+    }
 };
 
 // Sphere centres in the box's frame (half sizes 2, 1, 3 before scaling): beside each face, off the
 // edges and corners, within reach and just out of it, and inside (near each face, off the middle).
-TEST_F(SphereBoxFixture, AgreesWithBulletsConvexAlgorithmInsideAndOut) {
+TEST_F(TriggerBoxFixture, AgreesWithBulletsConvexAlgorithmInsideAndOut) {
     struct Case {
         btVector3 centre;
         const char* what;
@@ -131,7 +152,7 @@ TEST_F(SphereBoxFixture, AgreesWithBulletsConvexAlgorithmInsideAndOut) {
 }
 
 // Random centres all round and inside the box: the same answer, touching or not.
-TEST_F(SphereBoxFixture, AgreesWithBulletOnScatteredCentres) {
+TEST_F(TriggerBoxFixture, AgreesWithBulletOnScatteredCentres) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     MakeBox(btVector3(1.5f, 0.6f, 2.5f), btVector3(1, 1, 1),
@@ -174,8 +195,99 @@ TEST_F(SphereBoxFixture, AgreesWithBulletOnScatteredCentres) {
     EXPECT_GT(touching, 1000);
 }
 
+// Capsules in the box's frame (half sizes 2, 1, 3 before scaling): beside a face tilted, off an edge
+// and a corner, through a face, inside near a face, and inside lying along an edge.
+TEST_F(TriggerBoxFixture, CapsulesAgreeWithBulletInsideAndOut) {
+    struct Case {
+        btVector3 centre, axis;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{2.5f, 0.1f, 0.3f}, {1, 0.2f, 0.1f}, "beside +x, end on"},
+        {{0.2f, 1.55f, 0.4f}, {0.3f, 1, 0.5f}, "beside +y, tilted"},
+        {{-2.6f, 1.4f, 0.0f}, {1, 1, 0.3f}, "off an edge"},
+        {{2.4f, 1.3f, 3.4f}, {1, 1.2f, 0.8f}, "off a corner"},
+        {{1.0f, 0.2f, 3.5f}, {0.2f, 0.1f, 1}, "through +z"},
+        {{-2.2f, -0.3f, 0.5f}, {1, 0.1f, -0.2f}, "through -x"},
+        {{1.2f, 0.1f, 0.2f}, {1, 0.15f, 0.1f}, "inside, deeper end near +x"},
+        {{0.1f, -0.2f, -1.8f}, {0.1f, 0.2f, 1}, "inside, deeper end near -z"},
+        {{0.0f, 0.3f, 0.3f}, {0.4f, 1, 0.2f}, "inside, across y"},
+        {{1.75f, 0.75f, 0.2f}, {0.05f, -0.04f, 1}, "inside, along an edge"},
+    };
+    const btTransform poses[] = {btTransform::getIdentity(),
+                                 btTransform(btQuaternion(btVector3(0.2f, 1, 0.4f).normalized(), 0.7f),
+                                             btVector3(40, -3, 120))};
+    const btVector3 scales[] = {{1, 1, 1}, {1.5f, 0.8f, 1.2f}};
+    int touching = 0, inside = 0;
+    for (const btTransform& pose : poses) {
+        for (const btVector3& scale : scales) {
+            MakeBox(btVector3(2, 1, 3), scale, pose, true);
+            for (const Case& c : cases) {
+                PlaceCapsule(c.centre * scale, c.axis);
+                for (bool capsuleFirst : {true, false}) {
+                    Contact theirs, mine;
+                    Compare(capsuleObject, capsuleFirst, theirs, mine);
+                    SCOPED_TRACE(testing::Message() << c.what << (capsuleFirst ? ", capsule first" : ", box first")
+                                                    << ", scale " << scale.x());
+                    ASSERT_EQ(theirs.count, mine.count);
+                    if (!theirs.count) continue;
+                    ++touching;
+                    if (theirs.distance < -capsule.getRadius()) ++inside;
+                    EXPECT_NEAR(theirs.distance, mine.distance, 5e-4f);
+                    EXPECT_LT((theirs.normal - mine.normal).length(), 2e-3f);
+                    EXPECT_LT((theirs.onB - mine.onB).length(), 5e-3f);
+                }
+            }
+        }
+    }
+    EXPECT_GT(touching, 30);
+    EXPECT_GT(inside, 16);
+}
+
+// Random capsules all round and inside the box. Where the contact's normal is square to the
+// capsule's axis any point along it is as right as another: there only distance and normal count.
+TEST_F(TriggerBoxFixture, CapsulesAgreeWithBulletWhereverTheyLie) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    MakeBox(btVector3(1.5f, 0.6f, 2.5f), btVector3(1, 1, 1),
+            btTransform(btQuaternion(btVector3(1, 0.3f, -0.5f).normalized(), 1.1f), btVector3(-7, 2, 30)), true);
+    int touching = 0, inside = 0, pointed = 0, ties = 0;
+    for (int n = 0; n < 3000; ++n) {
+        btVector3 centre(unit(rng) * 2.4f, unit(rng) * 1.5f, unit(rng) * 3.4f);
+        btVector3 axis(unit(rng), unit(rng), unit(rng));
+        if (axis.length2() < 0.01f) continue;
+        PlaceCapsule(centre, axis);
+        Contact theirs, mine;
+        Compare(capsuleObject, n % 2 == 0, theirs, mine);
+        if (theirs.count != mine.count && btFabs(theirs.count ? theirs.distance : mine.distance) > 0.019f) {
+            ADD_FAILURE() << "case " << n << ": " << theirs.count << " against " << mine.count;
+            continue;
+        }
+        if (!theirs.count || !mine.count) continue;
+        // Two ways out nearly as deep: either is right.
+        if (theirs.distance < 0 && (theirs.normal - mine.normal).length() > 2e-3f &&
+            btFabs(theirs.distance - mine.distance) < 2e-3f) {
+            ++ties;
+            continue;
+        }
+        ++touching;
+        if (theirs.distance < -capsule.getRadius()) ++inside;
+        ASSERT_NEAR(theirs.distance, mine.distance, 5e-4f) << "case " << n;
+        ASSERT_LT((theirs.normal - mine.normal).length(), 2e-3f) << "case " << n;
+        btVector3 worldAxis = capsuleObject.getWorldTransform().getBasis().getColumn(2);
+        btScalar fromCore = theirs.distance + capsule.getRadius() + box->getMargin();
+        if (btFabs(worldAxis.dot(theirs.normal)) < 0.05f || btFabs(fromCore) < 2e-3f) continue;
+        ++pointed;
+        ASSERT_LT((theirs.onB - mine.onB).length(), 5e-3f) << "case " << n << " d " << theirs.distance;
+    }
+    EXPECT_GT(touching, 1000);
+    EXPECT_GT(inside, 200);
+    EXPECT_GT(pointed, 800);
+    EXPECT_LT(ties, touching / 50);
+}
+
 // Both sides respond: Bullet's contact to the bit.
-TEST_F(SphereBoxFixture, SolidPairsKeepBulletsAlgorithm) {
+TEST_F(TriggerBoxFixture, SolidPairsKeepBulletsAlgorithm) {
     MakeBox(btVector3(2, 1, 3), btVector3(1, 1, 1), btTransform::getIdentity(), false);
     for (const btVector3& at : {btVector3(2.2f, 0.1f, 0.3f), btVector3(1.7f, 0.2f, 0.4f), btVector3(2.2f, 1.15f, 0)}) {
         PlaceSphere(at);
