@@ -183,10 +183,10 @@ void CapsuleBoxContact(const btVector3& a, const btVector3& b, btScalar radius, 
 
 TriggerBoxAlgorithm::TriggerBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                        const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1)
-    : btActivatingCollisionAlgorithm(ci, body0, body1) {}
+    : btActivatingCollisionAlgorithm(ci, body0, body1), manifold_(ci.m_manifold) {}
 
 TriggerBoxAlgorithm::~TriggerBoxAlgorithm() {
-    if (manifold_) m_dispatcher->releaseManifold(manifold_);
+    if (own_ && manifold_) m_dispatcher->releaseManifold(manifold_);
     if (bullet_) {
         bullet_->~btCollisionAlgorithm();
         m_dispatcher->freeCollisionAlgorithm(bullet_);
@@ -198,18 +198,20 @@ void TriggerBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     // A trigger that stopped being one without the pair being made again: Bullet's way from here on.
     if (bullet_ || BothRespond(body0, body1) || result->m_closestPointDistanceThreshold > 0) {
         if (!bullet_) {
-            if (manifold_) {
-                m_dispatcher->releaseManifold(manifold_);
-                manifold_ = nullptr;
-            }
             btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
-            ci.m_manifold = nullptr;  // the constructor leaves it unset
+            ci.m_manifold = own_ ? nullptr : manifold_;  // (the constructor leaves it unset)
+            if (own_ && manifold_) m_dispatcher->releaseManifold(manifold_);
+            manifold_ = nullptr;
+            own_ = false;
             bullet_ = BulletAlgorithm(ci, body0, body1);
         }
         bullet_->processCollision(body0, body1, info, result);
         return;
     }
-    if (!manifold_) manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
+    if (!manifold_) {
+        manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
+        own_ = true;
+    }
     result->setPersistentManifold(manifold_);
     bool roundFirst = IsBox(body1);
     const btCollisionObjectWrapper* roundWrap = roundFirst ? body0 : body1;
@@ -239,13 +241,14 @@ void TriggerBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     } else {
         result->addContactPoint(-worldNormal, boxPose * (onCore - normal * radius), distance);
     }
-    result->refreshContactPoints();
+    // A manifold shared with others is refreshed by whoever handed it over.
+    if (own_) result->refreshContactPoints();
 }
 
 void TriggerBoxAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
     if (bullet_) {
         bullet_->getAllContactManifolds(manifolds);
-    } else if (manifold_) {
+    } else if (own_ && manifold_) {
         manifolds.push_back(manifold_);
     }
 }

@@ -49,7 +49,8 @@ public:
     };
 
 private:
-    btPersistentManifold* manifold_ = nullptr;  // made at the first step, as Bullet's algorithm does
+    btPersistentManifold* manifold_ = nullptr;  // handed over, or made at the first step as Bullet's algorithm does
+    bool own_ = false;
     btCollisionAlgorithm* bullet_ = nullptr;    // Bullet's, once both sides respond after all
 };
 

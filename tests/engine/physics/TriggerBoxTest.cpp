@@ -301,4 +301,34 @@ TEST_F(TriggerBoxFixture, SolidPairsKeepBulletsAlgorithm) {
     }
 }
 
+// A trigger that stops being one while its pair lives: from then on Bullet's own contact, to the bit.
+TEST_F(TriggerBoxFixture, AFormerTriggerTakesBulletsWay) {
+    MakeBox(btVector3(2, 1, 3), btVector3(1, 1, 1), btTransform::getIdentity(), true);
+    PlaceSphere(btVector3(1.7f, 0.2f, 0.4f));
+    btCollisionObjectWrapper w0(nullptr, &sphere, &sphereObject, sphereObject.getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper w1(nullptr, box.get(), &boxObject, boxObject.getWorldTransform(), -1, -1);
+    btCollisionAlgorithmConstructionInfo ci(&dispatcher, 0);
+    ci.m_manifold = nullptr;
+    btCollisionAlgorithm* algo = ours.CreateCollisionAlgorithm(ci, &w0, &w1);
+    btDispatcherInfo info;
+    btManifoldResult result(&w0, &w1);
+    algo->processCollision(&w0, &w1, info, &result);
+    EXPECT_EQ(dispatcher.getNumManifolds(), 1);
+    boxObject.setCollisionFlags(0);
+    algo->processCollision(&w0, &w1, info, &result);
+    btManifoldArray manifolds;
+    algo->getAllContactManifolds(manifolds);
+    ASSERT_EQ(manifolds.size(), 1);
+    ASSERT_EQ(manifolds[0]->getNumContacts(), 1);
+    EXPECT_EQ(dispatcher.getNumManifolds(), 1);  // its own given back
+    const btManifoldPoint mine = manifolds[0]->getContactPoint(0);
+    algo->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(algo);
+    EXPECT_EQ(dispatcher.getNumManifolds(), 0);
+    Contact theirs = Step(dispatcher, bullet, sphereObject, boxObject);
+    EXPECT_EQ(theirs.distance, mine.getDistance());
+    EXPECT_TRUE(theirs.normal == mine.m_normalWorldOnB);
+    EXPECT_TRUE(theirs.onB == mine.getPositionWorldOnB());
+}
+
 }  // namespace
