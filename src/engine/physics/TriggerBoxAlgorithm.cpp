@@ -1,5 +1,6 @@
 #include "engine/physics/TriggerBoxAlgorithm.h"
 
+#include <cmath>
 #include <new>
 #include <utility>
 
@@ -49,6 +50,7 @@ btScalar SegmentNearBox(const btVector3& a, const btVector3& b, const btVector3&
     for (int i = 1; i < n; ++i)  // a handful: insertion
         for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
     btScalar best = BT_LARGE_FLOAT;
+    nearest = a;
     for (int k = 0; k + 1 < n; ++k) {
         btScalar lo = cuts[k], hi = cuts[k + 1];
         btVector3 mid = a + d * ((lo + hi) * btScalar(0.5));
@@ -233,6 +235,11 @@ void TriggerBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
         btTransform inBox = boxPose.inverseTimes(roundWrap->getWorldTransform());
         CapsuleBoxContact(inBox * end, inBox * -end, radius, box->getHalfExtentsWithoutMargin(), box->getMargin(),
                           onCore, onBox, normal, distance);
+    }
+    // A pose gone to infinity or NaN touches nothing (a NaN depth would pass the manifold's reach test).
+    if (!std::isfinite(distance) || !std::isfinite(normal.length2()) || !std::isfinite(onBox.length2())) {
+        if (own_) result->refreshContactPoints();
+        return;
     }
     // Bullet's contact lies on the second body, its normal pointing towards the first.
     btVector3 worldNormal = boxPose.getBasis() * normal;

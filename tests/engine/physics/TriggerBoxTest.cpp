@@ -3,6 +3,7 @@
 // turned and scaled boxes; a pair where both sides respond keeps Bullet's own algorithm.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -299,6 +300,23 @@ TEST_F(TriggerBoxFixture, SolidPairsKeepBulletsAlgorithm) {
         EXPECT_TRUE(theirs.normal == mine.normal);
         EXPECT_TRUE(theirs.onB == mine.onB);
     }
+}
+
+// A rider thrown to NaN or infinity touches no trigger (and nothing reads uninitialised points).
+TEST_F(TriggerBoxFixture, PosesGoneBadTouchNothing) {
+    MakeBox(btVector3(2, 1, 3), btVector3(1, 1, 1), btTransform::getIdentity(), true);
+    const btScalar nan = std::numeric_limits<btScalar>::quiet_NaN(), inf = std::numeric_limits<btScalar>::infinity();
+    for (const btVector3& at : {btVector3(nan, 0, 0), btVector3(inf, 0, 0), btVector3(0, -inf, nan)}) {
+        sphereObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        capsuleObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        for (btCollisionObject* round : {&sphereObject, &capsuleObject}) {
+            EXPECT_EQ(Step(dispatcher, ours, *round, boxObject).count, 0);
+            EXPECT_EQ(Step(dispatcher, ours, boxObject, *round).count, 0);
+        }
+    }
+    // A capsule turned to NaN, its centre inside.
+    capsuleObject.setWorldTransform(btTransform(btQuaternion(nan, 0, 0, 1), btVector3(0, 0, 0)));
+    EXPECT_EQ(Step(dispatcher, ours, capsuleObject, boxObject).count, 0);
 }
 
 // A trigger that stops being one while its pair lives: from then on Bullet's own contact, to the bit.
