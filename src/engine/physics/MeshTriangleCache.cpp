@@ -3,9 +3,6 @@
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <LinearMath/btAabbUtil2.h>
 
-#include <cmath>
-#include <limits>
-
 namespace eng {
 namespace {
 
@@ -93,7 +90,6 @@ void MeshTriangleCache::ProcessTriangles(const btConcaveShape& mesh, btTriangleC
     if (!Cacheable(mesh)) {
         mesh_ = nullptr;
         triangles_.clear();
-        runs_.clear();
         mesh.processAllTriangles(&callback, lo, hi);
         return;
     }
@@ -129,48 +125,11 @@ void MeshTriangleCache::ProcessTriangles(const btConcaveShape& mesh, btTriangleC
         triangles_.clear();
         if (!WalkTree(static_cast<const btBvhTriangleMeshShape&>(mesh), lo_, hi_, keep))
             mesh.processAllTriangles(&gather, lo_, hi_);
-        MakeRuns();
     }
     const btScalar x0 = lo.x(), y0 = lo.y(), z0 = lo.z(), x1 = hi.x(), y1 = hi.y(), z1 = hi.z();
-    auto misses = [=](const btScalar* l, const btScalar* h) {
-        return l[0] > x1 || h[0] < x0 || l[2] > z1 || h[2] < z0 || l[1] > y1 || h[1] < y0;
-    };
-    for (const Run& run : runs_) {
-        if (misses(run.lo, run.hi)) continue;
-        for (int i = run.begin; i < run.end; ++i) {
-            Triangle& t = triangles_[i];
-            if (misses(t.lo, t.hi)) continue;
-            callback.processTriangle(t.v, t.part, t.index);
-        }
-    }
-}
-
-void MeshTriangleCache::MakeRuns() {
-    runs_.clear();
-    const int count = static_cast<int>(triangles_.size());
-    for (int begin = 0; begin < count; begin += kRun) {
-        Run& run = runs_.emplace_back();
-        run.begin = begin;
-        run.end = btMin(begin + kRun, count);
-        bool unordered = false;  // a NaN corner: its triangle passes every test, so the run must too
-        for (int k = 0; k < 3; ++k) {
-            run.lo[k] = triangles_[begin].lo[k];
-            run.hi[k] = triangles_[begin].hi[k];
-        }
-        for (int i = begin; i < run.end; ++i) {
-            const Triangle& t = triangles_[i];
-            for (int k = 0; k < 3; ++k) {
-                if (std::isnan(t.lo[k]) || std::isnan(t.hi[k])) unordered = true;
-                run.lo[k] = btMin(run.lo[k], t.lo[k]);
-                run.hi[k] = btMax(run.hi[k], t.hi[k]);
-            }
-        }
-        if (unordered) {
-            for (int k = 0; k < 3; ++k) {
-                run.lo[k] = -std::numeric_limits<btScalar>::infinity();
-                run.hi[k] = std::numeric_limits<btScalar>::infinity();
-            }
-        }
+    for (Triangle& t : triangles_) {
+        if (t.lo[0] > x1 || t.hi[0] < x0 || t.lo[2] > z1 || t.hi[2] < z0 || t.lo[1] > y1 || t.hi[1] < y0) continue;
+        callback.processTriangle(t.v, t.part, t.index);
     }
 }
 

@@ -35,18 +35,9 @@ private:
         btScalar lo[3], hi[3];
         int part, index;
     };
-    // A run of consecutive kept triangles with a box holding all of theirs: a step's box that misses
-    // it misses each of them, so the run is passed over whole (the order stays the tree's).
-    struct Run {
-        btScalar lo[3], hi[3];
-        int begin, end;
-    };
-    static constexpr int kRun = 8;
-    void MakeRuns();
     const btConcaveShape* mesh_ = nullptr;
     btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
     std::vector<Triangle> triangles_;
-    std::vector<Run> runs_;
 };
 
 }  // namespace eng
