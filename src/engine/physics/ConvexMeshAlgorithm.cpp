@@ -41,34 +41,52 @@ btScalar SegmentSqrDistance(const btVector3& from, const btVector3& to, const bt
     return diff.dot(diff);
 }
 
-bool PointInTriangle(const btVector3 v[3], const btVector3& normal, const btVector3& p) {
+}  // namespace
+
+TrianglePlane MakeTrianglePlane(const btVector3 v[3]) {
+    TrianglePlane plane;
+    btVector3 normal = (v[1] - v[0]).cross(v[2] - v[0]);
+    btScalar l2 = normal.length2();
+    plane.flat = !(l2 >= SIMD_EPSILON * SIMD_EPSILON);
+    if (plane.flat) return plane;
+    normal /= btSqrt(l2);
+    plane.normal = normal;
     btVector3 edge1(v[1] - v[0]);
     btVector3 edge2(v[2] - v[1]);
     btVector3 edge3(v[0] - v[2]);
-    btScalar r1 = edge1.cross(normal).dot(p - v[0]);
-    btScalar r2 = edge2.cross(normal).dot(p - v[1]);
-    btScalar r3 = edge3.cross(normal).dot(p - v[2]);
-    return (r1 > 0 && r2 > 0 && r3 > 0) || (r1 <= 0 && r2 <= 0 && r3 <= 0);
+    plane.sides[0] = edge1.cross(normal);
+    plane.sides[1] = edge2.cross(normal);
+    plane.sides[2] = edge3.cross(normal);
+    return plane;
 }
-
-}  // namespace
 
 bool SphereTriangleHit(const btVector3& centre, btScalar radius, btScalar threshold, const btVector3 v[3],
                        btVector3& point, btVector3& resultNormal, btScalar& depth) {
+    return SphereTriangleHit(centre, radius, threshold, v, MakeTrianglePlane(v), point, resultNormal, depth);
+}
+
+bool SphereTriangleHit(const btVector3& centre, btScalar radius, btScalar threshold, const btVector3 v[3],
+                       const TrianglePlane& plane, btVector3& point, btVector3& resultNormal, btScalar& depth) {
     btScalar radiusWithThreshold = radius + threshold;
-    btVector3 normal = (v[1] - v[0]).cross(v[2] - v[0]);
-    btScalar l2 = normal.length2();
-    if (!(l2 >= SIMD_EPSILON * SIMD_EPSILON)) return false;
-    normal /= btSqrt(l2);
+    if (plane.flat) return false;
+    btVector3 normal = plane.normal;
     btScalar distanceFromPlane = (centre - v[0]).dot(normal);
-    if (distanceFromPlane < btScalar(0.)) {
+    bool flipped = distanceFromPlane < btScalar(0.);
+    if (flipped) {
         // the triangle faces the other way
         distanceFromPlane *= btScalar(-1.);
         normal *= btScalar(-1.);
     }
     if (!(distanceFromPlane < radiusWithThreshold)) return false;
+    // Which side of each edge the centre lies on. Against the turned normal each side's product is
+    // the kept one negated, to the bit (rounding is symmetric; a zero's sign decides no comparison).
+    btScalar r1 = plane.sides[0].dot(centre - v[0]);
+    btScalar r2 = plane.sides[1].dot(centre - v[1]);
+    btScalar r3 = plane.sides[2].dot(centre - v[2]);
+    bool inside = flipped ? (r1 < 0 && r2 < 0 && r3 < 0) || (r1 >= 0 && r2 >= 0 && r3 >= 0)
+                          : (r1 > 0 && r2 > 0 && r3 > 0) || (r1 <= 0 && r2 <= 0 && r3 <= 0);
     btVector3 contactPoint;
-    if (PointInTriangle(v, normal, centre)) {
+    if (inside) {
         contactPoint = centre - normal * distanceFromPlane;
     } else {
         // Within reach of an edge: the nearest edge wins.
@@ -106,7 +124,7 @@ namespace {
 
 // One triangle at a time, exactly as the convex-concave callback feeds its per-triangle algorithm:
 // the triangle with the mesh's margin stands in for the mesh's wrapper on the result while it is tested.
-struct ShapeTriangles : btTriangleCallback {
+struct ShapeTriangles : PlaneTriangleCallback {
     const btCollisionObjectWrapper* convexWrap;
     const btCollisionObjectWrapper* meshWrap;
     btManifoldResult* result;
@@ -153,29 +171,43 @@ struct ShapeTriangles : btTriangleCallback {
 
     void processTriangle(btVector3* t, int partId, int triangleIndex) override {
         if (!boxTested && !TestTriangleAgainstAabb2(t, aabbMin, aabbMax)) return;
-        btTriangleShape& tm = *triangle;
         if (sphere) {
-            // The detector's test straight from the corners; the shape and wrapper are only wanted
-            // by whoever hears of a contact.
-            btVector3 point, normal;
-            btScalar depth;
-            bool hit = SphereTriangleHit(centre, radius, threshold, t, point, normal, depth);
-            if (meshFirst) {
-                result->setShapeIdentifiersA(partId, triangleIndex);
-            } else {
-                result->setShapeIdentifiersB(partId, triangleIndex);
-            }
-            if (!hit) return;
-            tm.m_vertices1[0] = t[0];
-            tm.m_vertices1[1] = t[1];
-            tm.m_vertices1[2] = t[2];
-            btCollisionObjectWrapper triWrap(meshWrap, &tm, meshWrap->getCollisionObject(),
-                                             meshWrap->getWorldTransform(), partId, triangleIndex);
-            const btTransform& meshPose = meshWrap->getWorldTransform();
-            AsTriangle(triWrap, partId, triangleIndex,
-                       [&] { result->addContactPoint(meshPose.getBasis() * normal, meshPose * point, depth); });
+            SphereTriangle(t, MakeTrianglePlane(t), partId, triangleIndex);
             return;
         }
+        BoxTriangle(t, partId, triangleIndex);
+    }
+
+    // Kept triangles (already picked by the shape's box), with their planes: only a sphere asks for them.
+    void processTriangleOnPlane(btVector3* t, const TrianglePlane& plane, int partId, int triangleIndex) override {
+        SphereTriangle(t, plane, partId, triangleIndex);
+    }
+
+    void SphereTriangle(btVector3* t, const TrianglePlane& plane, int partId, int triangleIndex) {
+        btTriangleShape& tm = *triangle;
+        // The detector's test straight from the corners; the shape and wrapper are only wanted
+        // by whoever hears of a contact.
+        btVector3 point, normal;
+        btScalar depth;
+        bool hit = SphereTriangleHit(centre, radius, threshold, t, plane, point, normal, depth);
+        if (meshFirst) {
+            result->setShapeIdentifiersA(partId, triangleIndex);
+        } else {
+            result->setShapeIdentifiersB(partId, triangleIndex);
+        }
+        if (!hit) return;
+        tm.m_vertices1[0] = t[0];
+        tm.m_vertices1[1] = t[1];
+        tm.m_vertices1[2] = t[2];
+        btCollisionObjectWrapper triWrap(meshWrap, &tm, meshWrap->getCollisionObject(),
+                                         meshWrap->getWorldTransform(), partId, triangleIndex);
+        const btTransform& meshPose = meshWrap->getWorldTransform();
+        AsTriangle(triWrap, partId, triangleIndex,
+                   [&] { result->addContactPoint(meshPose.getBasis() * normal, meshPose * point, depth); });
+    }
+
+    void BoxTriangle(btVector3* t, int partId, int triangleIndex) {
+        btTriangleShape& tm = *triangle;
         btVector3 v[3];
         // The box-triangle algorithm would return at once: build nothing for it.
         v[0] = meshToBox(t[0]);
@@ -273,7 +305,13 @@ void ConvexMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     }
     if (!triangles_) triangles_ = std::make_unique<MeshTriangleCache>();
     cb.boxTested = triangles_->Picks(*concave);
-    triangles_->ProcessTriangles(*concave, cb, cb.aabbMin, cb.aabbMax, btMin(reach, btScalar(3)), ahead);
+    if (cb.sphere) {
+        triangles_->ProcessTriangles(*concave, static_cast<PlaneTriangleCallback&>(cb), cb.aabbMin, cb.aabbMax,
+                                     btMin(reach, btScalar(3)), ahead);
+    } else {
+        triangles_->ProcessTriangles(*concave, static_cast<btTriangleCallback&>(cb), cb.aabbMin, cb.aabbMax,
+                                     btMin(reach, btScalar(3)), ahead);
+    }
     result->refreshContactPoints();
 }
 

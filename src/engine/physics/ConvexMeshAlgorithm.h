@@ -43,6 +43,9 @@ struct PhysicsBackend;
 // `centre` against triangle v (both in the triangle's frame), contacts up to `threshold` apart.
 bool SphereTriangleHit(const btVector3& centre, btScalar radius, btScalar threshold, const btVector3 v[3],
                        btVector3& point, btVector3& normal, btScalar& depth);
+// The same with the triangle's plane worked out already (MakeTrianglePlane): the same results.
+bool SphereTriangleHit(const btVector3& centre, btScalar radius, btScalar threshold, const btVector3 v[3],
+                       const TrianglePlane& plane, btVector3& point, btVector3& normal, btScalar& depth);
 
 // Puts the algorithm in for sphere-mesh and box-mesh pairs, each only while Bullet would pair the
 // shape with a triangle through the algorithm this stands in for.

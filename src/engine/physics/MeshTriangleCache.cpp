@@ -87,6 +87,25 @@ void MeshTriangleCache::WalkUntil(const btConcaveShape& mesh, btTriangleCallback
 
 void MeshTriangleCache::ProcessTriangles(const btConcaveShape& mesh, btTriangleCallback& callback, const btVector3& lo,
                                          const btVector3& hi, btScalar reach, const btVector3& ahead) {
+    Process(mesh, callback, lo, hi, reach, ahead,
+            [&callback](Triangle& t, size_t) { callback.processTriangle(t.v, t.part, t.index); });
+}
+
+void MeshTriangleCache::ProcessTriangles(const btConcaveShape& mesh, PlaneTriangleCallback& callback,
+                                         const btVector3& lo, const btVector3& hi, btScalar reach,
+                                         const btVector3& ahead) {
+    Process(mesh, callback, lo, hi, reach, ahead, [this, &callback](Triangle& t, size_t i) {
+        if (!planned_[i]) {
+            planes_[i] = MakeTrianglePlane(t.v);
+            planned_[i] = 1;
+        }
+        callback.processTriangleOnPlane(t.v, planes_[i], t.part, t.index);
+    });
+}
+
+template <typename Hand>
+void MeshTriangleCache::Process(const btConcaveShape& mesh, btTriangleCallback& callback, const btVector3& lo,
+                                const btVector3& hi, btScalar reach, const btVector3& ahead, Hand&& hand) {
     if (!Cacheable(mesh)) {
         mesh_ = nullptr;
         triangles_.clear();
@@ -125,11 +144,14 @@ void MeshTriangleCache::ProcessTriangles(const btConcaveShape& mesh, btTriangleC
         triangles_.clear();
         if (!WalkTree(static_cast<const btBvhTriangleMeshShape&>(mesh), lo_, hi_, keep))
             mesh.processAllTriangles(&gather, lo_, hi_);
+        planes_.resize(triangles_.size());
+        planned_.assign(triangles_.size(), 0);
     }
     const btScalar x0 = lo.x(), y0 = lo.y(), z0 = lo.z(), x1 = hi.x(), y1 = hi.y(), z1 = hi.z();
-    for (Triangle& t : triangles_) {
+    for (size_t i = 0, n = triangles_.size(); i < n; ++i) {
+        Triangle& t = triangles_[i];
         if (t.lo[0] > x1 || t.hi[0] < x0 || t.lo[2] > z1 || t.hi[2] < z0 || t.lo[1] > y1 || t.hi[1] < y0) continue;
-        callback.processTriangle(t.v, t.part, t.index);
+        hand(t, i);
     }
 }
 

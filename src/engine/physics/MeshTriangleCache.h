@@ -13,12 +13,30 @@
 
 namespace eng {
 
+// What the sphere-triangle test works out from a triangle's corners alone (its unit normal and each
+// edge crossed with it), kept with the triangle while it is kept.
+struct TrianglePlane {
+    btVector3 normal{0, 0, 0};
+    btVector3 sides[3];
+    bool flat = true;  // no area to speak of: nothing touches it
+};
+TrianglePlane MakeTrianglePlane(const btVector3 v[3]);
+
+// A callback that takes the kept triangles' planes as well.
+struct PlaneTriangleCallback : btTriangleCallback {
+    virtual void processTriangleOnPlane(btVector3* t, const TrianglePlane& plane, int part, int index) = 0;
+};
+
 class MeshTriangleCache {
 public:
     // Hands `callback` every triangle of `mesh` whose box meets [lo, hi] (in the mesh's frame), as
     // processAllTriangles does. The triangles are gathered again once the box leaves the one they
     // were gathered for: [lo, hi] grown by `reach` all round and stretched by `ahead`.
     void ProcessTriangles(const btConcaveShape& mesh, btTriangleCallback& callback, const btVector3& lo,
+                          const btVector3& hi, btScalar reach, const btVector3& ahead = btVector3(0, 0, 0));
+    // The same, handing kept triangles on with their planes (worked out once a triangle is first
+    // handed on); triangles of a mesh it does not keep go to processTriangle.
+    void ProcessTriangles(const btConcaveShape& mesh, PlaneTriangleCallback& callback, const btVector3& lo,
                           const btVector3& hi, btScalar reach, const btVector3& ahead = btVector3(0, 0, 0));
     // Whether ProcessTriangles hands on only triangles that meet the box (else it passes on the
     // mesh's own walk, which reports the triangles of the tree's boxes that meet it).
@@ -35,9 +53,14 @@ private:
         btScalar lo[3], hi[3];
         int part, index;
     };
+    template <typename Hand>
+    void Process(const btConcaveShape& mesh, btTriangleCallback& callback, const btVector3& lo, const btVector3& hi,
+                 btScalar reach, const btVector3& ahead, Hand&& hand);
     const btConcaveShape* mesh_ = nullptr;
     btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
     std::vector<Triangle> triangles_;
+    std::vector<TrianglePlane> planes_;  // beside the triangles, so the picking reads them only when wanted
+    std::vector<char> planned_;          // whether planes_[i] is worked out yet
 };
 
 }  // namespace eng

@@ -64,4 +64,39 @@ TEST(SphereTriangleTest, AnswersAsBulletsDetectorToTheBit) {
     EXPECT_GT(misses, 20000);
 }
 
+// Whole-number corners and centres right on an edge's line, a corner or the plane, from either side:
+// the sides' products come out exactly zero here, where the turned normal's signs must not tell.
+TEST(SphereTriangleTest, AnswersAsBulletsDetectorOnExactEdgesAndCorners) {
+    const btVector3 triangles[][3] = {{{0, 0, 0}, {2, 0, 0}, {0, 0, 2}},
+                                      {{0, 0, 0}, {0, 0, 2}, {2, 0, 0}},
+                                      {{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}},
+                                      {{0, 0, 0}, {4, 0, 0}, {0, 4, 4}}};
+    int hits = 0, cases = 0;
+    for (const auto& v : triangles) {
+        btSphereShape sphere(0.5f);
+        btTriangleShape triangle(v[0], v[1], v[2]);
+        for (int x = -2; x <= 4; ++x) {
+            for (int y = -1; y <= 1; ++y) {
+                for (int z = -2; z <= 4; ++z) {
+                    btVector3 centre = btVector3(btScalar(x), btScalar(y), btScalar(z)) * 0.5f;
+                    for (btScalar threshold : {btScalar(0), btScalar(0.02f)}) {
+                        SphereTriangleDetector detector(&sphere, &triangle, threshold);
+                        btVector3 pointA, normalA, pointB, normalB;
+                        btScalar depthA = 0, depthB = 0, toi = 1;
+                        bool a = detector.collide(centre, pointA, normalA, depthA, toi, threshold);
+                        bool b = SphereTriangleHit(centre, 0.5f, threshold, v, pointB, normalB, depthB);
+                        ++cases;
+                        ASSERT_EQ(a, b) << x << " " << y << " " << z;
+                        if (!a) continue;
+                        ++hits;
+                        ASSERT_TRUE(Same(pointA, pointB) && Same(normalA, normalB) && Same(depthA, depthB))
+                            << x << " " << y << " " << z;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(hits, cases / 8);
+}
+
 }  // namespace
