@@ -311,6 +311,18 @@ SharedRuns g_sharedRuns;
 }  // namespace
 
 namespace {
+struct SpinInputs {
+    float rps;
+    eng::Vector3 axis;
+    ::Space space;
+};
+inline SpinInputs InputsOf(const SpitRoast_02& s) { return {s.RPS, s.Axis, s.Space}; }
+inline bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool SameInputs(const SpinInputs& kept, const SpitRoast_02& s) {
+    return SameBits(kept.rps, s.RPS) && std::memcmp(&kept.axis, &s.Axis, sizeof kept.axis) == 0 &&
+           kept.space == s.Space;
+}
+
 // The sleeping props, in no particular order, with what their rest stands on beside them (the
 // fan-out's start looks at every one each frame). A prop leaves the list as it wakes, which it does
 // before it is disabled or destroyed.
@@ -318,11 +330,15 @@ struct Sleeper {
     SpitRoast_02* prop;
     const UpdatableManager* manager;
     eng::Vector3 place;
+    // The turn's inputs when it fell asleep (the frame's turn was the owed one then): while they
+    // stay the same bits, so does the turn, and the fields need no more than a compare.
+    float deltaTime;
+    SpinInputs inputs;
 };
 std::vector<Sleeper> g_sleepers;
 }  // namespace
 
-void SpitRoast_02::Sleep() {
+void SpitRoast_02::Sleep(float deltaTime) {
     UpdatableManager* m = UpdatableManager::Exists() ? UpdatableManager::Instance() : nullptr;
     if (!m || asleep_) return;
     static bool hooked = false;
@@ -337,7 +353,7 @@ void SpitRoast_02::Sleep() {
     sleepPass_ = m->passes();
     sleepManager_ = m;
     eng::Transform::WatchRest(transform(), 1);
-    g_sleepers.push_back({this, m, place_});
+    g_sleepers.push_back({this, m, place_, deltaTime, InputsOf(*this)});
 }
 
 void SpitRoast_02::Wake() {
@@ -372,11 +388,16 @@ void SpitRoast_02::KeepSleeping(UpdatableManager& manager, float deltaTime) {
     for (size_t i = 0; i < g_sleepers.size();) {
         const Sleeper& r = g_sleepers[i];
         SpitRoast_02* s = r.prop;
-        const float degrees = s->RPS * deltaTime * 360.0f;
         const eng::Vector3& p = r.place;
         // Outside the riders' box (most are) it is far from all of them; inside, the full test.
         const bool outside = (p.x < low.x) | (p.y < low.y) | (p.z < low.z) | (p.x > high.x) | (p.y > high.y) |
                              (p.z > high.z);
+        // The frame time and the turn's fields as they were when it fell asleep: the same turn again.
+        if (r.manager != &manager || (race && outside && SameBits(deltaTime, r.deltaTime) && SameInputs(r.inputs, *s))) {
+            ++i;
+            continue;
+        }
+        const float degrees = s->RPS * deltaTime * 360.0f;
         if (r.manager != &manager ||
             (race && (outside || FarFromRiders(p, riders)) && s->owed_.back().space == s->Space &&
              std::memcmp(&degrees, &s->turnDegrees_, sizeof degrees) == 0 &&
@@ -441,7 +462,7 @@ void SpitRoast_02::OnUpdate(float deltaTime) {
             if (riders.race && FarFromRiders(place_, riders) && owed_.back().space == Space &&
                 std::memcmp(&degrees, &turnDegrees_, sizeof degrees) == 0 && std::memcmp(&Axis, &turnAxis_, sizeof Axis) == 0) {
                 ++owed_.back().frames;
-                if (mayRest_) Sleep();
+                if (mayRest_) Sleep(deltaTime);
                 return;
             }
         } else {
