@@ -500,7 +500,8 @@ void SpitRoast_02::OnUpdate(float deltaTime) {
             Owe(Turn(degrees));
         return;
     }
-    CatchUp();
+    // Awake since the top: only owed turns are left to apply.
+    if (!owed_.empty()) CatchUp();
     bool placeKnown = placeStamp_ == t->changeStamp();
     if (Space == ::Space::Self)
         t->SetLocalRotation(t->localRotation() * Turn(degrees));
