@@ -62,6 +62,12 @@ void Canvas::FitToScreen(int width, int height) {
     RectTransform* rt = rectTransform();
     if (!rt) return;
     float s = scaleFactor_;
+    const Vector2 size(float(width) / s, float(height) / s), at(float(width) * 0.5f, float(height) * 0.5f);
+    // Fitted already (most frames): every set below would find its value in place and do nothing.
+    if (rt->anchorMin() == Vector2(0.0f) && rt->anchorMax() == Vector2(0.0f) && rt->pivot() == Vector2(0.5f) &&
+        rt->sizeDelta() == size && rt->anchoredPosition() == at && rt->localScale() == Vector3(s, s, 1.0f) &&
+        rt->localRotation() == Quaternion(1, 0, 0, 0))
+        return;
     rt->SetAnchors(Vector2(0.0f), Vector2(0.0f));
     rt->SetPivot(Vector2(0.5f));
     rt->SetSizeDelta(Vector2(float(width) / s, float(height) / s));
