@@ -62,6 +62,12 @@ void Canvas::FitToScreen(int width, int height) {
     RectTransform* rt = rectTransform();
     if (!rt) return;
     float s = scaleFactor_;
+    const Vector2 size(float(width) / s, float(height) / s), at(float(width) * 0.5f, float(height) * 0.5f);
+    // Fitted already (most frames): every set below would find its value in place and do nothing.
+    if (rt->anchorMin() == Vector2(0.0f) && rt->anchorMax() == Vector2(0.0f) && rt->pivot() == Vector2(0.5f) &&
+        rt->sizeDelta() == size && rt->anchoredPosition() == at && rt->localScale() == Vector3(s, s, 1.0f) &&
+        rt->localRotation() == Quaternion(1, 0, 0, 0))
+        return;
     rt->SetAnchors(Vector2(0.0f), Vector2(0.0f));
     rt->SetPivot(Vector2(0.5f));
     rt->SetSizeDelta(Vector2(float(width) / s, float(height) / s));
@@ -91,7 +97,47 @@ bool Canvas::LastWalkHolds() const {
     return true;
 }
 
-void Canvas::Collect(bool build) {
+int Canvas::GroupPlace(const CanvasGroup& group) const {
+    const Transform* node = group.transform();
+    for (const SeenGroup& g : seenGroups_)
+        if (g.node == node) return g.nested ? -1 : 1;
+    return 0;
+}
+
+bool Canvas::RestateGroups(const std::vector<CanvasGroup*>& changed) {
+    // In walk order: a group inside another restated one is restated again from its new entry.
+    for (size_t e = 0; e < seenGroups_.size(); ++e) {
+        const SeenGroup g = seenGroups_[e];
+        if (std::none_of(changed.begin(), changed.end(), [&](const CanvasGroup* c) { return c->transform() == g.node; }))
+            continue;
+        if (g.nested) return false;
+        Restating r{g.firstGraphic, e, true};
+        restating_ = &r;
+        Walk(const_cast<Transform*>(g.node), g.alpha, g.blocks, g.clip, false, g.node == transform());
+        restating_ = nullptr;
+        if (!r.ok) return false;
+    }
+    return true;
+}
+
+size_t Canvas::EnterGroup(const Transform* t, float alpha, bool blocks, const UiClipRect& clip) {
+    if (!restating_) {
+        seenGroups_.push_back({t, alpha, blocks, clip, graphics_.size(), false});
+        return seenGroups_.size() - 1;
+    }
+    const size_t e = restating_->group++;
+    if (e >= seenGroups_.size() || seenGroups_[e].node != t || seenGroups_[e].firstGraphic != restating_->graphic) {
+        restating_->ok = false;
+        return SIZE_MAX;
+    }
+    SeenGroup& g = seenGroups_[e];
+    g.alpha = alpha;
+    g.blocks = blocks;
+    g.clip = clip;
+    return e;
+}
+
+void Canvas::Collect(bool build, const std::vector<CanvasGroup*>& changedGroups) {
     drawList_.Clear();
     Canvas* root = rootCanvas();
     drawList_.renderMode = root->renderMode;
@@ -104,10 +150,11 @@ void Canvas::Collect(bool build) {
         return;
     }
     // The graphics' order and draw states from the last walk still stand.
-    if (!build && LastWalkHolds()) return;
+    if (!build && LastWalkHolds() && (changedGroups.empty() || RestateGroups(changedGroups))) return;
     graphics_.clear();
     seenClips_.clear();
     seenOrders_.clear();
+    seenGroups_.clear();
     // A nested canvas with its own sorting still takes the groups above it.
     float alpha = 1.0f;
     bool blocks = true;
@@ -150,15 +197,32 @@ std::ptrdiff_t RolesOf(Component* c) {
 void Canvas::Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool build, bool isRoot) {
     SceneObject* o = t->gameObject();
     if (!o->activeSelf()) return;
+    if (restating_ && !restating_->ok) return;
+    // What comes into the object, kept for its groups.
+    const float alphaIn = alpha;
+    const bool blocksIn = blocks;
+    const UiClipRect clipIn = clip;
+    const unsigned nestedBefore = nestedMet_;
+    size_t entry = SIZE_MAX;
+    auto leave = [&] {
+        if (entry != SIZE_MAX) seenGroups_[entry].nested = nestedMet_ != nestedBefore;
+    };
     Graphic* graphic = nullptr;
     bool clips = false, showGraphic = true;
     for (auto& c : o->components()) {
         Component* comp = c.get();
         if (!comp->enabled() || CachedPerType<RolesOf>(comp) == 0) continue;
         if (!isRoot && comp != t) {
-            if (auto* nested = uicast::As<Canvas>(comp); nested && nested->overrideSorting) return;
+            if (auto* nested = uicast::As<Canvas>(comp); nested && nested->overrideSorting) {
+                ++nestedMet_;
+                return leave();
+            }
         }
         if (auto* g = uicast::As<CanvasGroup>(comp)) {
+            if (entry == SIZE_MAX) {
+                entry = EnterGroup(t, alphaIn, blocksIn, clipIn);
+                if (restating_ && !restating_->ok) return;
+            }
             if (g->ignoreParentGroups) {
                 alpha = g->alpha;
                 blocks = g->blocksRaycasts;
@@ -183,20 +247,32 @@ void Canvas::Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool 
         }
     }
     if (graphic) {
-        graphic->SetDrawState(this, static_cast<int>(graphics_.size()), alpha, clip, blocks);
-        graphics_.push_back(graphic);
-        if (build && showGraphic) Emit(*graphic, alpha, clip);
+        if (restating_) {
+            // The same graphic at the same place as the last walk, with the new group values.
+            const size_t at = restating_->graphic++;
+            if (at >= graphics_.size() || graphics_[at] != graphic) {
+                restating_->ok = false;
+                return;
+            }
+            graphic->SetDrawState(this, static_cast<int>(at), alpha, clip, blocks);
+        } else {
+            graphic->SetDrawState(this, static_cast<int>(graphics_.size()), alpha, clip, blocks);
+            graphics_.push_back(graphic);
+            if (build && showGraphic) Emit(*graphic, alpha, clip);
+        }
     }
     // Clip rectangles are screen rectangles: a world-space canvas draws and hits unclipped.
     if (clips && drawList_.renderMode != RenderMode::WorldSpace)
         if (auto* rt = uicast::As<RectTransform>(t)) {
             Rect world = rt->worldRect();
-            seenClips_.push_back({rt, world});
+            if (!restating_) seenClips_.push_back({rt, world});
             clip = Intersect(clip, world);
         }
     const auto& children = t->children();
-    if (children.size() > 1 && !uicast::As<RectTransform>(t)) seenOrders_.push_back({Ref<Transform>(t), children});
+    if (!restating_ && children.size() > 1 && !uicast::As<RectTransform>(t))
+        seenOrders_.push_back({Ref<Transform>(t), children});
     for (Transform* child : children) Walk(child, alpha, blocks, clip, build, false);
+    leave();
 }
 
 void Canvas::Emit(Graphic& g, float alpha, const UiClipRect& clip) {

@@ -8,6 +8,7 @@
 
 namespace eng {
 
+class CanvasGroup;
 class Graphic;
 class RectTransform;
 
@@ -53,7 +54,12 @@ public:
     void FitToScreen(int width, int height);
     // Internal: walks the tree for drawing order, opacity and clipping; optionally builds the draw list.
     // Without a draw list the walk is skipped when nothing it reads changed since the last one.
-    void Collect(bool buildDrawList);
+    // changedGroups: groups whose own fields alone changed since the last call (nothing else did):
+    // without a draw list only the graphics below them take their new states.
+    void Collect(bool buildDrawList, const std::vector<CanvasGroup*>& changedGroups = {});
+    // Internal (UiSystem): 1 when the last walk met the group and may restate what is below it,
+    // 0 when it did not meet it, -1 when a nested canvas below it makes a new walk necessary.
+    int GroupPlace(const CanvasGroup& group) const;
     // Internal (UiSystem): whether a field the walk reads changed since the last call.
     bool TakeChanges();
 
@@ -76,6 +82,28 @@ private:
         std::vector<Transform*> children;
     };
     std::vector<SeenOrder> seenOrders_;
+    // The walk's state coming into each object that holds a group, in walk order: a change of the
+    // group's fields alone is restated from there (the graphics below keep their places).
+    struct SeenGroup {
+        const Transform* node;
+        float alpha;
+        bool blocks;
+        UiClipRect clip;
+        size_t firstGraphic;
+        // A nested canvas with its own sorting below: it reads the group in a walk of its own.
+        bool nested;
+    };
+    std::vector<SeenGroup> seenGroups_;
+    // While a group's part is restated: where the walk is in graphics_ and seenGroups_; ok turns
+    // false when it meets something other than the last walk did.
+    struct Restating {
+        size_t graphic, group;
+        bool ok;
+    };
+    Restating* restating_ = nullptr;
+    unsigned nestedMet_ = 0;
+    bool RestateGroups(const std::vector<CanvasGroup*>& changed);
+    size_t EnterGroup(const Transform* t, float alpha, bool blocks, const UiClipRect& clip);
     unsigned walkedStamp_ = 0;
     bool seenOverrideSorting_ = false;
     RenderMode seenRenderMode_ = RenderMode::ScreenSpaceOverlay;

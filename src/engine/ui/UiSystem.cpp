@@ -73,6 +73,23 @@ void SortForDrawing(std::vector<const Canvas*>& list) {
 }
 }  // namespace
 
+bool UiSystem::Collected(const Canvas& c) { return c.isActiveAndEnabled() && (c.isRootCanvas() || c.overrideSorting); }
+
+bool UiSystem::GroupsRestated(const std::vector<Canvas*>& canvases, const std::vector<CanvasGroup*>& groups) {
+    // Each group must lie in some canvas's last walk, and nowhere above a nested canvas's own.
+    for (const CanvasGroup* g : groups) {
+        bool met = false;
+        for (const Canvas* c : canvases) {
+            if (!Collected(*c)) continue;
+            const int place = c->GroupPlace(*g);
+            if (place < 0) return false;
+            met = met || place > 0;
+        }
+        if (!met) return false;
+    }
+    return true;
+}
+
 void UiSystem::UpdateCanvases(bool build, bool layout, bool order) {
     auto t0 = std::chrono::steady_clock::now();
     // Fitting and laying out may enable or disable canvases: the loops walk a copy, kept from frame
@@ -99,17 +116,27 @@ void UiSystem::UpdateCanvases(bool build, bool layout, bool order) {
         if (outer) updating_ = false;
         return;
     }
-    // Group and canvas fields are plain fields that game code sets; a change redoes every walk.
+    // Group and canvas fields are plain fields that game code sets; a change redoes every walk, but
+    // for a group's own fields (a fade) when no draw list is built: the walks that met the group
+    // restate the graphics below it.
     bool changed = false;
+    std::vector<CanvasGroup*> ownGroups;
+    std::vector<CanvasGroup*>& groups = outer ? changedGroups_ : ownGroups;
+    groups.clear();
     if (Engine* engine = Engine::Get())
-        engine->ForEachEnabled<CanvasGroup>([&](CanvasGroup* g) { changed = g->TakeChanges() || changed; });
+        engine->ForEachEnabled<CanvasGroup>([&](CanvasGroup* g) {
+            if (g->TakeChanges()) groups.push_back(g);
+        });
     for (Canvas* c : canvases) changed = c->TakeChanges() || changed;
-    if (changed) Canvas::MarkWalkDirty();
+    if (!changed && !groups.empty()) changed = build || !GroupsRestated(canvases, groups);
+    if (changed) {
+        Canvas::MarkWalkDirty();
+        groups.clear();
+    }
     drawOrder_.clear();
     for (Canvas* c : canvases) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (!c->isRootCanvas() && !c->overrideSorting) continue;
-        c->Collect(build);
+        if (!Collected(*c)) continue;
+        c->Collect(build, groups);
         drawOrder_.push_back(c);
     }
     SortForDrawing(drawOrder_);

@@ -10,6 +10,7 @@
 namespace eng {
 
 class Canvas;
+class CanvasGroup;
 
 class UiSystem : public EngineSystem {
 public:
@@ -51,6 +52,9 @@ private:
     // Scratch lists of UpdateCanvases, kept with their room.
     std::vector<Canvas*> canvasesCopy_;
     std::vector<const Canvas*> toLayOut_;
+    std::vector<CanvasGroup*> changedGroups_;
+    static bool Collected(const Canvas& c);
+    static bool GroupsRestated(const std::vector<Canvas*>& canvases, const std::vector<CanvasGroup*>& groups);
     bool updating_ = false;
 };
 

@@ -311,18 +311,35 @@ SharedRuns g_sharedRuns;
 }  // namespace
 
 namespace {
+struct SpinInputs {
+    float rps;
+    eng::Vector3 axis;
+    ::Space space;
+};
+inline SpinInputs InputsOf(const SpitRoast_02& s) { return {s.RPS, s.Axis, s.Space}; }
+inline bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool SameInputs(const SpinInputs& kept, const SpitRoast_02& s) {
+    return SameBits(kept.rps, s.RPS) && std::memcmp(&kept.axis, &s.Axis, sizeof kept.axis) == 0 &&
+           kept.space == s.Space;
+}
+
 // The sleeping props, in no particular order, with what their rest stands on beside them (the
 // fan-out's start looks at every one each frame). A prop leaves the list as it wakes, which it does
 // before it is disabled or destroyed.
 struct Sleeper {
+    // The place first, and a float after it (the box test loads four).
+    eng::Vector3 place;
+    // The turn's inputs when it fell asleep (the frame's turn was the owed one then): while they
+    // stay the same bits, so does the turn, and the fields need no more than a compare.
+    float deltaTime;
+    SpinInputs inputs;
     SpitRoast_02* prop;
     const UpdatableManager* manager;
-    eng::Vector3 place;
 };
 std::vector<Sleeper> g_sleepers;
 }  // namespace
 
-void SpitRoast_02::Sleep() {
+void SpitRoast_02::Sleep(float deltaTime) {
     UpdatableManager* m = UpdatableManager::Exists() ? UpdatableManager::Instance() : nullptr;
     if (!m || asleep_) return;
     static bool hooked = false;
@@ -337,7 +354,7 @@ void SpitRoast_02::Sleep() {
     sleepPass_ = m->passes();
     sleepManager_ = m;
     eng::Transform::WatchRest(transform(), 1);
-    g_sleepers.push_back({this, m, place_});
+    g_sleepers.push_back({place_, deltaTime, InputsOf(*this), this, m});
 }
 
 void SpitRoast_02::Wake() {
@@ -363,29 +380,53 @@ SpitRoast_02::~SpitRoast_02() {
     if (asleep_) std::erase_if(g_sleepers, [this](const Sleeper& r) { return r.prop == this; });
 }
 
+namespace {
+// Outside the box on some axis (a NaN coordinate is inside on its axis, as the plain compares say).
+struct RidersBox {
+#if defined(__SSE2__)
+    RidersBox(const eng::Vector3& lo, const eng::Vector3& hi)
+        : low(_mm_setr_ps(lo.x, lo.y, lo.z, -std::numeric_limits<float>::infinity())),
+          high(_mm_setr_ps(hi.x, hi.y, hi.z, std::numeric_limits<float>::infinity())) {}
+    // The place and the float after it in one load: the fourth lane never counts as outside.
+    bool Outside(const float* placeThenOne) const {
+        const __m128 p = _mm_loadu_ps(placeThenOne);
+        return _mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(p, low), _mm_cmpgt_ps(p, high))) != 0;
+    }
+    __m128 low, high;
+#else
+    RidersBox(const eng::Vector3& lo, const eng::Vector3& hi) : low(lo), high(hi) {}
+    bool Outside(const float* p) const {
+        return (p[0] < low.x) | (p[1] < low.y) | (p[2] < low.z) | (p[0] > high.x) | (p[1] > high.y) | (p[2] > high.z);
+    }
+    eng::Vector3 low, high;
+#endif
+};
+std::vector<SpitRoast_02*> g_waking;
+}  // namespace
+
 void SpitRoast_02::KeepSleeping(UpdatableManager& manager, float deltaTime) {
     if (g_sleepers.empty()) return;
     const Riders& riders = ThisFramesRiders();
     const bool race = riders.race;
-    const eng::Vector3 low = riders.low, high = riders.high;
-    // The test OnUpdate makes before it owes a frame more (the move test is the rest notice).
-    for (size_t i = 0; i < g_sleepers.size();) {
-        const Sleeper& r = g_sleepers[i];
+    const RidersBox box(riders.low, riders.high);
+    // The test OnUpdate makes before it owes a frame more (the move test is the rest notice). Each
+    // prop's test reads only itself and the riders, so the ones to wake are woken after the pass.
+    g_waking.clear();
+    for (const Sleeper& r : g_sleepers) {
+        if (r.manager != &manager) continue;
         SpitRoast_02* s = r.prop;
-        const float degrees = s->RPS * deltaTime * 360.0f;
-        const eng::Vector3& p = r.place;
         // Outside the riders' box (most are) it is far from all of them; inside, the full test.
-        const bool outside = (p.x < low.x) | (p.y < low.y) | (p.z < low.z) | (p.x > high.x) | (p.y > high.y) |
-                             (p.z > high.z);
-        if (r.manager != &manager ||
-            (race && (outside || FarFromRiders(p, riders)) && s->owed_.back().space == s->Space &&
-             std::memcmp(&degrees, &s->turnDegrees_, sizeof degrees) == 0 &&
-             std::memcmp(&s->Axis, &s->turnAxis_, sizeof s->Axis) == 0)) {
-            ++i;
+        const bool outside = box.Outside(&r.place.x);
+        // The frame time and the turn's fields as they were when it fell asleep: the same turn again.
+        if (race && outside && SameBits(deltaTime, r.deltaTime) && SameInputs(r.inputs, *s)) continue;
+        const float degrees = s->RPS * deltaTime * 360.0f;
+        if (race && (outside || FarFromRiders(r.place, riders)) && s->owed_.back().space == s->Space &&
+            std::memcmp(&degrees, &s->turnDegrees_, sizeof degrees) == 0 &&
+            std::memcmp(&s->Axis, &s->turnAxis_, sizeof s->Axis) == 0)
             continue;
-        }
-        s->Wake();  // takes it out of the list
+        g_waking.push_back(s);
     }
+    for (SpitRoast_02* s : g_waking) s->Wake();  // each leaves the list
 }
 
 void SpitRoast_02::MovedWhileAsleep(eng::Transform* moved) {
@@ -441,7 +482,7 @@ void SpitRoast_02::OnUpdate(float deltaTime) {
             if (riders.race && FarFromRiders(place_, riders) && owed_.back().space == Space &&
                 std::memcmp(&degrees, &turnDegrees_, sizeof degrees) == 0 && std::memcmp(&Axis, &turnAxis_, sizeof Axis) == 0) {
                 ++owed_.back().frames;
-                if (mayRest_) Sleep();
+                if (mayRest_) Sleep(deltaTime);
                 return;
             }
         } else {
@@ -459,7 +500,8 @@ void SpitRoast_02::OnUpdate(float deltaTime) {
             Owe(Turn(degrees));
         return;
     }
-    CatchUp();
+    // Awake since the top: only owed turns are left to apply.
+    if (!owed_.empty()) CatchUp();
     bool placeKnown = placeStamp_ == t->changeStamp();
     if (Space == ::Space::Self)
         t->SetLocalRotation(t->localRotation() * Turn(degrees));

@@ -71,7 +71,7 @@ private:
     void Write(const eng::Quaternion& local);
     // The frames slept through are owed like the ones before; the prop takes its calls again.
     void Wake();
-    void Sleep();
+    void Sleep(float deltaTime);
     static void KeepSleeping(UpdatableManager& manager, float deltaTime);
     static void MovedWhileAsleep(eng::Transform* moved);
     bool asleep_ = false;

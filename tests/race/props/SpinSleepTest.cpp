@@ -125,12 +125,17 @@ TEST_F(SpinSleepTest, ASleepingPropStandsAsATwinThatTurnedEveryFrame) {
         bool disable;
         // The frame time changes once.
         bool newTimeScale;
+        // A field of the turn set on both props between two frames.
+        void (*change)(SpitRoast_02&) = nullptr;
     } cases[] = {
         {"left alone", Case::None, false, false},
         {"holders turned by a step before the props", Case::Before, false, false},
         {"holders turned by a step after the props", Case::After, false, false},
         {"disabled and enabled again", Case::None, true, false},
         {"the frame time changes", Case::None, false, true},
+        {"the rate changes", Case::None, false, false, [](SpitRoast_02& p) { p.RPS = -1.3f; }},
+        {"the axis changes", Case::None, false, false, [](SpitRoast_02& p) { p.Axis = eng::Vector3(1.0f, 0.0f, 0.0f); }},
+        {"the space changes", Case::None, false, false, [](SpitRoast_02& p) { p.Space = ::Space::Self; }},
     };
     // The twin stays within reach of the rider at both of its places.
     const float reach = SpitRoast_02::kRestDistance;
@@ -171,6 +176,16 @@ TEST_F(SpinSleepTest, ASleepingPropStandsAsATwinThatTurnedEveryFrame) {
             eng::Time::SetTimeScale(0.5f);
             engine->RunFrames(1);
             EXPECT_TRUE(sleeper->resting());
+            engine->RunFrames(1);
+            EXPECT_TRUE(sleeper->asleep());
+        }
+        if (c.change) {
+            engine->RunFrames(4);
+            c.change(*eager);
+            c.change(*sleeper);
+            engine->RunFrames(1);
+            EXPECT_TRUE(sleeper->resting());
+            EXPECT_FALSE(sleeper->asleep()) << "woken by the new turn";
             engine->RunFrames(1);
             EXPECT_TRUE(sleeper->asleep());
         }
