@@ -31,6 +31,15 @@ int Animator::StringToHash(std::string_view name) {
     return static_cast<int>(crc ^ 0xFFFFFFFFu);
 }
 
+int AnimatorCondition::parameterHash() const {
+    if (!hashed_ || hashedName_ != parameter) {
+        hashedName_ = parameter;
+        hash_ = Animator::StringToHash(parameter);
+        hashed_ = true;
+    }
+    return hash_;
+}
+
 bool AnimatorStateInfo::IsName(std::string_view name) const {
     int h = Animator::StringToHash(name);
     return h == fullPathHash || h == shortNameHash;
@@ -342,7 +351,7 @@ void Animator::ResetTrigger(int id) {
 
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     for (const AnimatorCondition& c : t.conditions) {
-        const Param* p = FindParam(StringToHash(c.parameter));
+        const Param* p = FindParam(c.parameterHash());
         if (!p) return false;
         float v = p->type == AnimatorControllerParameterType::Float ? p->f
                   : p->type == AnimatorControllerParameterType::Int ? static_cast<float>(p->i)
@@ -361,7 +370,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 
 void Animator::ConsumeTriggers(const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.conditions) {
-        auto it = params_.find(StringToHash(c.parameter));
+        auto it = params_.find(c.parameterHash());
         if (it != params_.end() && it->second.type == AnimatorControllerParameterType::Trigger) it->second.b = false;
     }
 }
