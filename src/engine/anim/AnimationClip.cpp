@@ -77,6 +77,8 @@ void AnimationClip::SampleAnimation(SceneObject& root, float time) const {
 namespace {
 // Where each axis goes among a transform's 13 values: position x-z, scale x-z, Euler x-z, rotation x-w.
 constexpr int kPos = 0, kScale = 3, kEuler = 6, kRot = 9;
+// A binding writes positions and scales by their value slots, which are their channel kinds.
+static_assert(kPos == PoseChannel::PositionX && kScale == PoseChannel::ScaleX && PoseChannel::ScaleZ == 5);
 }  // namespace
 
 const AnimationClip::Plan& AnimationClip::GetPlan() const {
@@ -243,7 +245,28 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                 int& n;
                 ~Depth() { --n; }
             } depth{++sampling_};
+            out.values.reserve(bound->entries);
             for (const BoundTarget& bt : bound->emits) {
+                const std::uint32_t rot = bt.has & kRotBits;
+                if (!(bt.has & kEulerBits) && (rot == 0 || rot == kRotBits)) {
+                    // Positions and scales (their value slots are their channel kinds), then a whole
+                    // rotation: what EmitTransform writes for them, with no base to ask for.
+                    for (std::uint32_t bits = bt.has & ~kRotBits; bits; bits &= bits - 1) {
+                        int k = std::countr_zero(bits);
+                        out.values.push_back({PoseChannel::Of(bt.target, static_cast<PoseChannel::Kind>(k)),
+                                              Vector4(curves[bt.curve[k]].curve.Evaluate(time), 0.0f, 0.0f, 0.0f)});
+                    }
+                    if (rot) {
+                        Quaternion q;
+                        q.x = curves[bt.curve[kRot + 0]].curve.Evaluate(time);
+                        q.y = curves[bt.curve[kRot + 1]].curve.Evaluate(time);
+                        q.z = curves[bt.curve[kRot + 2]].curve.Evaluate(time);
+                        q.w = curves[bt.curve[kRot + 3]].curve.Evaluate(time);
+                        q = Quat::Normalize(q);
+                        out.values.push_back({PoseChannel::Of(bt.target, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w)});
+                    }
+                    continue;
+                }
                 float values[13];
                 for (std::uint32_t bits = bt.has; bits; bits &= bits - 1) {
                     int k = std::countr_zero(bits);
@@ -333,6 +356,7 @@ void AnimationClip::Bind(const std::vector<Transform*>& targets, Binding& b) con
     b.plan = planId_;
     b.targets = targets;
     b.emits.clear();
+    b.entries = 0;
     // The groups that write a value, in the full walk's order: by transform, then group.
     auto groupEnd = [&](size_t g) { return g + 1 < groupCount ? plan.groups[g + 1].first : curves.size(); };
     std::vector<std::uint32_t> order;
@@ -362,6 +386,8 @@ void AnimationClip::Bind(const std::vector<Transform*>& targets, Binding& b) con
             }
         }
         b.emits.push_back(bt);
+        b.entries += static_cast<size_t>(std::popcount(bt.has & ~(kEulerBits | kRotBits))) +
+                     ((bt.has & (kEulerBits | kRotBits)) ? 1 : 0);
     }
 }
 

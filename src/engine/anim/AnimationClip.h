@@ -100,6 +100,7 @@ private:
         std::uint64_t plan = 0;  // planId_ when bound; 0: empty
         std::vector<Transform*> targets;
         std::vector<BoundTarget> emits;
+        size_t entries = 0;  // the pose entries a sample writes
     };
     void Bind(const std::vector<Transform*>& targets, Binding& out) const;
 
