@@ -516,18 +516,41 @@ Vector4 Animator::Capture(const PoseChannel& c) {
 }
 
 void Animator::CaptureAll(const AnimationPose& pose) {
+    if (pose.values.empty()) return;
+    // Each channel held where the last walk left it, for the same target: the walk would take nothing.
+    // (The list is in channel order with one entry a channel, so a channel has one place in it.)
+    if (capturedAt_.size() == pose.values.size()) {
+        bool held = true;
+        for (size_t k = 0; held && k < capturedAt_.size(); ++k) {
+            const size_t at = capturedAt_[k];
+            const PoseChannel& c = pose.values[k].channel;
+            held = at < rest_.size() && rest_[at].channel == c && rest_[at].owner.Get() == c.target;
+        }
+        if (held) return;
+    }
+    capturedAt_.clear();
+    bool all = true;
     // Both lists are in channel order: one walk, as Capture would do for each.
     size_t r = 0;
     for (const auto& e : pose.values) {
         const PoseChannel& c = e.channel;
         while (r < rest_.size() && rest_[r].channel < c) ++r;
         bool found = r < rest_.size() && rest_[r].channel == c;
-        if (found && rest_[r].owner.Get() == c.target) continue;
+        if (found && rest_[r].owner.Get() == c.target) {
+            capturedAt_.push_back(r);
+            continue;
+        }
         auto v = AnimationPose::Read(c);
-        if (!v) continue;
+        if (!v) {
+            all = false;
+            continue;
+        }
         if (found) rest_[r] = {c, Ref<Transform>(c.target), *v};
         else rest_.insert(rest_.begin() + static_cast<std::ptrdiff_t>(r), {c, Ref<Transform>(c.target), *v});
+        // Later channels sit after r, so an insert here leaves the places taken so far as they are.
+        capturedAt_.push_back(r);
     }
+    if (!all) capturedAt_.clear();
 }
 
 void Animator::SampleState(int l, const Playback& pb, bool reference, AnimationPose& out) {
