@@ -133,7 +133,16 @@ const AnimationClip::Plan& AnimationClip::GetPlan() const {
                 // A path ending in '/' has its last segment consumed differently: never a prefix.
                 if (b.path.back() != '/') found.emplace(path, static_cast<std::uint32_t>(plan_.groups.size()));
             }
-            plan_.groups.push_back(g);
+            if (g.from != Group::kRoot) {
+                std::string_view rest = std::string_view(b.path).substr(g.skip);
+                while (!rest.empty()) {
+                    size_t slash = rest.find('/');
+                    g.steps.emplace_back(rest.substr(0, slash));
+                    if (slash == std::string_view::npos) break;
+                    rest.remove_prefix(slash + 1);
+                }
+            }
+            plan_.groups.push_back(std::move(g));
         }
         plan_.curveGroup[i] = static_cast<std::uint32_t>(plan_.groups.size() - 1);
     }
@@ -224,11 +233,22 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
     Transform* rootTransform = root.transform();
     for (size_t g = 0; g < groupCount; ++g) {
         const Group& gr = plan.groups[g];
-        const std::string& path = curves[gr.first].path;
-        if (gr.from == Group::kRoot) targets[g] = rootTransform;
-        else if (gr.from == Group::kSearch) targets[g] = rootTransform->Find(path);
-        else if (Transform* from = targets[static_cast<size_t>(gr.from)]) targets[g] = from->Find(std::string_view(path).substr(gr.skip));
-        else targets[g] = nullptr;
+        Transform* at = gr.from == Group::kRoot     ? rootTransform
+                        : gr.from == Group::kSearch ? rootTransform
+                                                    : targets[static_cast<size_t>(gr.from)];
+        // Transform::Find's walk over the names split once: the first child of each name.
+        for (size_t k = 0; at && k < gr.steps.size(); ++k) {
+            const std::string& name = gr.steps[k];
+            Transform* next = nullptr;
+            for (Transform* ch : at->children()) {
+                if (ch->gameObject()->name() == name) {
+                    next = ch;
+                    break;
+                }
+            }
+            at = next;
+        }
+        targets[g] = at;
     }
     // The transforms a binding was made for: its channels come out in channel order with no
     // sort, one curve evaluated for each value the full walk would keep.

@@ -79,6 +79,8 @@ private:
         std::uint32_t first = 0;
         std::int32_t from = kSearch;
         std::uint32_t skip = 0;
+        // The names Find walks from there, one a step (a trailing '/' ends the walk, as Find reads it).
+        std::vector<std::string> steps;
     };
     // All of it follows from the curve list's names alone, whatever tree is sampled.
     struct Plan {
