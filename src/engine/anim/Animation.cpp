@@ -282,6 +282,9 @@ void Animation::WritePose(const std::vector<std::pair<const AnimationState*, flo
 }
 
 void Animation::Advance(float dt) {
+    // Most props' animations wait for a trigger: with nothing playing there is nothing to step,
+    // sample or send (a state that is not enabled neither fades nor plays).
+    if (std::none_of(states_.begin(), states_.end(), [](const auto& e) { return e.second.enabled; })) return;
     // Fades first, so that a state faded out this step no longer shows.
     for (auto& [n, s] : states_) {
         if (!s.enabled || !s.fading) continue;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,6 +77,8 @@ void AnimationClip::SampleAnimation(SceneObject& root, float time) const {
 namespace {
 // Where each axis goes among a transform's 13 values: position x-z, scale x-z, Euler x-z, rotation x-w.
 constexpr int kPos = 0, kScale = 3, kEuler = 6, kRot = 9;
+// A binding writes positions and scales by their value slots, which are their channel kinds.
+static_assert(kPos == PoseChannel::PositionX && kScale == PoseChannel::ScaleX && PoseChannel::ScaleZ == 5);
 }  // namespace
 
 const AnimationClip::Plan& AnimationClip::GetPlan() const {
@@ -83,7 +87,7 @@ const AnimationClip::Plan& AnimationClip::GetPlan() const {
     plan_.groups.clear();
     plan_.curveGroup.assign(curves.size(), 0);
     // Paths that later paths may be looked up from: the groups of paths not ending in '/'.
-    std::vector<std::uint32_t> found;
+    std::unordered_map<std::string_view, std::uint32_t> found;
     for (size_t i = 0; i < curves.size(); ++i) {
         const CurveBinding& b = curves[i];
         Slot& s = plan_.slots[i];
@@ -109,8 +113,8 @@ const AnimationClip::Plan& AnimationClip::GetPlan() const {
             s.kind = Slot::CheckProperty;
         }
         // A clip lists the axes of one path next to each other: the path is looked up once for them.
-        // Paths come parent first ("Hips", "Hips/Spine", ...): a path under one of the last few looked
-        // up is looked up from there, which finds what the whole path would, segment by segment.
+        // Paths come parent first ("Hips", "Hips/Spine", ...): a path under one looked up before is
+        // looked up from the longest such, which finds what the whole path would, segment by segment.
         if (plan_.groups.empty() || b.path != curves[plan_.groups.back().first].path) {
             Group g;
             g.first = static_cast<std::uint32_t>(i);
@@ -118,23 +122,37 @@ const AnimationClip::Plan& AnimationClip::GetPlan() const {
                 g.from = Group::kRoot;
             } else {
                 g.from = Group::kSearch;
-                for (size_t k = found.size(), seen = 0; k-- > 0 && seen < 8; ++seen) {
-                    const std::string& q = curves[plan_.groups[found[k]].first].path;
-                    if (b.path.size() > q.size() && b.path[q.size()] == '/' && b.path.compare(0, q.size(), q) == 0) {
-                        g.from = static_cast<std::int32_t>(found[k]);
-                        g.skip = static_cast<std::uint32_t>(q.size() + 1);
-                        break;
-                    }
+                const std::string_view path(b.path);
+                for (size_t cut = path.rfind('/'); cut != std::string_view::npos && cut > 0; cut = path.rfind('/', cut - 1)) {
+                    auto it = found.find(path.substr(0, cut));
+                    if (it == found.end()) continue;
+                    g.from = static_cast<std::int32_t>(it->second);
+                    g.skip = static_cast<std::uint32_t>(cut + 1);
+                    break;
                 }
                 // A path ending in '/' has its last segment consumed differently: never a prefix.
-                if (b.path.back() != '/') found.push_back(static_cast<std::uint32_t>(plan_.groups.size()));
+                if (b.path.back() != '/') found.emplace(path, static_cast<std::uint32_t>(plan_.groups.size()));
             }
-            plan_.groups.push_back(g);
+            if (g.from != Group::kRoot) {
+                std::string_view rest = std::string_view(b.path).substr(g.skip);
+                while (!rest.empty()) {
+                    size_t slash = rest.find('/');
+                    g.steps.emplace_back(rest.substr(0, slash));
+                    if (slash == std::string_view::npos) break;
+                    rest.remove_prefix(slash + 1);
+                }
+            }
+            plan_.groups.push_back(std::move(g));
         }
         plan_.curveGroup[i] = static_cast<std::uint32_t>(plan_.groups.size() - 1);
     }
     planFor_ = curves.data();
     planCount_ = curves.size();
+    static std::uint64_t plansMade = 0;
+    planId_ = ++plansMade;
+    transformOnly_ = std::all_of(plan_.slots.begin(), plan_.slots.end(), [](const Slot& s) {
+        return s.kind != Slot::Property && s.kind != Slot::CheckProperty;
+    });
     return plan_;
 }
 
@@ -148,6 +166,44 @@ struct GroupWrite {
     float values[13];
 };
 constexpr std::uint32_t kEulerBits = 7u << kEuler, kRotBits = 15u << kRot;
+
+// The channels one transform's values give, in channel order.
+void EmitTransform(Transform* t, std::uint32_t has, const float* values, AnimationPose& out,
+                   const AnimationClip::RotationBase& rotationBase) {
+    for (int i = 0; i < 3; ++i)
+        if (has & (1u << (kPos + i)))
+            out.Append(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::PositionX + i)), Vector4(values[kPos + i], 0, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        if (has & (1u << (kScale + i)))
+            out.Append(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::ScaleX + i)), Vector4(values[kScale + i], 0, 0, 0));
+    if (!(has & (kEulerBits | kRotBits))) return;
+    Quaternion q;
+    if ((has & kRotBits) == kRotBits && !(has & kEulerBits)) {
+        // Every axis given: the base would be overwritten whole, so it is not asked for.
+        q.x = values[kRot + 0];
+        q.y = values[kRot + 1];
+        q.z = values[kRot + 2];
+        q.w = values[kRot + 3];
+        q = Quat::Normalize(q);
+        out.Append(PoseChannel::Of(t, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w));
+        return;
+    }
+    Quaternion base = rotationBase(t);
+    if (has & kEulerBits) {
+        Vector3 e = Quat::EulerAngles(base);
+        for (int i = 0; i < 3; ++i)
+            if (has & (1u << (kEuler + i))) e[i] = values[kEuler + i];
+        q = Quat::Euler(e);
+    } else {
+        q = base;
+        if (has & (1u << (kRot + 0))) q.x = values[kRot + 0];
+        if (has & (1u << (kRot + 1))) q.y = values[kRot + 1];
+        if (has & (1u << (kRot + 2))) q.z = values[kRot + 2];
+        if (has & (1u << (kRot + 3))) q.w = values[kRot + 3];
+        q = Quat::Normalize(q);
+    }
+    out.Append(PoseChannel::Of(t, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w));
+}
 
 // Scratch kept from call to call; a sample inside a sample (a rotation base that samples) takes its own.
 struct SampleScratch {
@@ -177,11 +233,74 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
     Transform* rootTransform = root.transform();
     for (size_t g = 0; g < groupCount; ++g) {
         const Group& gr = plan.groups[g];
-        const std::string& path = curves[gr.first].path;
-        if (gr.from == Group::kRoot) targets[g] = rootTransform;
-        else if (gr.from == Group::kSearch) targets[g] = rootTransform->Find(path);
-        else if (Transform* from = targets[static_cast<size_t>(gr.from)]) targets[g] = from->Find(std::string_view(path).substr(gr.skip));
-        else targets[g] = nullptr;
+        Transform* at = gr.from == Group::kRoot     ? rootTransform
+                        : gr.from == Group::kSearch ? rootTransform
+                                                    : targets[static_cast<size_t>(gr.from)];
+        // Transform::Find's walk over the names split once: the first child of each name.
+        for (size_t k = 0; at && k < gr.steps.size(); ++k) {
+            const std::string& name = gr.steps[k];
+            Transform* next = nullptr;
+            for (Transform* ch : at->children()) {
+                if (ch->gameObject()->name() == name) {
+                    next = ch;
+                    break;
+                }
+            }
+            at = next;
+        }
+        targets[g] = at;
+    }
+    // The transforms a binding was made for: its channels come out in channel order with no
+    // sort, one curve evaluated for each value the full walk would keep.
+    if (transformOnly_ && out.empty() && sampling_ == 0) {
+        Binding* bound = nullptr;
+        for (Binding& b : bindings_) {
+            if (b.plan == planId_ && b.targets == targets) {
+                bound = &b;
+                break;
+            }
+        }
+        if (bound) {
+            struct Depth {
+                int& n;
+                ~Depth() { --n; }
+            } depth{++sampling_};
+            out.values.reserve(bound->entries);
+            for (const BoundTarget& bt : bound->emits) {
+                const std::uint32_t rot = bt.has & kRotBits;
+                if (!(bt.has & kEulerBits) && (rot == 0 || rot == kRotBits)) {
+                    // Positions and scales (their value slots are their channel kinds), then a whole
+                    // rotation: what EmitTransform writes for them, with no base to ask for.
+                    for (std::uint32_t bits = bt.has & ~kRotBits; bits; bits &= bits - 1) {
+                        int k = std::countr_zero(bits);
+                        out.values.push_back({PoseChannel::Of(bt.target, static_cast<PoseChannel::Kind>(k)),
+                                              Vector4(curves[bt.curve[k]].curve.Evaluate(time), 0.0f, 0.0f, 0.0f)});
+                    }
+                    if (rot) {
+                        Quaternion q;
+                        q.x = curves[bt.curve[kRot + 0]].curve.Evaluate(time);
+                        q.y = curves[bt.curve[kRot + 1]].curve.Evaluate(time);
+                        q.z = curves[bt.curve[kRot + 2]].curve.Evaluate(time);
+                        q.w = curves[bt.curve[kRot + 3]].curve.Evaluate(time);
+                        q = Quat::Normalize(q);
+                        out.values.push_back({PoseChannel::Of(bt.target, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w)});
+                    }
+                    continue;
+                }
+                float values[13];
+                for (std::uint32_t bits = bt.has; bits; bits &= bits - 1) {
+                    int k = std::countr_zero(bits);
+                    values[k] = curves[bt.curve[k]].curve.Evaluate(time);
+                }
+                EmitTransform(bt.target, bt.has, values, out, rotationBase);
+            }
+            spare.push_back(std::move(scratch));
+            return;
+        }
+        // Bound now; this sample takes the full walk.
+        Binding& b = bindings_[nextBinding_];
+        nextBinding_ = (nextBinding_ + 1) % kBindings;
+        Bind(targets, b);
     }
     for (size_t g = 0; g < groupCount; ++g) {
         Transform* t = targets[g];
@@ -245,42 +364,51 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             }
             has |= gw.has;
         }
-        for (int i = 0; i < 3; ++i)
-            if (has & (1u << (kPos + i)))
-                out.Append(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::PositionX + i)), Vector4(values[kPos + i], 0, 0, 0));
-        for (int i = 0; i < 3; ++i)
-            if (has & (1u << (kScale + i)))
-                out.Append(PoseChannel::Of(t, static_cast<PoseChannel::Kind>(PoseChannel::ScaleX + i)), Vector4(values[kScale + i], 0, 0, 0));
-        if (!(has & (kEulerBits | kRotBits))) continue;
-        Quaternion q;
-        if ((has & kRotBits) == kRotBits && !(has & kEulerBits)) {
-            // Every axis given: the base would be overwritten whole, so it is not asked for.
-            q.x = values[kRot + 0];
-            q.y = values[kRot + 1];
-            q.z = values[kRot + 2];
-            q.w = values[kRot + 3];
-            q = Quat::Normalize(q);
-            out.Append(PoseChannel::Of(t, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w));
-            continue;
-        }
-        Quaternion base = rotationBase(t);
-        if (has & kEulerBits) {
-            Vector3 e = Quat::EulerAngles(base);
-            for (int i = 0; i < 3; ++i)
-                if (has & (1u << (kEuler + i))) e[i] = values[kEuler + i];
-            q = Quat::Euler(e);
-        } else {
-            q = base;
-            if (has & (1u << (kRot + 0))) q.x = values[kRot + 0];
-            if (has & (1u << (kRot + 1))) q.y = values[kRot + 1];
-            if (has & (1u << (kRot + 2))) q.z = values[kRot + 2];
-            if (has & (1u << (kRot + 3))) q.w = values[kRot + 3];
-            q = Quat::Normalize(q);
-        }
-        out.Append(PoseChannel::Of(t, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w));
+        EmitTransform(t, has, values, out, rotationBase);
     }
     out.Sort();
     spare.push_back(std::move(scratch));
+}
+
+void AnimationClip::Bind(const std::vector<Transform*>& targets, Binding& b) const {
+    const Plan& plan = plan_;
+    const size_t groupCount = plan.groups.size();
+    b.plan = planId_;
+    b.targets = targets;
+    b.emits.clear();
+    b.entries = 0;
+    // The groups that write a value, in the full walk's order: by transform, then group.
+    auto groupEnd = [&](size_t g) { return g + 1 < groupCount ? plan.groups[g + 1].first : curves.size(); };
+    std::vector<std::uint32_t> order;
+    for (size_t g = 0; g < groupCount; ++g) {
+        if (!targets[g]) continue;
+        for (size_t i = plan.groups[g].first; i < groupEnd(g); ++i) {
+            if (plan.slots[i].value >= 0) {
+                order.push_back(static_cast<std::uint32_t>(g));
+                break;
+            }
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+        return std::less<Transform*>()(targets[x], targets[y]);
+    });
+    // Of one transform's values the later group's win, and in a group the later curve's.
+    for (size_t n = 0; n < order.size();) {
+        BoundTarget bt;
+        bt.target = targets[order[n]];
+        for (; n < order.size() && targets[order[n]] == bt.target; ++n) {
+            const size_t g = order[n];
+            for (size_t i = plan.groups[g].first; i < groupEnd(g); ++i) {
+                const Slot& slot = plan.slots[i];
+                if (slot.value < 0) continue;
+                bt.curve[slot.value] = static_cast<std::uint32_t>(i);
+                bt.has |= 1u << slot.value;
+            }
+        }
+        b.emits.push_back(bt);
+        b.entries += static_cast<size_t>(std::popcount(bt.has & ~(kEulerBits | kRotBits))) +
+                     ((bt.has & (kEulerBits | kRotBits)) ? 1 : 0);
+    }
 }
 
 void AnimationClip::FireEvents(SceneObject& root, float from, float to, float loopLength) const {

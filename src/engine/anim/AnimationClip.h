@@ -79,6 +79,8 @@ private:
         std::uint32_t first = 0;
         std::int32_t from = kSearch;
         std::uint32_t skip = 0;
+        // The names Find walks from there, one a step (a trailing '/' ends the walk, as Find reads it).
+        std::vector<std::string> steps;
     };
     // All of it follows from the curve list's names alone, whatever tree is sampled.
     struct Plan {
@@ -88,6 +90,22 @@ private:
     };
     const Plan& GetPlan() const;
 
+    // A plan bound to the transforms one sample found: for each transform, in the order the pose lists
+    // them, which curve gives each of its values. A later sample that finds the very same transforms
+    // writes the pose straight from it, with the same values in the same order as the full walk.
+    struct BoundTarget {
+        Transform* target = nullptr;
+        std::uint32_t has = 0;
+        std::uint32_t curve[13] = {};
+    };
+    struct Binding {
+        std::uint64_t plan = 0;  // planId_ when bound; 0: empty
+        std::vector<Transform*> targets;
+        std::vector<BoundTarget> emits;
+        size_t entries = 0;  // the pose entries a sample writes
+    };
+    void Bind(const std::vector<Transform*>& targets, Binding& out) const;
+
     float length_ = -1.0f;
     mutable Plan plan_;
     // The curve list the plan was made for: a curve added or dropped makes it again.
@@ -95,6 +113,16 @@ private:
     mutable size_t planCount_ = 0;
     // The transform order of the last sample's writes, where the next one starts sorting.
     mutable std::vector<std::uint32_t> orderHint_;
+    // Plans made so far by any clip, so that a binding tells the plan it was made for.
+    mutable std::uint64_t planId_ = 0;
+    // Only curves on transforms can be written from a binding (properties go through the full walk).
+    mutable bool transformOnly_ = false;
+    // A few animated trees at a time (riders sharing a clip) each keep theirs.
+    static constexpr size_t kBindings = 4;
+    mutable Binding bindings_[kBindings];
+    mutable size_t nextBinding_ = 0;
+    // A sample inside a sample (a rotation base that samples) leaves the bindings alone.
+    mutable int sampling_ = 0;
 };
 
 }  // namespace eng

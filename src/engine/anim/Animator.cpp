@@ -31,6 +31,15 @@ int Animator::StringToHash(std::string_view name) {
     return static_cast<int>(crc ^ 0xFFFFFFFFu);
 }
 
+int AnimatorCondition::parameterHash() const {
+    if (!hashed_ || hashedName_ != parameter) {
+        hashedName_ = parameter;
+        hash_ = Animator::StringToHash(parameter);
+        hashed_ = true;
+    }
+    return hash_;
+}
+
 bool AnimatorStateInfo::IsName(std::string_view name) const {
     int h = Animator::StringToHash(name);
     return h == fullPathHash || h == shortNameHash;
@@ -342,7 +351,7 @@ void Animator::ResetTrigger(int id) {
 
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     for (const AnimatorCondition& c : t.conditions) {
-        const Param* p = FindParam(StringToHash(c.parameter));
+        const Param* p = FindParam(c.parameterHash());
         if (!p) return false;
         float v = p->type == AnimatorControllerParameterType::Float ? p->f
                   : p->type == AnimatorControllerParameterType::Int ? static_cast<float>(p->i)
@@ -361,7 +370,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 
 void Animator::ConsumeTriggers(const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.conditions) {
-        auto it = params_.find(StringToHash(c.parameter));
+        auto it = params_.find(c.parameterHash());
         if (it != params_.end() && it->second.type == AnimatorControllerParameterType::Trigger) it->second.b = false;
     }
 }
@@ -507,18 +516,41 @@ Vector4 Animator::Capture(const PoseChannel& c) {
 }
 
 void Animator::CaptureAll(const AnimationPose& pose) {
+    if (pose.values.empty()) return;
+    // Each channel held where the last walk left it, for the same target: the walk would take nothing.
+    // (The list is in channel order with one entry a channel, so a channel has one place in it.)
+    if (capturedAt_.size() == pose.values.size()) {
+        bool held = true;
+        for (size_t k = 0; held && k < capturedAt_.size(); ++k) {
+            const size_t at = capturedAt_[k];
+            const PoseChannel& c = pose.values[k].channel;
+            held = at < rest_.size() && rest_[at].channel == c && rest_[at].owner.Get() == c.target;
+        }
+        if (held) return;
+    }
+    capturedAt_.clear();
+    bool all = true;
     // Both lists are in channel order: one walk, as Capture would do for each.
     size_t r = 0;
     for (const auto& e : pose.values) {
         const PoseChannel& c = e.channel;
         while (r < rest_.size() && rest_[r].channel < c) ++r;
         bool found = r < rest_.size() && rest_[r].channel == c;
-        if (found && rest_[r].owner.Get() == c.target) continue;
+        if (found && rest_[r].owner.Get() == c.target) {
+            capturedAt_.push_back(r);
+            continue;
+        }
         auto v = AnimationPose::Read(c);
-        if (!v) continue;
+        if (!v) {
+            all = false;
+            continue;
+        }
         if (found) rest_[r] = {c, Ref<Transform>(c.target), *v};
         else rest_.insert(rest_.begin() + static_cast<std::ptrdiff_t>(r), {c, Ref<Transform>(c.target), *v});
+        // Later channels sit after r, so an insert here leaves the places taken so far as they are.
+        capturedAt_.push_back(r);
     }
+    if (!all) capturedAt_.clear();
 }
 
 void Animator::SampleState(int l, const Playback& pb, bool reference, AnimationPose& out) {

@@ -224,6 +224,9 @@ private:
     Vector4 Capture(const PoseChannel& c);
     // Capture for every channel of a pose.
     void CaptureAll(const AnimationPose& pose);
+    // Where the last CaptureAll found or put each of its pose's channels in rest_ (empty when one was
+    // left out), so that the same channels again are checked in place.
+    std::vector<size_t> capturedAt_;
     // Blends the layers and writes the result.
     void Evaluate();
     AnimatorStateInfo InfoFor(int layer, const Playback& pb) const;

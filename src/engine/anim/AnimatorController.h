@@ -28,6 +28,11 @@ struct AnimatorCondition {
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     std::string parameter;
     float threshold = 0.0f;
+    // Animator::StringToHash(parameter), worked out again only when the name changed.
+    int parameterHash() const;
+    mutable std::string hashedName_{};
+    mutable int hash_ = 0;
+    mutable bool hashed_ = false;
 };
 
 struct AnimatorTransition {
