@@ -3,11 +3,15 @@
 #include <cmath>
 #include <unordered_map>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/mesh/Mesh.h"
 #include "engine/physics/BulletUtil.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/MeshLeafCache.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -139,12 +143,104 @@ bool MovingTreeMatters(const btDbvtBroadphase& broadphase, const Callback& cb) {
     return false;
 }
 
+// The leaves are kept for a box reaching this far around a ray's start (the rider's track lies well
+// within it), plus as far again so that the start may wander before they are gathered anew: the rider
+// moves a few tens of centimetres a step. A wider box costs more at every ray.
+constexpr btScalar kLeafNeed = 0.0f;
+constexpr btScalar kLeafReach = 0.45f;
+// A hit that far from the start is left to the mesh's own walk.
+constexpr btScalar kLeafFar = 1.5f;
+
+// btCollisionWorld::rayTestSingle against a triangle mesh for the nearest hit, with the triangles
+// taken from the leaves kept around the ray's start. The mesh's walk hands on more (every leaf along
+// the whole ray), but a triangle whose box misses the kept box meets the ray only beyond it, give or
+// take Bullet's edge tolerance: once the ray's part up to the nearest hit lies inside the kept box by
+// more than that, nothing left out could have come nearer or as near, and the answer is Bullet's.
+// Otherwise the callback is set back and Bullet walks the mesh itself. False, with nothing done, for a
+// mesh whose tree is not walked here.
+bool NearestRayAgainstMesh(PhysicsWorld& world, const btTransform& fromT, const btTransform& toT,
+                           btCollisionObject* o, RayCallback& cb) {
+    // As btCollisionWorld::rayTestSingleInternal sets up a mesh's ray and reports its hits.
+    const btTransform& pose = o->getWorldTransform();
+    btTransform toLocal = pose.inverse();
+    btVector3 from = toLocal * fromT.getOrigin();
+    btVector3 to = toLocal * toT.getOrigin();
+    const btVector3 need(kLeafNeed, kLeafNeed, kLeafNeed);
+    MeshLeafCache& leaves = world.LeavesFor(o, from - need, from + need);
+    if (!leaves.Walks(*static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape()), Mesh::editCount(),
+                      world.changeCount()))
+        return false;
+    struct Bridge : btTriangleRaycastCallback {
+        btCollisionWorld::RayResultCallback* result;
+        const btCollisionObject* object;
+        btTransform pose;
+        Bridge(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback* r, const btCollisionObject* o,
+               const btTransform& p)
+            : btTriangleRaycastCallback(f, t, r->m_flags), result(r), object(o), pose(p) {}
+        btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = part;
+            info.m_triangleIndex = triangle;
+            btVector3 world = pose.getBasis() * normal;
+            btCollisionWorld::LocalRayResult r(object, &info, world, fraction);
+            return result->addSingleResult(r, true);
+        }
+    };
+    const Candidate keptBest = cb.best;
+    const btScalar keptFraction = cb.m_closestHitFraction;
+    const btCollisionObject* keptObject = cb.m_collisionObject;
+    // The ray up to the nearest fraction any triangle had to beat, grown by room for the edge
+    // tolerance and for rounding of the points along the ray and of the boxes' corners.
+    btVector3 lo, hi;
+    btScalar found = 1.0;
+    auto answered = [&](const btVector3& needLo, const btVector3& needHi) {
+        Bridge bridge(from, to, &cb, o, pose);
+        bridge.m_hitFraction = cb.m_closestHitFraction;
+        leaves.Cast(bridge, from, to, needLo, needHi, kLeafReach);
+        found = bridge.m_hitFraction;
+        btVector3 end = from.lerp(to, bridge.m_hitFraction);
+        lo = from;
+        hi = from;
+        lo.setMin(end);
+        hi.setMax(end);
+        const btVector3& kl = leaves.keptMin();
+        const btVector3& kh = leaves.keptMax();
+        btScalar far = std::max({std::fabs(kl.x()), std::fabs(kl.y()), std::fabs(kl.z()), std::fabs(kh.x()),
+                                 std::fabs(kh.y()), std::fabs(kh.z())});
+        btScalar room = leaves.edgeSlack() + (to - from).length() * btScalar(1e-5) + far * btScalar(1e-5) +
+                        (kh - kl).length() * btScalar(1e-5) + btScalar(1e-3);
+        lo -= btVector3(room, room, room);
+        hi += btVector3(room, room, room);
+        if (bridge.m_hitFraction < btScalar(1.0) && lo.x() > kl.x() && lo.y() > kl.y() && lo.z() > kl.z() &&
+            hi.x() < kh.x() && hi.y() < kh.y() && hi.z() < kh.z())
+            return true;
+        cb.best = keptBest;
+        cb.m_closestHitFraction = keptFraction;
+        cb.m_collisionObject = keptObject;
+        return false;
+    };
+    bool done = answered(from - need, from + need);
+    // A hit near the start that left the kept box (the start close to its side) is looked for once
+    // more, in leaves gathered around the ray's part up to it.
+    btVector3 part = hi - lo;
+    if (!done && found < btScalar(1.0) && part.x() < kLeafFar && part.y() < kLeafFar && part.z() < kLeafFar) {
+        btVector3 partLo = lo, partHi = hi;
+        done = answered(partLo, partHi);
+    }
+    if (done) {
+        leaves.Answered();
+        return true;
+    }
+    btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), pose, cb);
+    return true;
+}
+
 // btCollisionWorld::rayTest's walk over the broadphase trees, in the same order and with the same box
 // tests, except that a box the ray enters only past the nearest hit so far is passed over: nothing
 // in it can come nearer, and Bullet's own walk follows an unlimited ray through every box to the
 // end of the world. The hits, their order and the ray's fractions are Bullet's.
-void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
-                    btCollisionWorld::RayResultCallback& cb) {
+void NearestRayTest(PhysicsWorld& world, const btDbvtBroadphase& broadphase, const btVector3& from,
+                    const btVector3& to, RayCallback& cb) {
     btTransform fromT, toT;
     fromT.setIdentity();
     fromT.setOrigin(from);
@@ -183,8 +279,12 @@ void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, c
             // As btSingleRayCallback::process: nothing after a hit at the ray's start.
             if (cb.m_closestHitFraction == btScalar(0.0)) continue;
             auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
-            if (cb.needsCollision(o->getBroadphaseHandle()))
-                btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+            if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+            const btCollisionShape* shape = o->getCollisionShape();
+            if (!cb.all && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
+                NearestRayAgainstMesh(world, fromT, toT, o, cb))
+                continue;
+            btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), cb);
         }
     }
 }
@@ -293,6 +393,32 @@ bool ValidRay(const Ray& ray, float maxDistance, const char* what) {
 
 }  // namespace
 
+MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVector3& lo, const btVector3& hi) {
+    // Most recent last. Rays from two places at once (two riders) each keep leaves of their own.
+    size_t oldest = keptLeaves_.size();
+    int count = 0;
+    for (size_t i = keptLeaves_.size(); i-- > 0;) {
+        if (keptLeaves_[i].mesh != mesh) continue;
+        ++count;
+        oldest = i;
+        if (keptLeaves_[i].leaves->Holds(lo, hi)) {
+            oldest = i;
+            count = 0;
+            break;
+        }
+    }
+    if (oldest == keptLeaves_.size() || count == 1) {
+        // A pointer may name a new object later: its leaves are gathered again when its mesh, tree, the
+        // world's change count or any mesh edit differ.
+        if (keptLeaves_.size() >= 8) keptLeaves_.erase(keptLeaves_.begin());
+        keptLeaves_.push_back(KeptLeaves{mesh, std::make_unique<MeshLeafCache>()});
+        return *keptLeaves_.back().leaves;
+    }
+    std::rotate(keptLeaves_.begin() + static_cast<long>(oldest), keptLeaves_.begin() + static_cast<long>(oldest) + 1,
+                keptLeaves_.end());
+    return *keptLeaves_.back().leaves;
+}
+
 bool PhysicsWorld::AcceptQuery(const Collider* c, int layerMask, QueryTriggerInteraction q) const {
     bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     return (!c->isTrigger() || triggers) && ((layerMask >> (c->gameObject()->layer() & 31)) & 1);
@@ -348,7 +474,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
     float len = QueryLength(ray.origin, maxDistance);
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + ray.direction * len);
     RayCallback cb(Accept{this, layerMask, triggers});
-    NearestRayTest(bt_->broadphase, from, to, cb);
+    NearestRayTest(*this, bt_->broadphase, from, to, cb);
     if (!cb.best.collider) return false;
     Fill(cb.best, ray.origin + ray.direction * (len * cb.best.fraction), len * cb.best.fraction, hit);
     return true;

@@ -16,6 +16,7 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/MeshLeafCache.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ConvexMeshAlgorithm.h"
 

@@ -20,11 +20,13 @@ class btConvexShape;
 class btDiscreteDynamicsWorld;
 class btCollisionShape;
 class btTransform;
+class btVector3;
 
 namespace eng {
 
 class CharacterJoint;
 class Collider;
+class MeshLeafCache;
 class Rigidbody;
 class Transform;
 struct PhysicsBackend;
@@ -117,6 +119,10 @@ public:
     // Whether a body's compound holds a collider on a layer of the mask (its children are never
     // triggers), so that a query passes over the others before Bullet's narrowphase.
     bool BodyHasLayer(const btCollisionObject* body, int layerMask) const;
+    // The leaves of a mesh object's tree kept for a nearest-hit ray needing [lo, hi] (its frame), and
+    // the count of changes that makes them gathered again.
+    MeshLeafCache& LeavesFor(const btCollisionObject* mesh, const btVector3& lo, const btVector3& hi);
+    uint64_t changeCount() const { return changes_; }
 
 private:
     struct PairState {
@@ -172,6 +178,12 @@ private:
     bool AcceptQuery(const Collider* c, int layerMask, QueryTriggerInteraction q) const;
 
     std::unique_ptr<PhysicsBackend> bt_;
+    struct KeptLeaves {
+        const btCollisionObject* mesh;
+        std::unique_ptr<MeshLeafCache> leaves;
+    };
+    // A few, most recent last.
+    std::vector<KeptLeaves> keptLeaves_;
     // Bullet for a change of the broadphase's boxes (objects placed, taken out, moved or stepped):
     // the box around them all that queries measure is worked out again at the next query.
     PhysicsBackend& Boxes() {
