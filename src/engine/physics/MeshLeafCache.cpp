@@ -86,13 +86,14 @@ void MeshLeafCache::Gather(const btVector3& lo, const btVector3& hi) {
 }
 
 void MeshLeafCache::Cast(btTriangleCallback& callback, const btVector3& from, const btVector3& to,
-                         const btVector3& needLo, const btVector3& needHi, btScalar reach) {
+                         const btVector3& extentMin, const btVector3& extentMax, const btVector3& needLo,
+                         const btVector3& needHi, btScalar reach) {
     if (!Holds(needLo, needHi)) {
         btVector3 grow(reach, reach, reach);
         Gather(needLo - grow, needHi + grow);
     }
     const btQuantizedBvh& bvh = *bvh_;
-    // As btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay sets up a ray and tests each node.
+    // As btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay sets up a ray or box cast and tests each node.
     btVector3 dir = to - from;
     dir.safeNormalize();
     const btScalar lambdaMax = dir.dot(to - from);
@@ -103,6 +104,8 @@ void MeshLeafCache::Cast(btTriangleCallback& callback, const btVector3& from, co
     btVector3 rayMin = from, rayMax = from;
     rayMin.setMin(to);
     rayMax.setMax(to);
+    rayMin += extentMin;
+    rayMax += extentMax;
     unsigned short qmin[3], qmax[3];
     bvh.quantizeWithClamp(qmin, rayMin, 0);
     bvh.quantizeWithClamp(qmax, rayMax, 1);
@@ -116,6 +119,8 @@ void MeshLeafCache::Cast(btTriangleCallback& callback, const btVector3& from, co
             bool pass = false;
             if (testQuantizedAabbAgainstQuantizedAabb(qmin, qmax, node.m_quantizedAabbMin, node.m_quantizedAabbMax)) {
                 btVector3 bounds[2] = {bvh.unQuantize(node.m_quantizedAabbMin), bvh.unQuantize(node.m_quantizedAabbMax)};
+                bounds[0] -= extentMax;
+                bounds[1] -= extentMin;
                 btScalar param = 1.0;
                 pass = btRayAabb2(from, dir, sign, bounds, param, 0.0f, lambdaMax);
             }

@@ -1,6 +1,6 @@
 #pragma once
-// The leaves of a triangle mesh's tree around a ray, kept from one query to the next (internal).
-// Bullet's ray walks the mesh's tree from its root every time, and the rider asks about the same
+// The leaves of a triangle mesh's tree around a ray or sweep, kept from one query to the next
+// (internal). Bullet's cast walks the mesh's tree from its root every time, and the rider asks about the same
 // place again each step: the leaves whose boxes meet a larger box around the query, and the subtrees
 // inside it, are gathered once, and a query walks only them, with the walk's own tests, in the tree's
 // order. A leaf left out has a box that misses the larger one; since a node's box holds its leaves'
@@ -23,11 +23,13 @@ public:
     // count mesh edits and the world's other changes: while the mesh, its tree and both counts stand,
     // the answer and the leaves gathered stand too.
     bool Walks(const btBvhTriangleMeshShape& mesh, uint64_t edits, uint64_t changes);
-    // After Walks answered true: hands `callback` what performRaycast(callback, from, to) would, in its
-    // order, among the leaves kept for a box holding [needLo, needHi] (gathered again, for that box
-    // grown by `reach`, when it is not held).
-    void Cast(btTriangleCallback& callback, const btVector3& from, const btVector3& to, const btVector3& needLo,
-              const btVector3& needHi, btScalar reach);
+    // After Walks answered true: hands `callback` what performConvexcast(callback, from, to, extentMin,
+    // extentMax) would (with no extents, what performRaycast(callback, from, to) would), in its order,
+    // among the leaves kept for a box holding [needLo, needHi] (gathered again, for that box grown by
+    // `reach`, when it is not held). A cast whose own box (its ray's box with the extents added) lies
+    // in [needLo, needHi] is handed exactly what the mesh's walk hands on.
+    void Cast(btTriangleCallback& callback, const btVector3& from, const btVector3& to, const btVector3& extentMin,
+              const btVector3& extentMax, const btVector3& needLo, const btVector3& needHi, btScalar reach);
     // Whether leaves are kept for a box holding [lo, hi].
     bool Holds(const btVector3& lo, const btVector3& hi) const {
         return gathered_ && lo.x() >= lo_.x() && lo.y() >= lo_.y() && lo.z() >= lo_.z() && hi.x() <= hi_.x() &&

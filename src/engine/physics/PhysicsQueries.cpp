@@ -166,7 +166,7 @@ bool NearestRayAgainstMesh(PhysicsWorld& world, const btTransform& fromT, const 
     btVector3 from = toLocal * fromT.getOrigin();
     btVector3 to = toLocal * toT.getOrigin();
     const btVector3 need(kLeafNeed, kLeafNeed, kLeafNeed);
-    MeshLeafCache& leaves = world.LeavesFor(o, from - need, from + need);
+    MeshLeafCache& leaves = world.LeavesFor(o, from - need, from + need, false);
     if (!leaves.Walks(*static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape()), Mesh::editCount(),
                       world.changeCount()))
         return false;
@@ -196,7 +196,8 @@ bool NearestRayAgainstMesh(PhysicsWorld& world, const btTransform& fromT, const 
     auto answered = [&](const btVector3& needLo, const btVector3& needHi) {
         Bridge bridge(from, to, &cb, o, pose);
         bridge.m_hitFraction = cb.m_closestHitFraction;
-        leaves.Cast(bridge, from, to, needLo, needHi, kLeafReach);
+        const btVector3 none(0, 0, 0);
+        leaves.Cast(bridge, from, to, none, none, needLo, needHi, kLeafReach);
         found = bridge.m_hitFraction;
         btVector3 end = from.lerp(to, bridge.m_hitFraction);
         lo = from;
@@ -292,8 +293,9 @@ void NearestRayTest(PhysicsWorld& world, const btDbvtBroadphase& broadphase, con
 // btCollisionWorld::convexSweepTest as Bullet does it (the same swept box, ray set-up, walk of both
 // broadphase trees and test of each object), except that the tree of moving objects is passed over
 // when nothing in it is accepted.
-void SweepTest(const btDbvtBroadphase& broadphase, const btConvexShape* shape, const btTransform& from,
-               const btTransform& to, btCollisionWorld::ConvexResultCallback& cb, btScalar allowedPenetration) {
+void SweepTest(PhysicsWorld& world, const btDbvtBroadphase& broadphase, const btConvexShape* shape,
+               const btTransform& from, const btTransform& to, btCollisionWorld::ConvexResultCallback& cb,
+               btScalar allowedPenetration) {
     btVector3 shapeMin, shapeMax;
     btTransform still;
     still.setIdentity();
@@ -320,22 +322,69 @@ void SweepTest(const btDbvtBroadphase& broadphase, const btConvexShape* shape, c
     const btScalar lambdaMax = dir.dot(unnormalized);
     // As btSingleSweepCallback::process.
     struct Leaf : btDbvt::ICollide {
+        PhysicsWorld& world;
         const btConvexShape* shape;
         const btTransform& from;
         const btTransform& to;
         btCollisionWorld::ConvexResultCallback& cb;
         btScalar allowed;
-        Leaf(const btConvexShape* s, const btTransform& f, const btTransform& t,
-                btCollisionWorld::ConvexResultCallback& c, btScalar a)
-            : shape(s), from(f), to(t), cb(c), allowed(a) {}
+        Leaf(PhysicsWorld& w, const btConvexShape* s, const btTransform& f, const btTransform& t,
+             btCollisionWorld::ConvexResultCallback& c, btScalar a)
+            : world(w), shape(s), from(f), to(t), cb(c), allowed(a) {}
         void Process(const btDbvtNode* leaf) override {
             if (cb.m_closestHitFraction == btScalar(0.0)) return;
             auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
-            if (cb.needsCollision(o->getBroadphaseHandle()))
-                btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
-                                                    allowed);
+            if (!cb.needsCollision(o->getBroadphaseHandle())) return;
+            if (o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && SweepAgainstMesh(o)) return;
+            btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                                allowed);
         }
-    } leaf(shape, from, to, cb, allowedPenetration);
+        // As btCollisionWorld::objectQuerySingleInternal sweeps against a triangle mesh, with the mesh's
+        // walk taken from the leaves kept around the sweep: their box holds the sweep's own, so they
+        // hold every leaf the walk hands on. False, with nothing done, for a mesh not walked here.
+        bool SweepAgainstMesh(const btCollisionObject* o) {
+            auto* mesh = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape()));
+            const btTransform& pose = o->getWorldTransform();
+            btTransform toLocal = pose.inverse();
+            btVector3 fromLocal = toLocal * from.getOrigin();
+            btVector3 toLocalPoint = toLocal * to.getOrigin();
+            btTransform turn(toLocal.getBasis() * to.getBasis());
+            btVector3 boxMin, boxMax;
+            shape->getAabb(turn, boxMin, boxMax);
+            // The box the mesh's walk quantizes for its test.
+            btVector3 lo = fromLocal, hi = fromLocal;
+            lo.setMin(toLocalPoint);
+            hi.setMax(toLocalPoint);
+            lo += boxMin;
+            hi += boxMax;
+            MeshLeafCache& leaves = world.LeavesFor(o, lo, hi, true);
+            if (!leaves.Walks(*mesh, Mesh::editCount(), world.changeCount())) return false;
+            struct Bridge : btTriangleConvexcastCallback {
+                btCollisionWorld::ConvexResultCallback* result;
+                const btCollisionObject* object;
+                Bridge(const btConvexShape* s, const btTransform& f, const btTransform& t,
+                       btCollisionWorld::ConvexResultCallback* r, const btCollisionObject* ob, btTriangleMeshShape* m,
+                       const btTransform& toWorld)
+                    : btTriangleConvexcastCallback(s, f, t, toWorld, m->getMargin()), result(r), object(ob) {}
+                btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int part,
+                                   int triangle) override {
+                    btCollisionWorld::LocalShapeInfo info;
+                    info.m_shapePart = part;
+                    info.m_triangleIndex = triangle;
+                    if (fraction <= result->m_closestHitFraction) {
+                        btCollisionWorld::LocalConvexResult r(object, &info, normal, point, fraction);
+                        return result->addSingleResult(r, true);
+                    }
+                    return fraction;
+                }
+            } bridge(shape, from, to, &cb, o, mesh, pose);
+            bridge.m_hitFraction = cb.m_closestHitFraction;
+            bridge.m_allowedPenetration = allowed;
+            leaves.Cast(bridge, fromLocal, toLocalPoint, boxMin, boxMax, lo, hi, kLeafReach);
+            leaves.Answered();
+            return true;
+        }
+    } leaf(world, shape, from, to, cb, allowedPenetration);
     thread_local btAlignedObjectArray<const btDbvtNode*> stack;
     if (MovingTreeMatters(broadphase, cb))
         broadphase.m_sets[0].rayTestInternal(broadphase.m_sets[0].m_root, from.getOrigin(), to.getOrigin(), inv, signs,
@@ -393,12 +442,14 @@ bool ValidRay(const Ray& ray, float maxDistance, const char* what) {
 
 }  // namespace
 
-MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVector3& lo, const btVector3& hi) {
-    // Most recent last. Rays from two places at once (two riders) each keep leaves of their own.
+MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVector3& lo, const btVector3& hi,
+                                       bool sweep) {
+    // Most recent last. Rays and sweeps keep leaves apart, and so do queries from two places at once
+    // (two riders).
     size_t oldest = keptLeaves_.size();
     int count = 0;
     for (size_t i = keptLeaves_.size(); i-- > 0;) {
-        if (keptLeaves_[i].mesh != mesh) continue;
+        if (keptLeaves_[i].mesh != mesh || keptLeaves_[i].sweep != sweep) continue;
         ++count;
         oldest = i;
         if (keptLeaves_[i].leaves->Holds(lo, hi)) {
@@ -410,8 +461,8 @@ MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVe
     if (oldest == keptLeaves_.size() || count == 1) {
         // A pointer may name a new object later: its leaves are gathered again when its mesh, tree, the
         // world's change count or any mesh edit differ.
-        if (keptLeaves_.size() >= 8) keptLeaves_.erase(keptLeaves_.begin());
-        keptLeaves_.push_back(KeptLeaves{mesh, std::make_unique<MeshLeafCache>()});
+        if (keptLeaves_.size() >= 12) keptLeaves_.erase(keptLeaves_.begin());
+        keptLeaves_.push_back(KeptLeaves{mesh, sweep, std::make_unique<MeshLeafCache>()});
         return *keptLeaves_.back().leaves;
     }
     std::rotate(keptLeaves_.begin() + static_cast<long>(oldest), keptLeaves_.begin() + static_cast<long>(oldest) + 1,
@@ -523,7 +574,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     from.setOrigin(ToBt(origin));
     to.setOrigin(ToBt(origin + ray.direction * len));
     SweepCallback cb(Accept{this, layerMask, triggers});
-    SweepTest(bt_->broadphase, &sphere, from, to, cb, 0.0f);
+    SweepTest(*this, bt_->broadphase, &sphere, from, to, cb, 0.0f);
     if (!cb.any) return false;
     Fill(cb.best, FromBt(cb.best.point), len * cb.best.fraction, hit);
     return true;

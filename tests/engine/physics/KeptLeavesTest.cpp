@@ -1,6 +1,6 @@
-// The nearest-hit ray tests a mesh's triangles from the leaves kept around its start instead of
-// walking the mesh's whole tree: its answers must stay, to the bit, those of Bullet's own walk, the
-// same triangle among equals included, as the rays wander over, off and around a large mesh.
+// The nearest-hit ray and the sphere sweep test a mesh's triangles from the leaves kept around them
+// instead of walking the mesh's whole tree: their answers must stay, to the bit, those of Bullet's own
+// walk, the same triangle among equals included, as they wander over, off and around a large mesh.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -33,6 +33,28 @@ struct PlainRay : btCollisionWorld::ClosestRayResultCallback {
         collider = c;
         triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(r, inWorld);
+    }
+};
+
+struct PlainSweep : btCollisionWorld::ConvexResultCallback {
+    PhysicsWorld* world;
+    int mask;
+    Collider* collider = nullptr;
+    int triangle = -1;
+    btVector3 normal, point;
+    PlainSweep(PhysicsWorld* w, int m) : world(w), mask(m) {}
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction <= 0.0f || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        const btCollisionObject* o = r.m_hitCollisionObject;
+        int child = o->getUserIndex() == kKindBody && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = world->ColliderOf(o, child);
+        if (!c || c->isTrigger() || !((mask >> c->gameObject()->layer()) & 1)) return m_closestHitFraction;
+        collider = c;
+        triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        point = r.m_hitPointLocal;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
     }
 };
 
@@ -92,6 +114,26 @@ protected:
         EXPECT_TRUE(SameBits(hit.distance, len * plain.m_closestHitFraction));
         EXPECT_TRUE(SameBits(hit.normal, Vec::Normalize(FromBt(plain.m_hitNormalWorld))));
     }
+    void SameSweep(const Vector3& from, const Vector3& dir, float radius, float length, int mask) {
+        RaycastHit hit;
+        bool found = Physics::SphereCast(from, radius, dir, hit, length, mask);
+        btSphereShape sphere(radius);
+        btTransform a, b;
+        a.setIdentity();
+        b.setIdentity();
+        a.setOrigin(ToBt(from));
+        b.setOrigin(ToBt(from + Vec::Normalize(dir) * length));
+        PlainSweep plain(world, mask);
+        world->dynamicsWorld()->convexSweepTest(&sphere, a, b, plain, 0.0f);
+        ASSERT_EQ(found, plain.collider != nullptr);
+        if (!found) return;
+        ++hits;
+        EXPECT_EQ(hit.collider, plain.collider);
+        EXPECT_EQ(hit.triangleIndex, plain.triangle);
+        EXPECT_TRUE(SameBits(hit.distance, length * plain.m_closestHitFraction));
+        EXPECT_TRUE(SameBits(hit.point, FromBt(plain.point)));
+        EXPECT_TRUE(SameBits(hit.normal, Vec::Normalize(FromBt(plain.normal))));
+    }
     // A rider's way along the strip: a few centimetres a step, with a sudden jump now and then.
     template <typename F>
     void Ride(F&& query) {
@@ -124,7 +166,7 @@ protected:
             if (set.m_root) btDbvt::enumLeaves(set.m_root, find);
         EXPECT_NE(find.found, nullptr);
         btVector3 local = find.found->getWorldTransform().inverse() * ToBt(around);
-        return world->LeavesFor(find.found, local, local);
+        return world->LeavesFor(find.found, local, local, false);
     }
     SceneObject* strip = nullptr;
     Vector3 lastAt{0.0f};
@@ -153,8 +195,19 @@ TEST_F(KeptLeavesTest, TheFirstOfEqualTrianglesAnswersOnTheDoubledRow) {
         float z = 0.1f + 0.19f * i;
         SameRay(Ray(Vector3(0.5f, 1.5f, z), Vector3(0, -1, 0)), 5.0f, Physics::kDefaultRaycastLayers);
         SameRay(Ray(Vector3(0.5f, 1.5f, z), Vector3(0.02f, -1, 0.01f)), 4.0f, Physics::kDefaultRaycastLayers);
+        SameSweep(Vector3(0.5f, 0.5f, z), Vector3(0.02f, -1, 0), 0.2f, 1.0f, Physics::kDefaultRaycastLayers);
     }
-    EXPECT_GE(hits, 70);
+    EXPECT_GE(hits, 100);
+}
+
+TEST_F(KeptLeavesTest, SweepsAnswerAsBulletsWalkAlongAndOffTheMesh) {
+    const Vector3 dirs[] = {{0, -1, 0}, {0.6f, -1, 0.2f}, {1, 0, 0}, {-1, -0.1f, 0.3f}, {0, 1, 0}};
+    Ride([&](const Vector3& at, int step) {
+        // A head's short sweeps of a step, and longer ones.
+        SameSweep(at, dirs[step % 5], 0.15f + 0.05f * (step % 4), 0.1f + 0.05f * (step % 7), Physics::kDefaultRaycastLayers);
+        SameSweep(at + Vector3(0, 0.3f, 0), dirs[(step + 2) % 5], 0.3f, 2.5f, Physics::kDefaultRaycastLayers);
+    });
+    EXPECT_GE(hits, 300);
 }
 
 TEST_F(KeptLeavesTest, AnEditedOrMovedMeshIsWalkedAnew) {
@@ -163,6 +216,7 @@ TEST_F(KeptLeavesTest, AnEditedOrMovedMeshIsWalkedAnew) {
             for (float z : {1.2f, 4.5f}) {
                 SameRay(Ray(Vector3(x, 1.5f, z), Vector3(0.1f, -1, 0)), 4.0f, Physics::kDefaultRaycastLayers);
                 SameRay(Ray(Vector3(x, 1.5f, z), Vector3(0, -1, 0.1f)), 3.0f, Physics::kDefaultRaycastLayers);
+                SameSweep(Vector3(x, 0.6f, z), Vector3(0, -1, 0.1f), 0.25f, 1.0f, Physics::kDefaultRaycastLayers);
             }
     };
     probe(0);
