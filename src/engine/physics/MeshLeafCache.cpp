@@ -139,4 +139,21 @@ void MeshLeafCache::Cast(btTriangleCallback& callback, const btVector3& from, co
     }
 }
 
+void MeshLeafCache::RayTest(const btVector3& from, const btVector3& to, const btCollisionObject* o,
+                            btCollisionWorld::RayResultCallback& cb, btScalar reach) {
+    // As btCollisionWorld::rayTestSingleInternal sets up a mesh's ray.
+    const btTransform& pose = o->getWorldTransform();
+    btTransform toLocal = pose.inverse();
+    btVector3 a = toLocal * from;
+    btVector3 b = toLocal * to;
+    MeshRayReport report(a, b, &cb, o, pose);
+    report.m_hitFraction = cb.m_closestHitFraction;
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    const btVector3 none(0, 0, 0);
+    Cast(report, a, b, none, none, lo, hi, reach);
+    Answered();
+}
+
 }  // namespace eng

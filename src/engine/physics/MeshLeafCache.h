@@ -11,10 +11,30 @@
 #include <utility>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 namespace eng {
+
+// Hands a mesh's ray hits to a world query's callback, as btCollisionWorld::rayTestSingle does.
+struct MeshRayReport : btTriangleRaycastCallback {
+    btCollisionWorld::RayResultCallback* result;
+    const btCollisionObject* object;
+    btTransform pose;
+    MeshRayReport(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback* r,
+                  const btCollisionObject* o, const btTransform& p)
+        : btTriangleRaycastCallback(from, to, r->m_flags), result(r), object(o), pose(p) {}
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = triangle;
+        btVector3 world = pose.getBasis() * normal;
+        btCollisionWorld::LocalRayResult r(object, &info, world, fraction);
+        return result->addSingleResult(r, true);
+    }
+};
 
 class MeshLeafCache {
 public:
@@ -30,6 +50,11 @@ public:
     // in [needLo, needHi] is handed exactly what the mesh's walk hands on.
     void Cast(btTriangleCallback& callback, const btVector3& from, const btVector3& to, const btVector3& extentMin,
               const btVector3& extentMax, const btVector3& needLo, const btVector3& needHi, btScalar reach);
+    // btCollisionWorld::rayTestSingle(from, to, o, ...) for a mesh object whose cast Walks answered
+    // true for, with the leaves kept around the ray's own box: the same triangles reach `cb`, in the
+    // same order.
+    void RayTest(const btVector3& from, const btVector3& to, const btCollisionObject* o,
+                 btCollisionWorld::RayResultCallback& cb, btScalar reach);
     // Whether leaves are kept for a box holding [lo, hi].
     bool Holds(const btVector3& lo, const btVector3& hi) const {
         return gathered_ && lo.x() >= lo_.x() && lo.y() >= lo_.y() && lo.z() >= lo_.z() && hi.x() <= hi_.x() &&

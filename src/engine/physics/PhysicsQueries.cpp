@@ -3,8 +3,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/mesh/Mesh.h"
@@ -166,26 +164,10 @@ bool NearestRayAgainstMesh(PhysicsWorld& world, const btTransform& fromT, const 
     btVector3 from = toLocal * fromT.getOrigin();
     btVector3 to = toLocal * toT.getOrigin();
     const btVector3 need(kLeafNeed, kLeafNeed, kLeafNeed);
-    MeshLeafCache& leaves = world.LeavesFor(o, from - need, from + need, false);
+    MeshLeafCache& leaves = world.LeavesFor(o, from - need, from + need, PhysicsWorld::LeafUse::NearestRay);
     if (!leaves.Walks(*static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape()), Mesh::editCount(),
                       world.changeCount()))
         return false;
-    struct Bridge : btTriangleRaycastCallback {
-        btCollisionWorld::RayResultCallback* result;
-        const btCollisionObject* object;
-        btTransform pose;
-        Bridge(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback* r, const btCollisionObject* o,
-               const btTransform& p)
-            : btTriangleRaycastCallback(f, t, r->m_flags), result(r), object(o), pose(p) {}
-        btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
-            btCollisionWorld::LocalShapeInfo info;
-            info.m_shapePart = part;
-            info.m_triangleIndex = triangle;
-            btVector3 world = pose.getBasis() * normal;
-            btCollisionWorld::LocalRayResult r(object, &info, world, fraction);
-            return result->addSingleResult(r, true);
-        }
-    };
     const Candidate keptBest = cb.best;
     const btScalar keptFraction = cb.m_closestHitFraction;
     const btCollisionObject* keptObject = cb.m_collisionObject;
@@ -194,7 +176,7 @@ bool NearestRayAgainstMesh(PhysicsWorld& world, const btTransform& fromT, const 
     btVector3 lo, hi;
     btScalar found = 1.0;
     auto answered = [&](const btVector3& needLo, const btVector3& needHi) {
-        Bridge bridge(from, to, &cb, o, pose);
+        MeshRayReport bridge(from, to, &cb, o, pose);
         bridge.m_hitFraction = cb.m_closestHitFraction;
         const btVector3 none(0, 0, 0);
         leaves.Cast(bridge, from, to, none, none, needLo, needHi, kLeafReach);
@@ -357,7 +339,7 @@ void SweepTest(PhysicsWorld& world, const btDbvtBroadphase& broadphase, const bt
             hi.setMax(toLocalPoint);
             lo += boxMin;
             hi += boxMax;
-            MeshLeafCache& leaves = world.LeavesFor(o, lo, hi, true);
+            MeshLeafCache& leaves = world.LeavesFor(o, lo, hi, PhysicsWorld::LeafUse::Sweep);
             if (!leaves.Walks(*mesh, Mesh::editCount(), world.changeCount())) return false;
             struct Bridge : btTriangleConvexcastCallback {
                 btCollisionWorld::ConvexResultCallback* result;
@@ -443,13 +425,13 @@ bool ValidRay(const Ray& ray, float maxDistance, const char* what) {
 }  // namespace
 
 MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVector3& lo, const btVector3& hi,
-                                       bool sweep) {
-    // Most recent last. Rays and sweeps keep leaves apart, and so do queries from two places at once
-    // (two riders).
+                                       LeafUse use) {
+    // Most recent last. Each kind of query keeps leaves apart, and so do queries from two places at
+    // once (two riders).
     size_t oldest = keptLeaves_.size();
     int count = 0;
     for (size_t i = keptLeaves_.size(); i-- > 0;) {
-        if (keptLeaves_[i].mesh != mesh || keptLeaves_[i].sweep != sweep) continue;
+        if (keptLeaves_[i].mesh != mesh || keptLeaves_[i].use != use) continue;
         ++count;
         oldest = i;
         if (keptLeaves_[i].leaves->Holds(lo, hi)) {
@@ -462,7 +444,7 @@ MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVe
         // A pointer may name a new object later: its leaves are gathered again when its mesh, tree, the
         // world's change count or any mesh edit differ.
         if (keptLeaves_.size() >= 12) keptLeaves_.erase(keptLeaves_.begin());
-        keptLeaves_.push_back(KeptLeaves{mesh, sweep, std::make_unique<MeshLeafCache>()});
+        keptLeaves_.push_back(KeptLeaves{mesh, use, std::make_unique<MeshLeafCache>()});
         return *keptLeaves_.back().leaves;
     }
     std::rotate(keptLeaves_.begin() + static_cast<long>(oldest), keptLeaves_.begin() + static_cast<long>(oldest) + 1,

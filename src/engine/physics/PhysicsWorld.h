@@ -119,9 +119,10 @@ public:
     // Whether a body's compound holds a collider on a layer of the mask (its children are never
     // triggers), so that a query passes over the others before Bullet's narrowphase.
     bool BodyHasLayer(const btCollisionObject* body, int layerMask) const;
-    // The leaves of a mesh object's tree kept for a nearest-hit ray or a sweep needing [lo, hi] (its
-    // frame), and the count of changes that makes them gathered again.
-    MeshLeafCache& LeavesFor(const btCollisionObject* mesh, const btVector3& lo, const btVector3& hi, bool sweep);
+    // The leaves of a mesh object's tree kept for a query of one kind needing [lo, hi] (its frame), and
+    // the count of changes that makes them gathered again.
+    enum class LeafUse { NearestRay, Sweep, FastBody };
+    MeshLeafCache& LeavesFor(const btCollisionObject* mesh, const btVector3& lo, const btVector3& hi, LeafUse use);
     uint64_t changeCount() const { return changes_; }
 
 private:
@@ -180,7 +181,7 @@ private:
     std::unique_ptr<PhysicsBackend> bt_;
     struct KeptLeaves {
         const btCollisionObject* mesh;
-        bool sweep;
+        LeafUse use;
         std::unique_ptr<MeshLeafCache> leaves;
     };
     // A few, most recent last.

@@ -150,8 +150,8 @@ protected:
             if (HasFatalFailure()) return;
         }
     }
-    // The leaves kept for the strip's mesh around a ray's start.
-    MeshLeafCache& StripLeaves(const Vector3& around) {
+    // The strip's object in Bullet.
+    const btCollisionObject* StripObject() {
         auto* broadphase = static_cast<btDbvtBroadphase*>(world->dynamicsWorld()->getBroadphase());
         struct Find : btDbvt::ICollide {
             const Collider* collider;
@@ -165,8 +165,13 @@ protected:
         for (const btDbvt& set : broadphase->m_sets)
             if (set.m_root) btDbvt::enumLeaves(set.m_root, find);
         EXPECT_NE(find.found, nullptr);
-        btVector3 local = find.found->getWorldTransform().inverse() * ToBt(around);
-        return world->LeavesFor(find.found, local, local, false);
+        return find.found;
+    }
+    // The leaves kept for the strip's mesh around a ray's start.
+    MeshLeafCache& StripLeaves(const Vector3& around) {
+        const btCollisionObject* o = StripObject();
+        btVector3 local = o->getWorldTransform().inverse() * ToBt(around);
+        return world->LeavesFor(o, local, local, PhysicsWorld::LeafUse::NearestRay);
     }
     SceneObject* strip = nullptr;
     Vector3 lastAt{0.0f};
@@ -208,6 +213,37 @@ TEST_F(KeptLeavesTest, SweepsAnswerAsBulletsWalkAlongAndOffTheMesh) {
         SameSweep(at + Vector3(0, 0.3f, 0), dirs[(step + 2) % 5], 0.3f, 2.5f, Physics::kDefaultRaycastLayers);
     });
     EXPECT_GE(hits, 300);
+}
+
+TEST_F(KeptLeavesTest, AFastBodysShortRaysMeetWhatBulletsRayTestMeets) {
+    auto* o = const_cast<btCollisionObject*>(StripObject());
+    auto* mesh = static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape());
+    MeshLeafCache leaves;
+    ASSERT_TRUE(leaves.Walks(*mesh, Mesh::editCount(), world->changeCount()));
+    int met = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // A body's centre a step apart, darting down and along, now and then far off.
+        float s = 0.02f * i + (i % 400 == 399 ? 9.0f : 0.0f);
+        btVector3 from(s, 0.4f - 0.05f * s + 0.3f * std::sin(0.1f * i), 4.0f + 3.0f * std::sin(0.007f * i));
+        btVector3 to = from + btVector3(0.3f * std::cos(0.3f * i), -0.2f - 0.6f * std::fabs(std::sin(0.11f * i)), 0.2f * std::sin(0.5f * i));
+        btCollisionWorld::ClosestRayResultCallback kept(from, to), plain(from, to);
+        leaves.RayTest(from, to, o, kept, 0.45f);
+        btTransform a, b;
+        a.setIdentity();
+        b.setIdentity();
+        a.setOrigin(from);
+        b.setOrigin(to);
+        btCollisionWorld::rayTestSingle(a, b, o, o->getCollisionShape(), o->getWorldTransform(), plain);
+        SCOPED_TRACE("ray " + std::to_string(i));
+        ASSERT_EQ(kept.hasHit(), plain.hasHit());
+        if (!plain.hasHit()) continue;
+        ++met;
+        EXPECT_TRUE(SameBits(kept.m_closestHitFraction, plain.m_closestHitFraction));
+        EXPECT_TRUE(SameBits(FromBt(kept.m_hitNormalWorld), FromBt(plain.m_hitNormalWorld)));
+    }
+    EXPECT_GE(met, 80);
+    // Gathered again only now and then.
+    EXPECT_LE(leaves.gatherings(), 400);
 }
 
 TEST_F(KeptLeavesTest, AnEditedOrMovedMeshIsWalkedAnew) {
