@@ -141,11 +141,14 @@ bool MovingTreeMatters(const btDbvtBroadphase& broadphase, const Callback& cb) {
     return false;
 }
 
-// The leaves are kept for a box reaching this far around a ray's start (the rider's track lies well
-// within it), plus as far again so that the start may wander before they are gathered anew: the rider
-// moves a few tens of centimetres a step. A wider box costs more at every ray.
+// The leaves are kept for a box reaching this far around a ray's start and gathered anew once the
+// start leaves it (the rider moves a few tens of centimetres a step, its track lies about this far
+// below it). A wider box costs more at every ray than its fewer gatherings save; measured on the
+// campaign's first and longest levels.
 constexpr btScalar kLeafNeed = 0.0f;
 constexpr btScalar kLeafReach = 0.45f;
+// A head's sweep of a step is short: a smaller box around it serves best.
+constexpr btScalar kSweepReach = 0.3f;
 // A hit that far from the start is left to the mesh's own walk.
 constexpr btScalar kLeafFar = 1.5f;
 
@@ -362,7 +365,7 @@ void SweepTest(PhysicsWorld& world, const btDbvtBroadphase& broadphase, const bt
             } bridge(shape, from, to, &cb, o, mesh, pose);
             bridge.m_hitFraction = cb.m_closestHitFraction;
             bridge.m_allowedPenetration = allowed;
-            leaves.Cast(bridge, fromLocal, toLocalPoint, boxMin, boxMax, lo, hi, kLeafReach);
+            leaves.Cast(bridge, fromLocal, toLocalPoint, boxMin, boxMax, lo, hi, kSweepReach);
             leaves.Answered();
             return true;
         }
