@@ -5,9 +5,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/mesh/Mesh.h"
 #include "engine/physics/BulletUtil.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/MeshLeafCache.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -139,12 +141,92 @@ bool MovingTreeMatters(const btDbvtBroadphase& broadphase, const Callback& cb) {
     return false;
 }
 
+// The leaves are kept for a box reaching this far around a ray's start and gathered anew once the
+// start leaves it (the rider moves a few tens of centimetres a step, its track lies about this far
+// below it). A wider box costs more at every ray than its fewer gatherings save; measured on the
+// campaign's first and longest levels.
+constexpr btScalar kLeafNeed = 0.0f;
+constexpr btScalar kLeafReach = 0.45f;
+// A head's sweep of a step is short: a smaller box around it serves best.
+constexpr btScalar kSweepReach = 0.3f;
+// A hit that far from the start is left to the mesh's own walk.
+constexpr btScalar kLeafFar = 1.5f;
+
+// btCollisionWorld::rayTestSingle against a triangle mesh for the nearest hit, with the triangles
+// taken from the leaves kept around the ray's start. The mesh's walk hands on more (every leaf along
+// the whole ray), but a triangle whose box misses the kept box meets the ray only beyond it, give or
+// take Bullet's edge tolerance: once the ray's part up to the nearest hit lies inside the kept box by
+// more than that, nothing left out could have come nearer or as near, and the answer is Bullet's.
+// Otherwise the callback is set back and Bullet walks the mesh itself. False, with nothing done, for a
+// mesh whose tree is not walked here.
+bool NearestRayAgainstMesh(PhysicsWorld& world, const btTransform& fromT, const btTransform& toT,
+                           btCollisionObject* o, RayCallback& cb) {
+    // As btCollisionWorld::rayTestSingleInternal sets up a mesh's ray and reports its hits.
+    const btTransform& pose = o->getWorldTransform();
+    btTransform toLocal = pose.inverse();
+    btVector3 from = toLocal * fromT.getOrigin();
+    btVector3 to = toLocal * toT.getOrigin();
+    const btVector3 need(kLeafNeed, kLeafNeed, kLeafNeed);
+    MeshLeafCache& leaves = world.LeavesFor(o, from - need, from + need, PhysicsWorld::LeafUse::NearestRay);
+    if (!leaves.Walks(*static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape()), Mesh::editCount(),
+                      world.changeCount()))
+        return false;
+    const Candidate keptBest = cb.best;
+    const btScalar keptFraction = cb.m_closestHitFraction;
+    const btCollisionObject* keptObject = cb.m_collisionObject;
+    // The ray up to the nearest fraction any triangle had to beat, grown by room for the edge
+    // tolerance and for rounding of the points along the ray and of the boxes' corners.
+    btVector3 lo, hi;
+    btScalar found = 1.0;
+    auto answered = [&](const btVector3& needLo, const btVector3& needHi) {
+        MeshRayReport bridge(from, to, &cb, o, pose);
+        bridge.m_hitFraction = cb.m_closestHitFraction;
+        const btVector3 none(0, 0, 0);
+        leaves.Cast(bridge, from, to, none, none, needLo, needHi, kLeafReach);
+        found = bridge.m_hitFraction;
+        btVector3 end = from.lerp(to, bridge.m_hitFraction);
+        lo = from;
+        hi = from;
+        lo.setMin(end);
+        hi.setMax(end);
+        const btVector3& kl = leaves.keptMin();
+        const btVector3& kh = leaves.keptMax();
+        btScalar far = std::max({std::fabs(kl.x()), std::fabs(kl.y()), std::fabs(kl.z()), std::fabs(kh.x()),
+                                 std::fabs(kh.y()), std::fabs(kh.z())});
+        btScalar room = leaves.edgeSlack() + (to - from).length() * btScalar(1e-5) + far * btScalar(1e-5) +
+                        (kh - kl).length() * btScalar(1e-5) + btScalar(1e-3);
+        lo -= btVector3(room, room, room);
+        hi += btVector3(room, room, room);
+        if (bridge.m_hitFraction < btScalar(1.0) && lo.x() > kl.x() && lo.y() > kl.y() && lo.z() > kl.z() &&
+            hi.x() < kh.x() && hi.y() < kh.y() && hi.z() < kh.z())
+            return true;
+        cb.best = keptBest;
+        cb.m_closestHitFraction = keptFraction;
+        cb.m_collisionObject = keptObject;
+        return false;
+    };
+    bool done = answered(from - need, from + need);
+    // A hit near the start that left the kept box (the start close to its side) is looked for once
+    // more, in leaves gathered around the ray's part up to it.
+    btVector3 part = hi - lo;
+    if (!done && found < btScalar(1.0) && part.x() < kLeafFar && part.y() < kLeafFar && part.z() < kLeafFar) {
+        btVector3 partLo = lo, partHi = hi;
+        done = answered(partLo, partHi);
+    }
+    if (done) {
+        leaves.Answered();
+        return true;
+    }
+    btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), pose, cb);
+    return true;
+}
+
 // btCollisionWorld::rayTest's walk over the broadphase trees, in the same order and with the same box
 // tests, except that a box the ray enters only past the nearest hit so far is passed over: nothing
 // in it can come nearer, and Bullet's own walk follows an unlimited ray through every box to the
 // end of the world. The hits, their order and the ray's fractions are Bullet's.
-void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
-                    btCollisionWorld::RayResultCallback& cb) {
+void NearestRayTest(PhysicsWorld& world, const btDbvtBroadphase& broadphase, const btVector3& from,
+                    const btVector3& to, RayCallback& cb) {
     btTransform fromT, toT;
     fromT.setIdentity();
     fromT.setOrigin(from);
@@ -183,8 +265,12 @@ void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, c
             // As btSingleRayCallback::process: nothing after a hit at the ray's start.
             if (cb.m_closestHitFraction == btScalar(0.0)) continue;
             auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
-            if (cb.needsCollision(o->getBroadphaseHandle()))
-                btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+            if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+            const btCollisionShape* shape = o->getCollisionShape();
+            if (!cb.all && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
+                NearestRayAgainstMesh(world, fromT, toT, o, cb))
+                continue;
+            btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), cb);
         }
     }
 }
@@ -192,8 +278,9 @@ void NearestRayTest(const btDbvtBroadphase& broadphase, const btVector3& from, c
 // btCollisionWorld::convexSweepTest as Bullet does it (the same swept box, ray set-up, walk of both
 // broadphase trees and test of each object), except that the tree of moving objects is passed over
 // when nothing in it is accepted.
-void SweepTest(const btDbvtBroadphase& broadphase, const btConvexShape* shape, const btTransform& from,
-               const btTransform& to, btCollisionWorld::ConvexResultCallback& cb, btScalar allowedPenetration) {
+void SweepTest(PhysicsWorld& world, const btDbvtBroadphase& broadphase, const btConvexShape* shape,
+               const btTransform& from, const btTransform& to, btCollisionWorld::ConvexResultCallback& cb,
+               btScalar allowedPenetration) {
     btVector3 shapeMin, shapeMax;
     btTransform still;
     still.setIdentity();
@@ -220,22 +307,69 @@ void SweepTest(const btDbvtBroadphase& broadphase, const btConvexShape* shape, c
     const btScalar lambdaMax = dir.dot(unnormalized);
     // As btSingleSweepCallback::process.
     struct Leaf : btDbvt::ICollide {
+        PhysicsWorld& world;
         const btConvexShape* shape;
         const btTransform& from;
         const btTransform& to;
         btCollisionWorld::ConvexResultCallback& cb;
         btScalar allowed;
-        Leaf(const btConvexShape* s, const btTransform& f, const btTransform& t,
-                btCollisionWorld::ConvexResultCallback& c, btScalar a)
-            : shape(s), from(f), to(t), cb(c), allowed(a) {}
+        Leaf(PhysicsWorld& w, const btConvexShape* s, const btTransform& f, const btTransform& t,
+             btCollisionWorld::ConvexResultCallback& c, btScalar a)
+            : world(w), shape(s), from(f), to(t), cb(c), allowed(a) {}
         void Process(const btDbvtNode* leaf) override {
             if (cb.m_closestHitFraction == btScalar(0.0)) return;
             auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
-            if (cb.needsCollision(o->getBroadphaseHandle()))
-                btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
-                                                    allowed);
+            if (!cb.needsCollision(o->getBroadphaseHandle())) return;
+            if (o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && SweepAgainstMesh(o)) return;
+            btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                                allowed);
         }
-    } leaf(shape, from, to, cb, allowedPenetration);
+        // As btCollisionWorld::objectQuerySingleInternal sweeps against a triangle mesh, with the mesh's
+        // walk taken from the leaves kept around the sweep: their box holds the sweep's own, so they
+        // hold every leaf the walk hands on. False, with nothing done, for a mesh not walked here.
+        bool SweepAgainstMesh(const btCollisionObject* o) {
+            auto* mesh = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape()));
+            const btTransform& pose = o->getWorldTransform();
+            btTransform toLocal = pose.inverse();
+            btVector3 fromLocal = toLocal * from.getOrigin();
+            btVector3 toLocalPoint = toLocal * to.getOrigin();
+            btTransform turn(toLocal.getBasis() * to.getBasis());
+            btVector3 boxMin, boxMax;
+            shape->getAabb(turn, boxMin, boxMax);
+            // The box the mesh's walk quantizes for its test.
+            btVector3 lo = fromLocal, hi = fromLocal;
+            lo.setMin(toLocalPoint);
+            hi.setMax(toLocalPoint);
+            lo += boxMin;
+            hi += boxMax;
+            MeshLeafCache& leaves = world.LeavesFor(o, lo, hi, PhysicsWorld::LeafUse::Sweep);
+            if (!leaves.Walks(*mesh, Mesh::editCount(), world.changeCount())) return false;
+            struct Bridge : btTriangleConvexcastCallback {
+                btCollisionWorld::ConvexResultCallback* result;
+                const btCollisionObject* object;
+                Bridge(const btConvexShape* s, const btTransform& f, const btTransform& t,
+                       btCollisionWorld::ConvexResultCallback* r, const btCollisionObject* ob, btTriangleMeshShape* m,
+                       const btTransform& toWorld)
+                    : btTriangleConvexcastCallback(s, f, t, toWorld, m->getMargin()), result(r), object(ob) {}
+                btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int part,
+                                   int triangle) override {
+                    btCollisionWorld::LocalShapeInfo info;
+                    info.m_shapePart = part;
+                    info.m_triangleIndex = triangle;
+                    if (fraction <= result->m_closestHitFraction) {
+                        btCollisionWorld::LocalConvexResult r(object, &info, normal, point, fraction);
+                        return result->addSingleResult(r, true);
+                    }
+                    return fraction;
+                }
+            } bridge(shape, from, to, &cb, o, mesh, pose);
+            bridge.m_hitFraction = cb.m_closestHitFraction;
+            bridge.m_allowedPenetration = allowed;
+            leaves.Cast(bridge, fromLocal, toLocalPoint, boxMin, boxMax, lo, hi, kSweepReach);
+            leaves.Answered();
+            return true;
+        }
+    } leaf(world, shape, from, to, cb, allowedPenetration);
     thread_local btAlignedObjectArray<const btDbvtNode*> stack;
     if (MovingTreeMatters(broadphase, cb))
         broadphase.m_sets[0].rayTestInternal(broadphase.m_sets[0].m_root, from.getOrigin(), to.getOrigin(), inv, signs,
@@ -293,6 +427,34 @@ bool ValidRay(const Ray& ray, float maxDistance, const char* what) {
 
 }  // namespace
 
+MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVector3& lo, const btVector3& hi,
+                                       LeafUse use) {
+    // Most recent last. Each kind of query keeps leaves apart, and so do queries from two places at
+    // once (two riders).
+    size_t oldest = keptLeaves_.size();
+    int count = 0;
+    for (size_t i = keptLeaves_.size(); i-- > 0;) {
+        if (keptLeaves_[i].mesh != mesh || keptLeaves_[i].use != use) continue;
+        ++count;
+        oldest = i;
+        if (keptLeaves_[i].leaves->Holds(lo, hi)) {
+            oldest = i;
+            count = 0;
+            break;
+        }
+    }
+    if (oldest == keptLeaves_.size() || count == 1) {
+        // A pointer may name a new object later: its leaves are gathered again when its mesh, tree, the
+        // world's change count or any mesh edit differ.
+        if (keptLeaves_.size() >= 12) keptLeaves_.erase(keptLeaves_.begin());
+        keptLeaves_.push_back(KeptLeaves{mesh, use, std::make_unique<MeshLeafCache>()});
+        return *keptLeaves_.back().leaves;
+    }
+    std::rotate(keptLeaves_.begin() + static_cast<long>(oldest), keptLeaves_.begin() + static_cast<long>(oldest) + 1,
+                keptLeaves_.end());
+    return *keptLeaves_.back().leaves;
+}
+
 bool PhysicsWorld::AcceptQuery(const Collider* c, int layerMask, QueryTriggerInteraction q) const {
     bool triggers = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     return (!c->isTrigger() || triggers) && ((layerMask >> (c->gameObject()->layer() & 31)) & 1);
@@ -348,7 +510,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
     float len = QueryLength(ray.origin, maxDistance);
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + ray.direction * len);
     RayCallback cb(Accept{this, layerMask, triggers});
-    NearestRayTest(bt_->broadphase, from, to, cb);
+    NearestRayTest(*this, bt_->broadphase, from, to, cb);
     if (!cb.best.collider) return false;
     Fill(cb.best, ray.origin + ray.direction * (len * cb.best.fraction), len * cb.best.fraction, hit);
     return true;
@@ -397,7 +559,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     from.setOrigin(ToBt(origin));
     to.setOrigin(ToBt(origin + ray.direction * len));
     SweepCallback cb(Accept{this, layerMask, triggers});
-    SweepTest(bt_->broadphase, &sphere, from, to, cb, 0.0f);
+    SweepTest(*this, bt_->broadphase, &sphere, from, to, cb, 0.0f);
     if (!cb.any) return false;
     Fill(cb.best, FromBt(cb.best.point), len * cb.best.fraction, hit);
     return true;

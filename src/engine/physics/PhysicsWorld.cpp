@@ -16,6 +16,7 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/MeshLeafCache.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerBoxAlgorithm.h"
 #include "engine/physics/ConvexMeshAlgorithm.h"
@@ -1051,6 +1052,9 @@ void LeavesMeeting(const btDbvtNode* n, const btDbvtVolume& box, std::vector<btC
 }
 }  // namespace
 
+// The leaves of a mesh's tree kept around a fast body's way reach this far beyond one step's ray.
+constexpr btScalar kSweepLeafReach = 0.45f;
+
 // A centre that passed through a surface within one step has tunnelled: the contact solver would
 // push it out on the far side. Such a step is cut short one radius before the surface; slower
 // motion is left to the contact solver.
@@ -1102,6 +1106,16 @@ float PhysicsWorld::SweepFraction(Rigidbody* b, const btTransform& to) {
         c.setOrigin(s.to);
         for (btCollisionObject* o : objects) {
             if (cb.m_closestHitFraction == 0.0f) break;
+            // A mesh's tree is walked from the leaves kept around the ray.
+            if (o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+                btVector3 lo = o->getWorldTransform().invXform(s.from), hi = lo;
+                MeshLeafCache& leaves = LeavesFor(o, lo, hi, LeafUse::FastBody);
+                if (leaves.Walks(*static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape()), Mesh::editCount(),
+                                 changes_)) {
+                    leaves.RayTest(s.from, s.to, o, cb, kSweepLeafReach);
+                    continue;
+                }
+            }
             btCollisionWorld::rayTestSingle(a, c, o, o->getCollisionShape(), o->getWorldTransform(), cb);
         }
         if (cb.hasHit()) best = std::min(best, std::max(0.0f, cb.m_closestHitFraction - s.radius / s.length));

@@ -20,11 +20,13 @@ class btConvexShape;
 class btDiscreteDynamicsWorld;
 class btCollisionShape;
 class btTransform;
+class btVector3;
 
 namespace eng {
 
 class CharacterJoint;
 class Collider;
+class MeshLeafCache;
 class Rigidbody;
 class Transform;
 struct PhysicsBackend;
@@ -117,6 +119,11 @@ public:
     // Whether a body's compound holds a collider on a layer of the mask (its children are never
     // triggers), so that a query passes over the others before Bullet's narrowphase.
     bool BodyHasLayer(const btCollisionObject* body, int layerMask) const;
+    // The leaves of a mesh object's tree kept for a query of one kind needing [lo, hi] (its frame), and
+    // the count of changes that makes them gathered again.
+    enum class LeafUse { NearestRay, Sweep, FastBody };
+    MeshLeafCache& LeavesFor(const btCollisionObject* mesh, const btVector3& lo, const btVector3& hi, LeafUse use);
+    uint64_t changeCount() const { return changes_; }
 
 private:
     struct PairState {
@@ -172,6 +179,13 @@ private:
     bool AcceptQuery(const Collider* c, int layerMask, QueryTriggerInteraction q) const;
 
     std::unique_ptr<PhysicsBackend> bt_;
+    struct KeptLeaves {
+        const btCollisionObject* mesh;
+        LeafUse use;
+        std::unique_ptr<MeshLeafCache> leaves;
+    };
+    // A few, most recent last.
+    std::vector<KeptLeaves> keptLeaves_;
     // Bullet for a change of the broadphase's boxes (objects placed, taken out, moved or stepped):
     // the box around them all that queries measure is worked out again at the next query.
     PhysicsBackend& Boxes() {
