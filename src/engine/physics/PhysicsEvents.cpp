@@ -65,6 +65,16 @@ void SendCollisionTo(const Listeners& heard, const Collision& c, int phase) {
     });
 }
 
+// Both sides of every pair found in the step, held once a collider leaves the world while the
+// events are sent (before it can be freed): a handler that destroys a collider at once must not leave
+// the later pairs reading it. Until then no collider can have been freed, and nothing is held.
+struct HeldSides {
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> sides;
+    bool held = false;
+    bool Live(size_t i) const { return !held || (sides[i].first.Get() && sides[i].second.Get()); }
+};
+HeldSides g_held;
+
 bool Quitting() {
     Engine* e = Engine::Get();
     return !e || e->isQuitting();
@@ -119,6 +129,11 @@ void PhysicsWorld::SendCollisionExit(Collider* self, Collider* other) {
 }
 
 void PhysicsWorld::RaiseExitsFor(Collider* c) {
+    if (dispatching_ && !g_held.held) {
+        g_held.held = true;
+        g_held.sides.clear();
+        for (size_t i = 0; i < foundUsed_; ++i) g_held.sides.emplace_back(found_[i].a, found_[i].b);
+    }
     std::vector<PairState> gone;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         if (it->second.a.Get() == c || it->second.b.Get() == c) {
@@ -136,12 +151,13 @@ void PhysicsWorld::RaiseExitsFor(Collider* c) {
         // An object on its way out hears nothing more; the other side still learns that contact ended.
         bool aLive = !a->gameObject()->IsDestroyPending() && !a->IsDestroyPending();
         bool bLive = !b->gameObject()->IsDestroyPending() && !b->IsDestroyPending();
+        // a's handlers may have destroyed either side at once.
         if (p.trigger) {
             if (aLive) SendTrigger(a, b, kExit);
-            if (bLive) SendTrigger(b, a, kExit);
+            if (bLive && p.a.Get() && p.b.Get()) SendTrigger(b, a, kExit);
         } else {
             if (aLive) SendCollisionExit(a, b);
-            if (bLive) SendCollisionExit(b, a);
+            if (bLive && p.a.Get() && p.b.Get()) SendCollisionExit(b, a);
         }
     }
 }
@@ -288,8 +304,8 @@ void PhysicsWorld::DispatchEvents() {
     seen.clear();
     for (size_t i = 0; i < foundUsed_; ++i) {
         FoundPair& f = found_[i];
-        // Earlier callbacks may have disabled either side.
-        if (f.a->world_ != this || f.b->world_ != this) continue;
+        // Earlier callbacks may have disabled or destroyed either side.
+        if (!g_held.Live(i) || f.a->world_ != this || f.b->world_ != this) continue;
         uint64_t key = f.key;
         auto it = pairs_.find(key);
         int phase = kStay;
@@ -301,7 +317,7 @@ void PhysicsWorld::DispatchEvents() {
         seen.push_back(key);
         if (f.trigger) {
             SendTrigger(f.a, f.b, phase);
-            if (f.a->world_ == this && f.b->world_ == this) SendTrigger(f.b, f.a, phase);
+            if (g_held.Live(i) && f.a->world_ == this && f.b->world_ == this) SendTrigger(f.b, f.a, phase);
         } else {
             // A side with no one to hear gets no report; each side's body is looked up once, and
             // again for b only when a's handlers ran (they may have moved or changed either side).
@@ -319,7 +335,7 @@ void PhysicsWorld::DispatchEvents() {
                     aHeard = true;
                 }
             }
-            if (f.a->world_ == this && f.b->world_ == this) {
+            if (g_held.Live(i) && f.a->world_ == this && f.b->world_ == this) {
                 if (aHeard) {
                     bodyA = f.a->attachedRigidbody();
                     bodyB = f.b->attachedRigidbody();
@@ -353,13 +369,15 @@ void PhysicsWorld::DispatchEvents() {
         if (!a || !b) continue;
         if (p.trigger) {
             SendTrigger(a, b, kExit);
-            SendTrigger(b, a, kExit);
+            if (p.a.Get() && p.b.Get()) SendTrigger(b, a, kExit);
         } else {
             SendCollisionExit(a, b);
-            SendCollisionExit(b, a);
+            if (p.a.Get() && p.b.Get()) SendCollisionExit(b, a);
         }
     }
     dispatching_ = false;
+    g_held.held = false;
+    g_held.sides.clear();
 }
 
 }  // namespace eng

@@ -274,4 +274,47 @@ TEST_F(PhysicsTest, AQuietSideIsSkippedAndALateListenerHearsFromTheNextStep) {
     EXPECT_EQ(rec->collisionStay, 1);
 }
 
+// Handlers that destroy a collider at once: the pairs and sides still to hear in that step pass it
+// over instead of reading it.
+TEST_F(PhysicsTest, AColliderDestroyedAtOnceByAHandlerIsHeardOfNoMore) {
+    SceneObject* floor = Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto* heardByFloor = floor->AddComponent<Recorder>();
+    SceneObject* left = Sphere("left", {-2, 0.5f, 0}, 0.5f);
+    SceneObject* right = Sphere("right", {2, 0.5f, 0}, 0.5f);
+    auto* leftHeard = left->AddComponent<Recorder>();
+    auto* rightHeard = right->AddComponent<Recorder>();
+    heardByFloor->onCollisionEnter = [&](const Collision&) {
+        if (Collider* c = floor->GetComponent<Collider>()) engine.DestroyImmediate(c);
+    };
+    Steps(1);
+    EXPECT_EQ(heardByFloor->collisionEnter, 1) << "the second ball's pair went with the floor's collider";
+    EXPECT_EQ(leftHeard->collisionEnter + rightHeard->collisionEnter, 0);
+    Steps(60);
+    EXPECT_LT(left->transform()->position().y, 0.0f) << "nothing left to stand on";
+    EXPECT_EQ(heardByFloor->collisionEnter, 1);
+}
+
+TEST_F(PhysicsTest, AnExitHandlerDestroyingTheOtherColliderAtOnceEndsThatPairsExits) {
+    class ExitHook : public Component {
+    public:
+        std::function<void()> fn;
+        int exits = 0;
+        void OnCollisionExit(const Collision&) override {
+            ++exits;
+            if (auto f = std::move(fn)) f();
+        }
+    };
+    SceneObject* floor = Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    SceneObject* ball = Sphere("ball", {0, 0.5f, 0}, 0.5f);
+    auto* floorHook = floor->AddComponent<ExitHook>();
+    auto* ballHook = ball->AddComponent<ExitHook>();
+    floorHook->fn = [&] { engine.DestroyImmediate(ball->GetComponent<Collider>()); };
+    Steps(3);
+    ball->transform()->SetPosition({0, 20, 0});
+    Steps(1);
+    EXPECT_EQ(floorHook->exits, 1);
+    EXPECT_EQ(ballHook->exits, 0) << "its collider is gone";
+    EXPECT_EQ(ball->GetComponent<Collider>(), nullptr);
+}
+
 }  // namespace
