@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -21,6 +22,17 @@ enum FrameCallbacks : unsigned {
     kUpdate = 1u << 0,
     kLateUpdate = 1u << 1,
     kFixedUpdate = 1u << 2,
+};
+
+// The collision and trigger hooks, as bits: which of them a component's type overrides.
+enum EventHooks : unsigned {
+    kTriggerEnterHook = 1u << 0,
+    kTriggerStayHook = 1u << 1,
+    kTriggerExitHook = 1u << 2,
+    kCollisionEnterHook = 1u << 3,
+    kCollisionStayHook = 1u << 4,
+    kCollisionExitHook = 1u << 5,
+    kAllEventHooks = (1u << 6) - 1,
 };
 
 class Component : public Object {
@@ -70,6 +82,14 @@ public:
     virtual void OnAttached() {}
 
     unsigned frameCallbacks() const { return callbacks_; }
+    // The collision and trigger hooks this component's type overrides (`EventHooks` bits): the
+    // physics events skip the others, whose base versions do nothing. All of them when the type
+    // it was made as is not known (made elsewhere and attached as a plain component).
+    unsigned eventHooks() const { return eventHooks_; }
+    // The hooks a type overrides: a hook it inherits from here names this class's member; one
+    // overridden anywhere between, or one that cannot be named from here, counts as overridden.
+    template <typename T>
+    static constexpr unsigned EventHooksOf();
     // The number of the component's concrete type, shared by all its instances and counted from 0:
     // per-type tables (casts, the engine's lists) are indexed by it. Not for use in constructors.
     int typeId() const { return typeId_ >= 0 ? typeId_ : AssignTypeId(); }
@@ -91,11 +111,37 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     unsigned callbacks_ = kNoFrameCallbacks;
+    unsigned char eventHooks_ = kAllEventHooks;
     int slots_[3] = {-1, -1, -1};  // places in the engine's update, late update, fixed update lists
     bool startQueued_ = false;
     // Non-zero while in the engine's lists of enabled components: the kinds it is listed in.
     uint64_t listed_ = 0;
 };
+
+template <typename T>
+constexpr unsigned Component::EventHooksOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    unsigned hooks = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider*)>; })
+        hooks |= kTriggerEnterHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider*)>; })
+        hooks |= kTriggerStayHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider*)>; })
+        hooks |= kTriggerExitHook;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>;
+                  })
+        hooks |= kCollisionEnterHook;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(const Collision&)>;
+                  })
+        hooks |= kCollisionStayHook;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnCollisionExit), void (Component::*)(const Collision&)>;
+                  })
+        hooks |= kCollisionExitHook;
+    return hooks;
+}
 
 }  // namespace eng
 

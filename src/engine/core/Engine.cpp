@@ -76,6 +76,7 @@ SceneObject* Engine::NewObject(std::string name, Transform* parent, Scene* scene
     auto t = std::make_unique<Transform>();
     t->owner_ = o;
     t->awoken_ = true;
+    t->eventHooks_ = static_cast<unsigned char>(Component::EventHooksOf<Transform>());
     o->transform_ = t.get();
     o->components_.push_back(std::move(t));
     o->scene_ = scene;

@@ -80,6 +80,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     raw->typeId();
+    eventHooks_ |= raw->eventHooks_;
     components_.push_back(std::move(c));
     raw->OnAttached();
     Engine* engine = Engine::Get();
@@ -119,6 +120,7 @@ void SceneObject::SwapTransform(std::unique_ptr<Transform> t) {
         }
     }
     transform_ = t.get();
+    eventHooks_ |= t->eventHooks_;
     if (components_.empty()) {
         components_.push_back(std::move(t));
     } else {

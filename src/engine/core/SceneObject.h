@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/CachedCast.h"
@@ -54,10 +55,17 @@ public:
     }
     // Takes ownership of a component made elsewhere (the scene loader creates them by type name).
     Component* Attach(std::unique_ptr<Component> c);
+    template <typename T, typename = std::enable_if_t<std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>>>
+    T* Attach(std::unique_ptr<T> c) {
+        // Made as exactly T: the hooks it overrides are known from the type.
+        if (c && typeid(*c) == typeid(T)) c->eventHooks_ = static_cast<unsigned char>(T::template EventHooksOf<T>());
+        return static_cast<T*>(Attach(std::unique_ptr<Component>(std::move(c))));
+    }
     // Swaps the transform for a derived kind (a UI rect), keeping pose, parent and children.
     template <typename T>
     T* ReplaceTransform() {
         auto t = std::make_unique<T>();
+        t->eventHooks_ = static_cast<unsigned char>(T::template EventHooksOf<T>());
         T* raw = t.get();
         SwapTransform(std::move(t));
         return raw;
@@ -84,6 +92,9 @@ public:
     T* GetComponentInParent(bool includeInactive = false) const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Every collision and trigger hook overridden by a component attached here so far (a component
+    // leaving does not take its hooks off): an object without a hook's bit has no one to hear it.
+    unsigned eventHooks() const { return eventHooks_; }
     // Room for `more` components besides those it has (a loader that knows how many come).
     void ReserveComponents(size_t more) { components_.reserve(components_.size() + more); }
 
@@ -111,6 +122,7 @@ private:
     bool lacksOptionalComponent_ = false;
     bool static_ = false;
     bool awakeDeferred_ = false;
+    unsigned eventHooks_ = 0;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

@@ -16,16 +16,22 @@ enum Phase { kEnter = 0, kStay = 1, kExit = 2 };
 // Contacts within this distance count as touching (Bullet keeps points a little apart too).
 constexpr float kContactOffset = 0.01f;
 
-// Components that hear about a collider: its object's, and its body's object's when that differs.
-// Held as references, since a listener may destroy another; a few fit without an allocation.
+constexpr unsigned kTriggerHooks[3] = {kTriggerEnterHook, kTriggerStayHook, kTriggerExitHook};
+constexpr unsigned kCollisionHooks[3] = {kCollisionEnterHook, kCollisionStayHook, kCollisionExitHook};
+
+// Components that hear one hook of a collider: its object's, and its body's object's when that
+// differs, in that order, as they stand when the send begins; a component whose type leaves the hook
+// to the base (which does nothing) is passed over. Held as references, since a listener may destroy
+// another; a few fit without an allocation.
 class Listeners {
 public:
-    Listeners(Collider* c, Rigidbody* rb) {
+    Listeners(Collider* c, Rigidbody* rb, unsigned hook) {
         SceneObject* o = c->gameObject();
         if (!o) return;
-        Add(o);
-        if (rb && rb->gameObject() != o) Add(rb->gameObject());
+        Add(o, hook);
+        if (rb && rb->gameObject() != o) Add(rb->gameObject(), hook);
     }
+    bool empty() const { return count_ == 0; }
     template <typename F>
     void ForEach(F&& f) const {
         for (size_t i = 0; i < count_; ++i)
@@ -33,18 +39,41 @@ public:
     }
 
 private:
-    void Add(SceneObject* o) {
+    void Add(SceneObject* o, unsigned hook) {
+        if (!(o->eventHooks() & hook)) return;
         for (auto& comp : o->components()) {
+            if (!(comp->eventHooks() & hook)) continue;
             if (count_ < kInline) inline_[count_] = Ref<Component>(comp.get());
             else more_.emplace_back(comp.get());
             ++count_;
         }
     }
-    static constexpr size_t kInline = 8;
+    static constexpr size_t kInline = 4;
     Ref<Component> inline_[kInline];
     std::vector<Ref<Component>> more_;
     size_t count_ = 0;
 };
+
+void SendCollisionTo(const Listeners& heard, const Collision& c, int phase) {
+    heard.ForEach([&](Component* comp) {
+        if (phase == kEnter)
+            comp->OnCollisionEnter(c);
+        else if (phase == kStay)
+            comp->OnCollisionStay(c);
+        else
+            comp->OnCollisionExit(c);
+    });
+}
+
+// Both sides of every pair found in the step, held once a collider leaves the world while the
+// events are sent (before it can be freed): a handler that destroys a collider at once must not leave
+// the later pairs reading it. Until then no collider can have been freed, and nothing is held.
+struct HeldSides {
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> sides;
+    bool held = false;
+    bool Live(size_t i) const { return !held || (sides[i].first.Get() && sides[i].second.Get()); }
+};
+HeldSides g_held;
 
 bool Quitting() {
     Engine* e = Engine::Get();
@@ -62,24 +91,13 @@ uint64_t PhysicsWorld::PairKey(const Collider* a, const Collider* b) {
 }
 
 void PhysicsWorld::SendTrigger(Collider* self, Collider* other, int phase) {
-    Listeners(self, self->attachedRigidbody()).ForEach([&](Component* comp) {
+    Listeners(self, self->attachedRigidbody(), kTriggerHooks[phase]).ForEach([&](Component* comp) {
         if (phase == kEnter)
             comp->OnTriggerEnter(other);
         else if (phase == kStay)
             comp->OnTriggerStay(other);
         else
             comp->OnTriggerExit(other);
-    });
-}
-
-void PhysicsWorld::SendCollision(Collider* self, Rigidbody* body, const Collision& c, int phase) {
-    Listeners(self, body).ForEach([&](Component* comp) {
-        if (phase == kEnter)
-            comp->OnCollisionEnter(c);
-        else if (phase == kStay)
-            comp->OnCollisionStay(c);
-        else
-            comp->OnCollisionExit(c);
     });
 }
 
@@ -103,12 +121,19 @@ void FillCollision(Collision& c, Collider* self, Rigidbody* selfBody, Collider* 
 
 void PhysicsWorld::SendCollisionExit(Collider* self, Collider* other) {
     Rigidbody* selfBody = self->attachedRigidbody();
+    Listeners heard(self, selfBody, kCollisionExitHook);
+    if (heard.empty()) return;
     Collision c;
     FillCollision(c, self, selfBody, other, other->attachedRigidbody(), Vector3(0.0f));
-    SendCollision(self, selfBody, c, kExit);
+    SendCollisionTo(heard, c, kExit);
 }
 
 void PhysicsWorld::RaiseExitsFor(Collider* c) {
+    if (dispatching_ && !g_held.held) {
+        g_held.held = true;
+        g_held.sides.clear();
+        for (size_t i = 0; i < foundUsed_; ++i) g_held.sides.emplace_back(found_[i].a, found_[i].b);
+    }
     std::vector<PairState> gone;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         if (it->second.a.Get() == c || it->second.b.Get() == c) {
@@ -126,12 +151,13 @@ void PhysicsWorld::RaiseExitsFor(Collider* c) {
         // An object on its way out hears nothing more; the other side still learns that contact ended.
         bool aLive = !a->gameObject()->IsDestroyPending() && !a->IsDestroyPending();
         bool bLive = !b->gameObject()->IsDestroyPending() && !b->IsDestroyPending();
+        // a's handlers may have destroyed either side at once.
         if (p.trigger) {
             if (aLive) SendTrigger(a, b, kExit);
-            if (bLive) SendTrigger(b, a, kExit);
+            if (bLive && p.a.Get() && p.b.Get()) SendTrigger(b, a, kExit);
         } else {
             if (aLive) SendCollisionExit(a, b);
-            if (bLive) SendCollisionExit(b, a);
+            if (bLive && p.a.Get() && p.b.Get()) SendCollisionExit(b, a);
         }
     }
 }
@@ -278,8 +304,8 @@ void PhysicsWorld::DispatchEvents() {
     seen.clear();
     for (size_t i = 0; i < foundUsed_; ++i) {
         FoundPair& f = found_[i];
-        // Earlier callbacks may have disabled either side.
-        if (f.a->world_ != this || f.b->world_ != this) continue;
+        // Earlier callbacks may have disabled or destroyed either side.
+        if (!g_held.Live(i) || f.a->world_ != this || f.b->world_ != this) continue;
         uint64_t key = f.key;
         auto it = pairs_.find(key);
         int phase = kStay;
@@ -291,19 +317,36 @@ void PhysicsWorld::DispatchEvents() {
         seen.push_back(key);
         if (f.trigger) {
             SendTrigger(f.a, f.b, phase);
-            if (f.a->world_ == this && f.b->world_ == this) SendTrigger(f.b, f.a, phase);
+            if (g_held.Live(i) && f.a->world_ == this && f.b->world_ == this) SendTrigger(f.b, f.a, phase);
         } else {
+            // A side with no one to hear gets no report; each side's body is looked up once, and
+            // again for b only when a's handlers ran (they may have moved or changed either side).
+            unsigned hook = kCollisionHooks[phase];
+            Rigidbody* bodyA = f.a->attachedRigidbody();
+            Rigidbody* bodyB = f.b->attachedRigidbody();
             Collision& c = sent_;
             c.contacts.swap(f.contacts);
-            Rigidbody* bodyA = f.a->attachedRigidbody();
-            FillCollision(c, f.a, bodyA, f.b, f.b->attachedRigidbody(), f.impulse);
-            SendCollision(f.a, bodyA, c, phase);
-            if (f.a->world_ == this && f.b->world_ == this) {
-                // The same points seen from b; looked up again, as a's handlers may have changed them.
-                for (auto& p : c.contacts) p.normal = -p.normal;
-                Rigidbody* bodyB = f.b->attachedRigidbody();
-                FillCollision(c, f.b, bodyB, f.a, f.a->attachedRigidbody(), -f.impulse);
-                SendCollision(f.b, bodyB, c, phase);
+            bool aHeard = false;
+            {
+                Listeners heard(f.a, bodyA, hook);
+                if (!heard.empty()) {
+                    FillCollision(c, f.a, bodyA, f.b, bodyB, f.impulse);
+                    SendCollisionTo(heard, c, phase);
+                    aHeard = true;
+                }
+            }
+            if (g_held.Live(i) && f.a->world_ == this && f.b->world_ == this) {
+                if (aHeard) {
+                    bodyA = f.a->attachedRigidbody();
+                    bodyB = f.b->attachedRigidbody();
+                }
+                Listeners heard(f.b, bodyB, hook);
+                if (!heard.empty()) {
+                    // The same points seen from b.
+                    for (auto& p : c.contacts) p.normal = -p.normal;
+                    FillCollision(c, f.b, bodyB, f.a, bodyA, -f.impulse);
+                    SendCollisionTo(heard, c, phase);
+                }
             }
             c.contacts.swap(f.contacts);
         }
@@ -326,13 +369,15 @@ void PhysicsWorld::DispatchEvents() {
         if (!a || !b) continue;
         if (p.trigger) {
             SendTrigger(a, b, kExit);
-            SendTrigger(b, a, kExit);
+            if (p.a.Get() && p.b.Get()) SendTrigger(b, a, kExit);
         } else {
             SendCollisionExit(a, b);
-            SendCollisionExit(b, a);
+            if (p.a.Get() && p.b.Get()) SendCollisionExit(b, a);
         }
     }
     dispatching_ = false;
+    g_held.held = false;
+    g_held.sides.clear();
 }
 
 }  // namespace eng

@@ -171,8 +171,6 @@ private:
                      const btConcaveShape& concave, const btTransform& meshPose);
     void RaiseExitsFor(Collider* c);
     void SendTrigger(Collider* self, Collider* other, int phase);
-    // `body` is self's attached body, already looked up.
-    void SendCollision(Collider* self, Rigidbody* body, const Collision& c, int phase);
     void SendCollisionExit(Collider* self, Collider* other);
     static uint64_t PairKey(const Collider* a, const Collider* b);
     float QueryLength(const Vector3& origin, float maxDistance) const;

@@ -9,6 +9,7 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 
 namespace eng {
 class TrailRenderer;
@@ -31,6 +32,12 @@ public:
     std::shared_ptr<eng::PlayingSound> wakeAudio;
     float wakeVolume = 0.0f;
     float rippleTimeOut = 0.0f, hoverTimeOut = 0.0f, wakeTimeOut = 0.0f;
+
+    // Whether the next call of each would emit: a caller with many contacts works out a call's
+    // arguments only then (a call that is not due does nothing).
+    bool RippleDue() const { return !(eng::Time::time() < rippleTimeOut); }
+    bool HoverDue() const { return !(eng::Time::time() < hoverTimeOut); }
+    bool WakeDue() const { return !(eng::Time::time() < wakeTimeOut); }
 
     void EmitRipple(const eng::Vector3& position, const eng::Quaternion& rotation, float avgTimeOut);
     // `rotation` is Euler angles in degrees.

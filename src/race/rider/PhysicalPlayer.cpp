@@ -266,21 +266,38 @@ void PhysicalPlayer::WaterEffects(const eng::Collision& collision) {
     eng::Rigidbody* body = Rigidbody.Get();
     if (!fx || !body || !IsOnWaterTrack) return;
     float speed = eng::Vec::Magnitude(body->velocity());
-    eng::Vector3 b = MatrixExtension::Binormal(_transform->localToWorldMatrix()) * 0.5f;
     float m = eng::Vec::Magnitude(collision.impulse);
+    // This runs for every contact of every step, and the manager lets few calls through its
+    // time-outs: a call's arguments are worked out only when it will emit, each at most once here.
+    eng::Vector3 b{0.0f};
+    bool haveB = false;
+    auto side = [&]() -> const eng::Vector3& {
+        if (!haveB) {
+            b = MatrixExtension::Binormal(_transform->localToWorldMatrix()) * 0.5f;
+            haveB = true;
+        }
+        return b;
+    };
+    eng::Quaternion splashRotation;
+    bool haveSplashRotation = false;
     for (const eng::ContactPoint& contact : collision.contacts) {
         eng::Collider* other = contact.otherCollider ? contact.otherCollider : collision.collider;
         if (!other || other->gameObject()->layer() != VeloraHash::LAYER_TRACK) continue;
         const eng::Vector3& pt = contact.point;
         const eng::Vector3& n = contact.normal;
-        fx->EmitRipple(pt + eng::Vec::Up() * 0.05f, eng::Quat::LookRotation(n), 0.1f);
-        fx->EmitHover(pt, n, 0.1f);
+        if (fx->RippleDue()) fx->EmitRipple(pt + eng::Vec::Up() * 0.05f, eng::Quat::LookRotation(n), 0.1f);
+        if (fx->HoverDue()) fx->EmitHover(pt, n, 0.1f);
         if (speed - 2.0f > 0.0f) {
-            fx->EmitWake(pt + b, n, speed - 2.0f, 0.0f);
-            fx->EmitWake(pt - b, n, speed - 2.0f, 0.01f);
+            if (fx->WakeDue()) fx->EmitWake(pt + side(), n, speed - 2.0f, 0.0f);
+            if (fx->WakeDue()) fx->EmitWake(pt - side(), n, speed - 2.0f, 0.01f);
         }
-        if (m > 1.0f)
-            fx->EmitSplash(pt, eng::Quat::LookRotation(MatrixExtension::Normal(trackFrame)), m, false);
+        if (m > 1.0f) {
+            if (!haveSplashRotation) {
+                splashRotation = eng::Quat::LookRotation(MatrixExtension::Normal(trackFrame));
+                haveSplashRotation = true;
+            }
+            fx->EmitSplash(pt, splashRotation, m, false);
+        }
     }
 }
 
