@@ -37,6 +37,28 @@ bool IsTransparent(const Material& m) {
     return m.renderQueue >= 3000 || m.color.a < 0.999f || m.GetFloat("_GhostFade", 1.0f) < 0.999f;
 }
 
+// False only when the box lies beyond one clip plane by more than rounding could move it: the shader's
+// own sums for the vertices inside then put them all beyond it as well.
+bool RunInView(const Matrix4x4& clip, const Vector3& mn, const Vector3& mx) {
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        Vector4 p = clip * Vector4(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z, 1.0f);
+        const float m = 1e-4f * (std::abs(p.x) + std::abs(p.y) + std::abs(p.z) + std::abs(p.w)) + 1e-6f;
+        outside[0] += p.x + p.w < -m;
+        outside[1] += p.w - p.x < -m;
+        outside[2] += p.y + p.w < -m;
+        outside[3] += p.w - p.y < -m;
+        outside[4] += p.z + p.w < -m;
+        outside[5] += p.w - p.z < -m;
+    }
+    for (int k = 0; k < 6; ++k)
+        if (outside[k] == 8) return false;
+    return true;
+}
+
+// Triangles in one run of a long sub-mesh: a box for about a hundred.
+constexpr std::uint32_t kRunIndices = 3 * 96;
+
 bool IsUnlit(const std::string& shader) {
     return shader.find("Unlit") != std::string::npos || shader.find("UI/") == 0 || shader.find("Particles") == 0;
 }
@@ -292,6 +314,23 @@ GLRenderer::GpuMesh* GLRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         g.subMeshes.emplace_back(static_cast<std::uint32_t>(indices.size()), static_cast<std::uint32_t>(tris.size()));
         for (int idx : tris) indices.push_back(static_cast<std::uint32_t>(idx));
     }
+    // Runs for meshes that stay as made: one edited again (skinned, blended) would need its boxes anew.
+    g.runs.clear();
+    if (!again) {
+        g.runs.resize(g.subMeshes.size());
+        for (size_t s = 0; s < g.subMeshes.size(); ++s) {
+            auto [first, count] = g.subMeshes[s];
+            if (count < 2 * kRunIndices) continue;
+            for (std::uint32_t r = 0; r < count; r += kRunIndices) {
+                GpuMesh::Run run{first + r, std::min<std::uint32_t>(kRunIndices, count - r), Vector3(1e30f), Vector3(-1e30f)};
+                for (std::uint32_t i = run.first; i < run.first + run.count; ++i) {
+                    run.min = glm::min(run.min, v[indices[i]]);
+                    run.max = glm::max(run.max, v[indices[i]]);
+                }
+                g.runs[s].push_back(run);
+            }
+        }
+    }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
@@ -393,6 +432,38 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
     glBindVertexArray(g->vao);
     ++counts_.meshBinds;
     ++counts_.meshDraws;
+    const auto s = static_cast<size_t>(subMesh);
+    if (runCulling_ && s < g->runs.size() && !g->runs[s].empty()) {
+        // Triangles wholly outside one side of the view make no pixel: the runs whose boxes are are left out,
+        // the rest drawn in their order.
+        const Matrix4x4 clip = camState_.proj * camState_.view * item.model;
+        runCounts_.clear();
+        runOffsets_.clear();
+        std::uint32_t open = 0, openCount = 0;
+        auto close = [&] {
+            if (!openCount) return;
+            runCounts_.push_back(static_cast<int>(openCount));
+            runOffsets_.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(open) * 4));
+            counts_.meshIndices += openCount;
+            openCount = 0;
+        };
+        for (const GpuMesh::Run& r : g->runs[s]) {
+            if (!RunInView(clip, r.min, r.max)) {
+                close();
+                ++counts_.culledRuns;
+                continue;
+            }
+            if (!openCount) open = r.first;
+            openCount += r.count;
+        }
+        close();
+        if (runCounts_.size() == 1)
+            glDrawElements(GL_TRIANGLES, runCounts_[0], GL_UNSIGNED_INT, runOffsets_[0]);
+        else if (!runCounts_.empty())
+            glMultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runOffsets_.data(),
+                                static_cast<GLsizei>(runCounts_.size()));
+        return;
+    }
     counts_.meshIndices += count;
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));

@@ -54,6 +54,7 @@ public:
         int textureBinds = 0;
         int meshBinds = 0;     // vertex arrays bound for mesh draws
         int indexUploads = 0;  // index buffers filled
+        int culledRuns = 0;    // runs of long sub-meshes left out of their draws, outside the view
         long long meshIndices = 0;    // indices drawn by the mesh draws
         long long shadowIndices = 0;  // and by the caster draws
     };
@@ -64,6 +65,8 @@ public:
     void SetStacking(bool on) { stacking_ = on; }
     // Opaque copies of one mesh in one material drawn by one call (on by default; off to compare).
     void SetInstancing(bool on) { instancing_ = on; }
+    // Runs of a long sub-mesh wholly outside the view left out of its draw (on by default; off to compare).
+    void SetRunCulling(bool on) { runCulling_ = on; }
 
 private:
     struct GpuMesh {
@@ -74,6 +77,13 @@ private:
         // The indices uploaded last, kept once the mesh is edited after its first upload: an edit that moves
         // only vertices leaves the index buffer as it is.
         std::vector<std::uint32_t> keptIndices;
+        // A long sub-mesh of a mesh uploaded once, in runs of consecutive triangles with their boxes (mesh
+        // space), so a draw can leave out the runs wholly outside the view; empty for the others.
+        struct Run {
+            std::uint32_t first, count;
+            Vector3 min, max;
+        };
+        std::vector<std::vector<Run>> runs;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> subMeshes;  // first index, count
         bool colored = false;  // some vertex colour other than white
     };
@@ -192,6 +202,9 @@ private:
     bool uiTrimming_ = true;
     bool stacking_ = true;
     bool instancing_ = true;
+    bool runCulling_ = true;
+    std::vector<int> runCounts_;
+    std::vector<const void*> runOffsets_;
     unsigned instanceVbo_ = 0;
     // Reused from draw to draw: the opaque draws by group, and one group's instance matrices.
     std::vector<std::vector<const Draw*>> groups_;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -251,6 +252,69 @@ TEST_F(BatchedDrawTest, BothSidedMeshAfterAMirroredCulledOneIsLitAsAlone) {
     for (int y = 0; y < after->height(); ++y)
         for (int x = after->width() / 2; x < after->width(); ++x) differ += after->GetPixel(x, y) != alone->GetPixel(x, y);
     EXPECT_EQ(differ, 0);
+}
+
+// A long ribbon (a coil that passes in front of itself, and behind the camera) is drawn without the runs of
+// its triangles that lie wholly outside the view: the same picture as drawn whole, opaque or see-through,
+// straight, turned, or mirrored.
+TEST_F(BatchedDrawTest, RunsOfALongMeshOutsideTheViewAreLeftOutWithThePictureAsDrawnWhole) {
+    gl->SetInstancing(false);
+    RenderSettings::hasSkybox = true;
+    SceneObject* sun = engine.CreateObject("Sun");
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    sun->transform()->SetRotation(Quat::Euler(50.0f, 30.0f, 0.0f));
+    SceneObject* eye = engine.CreateObject("Eye");
+    eye->AddComponent<Camera>();
+    eye->transform()->SetPosition({0.0f, 1.0f, 0.0f});
+    // A ribbon wound three times round the camera's height, rising: about 2,000 triangles in order.
+    auto coil = std::make_shared<Mesh>("Coil");
+    std::vector<Vector3> v;
+    std::vector<Color> c;
+    std::vector<int> t;
+    const int steps = 1000;
+    for (int i = 0; i <= steps; ++i) {
+        float a = 6.0f * Mathf::PI * static_cast<float>(i) / steps, r = 5.0f + 0.002f * i, y = -2.0f + 0.005f * i;
+        v.emplace_back(r * std::cos(a), y, r * std::sin(a));
+        v.emplace_back(r * std::cos(a), y + 0.6f, r * std::sin(a));
+        c.emplace_back(0.3f + 0.7f * i / steps, 0.5f, 1.0f - 0.6f * i / steps, 1.0f);
+        c.push_back(c.back());
+        if (i > 0) t.insert(t.end(), {2 * i - 2, 2 * i - 1, 2 * i, 2 * i - 1, 2 * i + 1, 2 * i});
+    }
+    coil->SetVertices(v);
+    coil->SetColors(c);
+    coil->SetTriangles(t);
+    coil->RecalculateNormals();
+    coil->RecalculateBounds();
+    auto solid = std::make_shared<Material>("Solid", "Standard");
+    auto glass = std::make_shared<Material>("Glass", "Standard");
+    glass->color = Color(1.0f, 1.0f, 1.0f, 0.45f);
+    SceneObject* a = Place(coil, {solid}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    SceneObject* b = Place(coil, {glass}, {0.5f, 0.3f, 0.2f}, {0.0f, 40.0f, 4.0f}, {-0.8f, 1.0f, 0.8f});
+    engine.RunFrames(1);
+    struct Case {
+        const char* name;
+        Vector3 euler;
+    };
+    for (const Case& k : {Case{"ahead", {10.0f, 0.0f, 0.0f}}, Case{"turned", {-5.0f, 130.0f, 0.0f}}, Case{"down", {60.0f, 250.0f, 0.0f}}}) {
+        SCOPED_TRACE(k.name);
+        eye->transform()->SetRotation(Quat::Euler(k.euler.x, k.euler.y, k.euler.z));
+        gl->SetRunCulling(true);
+        auto cut = Shoot(std::string(k.name) + "-cut");
+        GLRenderer::FrameCounts withRuns = gl->lastFrameCounts();
+        gl->SetRunCulling(false);
+        auto whole = Shoot(std::string(k.name) + "-whole");
+        GLRenderer::FrameCounts plain = gl->lastFrameCounts();
+        gl->SetRunCulling(true);
+        ASSERT_NE(cut, nullptr);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(DifferingPixels(*cut, *whole), 0);
+        EXPECT_EQ(plain.meshIndices, 2 * 6 * steps);
+        EXPECT_GT(withRuns.culledRuns, 10);
+        EXPECT_LT(withRuns.meshIndices, plain.meshIndices * 3 / 4);
+    }
+    (void)a;
+    (void)b;
 }
 
 }  // namespace
