@@ -69,7 +69,7 @@ struct WindowFigures {
     double swapSeconds = 0.0;   // in the swap: the rasterizing left to finish, and the copy to the display
     // What the frames handed to GL, summed over the measured frames.
     double meshDraws = 0.0, shadowDraws = 0.0, quadDraws = 0.0, programSwitches = 0.0;
-    double meshIndices = 0.0, shadowIndices = 0.0;
+    double meshIndices = 0.0, shadowIndices = 0.0, culledRuns = 0.0;
 };
 
 double ThreadCpuSeconds() {
@@ -180,6 +180,7 @@ WindowFigures DrawRace(const fs::path& dir, int cores) {
                 out.programSwitches += c.programSwitches;
                 out.meshIndices += static_cast<double>(c.meshIndices);
                 out.shadowIndices += static_cast<double>(c.shadowIndices);
+                out.culledRuns += c.culledRuns;
             }
         }
         // The first frames upload the level's meshes and textures.
@@ -313,6 +314,7 @@ void BM_RaceWindow1280x720(benchmark::State& state) {
         state.counters["quad_draws"] = counts.quadDraws / n;
         state.counters["programs"] = counts.programSwitches / n;
         state.counters["mesh_indices"] = counts.meshIndices / n;
+        state.counters["culled_runs"] = counts.culledRuns / n;
         state.counters["shadow_indices"] = counts.shadowIndices / n;
     }
 }
