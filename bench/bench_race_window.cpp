@@ -5,7 +5,8 @@
 // The start-up and menus run undrawn (the renderer starts with the race), then after a second of
 // warm-up (uploads) the counter `fps` is race frames drawn and swapped per wall second over 5 s, and
 // `cpu_ms` the processor time of the whole process (all its threads) per frame, `frame_ms` and `swap_ms`
-// the wall time per frame in Engine::Frame and in the swap (medians of three runs). As in the game's loop
+// the wall time per frame in Engine::Frame and in the swap, `frame_cpu_ms` the game thread's processor
+// time in that frame outside the swap (medians of three runs); the draw counts are per frame. As in the game's loop
 // when it runs behind, a frame is shown (swapped) as the next one draws, its update meanwhile overlapping
 // the rasterizer; `swap_ms` is that wait, `frame_ms` the rest of the frame.
 // Goals: at least 60 with 8 cores, at least 30 with 2. Skips when no display can start.
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +41,7 @@
 #include "engine/data/RemoteSettings.h"
 #include "engine/input/Input.h"
 #include "engine/render/AppLoop.h"
+#include "engine/render/GLRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/render/XvfbDisplay.h"
@@ -62,8 +65,18 @@ struct WindowFigures {
     double wallSeconds = 0.0;
     double cpuSeconds = 0.0;  // every thread of the process, llvmpipe's included
     double frameSeconds = 0.0;  // in Engine::Frame: the game and the draws handed to GL
+    double frameCpuSeconds = 0.0;  // the game thread's processor time in it, the swap's wait left out
     double swapSeconds = 0.0;   // in the swap: the rasterizing left to finish, and the copy to the display
+    // What the frames handed to GL, summed over the measured frames.
+    double meshDraws = 0.0, shadowDraws = 0.0, quadDraws = 0.0, programSwitches = 0.0;
+    double meshIndices = 0.0, shadowIndices = 0.0, culledRuns = 0.0;
 };
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double ProcessCpuSeconds() {
     rusage u{};
@@ -131,19 +144,23 @@ WindowFigures DrawRace(const fs::path& dir, int cores) {
     const double dt = 1.0 / 60.0;
     int drawn = 0;
     // As the game's window loop does when it runs behind: each frame is shown as the next one draws.
-    double swapped = 0.0;
+    double swapped = 0.0, swappedCpu = 0.0;
     rs->SetPresenter([&] {
         auto t0 = Clock::now();
+        double c0 = ThreadCpuSeconds();
         window.SwapBuffers();
         swapped += std::chrono::duration<double>(Clock::now() - t0).count();
+        swappedCpu += ThreadCpuSeconds() - c0;
     });
     for (int i = 0; i < 60 * 300 && !ended && !engine.quitRequested(); ++i) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) eng::Input::HandleSdlEvent(e);
         engine.routines().WaitForWorkers(10.0);
-        swapped = 0.0;
+        swapped = swappedCpu = 0.0;
         auto tf0 = Clock::now();
+        double cf0 = ThreadCpuSeconds();
         engine.Frame(dt);
+        double cf1 = ThreadCpuSeconds();
         auto tf1 = Clock::now();
         // The start-up and the menus run undrawn; the race is drawn from its start.
         if (playing && !rs->usesOpenGL() && !rs->UseOpenGL()) {
@@ -154,6 +171,17 @@ WindowFigures DrawRace(const fs::path& dir, int cores) {
         if (drawn >= kWarmUpFrames) {
             out.frameSeconds += std::chrono::duration<double>(tf1 - tf0).count() - swapped;
             out.swapSeconds += swapped;
+            out.frameCpuSeconds += cf1 - cf0 - swappedCpu;
+            if (auto* gl = dynamic_cast<eng::GLRenderer*>(rs->backend())) {
+                const eng::GLRenderer::FrameCounts& c = gl->lastFrameCounts();
+                out.meshDraws += c.meshDraws;
+                out.shadowDraws += c.shadowDraws;
+                out.quadDraws += c.quadDraws;
+                out.programSwitches += c.programSwitches;
+                out.meshIndices += static_cast<double>(c.meshIndices);
+                out.shadowIndices += static_cast<double>(c.shadowIndices);
+                out.culledRuns += c.culledRuns;
+            }
         }
         // The first frames upload the level's meshes and textures.
         if (++drawn == kWarmUpFrames) {
@@ -246,7 +274,8 @@ void BM_RaceWindow1280x720(benchmark::State& state) {
         return;
     }
     const int cores = static_cast<int>(state.range(0));
-    std::vector<double> fps, cpu, frame, swap;
+    std::vector<double> fps, cpu, frame, swap, frameCpu;
+    WindowFigures counts;
     for (auto _ : state) {
         WindowFigures f = DrawInChild(cores);
         if (f.ok < 0) {
@@ -262,6 +291,8 @@ void BM_RaceWindow1280x720(benchmark::State& state) {
         cpu.push_back(f.cpuSeconds * 1e3 / f.frames);
         frame.push_back(f.frameSeconds * 1e3 / f.frames);
         swap.push_back(f.swapSeconds * 1e3 / f.frames);
+        frameCpu.push_back(f.frameCpuSeconds * 1e3 / f.frames);
+        counts = f;
     }
     auto median = [](std::vector<double>& v) {
         std::sort(v.begin(), v.end());
@@ -273,6 +304,19 @@ void BM_RaceWindow1280x720(benchmark::State& state) {
     // Where a frame's wall time goes: the main thread's frame, then the wait in the swap.
     state.counters["frame_ms"] = median(frame);
     state.counters["swap_ms"] = median(swap);
+    // The game thread's own processor time in `frame_ms`: what the frame costs it, whatever else runs.
+    state.counters["frame_cpu_ms"] = median(frameCpu);
+    // Per frame, of the last run: the draws and what they cost the vertex side.
+    if (counts.frames > 0) {
+        const double n = counts.frames;
+        state.counters["mesh_draws"] = counts.meshDraws / n;
+        state.counters["shadow_draws"] = counts.shadowDraws / n;
+        state.counters["quad_draws"] = counts.quadDraws / n;
+        state.counters["programs"] = counts.programSwitches / n;
+        state.counters["mesh_indices"] = counts.meshIndices / n;
+        state.counters["culled_runs"] = counts.culledRuns / n;
+        state.counters["shadow_indices"] = counts.shadowIndices / n;
+    }
 }
 // Time per frame; `fps` is the median of the runs.
 BENCHMARK(BM_RaceWindow1280x720)->ArgName("cores")->Arg(8)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -35,6 +36,28 @@ struct MeshVertex {
 bool IsTransparent(const Material& m) {
     return m.renderQueue >= 3000 || m.color.a < 0.999f || m.GetFloat("_GhostFade", 1.0f) < 0.999f;
 }
+
+// False only when the box lies beyond one clip plane by more than rounding could move it: the shader's
+// own sums for the vertices inside then put them all beyond it as well.
+bool RunInView(const Matrix4x4& clip, const Vector3& mn, const Vector3& mx) {
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        Vector4 p = clip * Vector4(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z, 1.0f);
+        const float m = 1e-4f * (std::abs(p.x) + std::abs(p.y) + std::abs(p.z) + std::abs(p.w)) + 1e-6f;
+        outside[0] += p.x + p.w < -m;
+        outside[1] += p.w - p.x < -m;
+        outside[2] += p.y + p.w < -m;
+        outside[3] += p.w - p.y < -m;
+        outside[4] += p.z + p.w < -m;
+        outside[5] += p.w - p.z < -m;
+    }
+    for (int k = 0; k < 6; ++k)
+        if (outside[k] == 8) return false;
+    return true;
+}
+
+// Triangles in one run of a long sub-mesh: a box for about a hundred.
+constexpr std::uint32_t kRunIndices = 3 * 96;
 
 bool IsUnlit(const std::string& shader) {
     return shader.find("Unlit") != std::string::npos || shader.find("UI/") == 0 || shader.find("Particles") == 0;
@@ -96,6 +119,7 @@ void GLRenderer::Release() {
     if (!GpuResources::contextAlive() && !emptyVao_) return;
     for (auto& [p, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
+        if (m.instancedVao) glDeleteVertexArrays(1, &m.instancedVao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
     }
@@ -106,6 +130,8 @@ void GLRenderer::Release() {
     if (spriteVao_) glDeleteVertexArrays(1, &spriteVao_);
     if (spriteVbo_) glDeleteBuffers(1, &spriteVbo_);
     if (spriteEbo_) glDeleteBuffers(1, &spriteEbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    instanceVbo_ = 0;
     emptyVao_ = spriteVao_ = spriteVbo_ = spriteEbo_ = 0;
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -122,12 +148,14 @@ void GLRenderer::Release() {
 }
 
 void GLRenderer::BeginFrame(int width, int height) {
+    counts_ = FrameCounts{};
     width_ = width;
     height_ = height;
     // Meshes whose asset is gone free their buffers.
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.owner.expired()) {
             glDeleteVertexArrays(1, &it->second.vao);
+            if (it->second.instancedVao) glDeleteVertexArrays(1, &it->second.instancedVao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ebo);
             it = meshes_.erase(it);
@@ -150,6 +178,7 @@ void GLRenderer::ClearScreen() {
 }
 
 void GLRenderer::EndFrame() {
+    lastCounts_ = counts_;
     uiTrim_.EndFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -197,19 +226,22 @@ int GLRenderer::MeshVariantKey(bool lit, int shadow, int fog, bool probe, bool t
 }
 
 GLProgram* GLRenderer::UseMeshVariant(int key) {
-    if (key < 0 || key >= kMeshVariants || variantFailed_[static_cast<size_t>(key)]) return nullptr;
+    if (key < 0 || key >= 2 * kMeshVariants || variantFailed_[static_cast<size_t>(key)]) return nullptr;
     auto k = static_cast<size_t>(key);
     std::unique_ptr<GLProgram>& p = meshVariants_[k];
     if (!p) {
-        int lit = key % 2, shadow = key / 2 % 3, fog = key / 6 % 4, probe = key / 24 % 2, tex = key / 48 % 2,
-            color = key / 96;
+        const bool instanced = key >= kMeshVariants;
+        const int base = key % kMeshVariants;
+        int lit = base % 2, shadow = base / 2 % 3, fog = base / 6 % 4, probe = base / 24 % 2, tex = base / 48 % 2,
+            color = base / 96;
         std::string defines = "#version 330 core\n#define LIT " + std::to_string(lit) + "\n#define SHADOW " +
                               std::to_string(shadow) + "\n#define FOG " + std::to_string(fog) + "\n#define PROBE " +
                               std::to_string(probe) + "\n#define TEX " + std::to_string(tex) + "\n#define VCOLOR " +
                               std::to_string(color) + "\n";
         std::string vs = defines + GLShaderSource::kMeshVertex, fs = defines + GLShaderSource::kMeshFragment;
+        if (instanced) vs = GLInstancing::InstancedVertex(vs);
         p = std::make_unique<GLProgram>();
-        if (!p->Build(("mesh " + std::to_string(key)).c_str(), vs.c_str(), fs.c_str())) {
+        if (vs.empty() || !p->Build(("mesh " + std::to_string(key)).c_str(), vs.c_str(), fs.c_str())) {
             p.reset();
             variantFailed_[k] = true;
             return nullptr;
@@ -218,6 +250,7 @@ GLProgram* GLRenderer::UseMeshVariant(int key) {
     }
     if (currentVariant_ != key) {
         p->Use();
+        ++counts_.programSwitches;
         currentVariant_ = key;
     }
     if (variantStamp_[k] != cameraStamp_) {
@@ -247,6 +280,9 @@ GLRenderer::GpuMesh* GLRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     GpuMesh& g = meshes_[mesh.get()];
     bool sameOwner = !g.owner.owner_before(mesh) && !mesh.owner_before(g.owner) && !g.owner.expired();
     if (g.vao && sameOwner && g.version == mesh->version()) return &g;
+    // The same mesh edited (a skinned or blended one, every frame): its triangles mostly stand as they were.
+    const bool again = g.vao && sameOwner;
+    if (!again) g.keptIndices.clear();
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -258,7 +294,10 @@ GLRenderer::GpuMesh* GLRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     const auto& n = mesh->normals();
     const auto& c = mesh->colors();
     const auto& uv = mesh->uv();
-    std::vector<MeshVertex> verts(v.size());
+    // Scratch kept from upload to upload (one GL thread).
+    static std::vector<MeshVertex> verts;
+    static std::vector<std::uint32_t> indices;
+    verts.resize(v.size());
     g.colored = false;
     for (size_t i = 0; i < v.size(); ++i) {
         MeshVertex& o = verts[i];
@@ -268,18 +307,39 @@ GLRenderer::GpuMesh* GLRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         Vector2 tt = i < uv.size() ? uv[i] : Vector2(0.0f);
         o = MeshVertex{{v[i].x, v[i].y, v[i].z}, {nn.x, nn.y, nn.z}, {cc.r, cc.g, cc.b, cc.a}, {tt.x, tt.y}};
     }
-    std::vector<std::uint32_t> indices;
+    indices.clear();
     g.subMeshes.clear();
     for (int s = 0; s < mesh->subMeshCount(); ++s) {
         const auto& tris = mesh->GetTriangles(s);
         g.subMeshes.emplace_back(static_cast<std::uint32_t>(indices.size()), static_cast<std::uint32_t>(tris.size()));
         for (int idx : tris) indices.push_back(static_cast<std::uint32_t>(idx));
     }
+    // Runs for meshes that stay as made: one edited again (skinned, blended) would need its boxes anew.
+    g.runs.clear();
+    if (!again) {
+        g.runs.resize(g.subMeshes.size());
+        for (size_t s = 0; s < g.subMeshes.size(); ++s) {
+            auto [first, count] = g.subMeshes[s];
+            if (count < 2 * kRunIndices) continue;
+            for (std::uint32_t r = 0; r < count; r += kRunIndices) {
+                GpuMesh::Run run{first + r, std::min<std::uint32_t>(kRunIndices, count - r), Vector3(1e30f), Vector3(-1e30f)};
+                for (std::uint32_t i = run.first; i < run.first + run.count; ++i) {
+                    run.min = glm::min(run.min, v[indices[i]]);
+                    run.max = glm::max(run.max, v[indices[i]]);
+                }
+                g.runs[s].push_back(run);
+            }
+        }
+    }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    if (!again || indices != g.keptIndices) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+        ++counts_.indexUploads;
+    }
+    if (again) g.keptIndices = indices;
     const GLsizei stride = sizeof(MeshVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
@@ -367,6 +427,51 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
     glUniformMatrix4fv(prog->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
     glUniformMatrix3fv(prog->Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+    UseMaterial(*prog, *mat, tex);
+    SetFaceCulling(*mat, item.model);
+    glBindVertexArray(g->vao);
+    ++counts_.meshBinds;
+    ++counts_.meshDraws;
+    const auto s = static_cast<size_t>(subMesh);
+    if (runCulling_ && s < g->runs.size() && !g->runs[s].empty()) {
+        // Triangles wholly outside one side of the view make no pixel: the runs whose boxes are are left out,
+        // the rest drawn in their order.
+        const Matrix4x4 clip = camState_.proj * camState_.view * item.model;
+        runCounts_.clear();
+        runOffsets_.clear();
+        std::uint32_t open = 0, openCount = 0;
+        auto close = [&] {
+            if (!openCount) return;
+            runCounts_.push_back(static_cast<int>(openCount));
+            runOffsets_.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(open) * 4));
+            counts_.meshIndices += openCount;
+            openCount = 0;
+        };
+        for (const GpuMesh::Run& r : g->runs[s]) {
+            if (!RunInView(clip, r.min, r.max)) {
+                close();
+                ++counts_.culledRuns;
+                continue;
+            }
+            if (!openCount) open = r.first;
+            openCount += r.count;
+        }
+        close();
+        if (runCounts_.size() == 1)
+            glDrawElements(GL_TRIANGLES, runCounts_[0], GL_UNSIGNED_INT, runOffsets_[0]);
+        else if (!runCounts_.empty())
+            glMultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runOffsets_.data(),
+                                static_cast<GLsizei>(runCounts_.size()));
+        return;
+    }
+    counts_.meshIndices += count;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));
+}
+
+void GLRenderer::UseMaterial(GLProgram& p, const Material& m, const std::shared_ptr<Texture2D>& tex) {
+    GLProgram* prog = &p;
+    const Material* mat = &m;
     Color color = mat->color;
     if (mat->HasProperty("_TintColor")) color *= mat->GetColor("_TintColor");
     else if (Shader::HasGlobalColor("_TintColor")) color *= Shader::GetGlobalColor("_TintColor");
@@ -379,11 +484,85 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
         glUniform4f(prog->Uniform("uMainST"), sc.x, sc.y, off.x, off.y);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(tex.get()));
+        ++counts_.textureBinds;
     }
+}
+
+unsigned GLRenderer::InstancedVaoFor(GpuMesh& g) {
+    if (g.instancedVao) return g.instancedVao;
+    if (!instanceVbo_) glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &g.instancedVao);
+    glBindVertexArray(g.instancedVao);
+    // The mesh's own arrays, laid out as in its plain vertex array; they are refilled in place on an edit.
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei istride = sizeof(GLInstancing::Instance);
+    for (int c = 0; c < 4; ++c) {
+        const GLuint loc = static_cast<GLuint>(GLInstancing::kModelLocation + c);
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, istride,
+                              reinterpret_cast<void*>(offsetof(GLInstancing::Instance, model) + sizeof(float) * 4 * c));
+        glVertexAttribDivisor(loc, 1);
+    }
+    for (int c = 0; c < 3; ++c) {
+        const GLuint loc = static_cast<GLuint>(GLInstancing::kNormalLocation + c);
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 3, GL_FLOAT, GL_FALSE, istride,
+                              reinterpret_cast<void*>(offsetof(GLInstancing::Instance, normal) + sizeof(float) * 3 * c));
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+    return g.instancedVao;
+}
+
+bool GLRenderer::DrawInstanced(const std::vector<const Draw*>& group) {
+    const Draw& head = *group.front();
+    const MeshDrawItem& item = *head.item;
+    GpuMesh* g = MeshFor(item.mesh);
+    if (head.sub >= static_cast<int>(g->subMeshes.size())) return true;
+    auto [first, count] = g->subMeshes[static_cast<size_t>(head.sub)];
+    if (count == 0) return true;
+    static const Material fallback("Default-Material");
+    const Material* mat = head.mat ? head.mat : &fallback;
+    const bool lit = !IsUnlit(mat->shader);
+    const int shadow = lit && item.receiveShadows ? camState_.shadow : 0;
+    auto tex = MaterialTexture(mat->mainTexture);
+    GLProgram* prog = UseMeshVariant(
+        MeshVariantKey(lit, shadow, camState_.fog, lit && camState_.probe, tex != nullptr, g->colored) + kMeshVariants);
+    if (!prog) return false;
+    // The matrices as a single draw hands them over, bit for bit.
+    instances_.resize(group.size());
+    for (size_t i = 0; i < group.size(); ++i) {
+        const Matrix4x4& model = group[i]->item->model;
+        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+        std::memcpy(instances_[i].model, glm::value_ptr(model), sizeof instances_[i].model);
+        std::memcpy(instances_[i].normal, glm::value_ptr(normalMat), sizeof instances_[i].normal);
+    }
+    const unsigned vao = InstancedVaoFor(*g);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(GLInstancing::Instance)),
+                 instances_.data(), GL_STREAM_DRAW);
+    UseMaterial(*prog, *mat, tex);
     SetFaceCulling(*mat, item.model);
-    glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));
+    glBindVertexArray(vao);
+    ++counts_.meshBinds;
+    ++counts_.meshDraws;
+    counts_.instancedItems += static_cast<int>(group.size());
+    counts_.meshIndices += static_cast<long long>(count) * static_cast<long long>(group.size());
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4),
+                            static_cast<GLsizei>(group.size()));
+    return true;
 }
 
 void GLRenderer::SetFaceCulling(const Material& mat, const Matrix4x4& model) {
@@ -398,6 +577,9 @@ void GLRenderer::SetFaceCulling(const Material& mat, const Matrix4x4& model) {
     if (state == cullState_) return;
     if (state == 0) {
         glDisable(GL_CULL_FACE);
+        // Both sides are lit by which one faces the camera, so the winding must be the plain one again
+        // after a mirrored draw.
+        if (cullState_ < 0 || cullState_ >= 3) glFrontFace(GL_CW);
     } else {
         if (cullState_ <= 0) glEnable(GL_CULL_FACE);
         glCullFace(state == 1 || state == 3 ? GL_FRONT : GL_BACK);
@@ -507,7 +689,47 @@ void GLRenderer::UseView(const CameraView& v) {
 
 void GLRenderer::DrawOpaque(const CameraView& v, const std::vector<Draw>& opaque, bool sky) {
     glDisable(GL_BLEND);
-    for (const Draw& d : opaque) DrawItem(*d.item, d.sub, d.mat);
+    if (!instancing_ || opaque.size() < 2) {
+        for (const Draw& d : opaque) DrawItem(*d.item, d.sub, d.mat);
+    } else {
+        // Copies of one sub-mesh in one material, the same shadow and winding, go out together where the
+        // nearest of them comes. Opaque draws cover each other by depth, not by order.
+        struct Key {
+            const Mesh* mesh;
+            const Material* mat;
+            int sub;
+            bool receive, mirrored;
+            bool operator==(const Key&) const = default;
+        };
+        std::vector<std::pair<Key, int>> keys;
+        keys.reserve(opaque.size());
+        groupOf_.assign(opaque.size(), -1);
+        size_t used = 0;
+        for (size_t i = 0; i < opaque.size(); ++i) {
+            const Draw& d = opaque[i];
+            Key k{d.item->mesh.get(), d.mat, d.sub, d.item->receiveShadows,
+                  glm::determinant(glm::mat3(d.item->model)) < 0.0f};
+            auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& e) { return e.first == k; });
+            int gi;
+            if (it == keys.end()) {
+                gi = static_cast<int>(used++);
+                keys.emplace_back(k, gi);
+                if (groups_.size() < used) groups_.emplace_back();
+                groups_[static_cast<size_t>(gi)].clear();
+            } else {
+                gi = it->second;
+            }
+            groupOf_[i] = gi;
+            groups_[static_cast<size_t>(gi)].push_back(&d);
+        }
+        for (size_t i = 0; i < opaque.size(); ++i) {
+            std::vector<const Draw*>& group = groups_[static_cast<size_t>(groupOf_[i])];
+            if (group.empty()) continue;  // drawn with the first of its group
+            if (group.size() == 1 || !DrawInstanced(group))
+                for (const Draw* d : group) DrawItem(*d->item, d->sub, d->mat);
+            group.clear();
+        }
+    }
     NoFaceCulling();
     if (sky) {
         DrawSky(v);
@@ -716,8 +938,10 @@ bool GLRenderer::RenderShadowMap(const ShadowPass& pass) {
             const Material* m = s < c.materials.size() ? c.materials[s].get() : nullptr;
             if (m && IsTransparent(*m)) continue;
             auto [first, count] = g->subMeshes[s];
-            if (count)
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+            if (!count) continue;
+            ++counts_.shadowDraws;
+            counts_.shadowIndices += count;
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                                reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));
         }
     }
@@ -765,6 +989,7 @@ void GLRenderer::DrawSprites(const CameraView& v, const CameraDrawList& list) {
         glBindTexture(GL_TEXTURE_2D, TextureFor(head.texture.get()));
         DrawSpriteBatch(verts.data(), verts.size(), idx.data(), idx.size());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+        ++counts_.quadDraws;
         i = j;
     }
     glUniform4f(sprite_.Uniform("uTint"), 1.0f, 1.0f, 1.0f, 1.0f);
@@ -810,6 +1035,7 @@ void GLRenderer::DrawUiList(const UiDrawList& l, bool clip) {
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * 4));
+        ++counts_.quadDraws;
     }
 }
 
@@ -855,6 +1081,7 @@ void GLRenderer::DrawBillboards(const CameraView& v, const CameraDrawList& list)
         else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         DrawSpriteBatch(verts.data(), verts.size(), idx.data(), idx.size());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+        ++counts_.quadDraws;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/GLInstancing.h"
 #include "engine/render/GLShaders.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderBackend.h"
@@ -43,16 +44,46 @@ public:
     // The GL texture of a CPU texture, uploaded on first use and again when its version changes.
     unsigned TextureFor(const Texture2D* t);
     int uploadedMeshes() const { return static_cast<int>(meshes_.size()); }
+    // What the last frame handed to GL, counted as it went (benchmarks, tests).
+    struct FrameCounts {
+        int meshDraws = 0;     // lit or unlit mesh draws into a camera's target
+        int instancedItems = 0;  // sub-meshes drawn as copies within them
+        int shadowDraws = 0;   // caster draws into the shadow map
+        int quadDraws = 0;     // sprites, billboards, canvases
+        int programSwitches = 0;
+        int textureBinds = 0;
+        int meshBinds = 0;     // vertex arrays bound for mesh draws
+        int indexUploads = 0;  // index buffers filled
+        int culledRuns = 0;    // runs of long sub-meshes left out of their draws, outside the view
+        long long meshIndices = 0;    // indices drawn by the mesh draws
+        long long shadowIndices = 0;  // and by the caster draws
+    };
+    const FrameCounts& lastFrameCounts() const { return lastCounts_; }
     // Screen canvases' quads cut to where their texture shows (on by default; off to compare).
     void SetUiTrimming(bool on) { uiTrimming_ = on; }
     // A camera under the next one drawn behind that one's opaque meshes (on by default; off to compare).
     void SetStacking(bool on) { stacking_ = on; }
+    // Opaque copies of one mesh in one material drawn by one call (on by default; off to compare).
+    void SetInstancing(bool on) { instancing_ = on; }
+    // Runs of a long sub-mesh wholly outside the view left out of its draw (on by default; off to compare).
+    void SetRunCulling(bool on) { runCulling_ = on; }
 
 private:
     struct GpuMesh {
         std::weak_ptr<Mesh> owner;
         std::uint64_t version = 0;
         unsigned vao = 0, vbo = 0, ebo = 0;
+        unsigned instancedVao = 0;  // the same arrays with the instance matrices, made on first use
+        // The indices uploaded last, kept once the mesh is edited after its first upload: an edit that moves
+        // only vertices leaves the index buffer as it is.
+        std::vector<std::uint32_t> keptIndices;
+        // A long sub-mesh of a mesh uploaded once, in runs of consecutive triangles with their boxes (mesh
+        // space), so a draw can leave out the runs wholly outside the view; empty for the others.
+        struct Run {
+            std::uint32_t first, count;
+            Vector3 min, max;
+        };
+        std::vector<std::vector<Run>> runs;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> subMeshes;  // first index, count
         bool colored = false;  // some vertex colour other than white
     };
@@ -72,7 +103,8 @@ private:
         int shadow = 0;        // 0 none, 1 hard, 2 soft
         bool probe = false;
     };
-    // lit x shadow (3) x fog (4) x probe x main texture x vertex colours
+    // lit x shadow (3) x fog (4) x probe x main texture x vertex colours; each also instanced, at
+    // key + kMeshVariants
     static constexpr int kMeshVariants = 2 * 3 * 4 * 2 * 2 * 2;
     static int MeshVariantKey(bool lit, int shadow, int fog, bool probe, bool textured = true, bool colored = true);
     // The mesh program of a variant, built on first use and given this camera's uniforms; null when it
@@ -112,6 +144,12 @@ private:
     void BindTarget(Camera& camera);
     void DrawSky(const CameraView& v);
     void DrawItem(const MeshDrawItem& item, int subMesh, const Material* mat);
+    // What a draw with `mat` and `tex` takes of its material: colour, emission, texture and its placement.
+    void UseMaterial(GLProgram& prog, const Material& mat, const std::shared_ptr<Texture2D>& tex);
+    // The opaque draws `group` (of one mesh, sub-mesh, material, shadow and winding) in one call; false
+    // when the instanced program does not build (nothing drawn).
+    bool DrawInstanced(const std::vector<const Draw*>& group);
+    unsigned InstancedVaoFor(GpuMesh& g);
     // Culls the side the material's "_Cull" names (0 none, 1 front, 2 back) for a draw with `model`;
     // a mirroring model turns its triangles over, so the front is the other winding then. See-through
     // materials keep both sides.
@@ -132,10 +170,10 @@ private:
     int width_ = 0;
     int height_ = 0;
     GLProgram sky_, sprite_, depth_;
-    std::array<std::unique_ptr<GLProgram>, kMeshVariants> meshVariants_;
-    std::array<bool, kMeshVariants> variantFailed_{};
+    std::array<std::unique_ptr<GLProgram>, 2 * kMeshVariants> meshVariants_;
+    std::array<bool, 2 * kMeshVariants> variantFailed_{};
     // A variant's uniforms are this camera's when its stamp is the camera's.
-    std::array<std::uint64_t, kMeshVariants> variantStamp_{};
+    std::array<std::uint64_t, 2 * kMeshVariants> variantStamp_{};
     std::uint64_t cameraStamp_ = 0;
     int currentVariant_ = -1;
     // The culling state set last within this camera's draws: -1 unknown, else GL_FRONT/GL_BACK x winding.
@@ -163,6 +201,16 @@ private:
     UiQuadTrimmer uiTrim_;
     bool uiTrimming_ = true;
     bool stacking_ = true;
+    bool instancing_ = true;
+    bool runCulling_ = true;
+    std::vector<int> runCounts_;
+    std::vector<const void*> runOffsets_;
+    unsigned instanceVbo_ = 0;
+    // Reused from draw to draw: the opaque draws by group, and one group's instance matrices.
+    std::vector<std::vector<const Draw*>> groups_;
+    std::vector<int> groupOf_;
+    std::vector<GLInstancing::Instance> instances_;
+    FrameCounts counts_, lastCounts_;
 };
 
 }  // namespace eng

@@ -189,9 +189,11 @@ CameraDrawList RenderSystem::Collect(Engine& engine, const Camera& camera, Skinn
     };
     engine.ForEachEnabled<MeshRenderer>([&](MeshRenderer* r) {
         if (!camera.DrawsLayer(r->gameObject()->layer())) return;
-        std::shared_ptr<Mesh> mesh = r->drawnMesh();
-        if (!mesh || mesh->vertexCount() == 0) return;
-        add(r, [&] { return std::move(mesh); });
+        // The drawn mesh (blended or not) has the source's vertices; it is asked for only when drawn.
+        MeshFilter* f = r->filter();
+        const Mesh* source = f ? f->sharedMesh().get() : nullptr;
+        if (!source || source->vertexCount() == 0) return;
+        add(r, [&] { return r->drawnMesh(); });
     });
     engine.ForEachEnabled<SkinnedMeshRenderer>([&](SkinnedMeshRenderer* r) {
         if (!camera.DrawsLayer(r->gameObject()->layer())) return;
