@@ -207,28 +207,30 @@ void main() {
 )";
 
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
     // One triangle that covers the screen.
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
+    // The far-plane point behind a pixel is linear in the pixel's position, so its corners' values carry.
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything drawn
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uCamPos;
 uniform vec4 uZenith;
 uniform vec4 uHorizon;
 uniform vec4 uGround;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
     float y = dir.y;
-    vec3 c = y >= 0.0 ? mix(uHorizon.rgb, uZenith.rgb, pow(y, 0.6)) : mix(uHorizon.rgb, uGround.rgb, pow(-y, 0.4));
+    // One power and one mix for either half: every pixel would pay for both sides of a choice.
+    bool above = y >= 0.0;
+    vec3 c = mix(uHorizon.rgb, above ? uZenith.rgb : uGround.rgb, pow(abs(y), above ? 0.6 : 0.4));
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -253,11 +255,13 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uMatrix;
+uniform vec4 uTint;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
     vUV = aUV;
-    vColor = aColor;
+    // The tint is one colour for the draw: folded into the vertex colour, not multiplied per pixel.
+    vColor = aColor * uTint;
     gl_Position = uMatrix * vec4(aPos, 1.0);
 }
 )";
@@ -266,10 +270,9 @@ const char* const kSpriteFragment = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
-    fragColor = texture(uTex, vUV) * vColor * uTint;
+    fragColor = texture(uTex, vUV) * vColor;
 }
 )";
 
