@@ -245,6 +245,43 @@ TEST_F(FragmentCutTest, TheSlideLooksTheSameWithItsWaterDrawnBeforeItsShells) {
     }
 }
 
+// The sky, its far-plane point interpolated and one power a pixel, gives each pixel the gradient's
+// colour for the direction through it: the horizon's towards the zenith above, towards the ground below.
+TEST_F(FragmentCutTest, TheSkyShadesEachPixelByItsViewDirection) {
+    RenderSettings::Reset();
+    RenderSettings::hasSkybox = true;
+    RenderSettings::skybox.zenith = Color(0.1f, 0.3f, 0.9f, 1.0f);
+    RenderSettings::skybox.horizon = Color(0.95f, 0.9f, 0.7f, 1.0f);
+    RenderSettings::skybox.ground = Color(0.2f, 0.6f, 0.3f, 1.0f);
+    struct View {
+        const char* name;
+        Vector3 eye, target;
+    };
+    const View views[] = {
+        {"level, the horizon across the middle", {0, 1, 0}, {0, 1, 10}},
+        {"looking up and aside", {3, 2, -1}, {-4, 9, 6}},
+        {"looking down", {0, 50, 0}, {5, 0, 20}},
+    };
+    const SkyGradient& g = RenderSettings::skybox;
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        Camera* cam = LookFrom(v.eye, v.target);
+        auto img = Shoot();
+        ASSERT_NE(img, nullptr);
+        int worst = 0;
+        for (int y = 1; y < img->height(); y += 6)
+            for (int x = 3; x < img->width(); x += 40) {
+                float dy = cam->ScreenPointToRay(Vector3(x + 0.5f, y + 0.5f, 0.0f)).direction.y;
+                Color want = dy >= 0.0f ? glm::mix(g.horizon, g.zenith, std::pow(dy, 0.6f))
+                                        : glm::mix(g.horizon, g.ground, std::pow(-dy, 0.4f));
+                Color got = img->GetPixel(x, y);
+                for (int c = 0; c < 3; ++c)
+                    worst = std::max(worst, static_cast<int>(std::lround(std::abs(got[c] - want[c]) * 255.0f)));
+            }
+        EXPECT_LE(worst, 2);
+    }
+}
+
 // The corners the octagon leaves out: every bilinear sample there is fully transparent (as the
 // rasterizer reads the texture, wrapping or clamping as it is set), and the cut is tight: just inside
 // the octagon the dot already shows.
