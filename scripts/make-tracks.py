@@ -275,7 +275,10 @@ def write_materials_and_sets(table):
         water = {"name": "World%d Water" % w, "shader": "Standard", "color": "#FFFFFF",
                  "mainTexture": RES + "/Textures/slide_water", "textureScale": [1, 1],
                  "textureScroll": [-c["speed"] / 4.0, 0.0], "colors": {"_EmissionColor": [0.05, 0.16, 0.3, 1]},
-                 "floats": {"_Cull": SHELL_CULL["water"]}}
+                 "floats": {"_Cull": SHELL_CULL["water"]},
+                 # Drawn before the shells: the inner shell under the water then fails the depth test
+                 # instead of being shaded and painted over.
+                 "renderQueue": 1990}
         cc.write_json("%s/Materials/World%d_Water.material.json" % (RES, w), water)
         mats.insert(2, "%s/Materials/World%d_Water" % (RES, w))
         cc.write_json("%s/SegmentSets/World%d.segmentset.json" % (RES, w), {

@@ -2,11 +2,15 @@
 // Camera-facing quads from systems above the renderer (particles); they register a source here.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
 
 namespace eng {
+
+class Texture2D;
+struct UiDrawVertex;
 
 struct Billboard {
     Vector3 position{0.0f};  // world
@@ -29,6 +33,16 @@ namespace Billboards {
 void Register(BillboardSource* s);
 void Unregister(BillboardSource* s);
 const std::vector<BillboardSource*>& sources();
+
+// The texture every billboard is drawn with: a soft white dot, transparent towards its corners.
+std::shared_ptr<Texture2D> MakeDotTexture();
+// How far in from each corner of the dot texture (u + v, in texture coordinates) every bilinear sample
+// is fully transparent.
+float DotCornerCut();
+// Appends one billboard as triangles with the dot texture's coordinates: an octagon, the quad without
+// the corners `DotCornerCut` leaves clear (they would blend nothing and still be shaded).
+void AppendQuad(const Billboard& q, const Vector3& right, const Vector3& up, std::vector<UiDrawVertex>& verts,
+                std::vector<std::uint32_t>& indices);
 }  // namespace Billboards
 
 }  // namespace eng

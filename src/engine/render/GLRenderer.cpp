@@ -63,20 +63,6 @@ bool IsUnlit(const std::string& shader) {
     return shader.find("Unlit") != std::string::npos || shader.find("UI/") == 0 || shader.find("Particles") == 0;
 }
 
-// A soft round dot: the default look of a particle.
-std::shared_ptr<Texture2D> MakeParticleTexture() {
-    const int n = 32;
-    auto t = std::make_shared<Texture2D>(n, n, "Default-Particle");
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            float dx = (x + 0.5f) / n * 2.0f - 1.0f, dy = (y + 0.5f) / n * 2.0f - 1.0f;
-            float a = Mathf::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
-            t->SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a)));
-        }
-    }
-    t->Apply();
-    return t;
-}
 }  // namespace
 
 GLRenderer::GLRenderer() = default;
@@ -110,7 +96,7 @@ bool GLRenderer::Init() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiDrawVertex, color)));
     glBindVertexArray(0);
     white_ = Texture2D::White();
-    particle_ = MakeParticleTexture();
+    particle_ = Billboards::MakeDotTexture();
     GpuResources::SetContextAlive(true);
     return true;
 }
@@ -219,10 +205,12 @@ std::shared_ptr<Texture2D> GLRenderer::MaterialTexture(const std::string& path) 
     return t;
 }
 
-int GLRenderer::MeshVariantKey(bool lit, int shadow, int fog, bool probe, bool textured, bool colored) {
-    // Shadows and the probe only change lit surfaces.
-    if (!lit) shadow = 0, probe = false;
-    return (lit ? 1 : 0) + 2 * (shadow + 3 * (fog + 4 * ((probe ? 1 : 0) + 2 * ((textured ? 1 : 0) + 2 * (colored ? 1 : 0)))));
+int GLRenderer::MeshVariantKey(bool lit, int shadow, int fog, bool probe, bool textured, bool colored, bool flat) {
+    // Shadows, the probe and flat normals only change lit surfaces.
+    if (!lit) shadow = 0, probe = false, flat = false;
+    return (lit ? 1 : 0) +
+           2 * (shadow + 3 * (fog + 4 * ((probe ? 1 : 0) +
+                                         2 * ((textured ? 1 : 0) + 2 * ((colored ? 1 : 0) + 2 * (flat ? 1 : 0))))));
 }
 
 GLProgram* GLRenderer::UseMeshVariant(int key) {
@@ -233,11 +221,11 @@ GLProgram* GLRenderer::UseMeshVariant(int key) {
         const bool instanced = key >= kMeshVariants;
         const int base = key % kMeshVariants;
         int lit = base % 2, shadow = base / 2 % 3, fog = base / 6 % 4, probe = base / 24 % 2, tex = base / 48 % 2,
-            color = base / 96;
+            color = base / 96 % 2, flat = base / 192;
         std::string defines = "#version 330 core\n#define LIT " + std::to_string(lit) + "\n#define SHADOW " +
                               std::to_string(shadow) + "\n#define FOG " + std::to_string(fog) + "\n#define PROBE " +
                               std::to_string(probe) + "\n#define TEX " + std::to_string(tex) + "\n#define VCOLOR " +
-                              std::to_string(color) + "\n";
+                              std::to_string(color) + "\n#define FLAT " + std::to_string(flat) + "\n";
         std::string vs = defines + GLShaderSource::kMeshVertex, fs = defines + GLShaderSource::kMeshFragment;
         if (instanced) vs = GLInstancing::InstancedVertex(vs);
         p = std::make_unique<GLProgram>();
@@ -299,11 +287,14 @@ GLRenderer::GpuMesh* GLRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     static std::vector<std::uint32_t> indices;
     verts.resize(v.size());
     g.colored = false;
+    g.flat = !v.empty();
+    const Vector3 firstNormal = n.empty() ? Vector3(0.0f, 1.0f, 0.0f) : n[0];
     for (size_t i = 0; i < v.size(); ++i) {
         MeshVertex& o = verts[i];
         Vector3 nn = i < n.size() ? n[i] : Vector3(0.0f, 1.0f, 0.0f);
         Color cc = i < c.size() ? c[i] : Color(1.0f);
         g.colored = g.colored || cc != Color(1.0f);
+        g.flat = g.flat && SameBits(nn, firstNormal);
         Vector2 tt = i < uv.size() ? uv[i] : Vector2(0.0f);
         o = MeshVertex{{v[i].x, v[i].y, v[i].z}, {nn.x, nn.y, nn.z}, {cc.r, cc.g, cc.b, cc.a}, {tt.x, tt.y}};
     }
@@ -421,8 +412,12 @@ void GLRenderer::DrawItem(const MeshDrawItem& item, int subMesh, const Material*
     const int shadow = lit && item.receiveShadows ? camState_.shadow : 0;
     // Without a texture or vertex colours the program leaves out their lookup and interpolation (white).
     auto tex = MaterialTexture(mat->mainTexture);
-    GLProgram* prog =
-        UseMeshVariant(MeshVariantKey(lit, shadow, camState_.fog, lit && camState_.probe, tex != nullptr, g->colored));
+    auto variant = [&](bool flat) {
+        return MeshVariantKey(lit, shadow, camState_.fog, lit && camState_.probe, tex != nullptr, g->colored, flat);
+    };
+    GLProgram* prog = UseMeshVariant(variant(g->flat));
+    // A flat mesh can still be lit per pixel if its own variant does not build.
+    if (!prog && g->flat && lit) prog = UseMeshVariant(variant(false));
     if (!prog) return;
     glUniformMatrix4fv(prog->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -537,8 +532,13 @@ bool GLRenderer::DrawInstanced(const std::vector<const Draw*>& group) {
     const bool lit = !IsUnlit(mat->shader);
     const int shadow = lit && item.receiveShadows ? camState_.shadow : 0;
     auto tex = MaterialTexture(mat->mainTexture);
-    GLProgram* prog = UseMeshVariant(
-        MeshVariantKey(lit, shadow, camState_.fog, lit && camState_.probe, tex != nullptr, g->colored) + kMeshVariants);
+    auto variant = [&](bool flat) {
+        return MeshVariantKey(lit, shadow, camState_.fog, lit && camState_.probe, tex != nullptr, g->colored, flat) +
+               kMeshVariants;
+    };
+    // As a single draw picks it: a flat mesh lit per vertex, per pixel if that variant does not build.
+    GLProgram* prog = UseMeshVariant(variant(g->flat));
+    if (!prog && g->flat && lit) prog = UseMeshVariant(variant(false));
     if (!prog) return false;
     // The matrices as a single draw hands them over, bit for bit.
     instances_.resize(group.size());
@@ -1067,16 +1067,7 @@ void GLRenderer::DrawBillboards(const CameraView& v, const CameraDrawList& list)
     for (const BillboardBatch& b : list.billboards) {
         verts.clear();
         idx.clear();
-        for (const Billboard& q : b.quads) {
-            float rad = q.rotation * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
-            Vector3 r = (right * cs + up * sn) * (q.size * 0.5f), u = (up * cs - right * sn) * (q.size * 0.5f);
-            auto base = static_cast<std::uint32_t>(verts.size());
-            verts.push_back({q.position - r - u, {0.0f, 0.0f}, q.color});
-            verts.push_back({q.position + r - u, {1.0f, 0.0f}, q.color});
-            verts.push_back({q.position + r + u, {1.0f, 1.0f}, q.color});
-            verts.push_back({q.position - r + u, {0.0f, 1.0f}, q.color});
-            for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(base + k);
-        }
+        for (const Billboard& q : b.quads) Billboards::AppendQuad(q, right, up, verts, idx);
         if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         DrawSpriteBatch(verts.data(), verts.size(), idx.data(), idx.size());

@@ -86,6 +86,7 @@ private:
         std::vector<std::vector<Run>> runs;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> subMeshes;  // first index, count
         bool colored = false;  // some vertex colour other than white
+        bool flat = false;     // every normal the same (lit per vertex)
     };
     struct GpuTexture {
         unsigned tex = 0;
@@ -103,10 +104,11 @@ private:
         int shadow = 0;        // 0 none, 1 hard, 2 soft
         bool probe = false;
     };
-    // lit x shadow (3) x fog (4) x probe x main texture x vertex colours; each also instanced, at
+    // lit x shadow (3) x fog (4) x probe x main texture x vertex colours x flat; each also instanced, at
     // key + kMeshVariants
-    static constexpr int kMeshVariants = 2 * 3 * 4 * 2 * 2 * 2;
-    static int MeshVariantKey(bool lit, int shadow, int fog, bool probe, bool textured = true, bool colored = true);
+    static constexpr int kMeshVariants = 2 * 3 * 4 * 2 * 2 * 2 * 2;
+    static int MeshVariantKey(bool lit, int shadow, int fog, bool probe, bool textured = true, bool colored = true,
+                              bool flat = false);
     // The mesh program of a variant, built on first use and given this camera's uniforms; null when it
     // does not build.
     GLProgram* UseMeshVariant(int key);

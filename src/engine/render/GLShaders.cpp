@@ -10,8 +10,10 @@ namespace GLShaderSource {
 
 // The mesh program comes in variants: the renderer prepends the #defines of what a draw needs
 // (LIT, SHADOW 1 hard or 2 soft, FOG 1 linear, 2 exp, 3 exp2, PROBE, TEX the main texture, VCOLOR vertex
-// colours other than white). A software rasterizer runs
+// colours other than white, FLAT every normal of the mesh the same). A software rasterizer runs
 // both sides of a branch for every pixel, so a feature left to a uniform would cost everywhere.
+// What is the same for every pixel of a draw (a flat mesh's lighting of either side) or linear in the
+// vertex data (linear fog before its clamp) is worked out per vertex: the pixels get the same values.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -23,7 +25,19 @@ uniform mat4 uProj;
 uniform mat3 uNormalMat;
 uniform vec4 uMainST;
 uniform mat4 uShadowVP;
-#if LIT
+#if LIT && FLAT
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+#if PROBE
+uniform sampler2D uProbeTex;
+#endif
+// Either side's light: the ambient, the sun's share and whether the side faces the sun.
+flat out vec3 vAmbientF, vAmbientB, vSunF, vSunB;
+#if SHADOW
+flat out float vTowardF, vTowardB;
+#endif
+#elif LIT
 out vec3 vNormal;
 #endif
 #if VCOLOR
@@ -32,11 +46,25 @@ out vec4 vColor;
 #if TEX
 out vec2 vUV;
 #endif
-#if FOG
+#if FOG == 1
+uniform vec3 uFogParams;
+out float vFog;
+#elif FOG
 out float vDist;
 #endif
 #if SHADOW
 out vec4 vShadowPos;
+#endif
+#if LIT && FLAT
+void SideLight(vec3 n, out vec3 ambient, out vec3 sun, out float toward) {
+    float diffuse = abs(dot(n, -uLightDir)) * 0.35 + max(dot(n, -uLightDir), 0.0) * 0.65;
+    ambient = uAmbient;
+#if PROBE
+    ambient *= textureLod(uProbeTex, n.xy * 0.5 + 0.5, 0.0).rgb * 2.0;
+#endif
+    sun = uLightColor * diffuse;
+    toward = dot(n, -uLightDir);
+}
 #endif
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
@@ -45,7 +73,16 @@ void main() {
 #endif
     vec4 view = uView * world;
     gl_Position = uProj * view;
-#if LIT
+#if LIT && FLAT
+    vec3 n = normalize(uNormalMat * aNormal);
+    float towardF, towardB;
+    SideLight(n, vAmbientF, vSunF, towardF);
+    SideLight(-n, vAmbientB, vSunB, towardB);
+#if SHADOW
+    vTowardF = towardF;
+    vTowardB = towardB;
+#endif
+#elif LIT
     vNormal = uNormalMat * aNormal;
 #endif
 #if VCOLOR
@@ -54,14 +91,21 @@ void main() {
 #if TEX
     vUV = aUV * uMainST.xy + uMainST.zw;
 #endif
-#if FOG
+#if FOG == 1
+    vFog = (uFogParams.y - length(view.xyz)) / max(uFogParams.y - uFogParams.x, 1e-4);
+#elif FOG
     vDist = length(view.xyz);
 #endif
 }
 )";
 
 const char* const kMeshFragment = R"(
-#if LIT
+#if LIT && FLAT
+flat in vec3 vAmbientF, vAmbientB, vSunF, vSunB;
+#if SHADOW
+flat in float vTowardF, vTowardB;
+#endif
+#elif LIT
 in vec3 vNormal;
 #endif
 #if VCOLOR
@@ -70,7 +114,9 @@ in vec4 vColor;
 #if TEX
 in vec2 vUV;
 #endif
-#if FOG
+#if FOG == 1
+in float vFog;
+#elif FOG
 in float vDist;
 #endif
 #if SHADOW
@@ -118,7 +164,16 @@ void main() {
 #endif
     base *= uGlobalColor;
     vec3 c = base.rgb;
-#if LIT
+#if LIT && FLAT
+    vec3 ambient = gl_FrontFacing ? vAmbientF : vAmbientB;
+    vec3 sun = gl_FrontFacing ? vSunF : vSunB;
+#if SHADOW
+    float visible = (gl_FrontFacing ? vTowardF : vTowardB) > 0.0 ? LightVisibility() : 1.0;
+    c = base.rgb * (ambient + sun * visible) + uEmission;
+#else
+    c = base.rgb * (ambient + sun) + uEmission;
+#endif
+#elif LIT
     vec3 n = normalize(vNormal);
     // Meshes are drawn from both sides: light the side facing the viewer.
     if (!gl_FrontFacing) n = -n;
@@ -136,7 +191,7 @@ void main() {
 #endif
 #endif
 #if FOG == 1
-    float f = clamp((uFogParams.y - vDist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    float f = clamp(vFog, 0.0, 1.0);
 #elif FOG == 2
     float f = clamp(exp(-uFogParams.z * vDist), 0.0, 1.0);
 #elif FOG == 3
@@ -152,28 +207,30 @@ void main() {
 )";
 
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
     // One triangle that covers the screen.
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
+    // The far-plane point behind a pixel is linear in the pixel's position, so its corners' values carry.
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything drawn
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uCamPos;
 uniform vec4 uZenith;
 uniform vec4 uHorizon;
 uniform vec4 uGround;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
     float y = dir.y;
-    vec3 c = y >= 0.0 ? mix(uHorizon.rgb, uZenith.rgb, pow(y, 0.6)) : mix(uHorizon.rgb, uGround.rgb, pow(-y, 0.4));
+    // One power and one mix for either half: every pixel would pay for both sides of a choice.
+    bool above = y >= 0.0;
+    vec3 c = mix(uHorizon.rgb, above ? uZenith.rgb : uGround.rgb, pow(abs(y), above ? 0.6 : 0.4));
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -198,11 +255,13 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uMatrix;
+uniform vec4 uTint;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
     vUV = aUV;
-    vColor = aColor;
+    // The tint is one colour for the draw: folded into the vertex colour, not multiplied per pixel.
+    vColor = aColor * uTint;
     gl_Position = uMatrix * vec4(aPos, 1.0);
 }
 )";
@@ -211,10 +270,9 @@ const char* const kSpriteFragment = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
-    fragColor = texture(uTex, vUV) * vColor * uTint;
+    fragColor = texture(uTex, vUV) * vColor;
 }
 )";
 
