@@ -144,11 +144,13 @@ TEST_F(DailyChallengeRaceScreenShots, TheStartTheGhostRaceAndTheResultAreSeen) {
 
     // The stored campaign ghost rode another track: the opponent becomes this race's own recording,
     // a little ahead and on another character, and the race starts again against it.
-    auto Samples = [&] {
+    // Samples come every 0.2 s of real time but carry race time: on a busy machine ten of them can cover
+    // little more than the 0.8 s cut below, and the ghost would be done before it is looked at.
+    ASSERT_TRUE(RunRealUntil([&] {
         auto r = RecordingContainerBinary::ToObject(level->GetGhostData());
-        return r ? r->recordingArray.size() : 0u;
-    };
-    ASSERT_TRUE(RunRealUntil([&] { return Samples() >= 10 || level->GameState != GameState::Playing; }, 30.0));
+        return (r && r->recordingArray.size() >= 10 && r->recordingArray.back().timestamp >= 3.0f) ||
+               level->GameState != GameState::Playing;
+    }, 30.0));
     ASSERT_EQ(level->GameState, GameState::Playing) << "the rider is still on the slide";
     std::optional<RecordingContainerBinary> run = RecordingContainerBinary::ToObject(level->GetGhostData());
     ASSERT_TRUE(run);
