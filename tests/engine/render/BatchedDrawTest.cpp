@@ -17,44 +17,28 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
-#include "engine/render/XvfbDisplay.h"
+#include "GLWindowTest.h"
 #include "engine/ui/Texture2D.h"
 
 namespace eng {
 namespace {
 
-class BatchedDrawTest : public ::testing::Test {
+class BatchedDrawTest : public testing::GLWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        display = new testing::XvfbDisplay();
-    }
-    static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
-    }
     void SetUp() override {
-        if (!display->ok()) GTEST_SKIP() << "SKIPPED: " << display->why() << "; the OpenGL renderer is not tested";
-        if (!window.Open("test", 320, 240, false)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
-        rs = engine.AddOwnedSystem<RenderSystem>();
-        ASSERT_TRUE(rs->UseOpenGL());
-        rs->SetScreenSize(window.width(), window.height());
+        GLWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         gl = static_cast<GLRenderer*>(rs->backend());
         RenderSettings::Reset();
     }
     void TearDown() override {
         RenderSettings::Reset();
-        if (rs) rs->ReleaseGraphics();
-        window.Close();
+        GLWindowTest::TearDown();
     }
     std::shared_ptr<Texture2D> Shoot(const std::string& name) {
         std::string png = std::filesystem::temp_directory_path().string() + "/sp-batched-" + std::to_string(getpid()) +
                           "-" + name + ".png";
-        bool written = false;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine.RunFrames(1);
-        EXPECT_TRUE(written) << png;
-        auto t = Texture2D::LoadFile(png);
+        auto t = ShootTo(png);
         if (!getenv("KEEP")) std::filesystem::remove(png);
         return t;
     }
@@ -89,10 +73,6 @@ protected:
         o->AddComponent<MeshRenderer>()->SetSharedMaterials(std::move(mats));
         return o;
     }
-    static inline testing::XvfbDisplay* display = nullptr;
-    Engine engine{EngineConfig{false}};
-    Window window;
-    RenderSystem* rs = nullptr;
     GLRenderer* gl = nullptr;
 };
 

@@ -18,45 +18,26 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
-#include "engine/render/XvfbDisplay.h"
+#include "GLWindowTest.h"
 #include "engine/ui/Texture2D.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace eng {
 namespace {
 
-class FragmentCutTest : public ::testing::Test {
+class FragmentCutTest : public testing::GLWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        display = new testing::XvfbDisplay();
-    }
-    static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
-    }
     void SetUp() override {
-        if (!display->ok()) GTEST_SKIP() << "SKIPPED: " << display->why() << "; the OpenGL renderer is not tested";
-        if (!window.Open("test", 320, 240, false)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
-        rs = engine.AddOwnedSystem<RenderSystem>();
-        ASSERT_TRUE(rs->UseOpenGL());
-        rs->SetScreenSize(window.width(), window.height());
         png = (std::filesystem::temp_directory_path() / ("sp-fragcut-" + std::to_string(getpid()) + ".png")).string();
+        GLWindowTest::SetUp();
     }
     void TearDown() override {
-        if (rs) rs->ReleaseGraphics();
-        window.Close();
+        GLWindowTest::TearDown();
         std::filesystem::remove(png);
         Shader::ClearGlobals();
         RenderSettings::Reset();
     }
-    std::shared_ptr<Texture2D> Shoot() {
-        bool written = false;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine.RunFrames(1);
-        EXPECT_TRUE(written) << png;
-        return Texture2D::LoadFile(png);
-    }
+    std::shared_ptr<Texture2D> Shoot() { return ShootTo(png); }
     Camera* LookFrom(Vector3 eye, Vector3 target) {
         if (!camera) {
             camera = engine.CreateObject("Main Camera")->AddComponent<Camera>();
@@ -67,10 +48,6 @@ protected:
         camera->transform()->SetRotation(Quat::LookRotation(target - eye));
         return camera;
     }
-    static inline testing::XvfbDisplay* display = nullptr;
-    Engine engine{EngineConfig{false}};
-    Window window;
-    RenderSystem* rs = nullptr;
     Camera* camera = nullptr;
     std::string png;
 };

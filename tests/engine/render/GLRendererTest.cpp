@@ -18,7 +18,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
-#include "engine/render/XvfbDisplay.h"
+#include "GLWindowTest.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -28,36 +28,9 @@
 namespace eng {
 namespace {
 
-// Window tests share one display server for the program.
-class GLRendererTest : public ::testing::Test {
+class GLRendererTest : public testing::GLWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        display = new testing::XvfbDisplay();
-    }
-    static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
-    }
-    void SetUp() override {
-        if (!display->ok()) GTEST_SKIP() << "SKIPPED: " << display->why() << "; the OpenGL renderer is not tested";
-        if (!window.Open("test", 320, 240, false)) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
-        rs = engine.AddOwnedSystem<RenderSystem>();
-        ASSERT_TRUE(rs->UseOpenGL());
-        rs->SetScreenSize(window.width(), window.height());
-    }
-    void TearDown() override {
-        if (rs) rs->ReleaseGraphics();
-        window.Close();
-    }
-    // The next frame as a picture, written to png and read back.
-    std::shared_ptr<Texture2D> Shoot(const std::string& png) {
-        bool written = false;
-        rs->CaptureScreenshot(png, [&](bool ok) { written = ok; });
-        engine.RunFrames(1);
-        EXPECT_TRUE(written) << png;
-        return Texture2D::LoadFile(png);
-    }
+    std::shared_ptr<Texture2D> Shoot(const std::string& png) { return ShootTo(png); }
     // A camera that draws only `layer`.
     Camera* AddCamera(const char* name, float depth, CameraClearFlags clear, int layer) {
         SceneObject* o = engine.CreateObject(name);
@@ -84,10 +57,6 @@ protected:
         o->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
         return o;
     }
-    static inline testing::XvfbDisplay* display = nullptr;
-    Engine engine{EngineConfig{false}};
-    Window window;
-    RenderSystem* rs = nullptr;
 };
 
 TEST_F(GLRendererTest, CameraDrawsIntoItsRenderTextureWithinItsRect) {
