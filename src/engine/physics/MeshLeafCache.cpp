@@ -1,19 +1,10 @@
 #include "engine/physics/MeshLeafCache.h"
 
+#include "engine/physics/BvhParts.h"
+
 #include <LinearMath/btAabbUtil2.h>
 
 namespace eng {
-namespace {
-
-// What Bullet keeps to itself about a tree: where its nodes end, how it walks them, what it spans.
-struct TreeParts : btQuantizedBvh {
-    static int End(const btQuantizedBvh& t) { return t.*(&TreeParts::m_curNodeIndex); }
-    static btTraversalMode Mode(const btQuantizedBvh& t) { return t.*(&TreeParts::m_traversalMode); }
-    static const btVector3& Min(const btQuantizedBvh& t) { return t.*(&TreeParts::m_bvhAabbMin); }
-    static const btVector3& Max(const btQuantizedBvh& t) { return t.*(&TreeParts::m_bvhAabbMax); }
-};
-
-}  // namespace
 
 bool MeshLeafCache::Walks(const btBvhTriangleMeshShape& mesh, uint64_t edits, uint64_t changes) {
     btQuantizedBvh* bvh = const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
@@ -25,7 +16,7 @@ bool MeshLeafCache::Walks(const btBvhTriangleMeshShape& mesh, uint64_t edits, ui
     gathered_ = false;
     walkable_ = false;
     if (mesh.getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || !bvh || !bvh->isQuantized() ||
-        TreeParts::Mode(*bvh) != btQuantizedBvh::TRAVERSAL_STACKLESS)
+        BvhParts::Mode(*bvh) != btQuantizedBvh::TRAVERSAL_STACKLESS)
         return false;
     const btStridingMeshInterface& arrays = *mesh.getMeshInterface();
     if (arrays.getNumSubParts() != 1) return false;
@@ -44,7 +35,7 @@ bool MeshLeafCache::Walks(const btBvhTriangleMeshShape& mesh, uint64_t edits, ui
     scaling_ = arrays.getScaling();
     // Bullet's edge tolerance lets a ray pass at most 1e-4 of a triangle's height outside it; no
     // triangle is taller than the tree's box is wide.
-    slack_ = (TreeParts::Max(*bvh) - TreeParts::Min(*bvh)).length() * btScalar(2e-4);
+    slack_ = (BvhParts::Max(*bvh) - BvhParts::Min(*bvh)).length() * btScalar(2e-4);
     walkable_ = true;
     return true;
 }
@@ -59,7 +50,7 @@ void MeshLeafCache::Gather(const btVector3& lo, const btVector3& hi) {
     parts_.clear();
     // The walk of Bullet's box query over the quantized nodes, keeping each leaf it would hand on and,
     // whole, each subtree whose box lies inside: its nodes are walked at every cast.
-    const int end = TreeParts::End(*bvh_);
+    const int end = BvhParts::End(*bvh_);
     const btQuantizedBvhNode* nodes = end > 0 ? &const_cast<btQuantizedBvh*>(bvh_)->getQuantizedNodeArray()[0] : nullptr;
     for (int at = 0; at < end;) {
         const btQuantizedBvhNode& node = nodes[at];

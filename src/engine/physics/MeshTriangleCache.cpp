@@ -1,5 +1,7 @@
 #include "engine/physics/MeshTriangleCache.h"
 
+#include "engine/physics/BvhParts.h"
+
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <LinearMath/btAabbUtil2.h>
 
@@ -14,12 +16,6 @@ bool Cacheable(const btConcaveShape& mesh) {
     return bvh.getOptimizedBvh() != nullptr;
 }
 
-// What Bullet keeps to itself about a tree: where its nodes end and how it walks them.
-struct TreeAccess : btQuantizedBvh {
-    static int End(const btQuantizedBvh& t) { return t.*(&TreeAccess::m_curNodeIndex); }
-    static btTraversalMode Mode(const btQuantizedBvh& t) { return t.*(&TreeAccess::m_traversalMode); }
-};
-
 // The walk the mesh's own query makes (the quantized box, the stackless walk over the nodes, the
 // triangles read and scaled as its callback reads them), with the triangles read straight from the
 // mesh's arrays instead of through two virtual calls and a lock of the arrays for each. False, with
@@ -29,7 +25,7 @@ template <typename F>
 bool WalkTree(const btBvhTriangleMeshShape& mesh, const btVector3& lo, const btVector3& hi, F&& visit,
               const bool* stop = nullptr) {
     auto& bvh = *const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
-    if (!bvh.isQuantized() || TreeAccess::Mode(bvh) != btQuantizedBvh::TRAVERSAL_STACKLESS) return false;
+    if (!bvh.isQuantized() || BvhParts::Mode(bvh) != btQuantizedBvh::TRAVERSAL_STACKLESS) return false;
     const btStridingMeshInterface& arrays = *mesh.getMeshInterface();
     if (arrays.getNumSubParts() != 1) return false;
     const unsigned char* vertexBase;
@@ -44,7 +40,7 @@ bool WalkTree(const btBvhTriangleMeshShape& mesh, const btVector3& lo, const btV
         unsigned short qlo[3], qhi[3];
         bvh.quantizeWithClamp(qlo, lo, 0);
         bvh.quantizeWithClamp(qhi, hi, 1);
-        const int end = TreeAccess::End(bvh);
+        const int end = BvhParts::End(bvh);
         const btQuantizedBvhNode* node = end > 0 ? &bvh.getQuantizedNodeArray()[0] : nullptr;
         btVector3 t[3];
         for (int at = 0; at < end;) {
