@@ -54,6 +54,7 @@ void ParticleSystem::OnDisable() {
     if (dying) {
         owed_.clear();
         owedEmits_.clear();
+        owedFrames_.clear();
         owedPlayStop_ = false;
     } else {
         CatchUp();
@@ -94,7 +95,7 @@ void ParticleSystem::RestartCycle() {
 
 void ParticleSystem::Play(bool withChildren) {
     for (ParticleSystem* p : Family(withChildren)) {
-        if (p->ReadyToOwe()) p->Owe({OwedKind::Play, 0.0f, 1, 0});
+        if (p->ReadyToOwe(false)) p->Owe({OwedKind::Play, 0.0f, 1, 0});
         else p->PlayNow();
     }
 }
@@ -111,7 +112,7 @@ void ParticleSystem::PlayNow() {
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
     for (ParticleSystem* p : Family(withChildren)) {
-        if (p->ReadyToOwe()) p->Owe({OwedKind::Stop, 0.0f, 1, static_cast<std::uint32_t>(behavior)});
+        if (p->ReadyToOwe(false)) p->Owe({OwedKind::Stop, 0.0f, 1, static_cast<std::uint32_t>(behavior)});
         else p->StopNow(behavior);
     }
 }
@@ -270,14 +271,14 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
 
 void ParticleSystem::Emit(int count) {
     if (count <= 0) return;
-    if (!ReadyToOwe()) return EmitNow(nullptr, count);
+    if (!ReadyToOwe(EmitNeedsPose(nullptr))) return EmitNow(nullptr, count);
     owedEmits_.push_back({false, {}});
     Owe({OwedKind::Emit, 0.0f, static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(owedEmits_.size() - 1)});
 }
 
 void ParticleSystem::Emit(const EmitParams& params, int count) {
     if (count <= 0) return;
-    if (!ReadyToOwe()) return EmitNow(&params, count);
+    if (!ReadyToOwe(EmitNeedsPose(&params))) return EmitNow(&params, count);
     owedEmits_.push_back({true, params});
     Owe({OwedKind::Emit, 0.0f, static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(owedEmits_.size() - 1)});
 }
@@ -399,9 +400,21 @@ void ParticleSystem::Hold() {
     held_.trails = trails;
     held_.frame = TakeFrame();
     held_.stamp = transform() ? transform()->changeStamp() : 0;
+    owedFrames_.assign(1, held_.frame);
 }
 
-bool ParticleSystem::HeldStillHolds() const {
+bool ParticleSystem::StepNeedsPose() const {
+    // Gravity in its own space, and emission over time, read the pose; world-space motion does not.
+    return main.simulationSpace == ParticleSystemSimulationSpace::Local ||
+           (emission.enabled && (emission.rateOverTime != 0.0f || !emission.bursts.empty()));
+}
+
+bool ParticleSystem::EmitNeedsPose(const EmitParams* params) const {
+    if (main.simulationSpace != ParticleSystemSimulationSpace::World) return false;
+    return !(params && params->position && params->velocity && !params->applyShapeToPosition);
+}
+
+bool ParticleSystem::SettingsHold() const {
     // Whatever a step reads of its settings and pose, bit for bit.
     const MainModule& a = main;
     const MainModule& b = held_.main;
@@ -425,6 +438,10 @@ bool ParticleSystem::HeldStillHolds() const {
     for (size_t i = 0; i < e.bursts.size(); ++i)
         if (!SameBits(e.bursts[i].time, held_.emission.bursts[i].time) || e.bursts[i].count != held_.emission.bursts[i].count)
             return false;
+    return true;
+}
+
+bool ParticleSystem::PoseHolds() const {
     const Transform* t = transform();
     if (!t) return !held_.frame.present;
     // Every change of a pose (its own or a parent's) takes a new stamp.
@@ -436,11 +453,19 @@ bool ParticleSystem::HeldStillHolds() const {
     return true;
 }
 
-bool ParticleSystem::ReadyToOwe() {
+bool ParticleSystem::ReadyToOwe(bool needsPose) {
     if (owed_.empty()) return false;
-    if (HeldStillHolds()) return true;
-    CatchUp();
-    return false;
+    if (owed_.size() >= kMaxOwedRuns || !SettingsHold()) {
+        CatchUp();
+        return false;
+    }
+    if (needsPose && !PoseHolds()) {
+        held_.frame = TakeFrame();
+        held_.stamp = transform() ? transform()->changeStamp() : 0;
+        owedFrames_.push_back(held_.frame);
+        owed_.push_back({OwedKind::Pose, 0.0f, 0, static_cast<std::uint32_t>(owedFrames_.size() - 1)});
+    }
+    return true;
 }
 
 void ParticleSystem::Owe(OwedRun run) {
@@ -451,7 +476,6 @@ void ParticleSystem::Owe(OwedRun run) {
     }
     if (run.kind == OwedKind::Play || run.kind == OwedKind::Stop) owedPlayStop_ = true;
     owed_.push_back(run);
-    if (owed_.size() > kMaxOwedRuns) CatchUp();
 }
 
 void ParticleSystem::CatchUp() {
@@ -459,14 +483,16 @@ void ParticleSystem::CatchUp() {
     // The settings the work was owed with stand in while it runs.
     std::vector<OwedRun> runs;
     std::vector<OwedEmit> emits;
+    std::vector<Frame> frames;
     runs.swap(owed_);
     emits.swap(owedEmits_);
+    frames.swap(owedFrames_);
     owedPlayStop_ = false;
     std::swap(main, held_.main);
     std::swap(emission, held_.emission);
     std::swap(shape, held_.shape);
     std::swap(trails, held_.trails);
-    replay_ = &held_.frame;
+    replay_ = &frames[0];
     for (const OwedRun& r : runs) {
         switch (r.kind) {
             case OwedKind::Steps:
@@ -479,6 +505,7 @@ void ParticleSystem::CatchUp() {
             }
             case OwedKind::Play: PlayNow(); break;
             case OwedKind::Stop: StopNow(static_cast<ParticleSystemStopBehavior>(r.arg)); break;
+            case OwedKind::Pose: replay_ = &frames[r.arg]; break;
         }
     }
     replay_ = nullptr;
@@ -488,8 +515,10 @@ void ParticleSystem::CatchUp() {
     std::swap(trails, held_.trails);
     runs.clear();
     emits.clear();
+    frames.clear();
     if (owed_.empty()) owed_.swap(runs);
     if (owedEmits_.empty()) owedEmits_.swap(emits);
+    if (owedFrames_.empty()) owedFrames_.swap(frames);
 }
 
 size_t ParticleSystem::owedSteps() const {
@@ -511,8 +540,7 @@ void ParticleSystem::Tick() {
             return;
         }
         Hold();
-    } else if (!HeldStillHolds()) {
-        CatchUp();
+    } else if (!ReadyToOwe(StepNeedsPose())) {
         Tick();
         return;
     }

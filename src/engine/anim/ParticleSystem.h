@@ -192,7 +192,9 @@ private:
     // Owed work, in order: steps in runs of one frame time, and the emits, plays and stops made
     // between them, all taken with the settings and pose held here: work whose settings or pose
     // differ runs what is owed first. Nobody looking, nothing is run.
-    enum class OwedKind : std::uint8_t { Steps, Emit, Play, Stop };
+    // A pose entry switches the pose the work after it is run on (a place in owedFrames_); work that
+    // reads no pose never waits for one.
+    enum class OwedKind : std::uint8_t { Steps, Emit, Play, Stop, Pose };
     struct OwedRun {
         OwedKind kind;
         float dt;
@@ -211,11 +213,15 @@ private:
         Frame frame;
         std::uint64_t stamp = 0;
     };
-    static constexpr size_t kMaxOwedRuns = 1024;
+    static constexpr size_t kMaxOwedRuns = 4096;
     void Hold();
-    bool HeldStillHolds() const;
-    // Ready to owe one more piece of work: false when nothing is owed (the work may run at once).
-    bool ReadyToOwe();
+    bool SettingsHold() const;
+    bool PoseHolds() const;
+    bool StepNeedsPose() const;
+    bool EmitNeedsPose(const EmitParams* params) const;
+    // Ready to owe one more piece of work, on the pose as it stands when it needs one: false when
+    // nothing is owed (the work may run at once).
+    bool ReadyToOwe(bool needsPose);
     void Owe(OwedRun run);
     void CatchUp();
     void PlayNow();
@@ -228,6 +234,7 @@ private:
     }
     std::vector<OwedRun> owed_;
     std::vector<OwedEmit> owedEmits_;
+    std::vector<Frame> owedFrames_;
     // A play or stop is owed: whatever state_ says, the system is not paused once it has run.
     bool owedPlayStop_ = false;
     Held held_;

@@ -255,12 +255,12 @@ TEST(ParticleOwedStepsTest, NobodyLookingRunsNothingAndADrawLooks) {
     EXPECT_FALSE(quads.empty());
     EXPECT_EQ(static_cast<int>(quads.size()), twins.alone->particleCount());
     // Many frame times in a row: what is owed stays bounded.
-    for (int f = 0; f < 2500; ++f) {
+    for (int f = 0; f < 5000; ++f) {
         Time::SetTimeScale(0.5f + 0.0001f * static_cast<float>(f));
         twins.engine.RunFrames(1);
     }
     Time::SetTimeScale(1.0f);
-    EXPECT_LE(twins.alone->owedSteps(), 1025u);
+    EXPECT_LE(twins.alone->owedSteps(), 4097u);
     // A system going with its object is not worth catching up.
     twins.engine.RunFrames(10);
     EXPECT_GT(twins.alone->owedSteps(), 0u);
