@@ -455,10 +455,11 @@ bool ParticleSystem::PoseHolds() const {
 
 bool ParticleSystem::ReadyToOwe(bool needsPose) {
     if (owed_.empty()) return false;
-    if (owed_.size() >= kMaxOwedRuns || !SettingsHold()) {
+    if (!SettingsHold()) {
         CatchUp();
         return false;
     }
+    if (owed_.size() >= kMaxOwedRuns) RunOldest(kOwedChunk);
     if (needsPose && !PoseHolds()) {
         held_.frame = TakeFrame();
         held_.stamp = transform() ? transform()->changeStamp() : 0;
@@ -519,6 +520,50 @@ void ParticleSystem::CatchUp() {
     if (owed_.empty()) owed_.swap(runs);
     if (owedEmits_.empty()) owedEmits_.swap(emits);
     if (owedFrames_.empty()) owedFrames_.swap(frames);
+}
+
+void ParticleSystem::RunOldest(size_t n) {
+    std::swap(main, held_.main);
+    std::swap(emission, held_.emission);
+    std::swap(shape, held_.shape);
+    std::swap(trails, held_.trails);
+    size_t frame = 0, emitsRun = 0;
+    replay_ = &owedFrames_[0];
+    for (size_t i = 0; i < n; ++i) {
+        const OwedRun& r = owed_[i];
+        switch (r.kind) {
+            case OwedKind::Steps:
+                for (std::uint32_t k = 0; k < r.count; ++k) Advance(r.dt);
+                break;
+            case OwedKind::Emit: {
+                const OwedEmit& e = owedEmits_[r.arg];
+                EmitNow(e.withParams ? &e.params : nullptr, static_cast<int>(r.count));
+                ++emitsRun;
+                break;
+            }
+            case OwedKind::Play: PlayNow(); break;
+            case OwedKind::Stop: StopNow(static_cast<ParticleSystemStopBehavior>(r.arg)); break;
+            case OwedKind::Pose:
+                frame = r.arg;
+                replay_ = &owedFrames_[frame];
+                break;
+        }
+    }
+    replay_ = nullptr;
+    std::swap(main, held_.main);
+    std::swap(emission, held_.emission);
+    std::swap(shape, held_.shape);
+    std::swap(trails, held_.trails);
+    // The rest starts on the pose the run ended on.
+    owed_.erase(owed_.begin(), owed_.begin() + static_cast<std::ptrdiff_t>(n));
+    owedFrames_.erase(owedFrames_.begin(), owedFrames_.begin() + static_cast<std::ptrdiff_t>(frame));
+    owedEmits_.erase(owedEmits_.begin(), owedEmits_.begin() + static_cast<std::ptrdiff_t>(emitsRun));
+    owedPlayStop_ = false;
+    for (OwedRun& r : owed_) {
+        if (r.kind == OwedKind::Pose) r.arg -= static_cast<std::uint32_t>(frame);
+        else if (r.kind == OwedKind::Emit) r.arg -= static_cast<std::uint32_t>(emitsRun);
+        else if (r.kind == OwedKind::Play || r.kind == OwedKind::Stop) owedPlayStop_ = true;
+    }
 }
 
 size_t ParticleSystem::owedSteps() const {

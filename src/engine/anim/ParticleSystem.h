@@ -213,7 +213,11 @@ private:
         Frame frame;
         std::uint64_t stamp = 0;
     };
+    // Past kMaxOwedRuns the oldest kOwedChunk run, so that what is owed stays bounded without one
+    // frame paying for it all.
     static constexpr size_t kMaxOwedRuns = 4096;
+    static constexpr size_t kOwedChunk = 128;
+    void RunOldest(size_t n);
     void Hold();
     bool SettingsHold() const;
     bool PoseHolds() const;

@@ -220,6 +220,26 @@ TEST(ParticleOwedStepsTest, EmitsPlaysAndStopsWaitInLine) {
     }
 }
 
+// More owed than is kept: the oldest run a few at a time, on the poses they were owed with.
+TEST(ParticleOwedStepsTest, ALongLineRunsItsOldestInTurn) {
+    Twins twins(ParticleSystemSimulationSpace::World);
+    twins.Both([](ParticleSystem& p) { p.Play(); });
+    EmitParams at;
+    at.position = Vector3(0.0f, 2.0f, 0.0f);
+    for (int f = 1; f <= 2200; ++f) {
+        twins.Both([&](ParticleSystem& p) {
+            p.transform()->SetRotation(Quat::Euler({0.0f, 0.5f * f, 0.0f}));
+            p.Emit(at, 1);
+            if (f % 300 == 0) p.Stop();
+            if (f % 300 == 40) p.Play();
+        });
+        twins.Frame();
+        ASSERT_LE(twins.alone->owedSteps(), 4096u);
+    }
+    EXPECT_GT(twins.alone->owedSteps(), 1000u);
+    twins.ExpectSame("the end");
+}
+
 TEST(ParticleOwedStepsTest, OwedEmitsAndTriggersRunNothingUntilLookedAt) {
     Twins twins(ParticleSystemSimulationSpace::World);
     ParticleSystem& p = *twins.alone;
