@@ -585,7 +585,13 @@ void ParticleSystem::Tick() {
             return;
         }
         Hold();
-    } else if (!ReadyToOwe(StepNeedsPose())) {
+    } else if (StepNeedsPose() && !PoseHolds()) {
+        // A step on a new pose runs what is owed first: moving props step every frame, and a pose
+        // kept for each would cost more than the steps.
+        CatchUp();
+        Tick();
+        return;
+    } else if (!ReadyToOwe(false)) {
         Tick();
         return;
     }

@@ -215,7 +215,7 @@ private:
     };
     // Past kMaxOwedRuns the oldest kOwedChunk run, so that what is owed stays bounded without one
     // frame paying for it all.
-    static constexpr size_t kMaxOwedRuns = 4096;
+    static constexpr size_t kMaxOwedRuns = 16384;
     static constexpr size_t kOwedChunk = 128;
     void RunOldest(size_t n);
     void Hold();

@@ -223,10 +223,14 @@ TEST(ParticleOwedStepsTest, EmitsPlaysAndStopsWaitInLine) {
 // More owed than is kept: the oldest run a few at a time, on the poses they were owed with.
 TEST(ParticleOwedStepsTest, ALongLineRunsItsOldestInTurn) {
     Twins twins(ParticleSystemSimulationSpace::World);
-    twins.Both([](ParticleSystem& p) { p.Play(); });
+    // Emitted by hand only, as a wake is: its steps read no pose, so a turn owes a pose, not a catch-up.
+    twins.Both([](ParticleSystem& p) {
+        p.emission.rateOverTime = 0.0f;
+        p.Play();
+    });
     EmitParams at;
     at.position = Vector3(0.0f, 2.0f, 0.0f);
-    for (int f = 1; f <= 2200; ++f) {
+    for (int f = 1; f <= 6000; ++f) {
         twins.Both([&](ParticleSystem& p) {
             p.transform()->SetRotation(Quat::Euler({0.0f, 0.5f * f, 0.0f}));
             p.Emit(at, 1);
@@ -234,7 +238,7 @@ TEST(ParticleOwedStepsTest, ALongLineRunsItsOldestInTurn) {
             if (f % 300 == 40) p.Play();
         });
         twins.Frame();
-        ASSERT_LE(twins.alone->owedSteps(), 4096u);
+        ASSERT_LE(twins.alone->owedSteps(), 16384u);
     }
     EXPECT_GT(twins.alone->owedSteps(), 1000u);
     twins.ExpectSame("the end");
@@ -275,12 +279,12 @@ TEST(ParticleOwedStepsTest, NobodyLookingRunsNothingAndADrawLooks) {
     EXPECT_FALSE(quads.empty());
     EXPECT_EQ(static_cast<int>(quads.size()), twins.alone->particleCount());
     // Many frame times in a row: what is owed stays bounded.
-    for (int f = 0; f < 5000; ++f) {
-        Time::SetTimeScale(0.5f + 0.0001f * static_cast<float>(f));
+    for (int f = 0; f < 17000; ++f) {
+        Time::SetTimeScale(0.5f + 0.00002f * static_cast<float>(f));
         twins.engine.RunFrames(1);
     }
     Time::SetTimeScale(1.0f);
-    EXPECT_LE(twins.alone->owedSteps(), 4097u);
+    EXPECT_LE(twins.alone->owedSteps(), 16385u);
     // A system going with its object is not worth catching up.
     twins.engine.RunFrames(10);
     EXPECT_GT(twins.alone->owedSteps(), 0u);
