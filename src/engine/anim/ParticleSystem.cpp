@@ -51,8 +51,14 @@ void ParticleSystem::OnDisable() {
     // Going with its object, nobody can look again: what is owed is dropped, not run.
     bool dying = IsDestroyPending();
     for (Transform* t = transform(); t && !dying; t = t->parent()) dying = t->gameObject()->IsDestroyPending();
-    if (dying) owed_.clear();
-    else CatchUp();
+    if (dying) {
+        owed_.clear();
+        owedEmits_.clear();
+        owedFrames_.clear();
+        owedPlayStop_ = false;
+    } else {
+        CatchUp();
+    }
     AnimSystem::Unregister(this);
     Billboards::Unregister(this);
     particles_.clear();
@@ -89,25 +95,33 @@ void ParticleSystem::RestartCycle() {
 
 void ParticleSystem::Play(bool withChildren) {
     for (ParticleSystem* p : Family(withChildren)) {
-        p->CatchUp();
-        if (p->state_ == State::Playing) continue;
-        if (p->state_ == State::Stopped) {
-            p->RestartCycle();
-            p->delayLeft_ = std::max(0.0f, p->main.startDelay);
-        }
-        p->state_ = State::Playing;
-        p->emitting_ = true;
+        if (p->ReadyToOwe(false)) p->Owe({OwedKind::Play, 0.0f, 1, 0});
+        else p->PlayNow();
     }
+}
+
+void ParticleSystem::PlayNow() {
+    if (state_ == State::Playing) return;
+    if (state_ == State::Stopped) {
+        RestartCycle();
+        delayLeft_ = std::max(0.0f, main.startDelay);
+    }
+    state_ = State::Playing;
+    emitting_ = true;
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
     for (ParticleSystem* p : Family(withChildren)) {
-        p->CatchUp();
-        p->state_ = State::Stopped;
-        p->emitting_ = false;
-        p->RestartCycle();
-        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) p->Clear(false);
+        if (p->ReadyToOwe(false)) p->Owe({OwedKind::Stop, 0.0f, 1, static_cast<std::uint32_t>(behavior)});
+        else p->StopNow(behavior);
     }
+}
+
+void ParticleSystem::StopNow(ParticleSystemStopBehavior behavior) {
+    state_ = State::Stopped;
+    emitting_ = false;
+    RestartCycle();
+    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) ClearNow();
 }
 
 void ParticleSystem::Pause(bool withChildren) {
@@ -120,14 +134,18 @@ void ParticleSystem::Pause(bool withChildren) {
 void ParticleSystem::Clear(bool withChildren) {
     for (ParticleSystem* p : Family(withChildren)) {
         p->CatchUp();
-        p->particles_.clear();
-        p->life_.clear();
-        p->settledTo_.clear();
-        p->holes_ = 0;
-        p->pending_.clear();
-        p->trailPoints_.clear();
-        p->trailTimes_.clear();
+        p->ClearNow();
     }
+}
+
+void ParticleSystem::ClearNow() {
+    particles_.clear();
+    life_.clear();
+    settledTo_.clear();
+    holes_ = 0;
+    pending_.clear();
+    trailPoints_.clear();
+    trailTimes_.clear();
 }
 
 void ParticleSystem::ClearTrails() {
@@ -252,13 +270,21 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
 }
 
 void ParticleSystem::Emit(int count) {
-    CatchUp();
-    for (int i = 0; i < count; ++i) EmitOne(nullptr);
+    if (count <= 0) return;
+    if (!ReadyToOwe(EmitNeedsPose(nullptr))) return EmitNow(nullptr, count);
+    owedEmits_.push_back({false, {}});
+    Owe({OwedKind::Emit, 0.0f, static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(owedEmits_.size() - 1)});
 }
 
 void ParticleSystem::Emit(const EmitParams& params, int count) {
-    CatchUp();
-    for (int i = 0; i < count; ++i) EmitOne(&params);
+    if (count <= 0) return;
+    if (!ReadyToOwe(EmitNeedsPose(&params))) return EmitNow(&params, count);
+    owedEmits_.push_back({true, params});
+    Owe({OwedKind::Emit, 0.0f, static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(owedEmits_.size() - 1)});
+}
+
+void ParticleSystem::EmitNow(const EmitParams* params, int count) {
+    for (int i = 0; i < count; ++i) EmitOne(params);
 }
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
@@ -374,9 +400,21 @@ void ParticleSystem::Hold() {
     held_.trails = trails;
     held_.frame = TakeFrame();
     held_.stamp = transform() ? transform()->changeStamp() : 0;
+    owedFrames_.assign(1, held_.frame);
 }
 
-bool ParticleSystem::HeldStillHolds() const {
+bool ParticleSystem::StepNeedsPose() const {
+    // Gravity in its own space, and emission over time, read the pose; world-space motion does not.
+    return main.simulationSpace == ParticleSystemSimulationSpace::Local ||
+           (emission.enabled && (emission.rateOverTime != 0.0f || !emission.bursts.empty()));
+}
+
+bool ParticleSystem::EmitNeedsPose(const EmitParams* params) const {
+    if (main.simulationSpace != ParticleSystemSimulationSpace::World) return false;
+    return !(params && params->position && params->velocity && !params->applyShapeToPosition);
+}
+
+bool ParticleSystem::SettingsHold() const {
     // Whatever a step reads of its settings and pose, bit for bit.
     const MainModule& a = main;
     const MainModule& b = held_.main;
@@ -400,6 +438,10 @@ bool ParticleSystem::HeldStillHolds() const {
     for (size_t i = 0; i < e.bursts.size(); ++i)
         if (!SameBits(e.bursts[i].time, held_.emission.bursts[i].time) || e.bursts[i].count != held_.emission.bursts[i].count)
             return false;
+    return true;
+}
+
+bool ParticleSystem::PoseHolds() const {
     const Transform* t = transform();
     if (!t) return !held_.frame.present;
     // Every change of a pose (its own or a parent's) takes a new stamp.
@@ -411,35 +453,129 @@ bool ParticleSystem::HeldStillHolds() const {
     return true;
 }
 
+bool ParticleSystem::ReadyToOwe(bool needsPose) {
+    if (owed_.empty()) return false;
+    if (!SettingsHold()) {
+        CatchUp();
+        return false;
+    }
+    if (owed_.size() >= kMaxOwedRuns) RunOldest(kOwedChunk);
+    if (needsPose && !PoseHolds()) {
+        held_.frame = TakeFrame();
+        held_.stamp = transform() ? transform()->changeStamp() : 0;
+        owedFrames_.push_back(held_.frame);
+        owed_.push_back({OwedKind::Pose, 0.0f, 0, static_cast<std::uint32_t>(owedFrames_.size() - 1)});
+    }
+    return true;
+}
+
+void ParticleSystem::Owe(OwedRun run) {
+    if (run.kind == OwedKind::Steps && !owed_.empty() && owed_.back().kind == OwedKind::Steps &&
+        SameBits(owed_.back().dt, run.dt) && owed_.back().count < 0xFFFFFFFFu) {
+        ++owed_.back().count;
+        return;
+    }
+    if (run.kind == OwedKind::Play || run.kind == OwedKind::Stop) owedPlayStop_ = true;
+    owed_.push_back(run);
+}
+
 void ParticleSystem::CatchUp() {
     if (owed_.empty()) return;
-    // The settings the steps were owed with stand in while they run.
+    // The settings the work was owed with stand in while it runs.
     std::vector<OwedRun> runs;
+    std::vector<OwedEmit> emits;
+    std::vector<Frame> frames;
     runs.swap(owed_);
+    emits.swap(owedEmits_);
+    frames.swap(owedFrames_);
+    owedPlayStop_ = false;
     std::swap(main, held_.main);
     std::swap(emission, held_.emission);
     std::swap(shape, held_.shape);
     std::swap(trails, held_.trails);
-    replay_ = &held_.frame;
-    for (const OwedRun& r : runs)
-        for (std::uint32_t k = 0; k < r.count; ++k) Advance(r.dt);
+    replay_ = &frames[0];
+    for (const OwedRun& r : runs) {
+        switch (r.kind) {
+            case OwedKind::Steps:
+                for (std::uint32_t k = 0; k < r.count; ++k) Advance(r.dt);
+                break;
+            case OwedKind::Emit: {
+                const OwedEmit& e = emits[r.arg];
+                EmitNow(e.withParams ? &e.params : nullptr, static_cast<int>(r.count));
+                break;
+            }
+            case OwedKind::Play: PlayNow(); break;
+            case OwedKind::Stop: StopNow(static_cast<ParticleSystemStopBehavior>(r.arg)); break;
+            case OwedKind::Pose: replay_ = &frames[r.arg]; break;
+        }
+    }
     replay_ = nullptr;
     std::swap(main, held_.main);
     std::swap(emission, held_.emission);
     std::swap(shape, held_.shape);
     std::swap(trails, held_.trails);
     runs.clear();
+    emits.clear();
+    frames.clear();
     if (owed_.empty()) owed_.swap(runs);
+    if (owedEmits_.empty()) owedEmits_.swap(emits);
+    if (owedFrames_.empty()) owedFrames_.swap(frames);
+}
+
+void ParticleSystem::RunOldest(size_t n) {
+    std::swap(main, held_.main);
+    std::swap(emission, held_.emission);
+    std::swap(shape, held_.shape);
+    std::swap(trails, held_.trails);
+    size_t frame = 0, emitsRun = 0;
+    replay_ = &owedFrames_[0];
+    for (size_t i = 0; i < n; ++i) {
+        const OwedRun& r = owed_[i];
+        switch (r.kind) {
+            case OwedKind::Steps:
+                for (std::uint32_t k = 0; k < r.count; ++k) Advance(r.dt);
+                break;
+            case OwedKind::Emit: {
+                const OwedEmit& e = owedEmits_[r.arg];
+                EmitNow(e.withParams ? &e.params : nullptr, static_cast<int>(r.count));
+                ++emitsRun;
+                break;
+            }
+            case OwedKind::Play: PlayNow(); break;
+            case OwedKind::Stop: StopNow(static_cast<ParticleSystemStopBehavior>(r.arg)); break;
+            case OwedKind::Pose:
+                frame = r.arg;
+                replay_ = &owedFrames_[frame];
+                break;
+        }
+    }
+    replay_ = nullptr;
+    std::swap(main, held_.main);
+    std::swap(emission, held_.emission);
+    std::swap(shape, held_.shape);
+    std::swap(trails, held_.trails);
+    // The rest starts on the pose the run ended on.
+    owed_.erase(owed_.begin(), owed_.begin() + static_cast<std::ptrdiff_t>(n));
+    owedFrames_.erase(owedFrames_.begin(), owedFrames_.begin() + static_cast<std::ptrdiff_t>(frame));
+    owedEmits_.erase(owedEmits_.begin(), owedEmits_.begin() + static_cast<std::ptrdiff_t>(emitsRun));
+    owedPlayStop_ = false;
+    for (OwedRun& r : owed_) {
+        if (r.kind == OwedKind::Pose) r.arg -= static_cast<std::uint32_t>(frame);
+        else if (r.kind == OwedKind::Emit) r.arg -= static_cast<std::uint32_t>(emitsRun);
+        else if (r.kind == OwedKind::Play || r.kind == OwedKind::Stop) owedPlayStop_ = true;
+    }
 }
 
 size_t ParticleSystem::owedSteps() const {
     size_t n = 0;
-    for (const OwedRun& r : owed_) n += r.count;
+    for (const OwedRun& r : owed_)
+        if (r.kind == OwedKind::Steps) n += r.count;
     return n;
 }
 
 void ParticleSystem::Tick() {
-    if (state_ == State::Paused) return;
+    // Nothing owed can pause; a play or stop owed ends a pause.
+    if (state_ == State::Paused && !owedPlayStop_) return;
     float dt = (main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * main.simulationSpeed;
     if (dt <= 0.0f) return;
     if (owed_.empty()) {
@@ -449,14 +585,17 @@ void ParticleSystem::Tick() {
             return;
         }
         Hold();
-    } else if (!HeldStillHolds()) {
+    } else if (StepNeedsPose() && !PoseHolds()) {
+        // A step on a new pose runs what is owed first: moving props step every frame, and a pose
+        // kept for each would cost more than the steps.
         CatchUp();
         Tick();
         return;
+    } else if (!ReadyToOwe(false)) {
+        Tick();
+        return;
     }
-    if (!owed_.empty() && SameBits(owed_.back().dt, dt) && owed_.back().count < 0xFFFFFFFFu) ++owed_.back().count;
-    else owed_.push_back({dt, 1});
-    if (owed_.size() > kMaxOwedRuns) CatchUp();
+    Owe({OwedKind::Steps, dt, 1, 0});
 }
 
 void ParticleSystem::Step(float dt) {

@@ -189,11 +189,21 @@ private:
     };
     Frame TakeFrame() const;
     const Frame* replay_ = nullptr;
-    // Owed steps, in runs of one frame time, all taken with the settings and pose held here: a step
-    // whose settings or pose differ runs what is owed first. Nobody looking, nothing is run.
+    // Owed work, in order: steps in runs of one frame time, and the emits, plays and stops made
+    // between them, all taken with the settings and pose held here: work whose settings or pose
+    // differ runs what is owed first. Nobody looking, nothing is run.
+    // A pose entry switches the pose the work after it is run on (a place in owedFrames_); work that
+    // reads no pose never waits for one.
+    enum class OwedKind : std::uint8_t { Steps, Emit, Play, Stop, Pose };
     struct OwedRun {
+        OwedKind kind;
         float dt;
         std::uint32_t count;
+        std::uint32_t arg;  // an emit's place in owedEmits_, a stop's behaviour
+    };
+    struct OwedEmit {
+        bool withParams;
+        EmitParams params;
     };
     struct Held {
         MainModule main;
@@ -203,15 +213,34 @@ private:
         Frame frame;
         std::uint64_t stamp = 0;
     };
-    static constexpr size_t kMaxOwedRuns = 64;
+    // Past kMaxOwedRuns the oldest kOwedChunk run, so that what is owed stays bounded without one
+    // frame paying for it all.
+    static constexpr size_t kMaxOwedRuns = 16384;
+    static constexpr size_t kOwedChunk = 128;
+    void RunOldest(size_t n);
     void Hold();
-    bool HeldStillHolds() const;
+    bool SettingsHold() const;
+    bool PoseHolds() const;
+    bool StepNeedsPose() const;
+    bool EmitNeedsPose(const EmitParams* params) const;
+    // Ready to owe one more piece of work, on the pose as it stands when it needs one: false when
+    // nothing is owed (the work may run at once).
+    bool ReadyToOwe(bool needsPose);
+    void Owe(OwedRun run);
     void CatchUp();
+    void PlayNow();
+    void StopNow(ParticleSystemStopBehavior behavior);
+    void ClearNow();
+    void EmitNow(const EmitParams* params, int count);
     const ParticleSystem& CatchUpConst() const {
         if (!owed_.empty()) const_cast<ParticleSystem*>(this)->CatchUp();
         return *this;
     }
     std::vector<OwedRun> owed_;
+    std::vector<OwedEmit> owedEmits_;
+    std::vector<Frame> owedFrames_;
+    // A play or stop is owed: whatever state_ says, the system is not paused once it has run.
+    bool owedPlayStop_ = false;
     Held held_;
 
     // Motion waits until someone looks: a particle that dies first is never moved. Steps not yet

@@ -139,6 +139,134 @@ TEST(ParticleOwedStepsTest, AStepRunLateIsTheStepRunOnTime) {
     }
 }
 
+// Emits, plays and stops made while steps are owed are owed too, and run in their place among them.
+TEST(ParticleOwedStepsTest, EmitsPlaysAndStopsWaitInLine) {
+    using Space = ParticleSystemSimulationSpace;
+    struct Line {
+        const char* name;
+        Space space;
+        std::function<void(Twins&, int frame)> between;
+    };
+    EmitParams wake;
+    wake.position = Vector3(1.0f, 0.5f, 2.0f);
+    wake.velocity = Vector3(0.0f, 1.0f, -0.5f);
+    wake.startSize = 0.7f;
+    wake.applyShapeToPosition = true;
+    const std::vector<Line> lines = {
+        {"emits with and without overrides", Space::World,
+         [&](Twins& t, int f) {
+             if (f % 4 == 0) t.Both([&](ParticleSystem& p) { p.Emit(wake, 1 + f % 3); });
+             if (f % 7 == 0) t.Both([](ParticleSystem& p) { p.Emit(2); });
+         }},
+        {"emits while carried and turned", Space::World,
+         [&](Twins& t, int f) {
+             if (f % 5 == 0) t.Both([&](ParticleSystem& p) { p.transform()->SetPosition({0.05f * f, 1.0f, 0.0f}); });
+             if (f % 9 == 0) t.Both([&](ParticleSystem& p) { p.transform()->SetRotation(Quat::Euler({0.0f, 3.0f * f, 0.0f})); });
+             t.Both([](ParticleSystem& p) { p.Emit(1); });
+         }},
+        {"emits in its own space with settings changed", Space::Local,
+         [&](Twins& t, int f) {
+             if (f % 3 == 0) t.Both([&](ParticleSystem& p) { p.Emit(wake, 1); });
+             if (f == 60) t.Both([](ParticleSystem& p) { p.main.startSpeed = MinMax(1.0f, 2.0f); });
+             if (f == 61) t.Both([](ParticleSystem& p) { p.Emit(4); });
+         }},
+        {"emits past the particle limit", Space::World,
+         [&](Twins& t, int f) {
+             if (f == 1) t.Both([](ParticleSystem& p) { p.main.maxParticles = 20; });
+             if (f % 2 == 0) t.Both([&](ParticleSystem& p) { p.Emit(wake, 6); });
+         }},
+        {"stopped and played as triggers do", Space::World,
+         [](Twins& t, int f) {
+             if (f % 40 == 10) t.Both([](ParticleSystem& p) { p.Stop(); });
+             if (f % 40 == 30) t.Both([](ParticleSystem& p) { p.Play(); });
+             if (f % 40 == 31) t.Both([](ParticleSystem& p) { p.Play(); });
+             if (f == 100) t.Both([](ParticleSystem& p) { p.Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear); });
+             if (f == 101) t.Both([](ParticleSystem& p) { p.Emit(3); });
+             if (f == 102) t.Both([](ParticleSystem& p) { p.Play(); });
+         }},
+        {"a one-shot played again", Space::World,
+         [](Twins& t, int f) {
+             if (f == 1) t.Both([](ParticleSystem& p) {
+                 p.main.loop = false;
+                 p.main.duration = 0.5f;
+                 p.main.startDelay = 0.1f;
+                 p.emission.bursts.push_back({0.2f, 12});
+             });
+             if (f % 50 == 0) t.Both([](ParticleSystem& p) { p.Play(); });
+             if (f == 120) t.Both([](ParticleSystem& p) { p.main.startDelay = 0.3f; });
+         }},
+        {"paused, then played and emitted", Space::World,
+         [](Twins& t, int f) {
+             if (f == 20) t.Both([](ParticleSystem& p) { p.Pause(); });
+             if (f == 30) t.Both([](ParticleSystem& p) { p.Emit(2); });
+             if (f == 40) t.Both([](ParticleSystem& p) { p.Play(); });
+             if (f == 41) t.Both([](ParticleSystem& p) { p.Stop(); });
+             if (f == 42) t.Both([](ParticleSystem& p) { p.Play(); });
+         }},
+    };
+    for (const Line& c : lines) {
+        SCOPED_TRACE(c.name);
+        Twins twins(c.space);
+        twins.Both([](ParticleSystem& p) { p.Play(); });
+        for (int f = 1; f <= 200; ++f) {
+            c.between(twins, f);
+            twins.Frame();
+            if (f % 53 == 0) twins.ExpectSame("frame " + std::to_string(f));
+        }
+        twins.ExpectSame("the end");
+        twins.Both([](ParticleSystem& p) { p.Emit(3); });
+        twins.ExpectSame("after more");
+        if (HasFailure()) return;
+    }
+}
+
+// More owed than is kept: the oldest run a few at a time, on the poses they were owed with.
+TEST(ParticleOwedStepsTest, ALongLineRunsItsOldestInTurn) {
+    Twins twins(ParticleSystemSimulationSpace::World);
+    // Emitted by hand only, as a wake is: its steps read no pose, so a turn owes a pose, not a catch-up.
+    twins.Both([](ParticleSystem& p) {
+        p.emission.rateOverTime = 0.0f;
+        p.Play();
+    });
+    EmitParams at;
+    at.position = Vector3(0.0f, 2.0f, 0.0f);
+    for (int f = 1; f <= 6000; ++f) {
+        twins.Both([&](ParticleSystem& p) {
+            p.transform()->SetRotation(Quat::Euler({0.0f, 0.5f * f, 0.0f}));
+            p.Emit(at, 1);
+            if (f % 300 == 0) p.Stop();
+            if (f % 300 == 40) p.Play();
+        });
+        twins.Frame();
+        ASSERT_LE(twins.alone->owedSteps(), 16384u);
+    }
+    EXPECT_GT(twins.alone->owedSteps(), 1000u);
+    twins.ExpectSame("the end");
+}
+
+TEST(ParticleOwedStepsTest, OwedEmitsAndTriggersRunNothingUntilLookedAt) {
+    Twins twins(ParticleSystemSimulationSpace::World);
+    ParticleSystem& p = *twins.alone;
+    p.Play();
+    twins.engine.RunFrames(10);
+    for (int k = 0; k < 30; ++k) {
+        p.Emit(2);
+        if (k == 10) p.Stop();
+        if (k == 20) p.Play();
+        twins.engine.RunFrames(1);
+    }
+    EXPECT_EQ(p.owedSteps(), 40u);
+    // A question answered at once settles everything first.
+    EXPECT_TRUE(p.isPlaying());
+    EXPECT_EQ(p.owedSteps(), 0u);
+    // A system going with its object drops its owed emits with its steps.
+    p.Emit(5);
+    twins.engine.RunFrames(5);
+    p.Emit(5);
+    EXPECT_GT(p.owedSteps(), 0u);
+    twins.engine.DestroyImmediate(p.gameObject());
+}
+
 TEST(ParticleOwedStepsTest, NobodyLookingRunsNothingAndADrawLooks) {
     Twins twins(ParticleSystemSimulationSpace::World);
     twins.alone->Play();
@@ -151,12 +279,12 @@ TEST(ParticleOwedStepsTest, NobodyLookingRunsNothingAndADrawLooks) {
     EXPECT_FALSE(quads.empty());
     EXPECT_EQ(static_cast<int>(quads.size()), twins.alone->particleCount());
     // Many frame times in a row: what is owed stays bounded.
-    for (int f = 0; f < 400; ++f) {
-        Time::SetTimeScale(0.5f + 0.001f * static_cast<float>(f));
+    for (int f = 0; f < 17000; ++f) {
+        Time::SetTimeScale(0.5f + 0.00002f * static_cast<float>(f));
         twins.engine.RunFrames(1);
     }
     Time::SetTimeScale(1.0f);
-    EXPECT_LE(twins.alone->owedSteps(), 65u);
+    EXPECT_LE(twins.alone->owedSteps(), 16385u);
     // A system going with its object is not worth catching up.
     twins.engine.RunFrames(10);
     EXPECT_GT(twins.alone->owedSteps(), 0u);
