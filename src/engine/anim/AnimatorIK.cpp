@@ -269,7 +269,7 @@ bool Animator::OweLimbs() {
         OwedLimb& o = owedLimbs_[g];
         Transform* chain[3] = {upper, mid, end};
         for (int i = 0; i < 3; ++i) {
-            o.bones[i] = chain[i];
+            if (o.bones[i].Get() != chain[i]) o.bones[i] = chain[i];
             o.positions[i] = chain[i]->localPosition();
             o.rotations[i] = chain[i]->localRotation();
             o.scales[i] = chain[i]->localScale();
@@ -281,13 +281,15 @@ bool Animator::OweLimbs() {
         mask = static_cast<uint8_t>(mask | (1u << g));
     }
     // Limbs solved at once in turn see the ones before; held apart, no limb may sit above another's.
+    Transform* held[4][3] = {};
+    for (size_t g = 0; g < 4; ++g)
+        if (mask & (1u << g))
+            for (int i = 0; i < 3; ++i) held[g][i] = owedLimbs_[g].bones[i].Get();
     for (size_t g = 0; g < 4; ++g) {
         if (!(mask & (1u << g))) continue;
-        for (Transform* p = owedLimbs_[g].bones[0].Get(); p; p = p->parent())
+        for (Transform* p = held[g][0]; p; p = p->parent())
             for (size_t h = 0; h < 4; ++h)
-                if (h != g && (mask & (1u << h)))
-                    for (const auto& b : owedLimbs_[h].bones)
-                        if (b.Get() == p) return false;
+                if (h != g && (p == held[h][0] || p == held[h][1] || p == held[h][2])) return false;
     }
     if (!mask) return true;
     owedMask_ = mask;
@@ -332,40 +334,39 @@ void Animator::SettleIK() {
 
 void Animator::SettleOrDropIK() {
     if (!ikOwed_) return;
-    // Each rotation the solve writes must be set again by the pose, whole.
-    auto rotationIn = [this](const Transform* t) -> const Vector4* {
-        for (const auto& e : final_.values)
-            if (e.channel.target == t && e.channel.kind == PoseChannel::Rotation) return &e.value;
-        return nullptr;
-    };
-    bool drop = true;
-    for (size_t g = 0; drop && g < 4; ++g) {
+    // Each rotation the solve writes must be set again by the pose, whole: one walk through the pose
+    // finds them all.
+    Transform* written[12] = {};
+    const Vector4* values[12] = {};
+    for (size_t g = 0; g < 4; ++g) {
         if (!(owedMask_ & (1u << g))) continue;
         const OwedLimb& o = owedLimbs_[g];
-        for (int i = 0; drop && i < 3; ++i) {
-            bool written = i < 2 ? o.goal.positionWeight > 0.0f : o.goal.rotationWeight > 0.0f;
-            Transform* t = o.bones[i].Get();
-            if (written && t && !rotationIn(t)) drop = false;
-        }
+        for (int i = 0; i < 3; ++i)
+            if (i < 2 ? o.goal.positionWeight > 0.0f : o.goal.rotationWeight > 0.0f) written[g * 3 + i] = o.bones[i].Get();
     }
-    if (!drop) return SettleIK();
+    int wanted = 0;
+    for (Transform* t : written) wanted += t != nullptr;
+    for (const auto& e : final_.values) {
+        if (!wanted) break;
+        if (e.channel.kind != PoseChannel::Rotation) continue;
+        for (int k = 0; k < 12; ++k)
+            if (written[k] == e.channel.target && !values[k]) {
+                values[k] = &e.value;
+                --wanted;
+            }
+    }
+    if (wanted) return SettleIK();
     ikOwed_ = false;
     auto& list = OwingAnimators();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     // The solved rotation is never the pose's to the bit in practice, so the pose sets each one as it
     // would over the solve: the bone holds the pose's rotation turned over (other bits, same turn)
     // until the pose sets it.
-    for (size_t g = 0; g < 4; ++g) {
-        if (!(owedMask_ & (1u << g))) continue;
-        const OwedLimb& o = owedLimbs_[g];
-        for (int i = 0; i < 3; ++i) {
-            bool written = i < 2 ? o.goal.positionWeight > 0.0f : o.goal.rotationWeight > 0.0f;
-            Transform* t = o.bones[i].Get();
-            if (!written || !t) continue;
-            const Vector4& v = *rotationIn(t);
-            Quaternion q = Quat::Normalize(Quaternion(v.w, v.x, v.y, v.z));
-            t->SetOwedRotation(Quaternion(-q.w, -q.x, -q.y, -q.z));
-        }
+    for (int k = 0; k < 12; ++k) {
+        if (!written[k]) continue;
+        const Vector4& v = *values[k];
+        Quaternion q = Quat::Normalize(Quaternion(v.w, v.x, v.y, v.z));
+        written[k]->SetOwedRotation(Quaternion(-q.w, -q.x, -q.y, -q.z));
     }
     owedMask_ = 0;
 }
