@@ -49,7 +49,10 @@ bool AnimatorStateInfo::IsTag(std::string_view tag) const { return Animator::Str
 
 Animator::Animator() = default;
 
-Animator::~Animator() { AnimSystem::Unregister(this); }
+Animator::~Animator() {
+    SettleIK();
+    AnimSystem::Unregister(this);
+}
 
 void Animator::Awake() {
     AnimSystem::Ensure();
@@ -622,6 +625,7 @@ void Animator::Evaluate() {
         ++kept;
     }
     rest_.erase(rest_.begin() + static_cast<std::ptrdiff_t>(kept), rest_.end());
+    SettleOrDropIK();
     final_.Apply();
 }
 

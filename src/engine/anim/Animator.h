@@ -171,6 +171,13 @@ public:
     static void SolveTwoBone(Transform* upper, Transform* mid, Transform* end, const Vector3& target,
                              const Vector3& hint, float weight);
 
+    // The four limbs' solve is owed until anything reads or sets a limb bone or works out a pose
+    // below one, or the next pose overwrites them (on by default; off solves at once).
+    void SetOweIK(bool owe);
+    bool ikOwed() const { return ikOwed_; }
+    // Delivers every animator's owed solve.
+    static void SettleAllOwedIK();
+
 private:
     struct Param {
         AnimatorControllerParameterType type;
@@ -231,6 +238,12 @@ private:
     void Evaluate();
     AnimatorStateInfo InfoFor(int layer, const Playback& pb) const;
     void RunIK();
+    // The limbs' solve as inputs taken now, to be run when looked at; false: solve now.
+    bool OweLimbs();
+    void SettleIK();
+    // Before a pose is applied: an owed solve whose every written rotation the pose sets again is
+    // dropped, anything else is delivered.
+    void SettleOrDropIK();
     void BindBonesByName();
 
     std::shared_ptr<AnimatorController> controller_;
@@ -263,6 +276,20 @@ private:
     Vector3 lookAt_{0.0f};
     float lookWeight_ = 0.0f, lookBody_ = 0.0f, lookHead_ = 1.0f;
     mutable std::vector<std::string> warned_;
+    // A limb's owed solve: its bones, their local poses and the parent's world pose when it was owed.
+    struct OwedLimb {
+        Ref<Transform> bones[3];
+        Vector3 positions[3], scales[3];
+        Quaternion rotations[3];
+        Matrix4x4 parentWorld{1.0f};
+        Quaternion parentRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vector3 hint{0.0f};
+        Goal goal;
+    };
+    std::array<OwedLimb, 4> owedLimbs_{};
+    uint8_t owedMask_ = 0;
+    bool ikOwed_ = false;
+    bool oweIK_ = true;
 };
 
 }  // namespace eng

@@ -36,6 +36,95 @@ Transform* FindDeep(Transform* t, std::string_view name) {
 float SafeAcos(float x) { return std::acos(Mathf::Clamp(x, -1.0f, 1.0f)); }
 }  // namespace
 
+namespace {
+// The chain as live transforms.
+struct LiveChain {
+    Transform* t[3];
+    Vector3 position(int i) const { return t[i]->position(); }
+    Quaternion rotation(int i) const { return t[i]->rotation(); }
+    void SetRotation(int i, const Quaternion& r) { t[i]->SetRotation(r); }
+};
+
+// The chain as numbers: each world pose worked out from the parent's world pose and the locals the
+// way a transform works it out, so every read gives the live chain's bits.
+struct HeldChain {
+    const Matrix4x4* parentWorld;
+    Quaternion parentRotation;
+    Vector3 positions[3], scales[3];
+    Quaternion rotations[3];
+    Matrix4x4 world(int i) const {
+        Matrix4x4 m;
+        Transform::ComposeChild(*parentWorld, positions[0], rotations[0], scales[0], m);
+        for (int k = 1; k <= i; ++k) {
+            Matrix4x4 next;
+            Transform::ComposeChild(m, positions[k], rotations[k], scales[k], next);
+            m = next;
+        }
+        return m;
+    }
+    Vector3 position(int i) const { return Vector3(world(i)[3]); }
+    Quaternion rotation(int i) const {
+        Quaternion r = parentRotation * rotations[0];
+        for (int k = 1; k <= i; ++k) r = r * rotations[k];
+        return r;
+    }
+    void SetRotation(int i, const Quaternion& r) {
+        Quaternion parent = i == 0 ? parentRotation : rotation(i - 1);
+        rotations[i] = Quat::Normalize(Quat::Inverse(parent) * r);
+    }
+};
+
+template <typename Chain>
+void SolveChain(Chain& ch, const Vector3& target, const Vector3& hint, float weight) {
+    Vector3 a = ch.position(0), b = ch.position(1), c = ch.position(2);
+    Vector3 t = Vec::LerpUnclamped(c, target, Mathf::Clamp01(weight));
+    float lab = Vec::Distance(a, b), lcb = Vec::Distance(b, c);
+    if (lab <= 1e-6f || lcb <= 1e-6f) return;
+    const float eps = 1e-4f;
+    float lat = Mathf::Clamp(Vec::Distance(a, t), eps, lab + lcb - eps);
+
+    // Bend in the plane of the current limb; a straight limb bends towards the hint.
+    Vector3 axis = Vec::Cross(c - a, b - a);
+    if (Vec::SqrMagnitude(axis) < 1e-10f) axis = Vec::Cross(c - a, hint);
+    if (Vec::SqrMagnitude(axis) < 1e-10f) axis = Vec::Cross(c - a, Vec::Up());
+    axis = Vec::Normalize(axis);
+
+    float babc0 = SafeAcos(Vec::Dot(Vec::Normalize(a - b), Vec::Normalize(c - b)));
+    float babc1 = SafeAcos((lat * lat - lab * lab - lcb * lcb) / (-2.0f * lab * lcb));
+
+    // Open or close the middle joint to the interior angle the triangle needs; which turn
+    // direction opens it depends on the side the limb bends to, so check and flip if needed.
+    Quaternion midBefore = ch.rotation(1);
+    float delta = (babc1 - babc0) * Mathf::Rad2Deg;
+    ch.SetRotation(1, Quat::AngleAxis(delta, axis) * midBefore);
+    auto interior = [&] {
+        return SafeAcos(Vec::Dot(Vec::Normalize(ch.position(0) - ch.position(1)),
+                                 Vec::Normalize(ch.position(2) - ch.position(1))));
+    };
+    if (std::fabs(interior() - babc1) > 1e-3f) ch.SetRotation(1, Quat::AngleAxis(-delta, axis) * midBefore);
+
+    // Then swing the whole limb so that it points at the target.
+    c = ch.position(2);
+    a = ch.position(0);
+    Vector3 from = Vec::Normalize(c - a), to = Vec::Normalize(t - a);
+    if (Vec::SqrMagnitude(from) > 0.0f && Vec::SqrMagnitude(to) > 0.0f)
+        ch.SetRotation(0, Quat::FromToRotation(from, to) * ch.rotation(0));
+}
+
+template <typename Chain>
+void SolveLimb(Chain& ch, const Vector3& target, const Quaternion& rotation, float positionWeight,
+               float rotationWeight, const Vector3& hint) {
+    if (positionWeight > 0.0f) SolveChain(ch, target, hint, positionWeight);
+    if (rotationWeight > 0.0f) ch.SetRotation(2, Quat::Slerp(ch.rotation(2), rotation, rotationWeight));
+}
+
+// Animators with an owed solve.
+std::vector<Animator*>& OwingAnimators() {
+    static std::vector<Animator*> list;
+    return list;
+}
+}  // namespace
+
 void Animator::BindBonesByName() {
     bonesBound_ = true;
     if (!gameObject()) return;
@@ -121,6 +210,8 @@ void Animator::RunIK() {
         onAnimatorIK.Invoke(l);
     }
     if (!isHuman()) return;
+    // A turn of the spine or head moves the arms: then everything is solved at once.
+    if (lookWeight_ <= 0.0f && OweLimbs()) return;
     for (size_t g = 0; g < 4; ++g) {
         const Goal& goal = goals_[g];
         Transform* upper = GetBoneTransform(kLimbs[g].upper);
@@ -129,9 +220,8 @@ void Animator::RunIK() {
         if (!upper || !mid || !end) continue;
         // Knees bend forward, elbows backward.
         Vector3 hint = bodyRotation() * (g < 2 ? Vec::Forward() : Vec::Back());
-        if (goal.positionWeight > 0.0f) SolveTwoBone(upper, mid, end, goal.position, hint, goal.positionWeight);
-        if (goal.rotationWeight > 0.0f)
-            end->SetRotation(Quat::Slerp(end->rotation(), goal.rotation, goal.rotationWeight));
+        LiveChain ch{{upper, mid, end}};
+        SolveLimb(ch, goal.position, goal.rotation, goal.positionWeight, goal.rotationWeight, hint);
     }
     if (lookWeight_ > 0.0f) {
         auto turn = [&](Transform* bone, float w) {
@@ -148,39 +238,137 @@ void Animator::RunIK() {
 
 void Animator::SolveTwoBone(Transform* upper, Transform* mid, Transform* end, const Vector3& target,
                             const Vector3& hint, float weight) {
-    Vector3 a = upper->position(), b = mid->position(), c = end->position();
-    Vector3 t = Vec::LerpUnclamped(c, target, Mathf::Clamp01(weight));
-    float lab = Vec::Distance(a, b), lcb = Vec::Distance(b, c);
-    if (lab <= 1e-6f || lcb <= 1e-6f) return;
-    const float eps = 1e-4f;
-    float lat = Mathf::Clamp(Vec::Distance(a, t), eps, lab + lcb - eps);
+    LiveChain ch{{upper, mid, end}};
+    SolveChain(ch, target, hint, weight);
+}
 
-    // Bend in the plane of the current limb; a straight limb bends towards the hint.
-    Vector3 axis = Vec::Cross(c - a, b - a);
-    if (Vec::SqrMagnitude(axis) < 1e-10f) axis = Vec::Cross(c - a, hint);
-    if (Vec::SqrMagnitude(axis) < 1e-10f) axis = Vec::Cross(c - a, Vec::Up());
-    axis = Vec::Normalize(axis);
+void Animator::SetOweIK(bool owe) {
+    if (!owe) SettleIK();
+    oweIK_ = owe;
+}
 
-    float babc0 = SafeAcos(Vec::Dot(Vec::Normalize(a - b), Vec::Normalize(c - b)));
-    float babc1 = SafeAcos((lat * lat - lab * lab - lcb * lcb) / (-2.0f * lab * lcb));
+void Animator::SettleAllOwedIK() {
+    auto& list = OwingAnimators();
+    while (!list.empty()) list.back()->SettleIK();
+}
 
-    // Open or close the middle joint to the interior angle the triangle needs; which turn
-    // direction opens it depends on the side the limb bends to, so check and flip if needed.
-    Quaternion midBefore = mid->rotation();
-    float delta = (babc1 - babc0) * Mathf::Rad2Deg;
-    mid->SetRotation(Quat::AngleAxis(delta, axis) * midBefore);
-    auto interior = [&] {
-        return SafeAcos(Vec::Dot(Vec::Normalize(upper->position() - mid->position()),
-                                 Vec::Normalize(end->position() - mid->position())));
-    };
-    if (std::fabs(interior() - babc1) > 1e-3f) mid->SetRotation(Quat::AngleAxis(-delta, axis) * midBefore);
+bool Animator::OweLimbs() {
+    if (!oweIK_) return false;
+    SettleIK();
+    uint8_t mask = 0;
+    for (size_t g = 0; g < 4; ++g) {
+        const Goal& goal = goals_[g];
+        Transform* upper = GetBoneTransform(kLimbs[g].upper);
+        Transform* mid = GetBoneTransform(kLimbs[g].mid);
+        Transform* end = GetBoneTransform(kLimbs[g].end);
+        if (!upper || !mid || !end) continue;
+        if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
+        // The held chain covers a plain chain under a parent only.
+        Transform* parent = upper->parent();
+        if (!parent || mid->parent() != upper || end->parent() != mid) return false;
+        OwedLimb& o = owedLimbs_[g];
+        Transform* chain[3] = {upper, mid, end};
+        for (int i = 0; i < 3; ++i) {
+            if (o.bones[i].Get() != chain[i]) o.bones[i] = chain[i];
+            o.positions[i] = chain[i]->localPosition();
+            o.rotations[i] = chain[i]->localRotation();
+            o.scales[i] = chain[i]->localScale();
+        }
+        o.parentWorld = parent->localToWorldMatrix();
+        o.parentRotation = parent->rotation();
+        o.hint = bodyRotation() * (g < 2 ? Vec::Forward() : Vec::Back());
+        o.goal = goal;
+        mask = static_cast<uint8_t>(mask | (1u << g));
+    }
+    // Limbs solved at once in turn see the ones before; held apart, no limb may sit above another's.
+    Transform* held[4][3] = {};
+    for (size_t g = 0; g < 4; ++g)
+        if (mask & (1u << g))
+            for (int i = 0; i < 3; ++i) held[g][i] = owedLimbs_[g].bones[i].Get();
+    for (size_t g = 0; g < 4; ++g) {
+        if (!(mask & (1u << g))) continue;
+        for (Transform* p = held[g][0]; p; p = p->parent())
+            for (size_t h = 0; h < 4; ++h)
+                if (h != g && (p == held[h][0] || p == held[h][1] || p == held[h][2])) return false;
+    }
+    if (!mask) return true;
+    owedMask_ = mask;
+    ikOwed_ = true;
+    OwingAnimators().push_back(this);
+    Transform::SetOwedHook(&Animator::SettleAllOwedIK);
+    // Told as the solve would tell them, in its order; a handler that reads one gets the solve at once.
+    for (size_t g = 0; g < 4; ++g) {
+        if (!(mask & (1u << g))) continue;
+        const OwedLimb& o = owedLimbs_[g];
+        if (o.goal.positionWeight > 0.0f) {
+            if (Transform* t = o.bones[1].Get()) t->MarkOwed(ikOwed_);
+            if (Transform* t = o.bones[0].Get()) t->MarkOwed(ikOwed_);
+        }
+        if (o.goal.rotationWeight > 0.0f)
+            if (Transform* t = o.bones[2].Get()) t->MarkOwed(ikOwed_);
+    }
+    return true;
+}
 
-    // Then swing the whole limb so that it points at the target.
-    c = end->position();
-    a = upper->position();
-    Vector3 from = Vec::Normalize(c - a), to = Vec::Normalize(t - a);
-    if (Vec::SqrMagnitude(from) > 0.0f && Vec::SqrMagnitude(to) > 0.0f)
-        upper->SetRotation(Quat::FromToRotation(from, to) * upper->rotation());
+void Animator::SettleIK() {
+    if (!ikOwed_) return;
+    ikOwed_ = false;
+    auto& list = OwingAnimators();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    for (size_t g = 0; g < 4; ++g) {
+        if (!(owedMask_ & (1u << g))) continue;
+        const OwedLimb& o = owedLimbs_[g];
+        HeldChain ch{&o.parentWorld, o.parentRotation, {}, {}, {}};
+        for (int i = 0; i < 3; ++i) {
+            ch.positions[i] = o.positions[i];
+            ch.scales[i] = o.scales[i];
+            ch.rotations[i] = o.rotations[i];
+        }
+        SolveLimb(ch, o.goal.position, o.goal.rotation, o.goal.positionWeight, o.goal.rotationWeight, o.hint);
+        bool written[3] = {o.goal.positionWeight > 0.0f, o.goal.positionWeight > 0.0f, o.goal.rotationWeight > 0.0f};
+        for (int i = 0; i < 3; ++i)
+            if (Transform* t = o.bones[i].Get(); t && written[i]) t->SetOwedRotation(ch.rotations[i]);
+    }
+    owedMask_ = 0;
+}
+
+void Animator::SettleOrDropIK() {
+    if (!ikOwed_) return;
+    // Each rotation the solve writes must be set again by the pose, whole: one walk through the pose
+    // finds them all.
+    Transform* written[12] = {};
+    const Vector4* values[12] = {};
+    for (size_t g = 0; g < 4; ++g) {
+        if (!(owedMask_ & (1u << g))) continue;
+        const OwedLimb& o = owedLimbs_[g];
+        for (int i = 0; i < 3; ++i)
+            if (i < 2 ? o.goal.positionWeight > 0.0f : o.goal.rotationWeight > 0.0f) written[g * 3 + i] = o.bones[i].Get();
+    }
+    int wanted = 0;
+    for (Transform* t : written) wanted += t != nullptr;
+    for (const auto& e : final_.values) {
+        if (!wanted) break;
+        if (e.channel.kind != PoseChannel::Rotation) continue;
+        for (int k = 0; k < 12; ++k)
+            if (written[k] == e.channel.target && !values[k]) {
+                values[k] = &e.value;
+                --wanted;
+            }
+    }
+    if (wanted) return SettleIK();
+    ikOwed_ = false;
+    auto& list = OwingAnimators();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    // The solved rotation is never the pose's to the bit in practice, so the pose sets each one as it
+    // would over the solve: the bone holds the pose's rotation turned over (other bits, same turn)
+    // until the pose sets it.
+    for (int k = 0; k < 12; ++k) {
+        if (!written[k]) continue;
+        const Vector4& v = *values[k];
+        Quaternion q = Quat::Normalize(Quaternion(v.w, v.x, v.y, v.z));
+        written[k]->SetOwedRotation(Quaternion(-q.w, -q.x, -q.y, -q.z));
+    }
+    owedMask_ = 0;
 }
 
 }  // namespace eng

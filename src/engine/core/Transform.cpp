@@ -17,7 +17,34 @@ namespace {
 uint64_t g_stamp = 0;
 Transform::MoveHook g_moveHook = nullptr;
 Transform::MoveHook g_restHook = nullptr;
+Transform::OwedHook g_owedHook = nullptr;
 uint64_t g_noticeRound = 1;
+}
+
+Transform::~Transform() {
+    if (owed_) SettleOwed();
+}
+
+void Transform::SetOwedHook(OwedHook hook) { g_owedHook = hook; }
+
+void Transform::SettleOwed() const {
+    if (g_owedHook) g_owedHook();
+    // Whatever the hook did, this transform owes nothing more.
+    const_cast<Transform*>(this)->owed_ = false;
+}
+
+void Transform::MarkOwed(bool owed) {
+    owed_ = owed;
+    MarkChanged();
+}
+
+void Transform::SetOwedRotation(const Quaternion& r) {
+    owed_ = false;
+    localRotation_ = r;
+    // Nothing here or below can have worked out a world pose since the move was told (that would
+    // have settled it first), so the caches are still stale.
+    worldStale_ = true;
+    rotationStale_ = true;
 }
 
 bool Transform::TakeNotice() {
@@ -143,6 +170,7 @@ void NotifyParentChanged(Transform* t) {
 }  // namespace
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (owed_) SettleOwed();
     if (parent == parent_) return;
     if (parent && parent->IsChildOf(this)) {
         Log::Errorf("Transform", "cannot parent '{}' under its own descendant '{}'", name(), parent->name());
@@ -215,14 +243,17 @@ void Transform::MarkSetUnchanged() {
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (owed_) [[unlikely]] SettleOwed();
     localPosition_ = p;
     MarkChanged();
 }
 void Transform::SetLocalRotation(const Quaternion& r) {
+    if (owed_) [[unlikely]] SettleOwed();
     localRotation_ = r;
     MarkChanged();
 }
 void Transform::SetLocalScale(const Vector3& s) {
+    if (owed_) [[unlikely]] SettleOwed();
     localScale_ = s;
     MarkChanged();
 }
@@ -257,22 +288,35 @@ inline void ComposeWorld(const Matrix4x4& pm, const Vector3& c0, const Vector3& 
 }
 }  // namespace
 
-void Transform::ComputeWorld() const {
-    // Rotation and scale of this level: the columns of R * S.
-    const Quaternion& q = localRotation_;
+namespace {
+// Rotation and scale of one level: the columns of R * S.
+inline void LocalColumns(const Quaternion& q, const Vector3& s, Vector3& c0, Vector3& c1, Vector3& c2) {
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    const Vector3& s = localScale_;
-    Vector3 c0(1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy));
-    Vector3 c1(2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx));
-    Vector3 c2(2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy));
+    c0 = Vector3(1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy));
+    c1 = Vector3(2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx));
+    c2 = Vector3(2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy));
     // Most objects have unit scale, and a product with 1 is the number itself.
     if (s.x != 1.0f || s.y != 1.0f || s.z != 1.0f) {
         c0 *= s.x;
         c1 *= s.y;
         c2 *= s.z;
     }
+}
+}  // namespace
+
+void Transform::ComposeChild(const Matrix4x4& parentWorld, const Vector3& position, const Quaternion& rotation,
+                             const Vector3& scale, Matrix4x4& out) {
+    Vector3 c0, c1, c2;
+    LocalColumns(rotation, scale, c0, c1, c2);
+    ComposeWorld(parentWorld, c0, c1, c2, position, out);
+}
+
+void Transform::ComputeWorld() const {
+    if (owed_) [[unlikely]] SettleOwed();
+    Vector3 c0, c1, c2;
+    LocalColumns(localRotation_, localScale_, c0, c1, c2);
     if (parent_) {
         parent_->UpdateWorld();
         ComposeWorld(parent_->world_, c0, c1, c2, localPosition_, world_);
@@ -288,6 +332,7 @@ void Transform::ComputeWorld() const {
 // Kept apart from the matrix: most moves are followed by reading positions, not rotations.
 void Transform::UpdateRotation() const {
     if (!rotationStale_) return;
+    if (owed_) [[unlikely]] SettleOwed();
     if (parent_) {
         parent_->UpdateRotation();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
@@ -314,6 +359,7 @@ Vector3 Transform::lossyScale() const {
 // A world set through parents (a body written back, a bone posed) often lands on the local pose the
 // transform already has; the local sets stay plain, as moving hierarchies call them most.
 void Transform::SetPosition(const Vector3& p) {
+    if (owed_) [[unlikely]] SettleOwed();
     if (!parent_) return SetLocalPosition(p);
     const Vector3 lp = parent_->InverseTransformPoint(p);
     if (SameBits(lp, localPosition_)) return MarkSetUnchanged();
@@ -321,6 +367,7 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 void Transform::SetRotation(const Quaternion& r) {
+    if (owed_) [[unlikely]] SettleOwed();
     if (!parent_) return SetLocalRotation(r);
     const Quaternion lr = Quat::Normalize(Quat::Inverse(parent_->rotation()) * r);
     if (SameBits(lr, localRotation_)) return MarkSetUnchanged();
@@ -328,6 +375,7 @@ void Transform::SetRotation(const Quaternion& r) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+    if (owed_) [[unlikely]] SettleOwed();
     if (!parent_) {
         localPosition_ = p;
         localRotation_ = r;
@@ -347,6 +395,7 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    if (owed_) [[unlikely]] SettleOwed();
     Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
     Vector3 d = Quat::Inverse(localRotation_) * (local - localPosition_);
     return Vector3(localScale_.x != 0 ? d.x / localScale_.x : 0, localScale_.y != 0 ? d.y / localScale_.y : 0,
@@ -359,6 +408,7 @@ Vector3 Transform::TransformVector(const Vector3& v) const {
 }
 
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+    if (owed_) [[unlikely]] SettleOwed();
     Vector3 local = parent_ ? parent_->InverseTransformVector(v) : v;
     Vector3 d = Quat::Inverse(localRotation_) * local;
     return Vector3(localScale_.x != 0 ? d.x / localScale_.x : 0, localScale_.y != 0 ? d.y / localScale_.y : 0,
@@ -370,6 +420,7 @@ void Transform::Translate(const Vector3& d, bool relativeToSelf) {
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees, bool relativeToSelf) {
+    if (owed_) [[unlikely]] SettleOwed();
     Quaternion q = Quat::Euler(eulerDegrees);
     if (relativeToSelf) {
         SetLocalRotation(Quat::Normalize(localRotation_ * q));

@@ -17,7 +17,7 @@ namespace eng {
 class Transform : public Component {
 public:
     Transform() = default;
-    ~Transform() override = default;
+    ~Transform() override;
 
     Transform* parent() const { return parent_; }
     // Moves under `parent` (nullptr: the scene root). With worldPositionStays the world pose is kept.
@@ -37,12 +37,15 @@ public:
     bool IsChildOf(const Transform* other) const;
 
     const Vector3& localPosition() const { return localPosition_; }
-    const Quaternion& localRotation() const { return localRotation_; }
+    const Quaternion& localRotation() const {
+        if (owed_) [[unlikely]] SettleOwed();
+        return localRotation_;
+    }
     const Vector3& localScale() const { return localScale_; }
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& r);
     void SetLocalScale(const Vector3& s);
-    Vector3 localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
+    Vector3 localEulerAngles() const { return Quat::EulerAngles(localRotation()); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
 
     Vector3 position() const {
@@ -133,6 +136,19 @@ public:
     };
     ChangedFlag hasChanged{this};
 
+    // Owed rotations (an animator's IK): the move is told now, with stamps and notices, and the new
+    // local rotation arrives later; anything that reads or sets this transform's rotation or pose, or
+    // works out a world pose below it, calls the hook first, which must deliver every owed rotation.
+    using OwedHook = void (*)();
+    static void SetOwedHook(OwedHook hook);
+    void MarkOwed(bool owed);
+    bool owed() const { return owed_; }
+    // The owed rotation itself: told when it was owed, so no stamp or notice now.
+    void SetOwedRotation(const Quaternion& r);
+    // A child's local to world matrix from its parent's, to the bit as a transform works it out.
+    static void ComposeChild(const Matrix4x4& parentWorld, const Vector3& position, const Quaternion& rotation,
+                             const Vector3& scale, Matrix4x4& out);
+
 protected:
     friend class SceneObject;
     friend class Engine;
@@ -149,6 +165,7 @@ private:
     // A set that leaves the pose as it was, bit for bit: told like any other, but the world
     // caches here and below still hold.
     void MarkSetUnchanged();
+    void SettleOwed() const;
     void UpdateWorld() const {
         if (worldStale_) ComputeWorld();
     }
@@ -161,6 +178,7 @@ private:
     Transform* parent_ = nullptr;
     mutable bool worldStale_ = true;
     mutable bool rotationStale_ = true;
+    bool owed_ = false;  // an owed rotation is still to arrive (MarkOwed)
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
