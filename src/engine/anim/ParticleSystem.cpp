@@ -61,13 +61,7 @@ void ParticleSystem::OnDisable() {
     }
     AnimSystem::Unregister(this);
     Billboards::Unregister(this);
-    particles_.clear();
-    life_.clear();
-    settledTo_.clear();
-    holes_ = 0;
-    pending_.clear();
-    trailPoints_.clear();
-    trailTimes_.clear();
+    ClearNow();
     state_ = State::Stopped;
     emitting_ = false;
 }
