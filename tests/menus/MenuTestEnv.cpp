@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/Transform.h"
 #include "menus/MenusLinks.h"
+#include "race/GameController.h"
 #include "race/tutorial/Tutorial.h"
 #include "tracks/Parallax.h"
 
@@ -23,6 +28,22 @@ void MenuTest::TearDown() {
     MenusLinks::ResetStatics();
     Parallax::Active = false;
     ProfileTest::TearDown();
+}
+
+void MenuTest::StartGameController() {
+    bool installed = false;
+    DataManager::OnUpdatedPlayerData().Subscribe([&installed] { installed = true; }, this);
+    GameController::Instance();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!installed && std::chrono::steady_clock::now() < until) {
+        engine->RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    DataManager::OnUpdatedPlayerData().UnsubscribeOwner(this);
+    ASSERT_TRUE(installed) << "the start-up load did not finish";
+    DataManager::SetDataSheet(proftest::SmallSheet());
+    DataManager::SetPlayerData(std::make_shared<PlayerData>());
+    saves.clear();  // the start-up load's own saves
 }
 
 eng::SceneObject* MenuTest::Obj(const std::string& path) {

@@ -23,6 +23,10 @@ public:
         return o ? o->GetComponent<T>() : nullptr;
     }
     void Frames(int n) { engine->RunFrames(n); }
+    // Makes the game flow controller and lets its start-up load (sheet, then profile, read on worker
+    // threads) finish, then puts the bench's sheet and a new profile back: a load landing mid-test
+    // would replace the profile the test is reading.
+    void StartGameController();
 };
 
 }  // namespace menutest

@@ -24,7 +24,7 @@ class PromoChooser : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        GameController::Instance();
+        StartGameController();
         chooser = engine->CreateObject("PromoScreenShower")->AddComponent<PromoScreenShower>();
     }
     void Orders(const std::string& promos, const std::string& packs = "") {
@@ -199,7 +199,7 @@ class PromoAfterARace : public menutest::MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        GameController::Instance();
+        StartGameController();
         Build(kMenu);
         Frames(3);
         nav = At<MGGUI::MGNavigationController>("Canvas/Nav");
