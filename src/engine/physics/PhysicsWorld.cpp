@@ -15,6 +15,7 @@
 #include "engine/physics/BulletUtil.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CompoundAlgorithm.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/MeshLeafCache.h"
 #include "engine/physics/Rigidbody.h"
@@ -103,6 +104,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<PhysicsBackend>()) {
     }
     RegisterConvexMesh(*bt_);
     RegisterTriggerBox(*bt_);
+    RegisterCompound(*bt_);
     // Gravity, drag and forces are applied by the engine before each step.
     bt_->world.setGravity(btVector3(0, 0, 0));
     bt_->world.setForceUpdateAllAabbs(false);
