@@ -14,6 +14,8 @@
 #include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btPoolAllocator.h>
 
+#include <optional>
+
 #include "engine/physics/BoxTriangleAlgorithm.h"
 #include "engine/physics/BulletUtil.h"
 
@@ -122,6 +124,14 @@ bool SphereTriangleHit(const btVector3& centre, btScalar radius, btScalar thresh
 
 namespace {
 
+// What a manifold result keeps to itself: the shape identifiers of each side.
+struct ResultParts : btManifoldResult {
+    static int PartId0(const btManifoldResult& r) { return r.*(&ResultParts::m_partId0); }
+    static int PartId1(const btManifoldResult& r) { return r.*(&ResultParts::m_partId1); }
+    static int Index0(const btManifoldResult& r) { return r.*(&ResultParts::m_index0); }
+    static int Index1(const btManifoldResult& r) { return r.*(&ResultParts::m_index1); }
+};
+
 // One triangle at a time, exactly as the convex-concave callback feeds its per-triangle algorithm:
 // the triangle with the mesh's margin stands in for the mesh's wrapper on the result while it is tested.
 struct ShapeTriangles : PlaneTriangleCallback {
@@ -146,6 +156,7 @@ struct ShapeTriangles : PlaneTriangleCallback {
     btScalar boxGap = 0;
     // One triangle shape for the whole walk, its corners set for each triangle (with the mesh's
     // margin, set once): making and unmaking a shape for every triangle cost more than its test.
+    // A sphere's contacts need none while no contact callback would be handed its wrapper.
     btTriangleShape* triangle = nullptr;
 
     // The triangle stands for the mesh on the result while `f` runs.
@@ -184,7 +195,6 @@ struct ShapeTriangles : PlaneTriangleCallback {
     }
 
     void SphereTriangle(btVector3* t, const TrianglePlane& plane, int partId, int triangleIndex) {
-        btTriangleShape& tm = *triangle;
         // The detector's test straight from the corners; the shape and wrapper are only wanted
         // by whoever hears of a contact.
         btVector3 point, normal;
@@ -196,14 +206,76 @@ struct ShapeTriangles : PlaneTriangleCallback {
             result->setShapeIdentifiersB(partId, triangleIndex);
         }
         if (!hit) return;
+        const btTransform& meshPose = meshWrap->getWorldTransform();
+        if (!triangle) {
+            AddContact(meshPose.getBasis() * normal, meshPose * point, depth);
+            return;
+        }
+        btTriangleShape& tm = *triangle;
         tm.m_vertices1[0] = t[0];
         tm.m_vertices1[1] = t[1];
         tm.m_vertices1[2] = t[2];
         btCollisionObjectWrapper triWrap(meshWrap, &tm, meshWrap->getCollisionObject(),
                                          meshWrap->getWorldTransform(), partId, triangleIndex);
-        const btTransform& meshPose = meshWrap->getWorldTransform();
         AsTriangle(triWrap, partId, triangleIndex,
                    [&] { result->addContactPoint(meshPose.getBasis() * normal, meshPose * point, depth); });
+    }
+
+    // btManifoldResult::addContactPoint, operation for operation, with the triangle's identifiers set
+    // on the result already: the same point in the same slot. The triangle's wrapper would stand for
+    // the mesh's object, which is all that is read of it while no contact callback is set.
+    void AddContact(const btVector3& normalOnBInWorld, const btVector3& pointInWorld, btScalar depth) {
+        btPersistentManifold* m = manifold;
+        if (depth > m->getContactBreakingThreshold()) return;
+        const btCollisionObject* body0 = result->getBody0Internal();
+        const btCollisionObject* body1 = result->getBody1Internal();
+        bool isSwapped = m->getBody0() != body0;
+        btVector3 pointA = pointInWorld + normalOnBInWorld * depth;
+        btVector3 localA;
+        btVector3 localB;
+        if (isSwapped) {
+            localA = body1->getWorldTransform().invXform(pointA);
+            localB = body0->getWorldTransform().invXform(pointInWorld);
+        } else {
+            localA = body0->getWorldTransform().invXform(pointA);
+            localB = body1->getWorldTransform().invXform(pointInWorld);
+        }
+        btManifoldPoint newPt(localA, localB, normalOnBInWorld, depth);
+        newPt.m_positionWorldOnA = pointA;
+        newPt.m_positionWorldOnB = pointInWorld;
+        int insertIndex = m->getCacheEntry(newPt);
+        newPt.m_combinedFriction = gCalculateCombinedFrictionCallback(body0, body1);
+        newPt.m_combinedRestitution = gCalculateCombinedRestitutionCallback(body0, body1);
+        newPt.m_combinedRollingFriction = gCalculateCombinedRollingFrictionCallback(body0, body1);
+        newPt.m_combinedSpinningFriction = gCalculateCombinedSpinningFrictionCallback(body0, body1);
+        if ((body0->getCollisionFlags() & btCollisionObject::CF_HAS_CONTACT_STIFFNESS_DAMPING) ||
+            (body1->getCollisionFlags() & btCollisionObject::CF_HAS_CONTACT_STIFFNESS_DAMPING)) {
+            newPt.m_combinedContactDamping1 = gCalculateCombinedContactDampingCallback(body0, body1);
+            newPt.m_combinedContactStiffness1 = gCalculateCombinedContactStiffnessCallback(body0, body1);
+            newPt.m_contactPointFlags |= BT_CONTACT_FLAG_CONTACT_STIFFNESS_DAMPING;
+        }
+        if ((body0->getCollisionFlags() & btCollisionObject::CF_HAS_FRICTION_ANCHOR) ||
+            (body1->getCollisionFlags() & btCollisionObject::CF_HAS_FRICTION_ANCHOR)) {
+            newPt.m_contactPointFlags |= BT_CONTACT_FLAG_FRICTION_ANCHOR;
+        }
+        btPlaneSpace1(newPt.m_normalWorldOnB, newPt.m_lateralFrictionDir1, newPt.m_lateralFrictionDir2);
+        const btManifoldResult& r = *result;
+        if (isSwapped) {
+            newPt.m_partId0 = ResultParts::PartId1(r);
+            newPt.m_partId1 = ResultParts::PartId0(r);
+            newPt.m_index0 = ResultParts::Index1(r);
+            newPt.m_index1 = ResultParts::Index0(r);
+        } else {
+            newPt.m_partId0 = ResultParts::PartId0(r);
+            newPt.m_partId1 = ResultParts::PartId1(r);
+            newPt.m_index0 = ResultParts::Index0(r);
+            newPt.m_index1 = ResultParts::Index1(r);
+        }
+        if (insertIndex >= 0) {
+            m->replaceContactPoint(newPt, insertIndex);
+        } else {
+            m->addManifoldPoint(newPt);
+        }
     }
 
     void BoxTriangle(btVector3* t, int partId, int triangleIndex) {
@@ -266,11 +338,15 @@ void ConvexMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     cb.dispatcher = dispatcher_;
     cb.info = &info;
     cb.margin = concave->getMargin();
-    btTriangleShape triangle;
-    triangle.setMargin(cb.margin);
-    cb.triangle = &triangle;
+    const bool sphere = shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    std::optional<btTriangleShape> triangle;
+    if (!sphere || gContactAddedCallback || gContactStartedCallback) {
+        triangle.emplace();
+        triangle->setMargin(cb.margin);
+        cb.triangle = &*triangle;
+    }
     cb.meshFirst = result->getBody0Internal() == meshWrap->getCollisionObject();
-    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    if (sphere) {
         cb.sphere = const_cast<btSphereShape*>(static_cast<const btSphereShape*>(shape));
         // The detector moves the sphere into the triangle's frame (the mesh's) for every triangle.
         cb.centre = meshWrap->getWorldTransform().inverseTimes(convexWrap->getWorldTransform()).getOrigin();
@@ -287,8 +363,18 @@ void ConvexMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
         cb.boxGap = cb.margin + manifold_->getContactBreakingThreshold() + btScalar(1e-3);
     }
     result->setPersistentManifold(manifold_);
-    btTransform inMesh = meshWrap->getWorldTransform().inverse() * convexWrap->getWorldTransform();
-    shape->getAabb(inMesh, cb.aabbMin, cb.aabbMax);
+    if (sphere) {
+        // A sphere's box moves with the pose's origin alone: the origin of the mesh's inverse times
+        // the sphere's pose, by the same sums, without the turn's product.
+        const btTransform& meshPose = meshWrap->getWorldTransform();
+        btMatrix3x3 inv = meshPose.getBasis().transpose();
+        btVector3 invOrigin = inv * -meshPose.getOrigin();
+        btVector3 origin = convexWrap->getWorldTransform().getOrigin().dot3(inv[0], inv[1], inv[2]) + invOrigin;
+        shape->getAabb(btTransform(btMatrix3x3::getIdentity(), origin), cb.aabbMin, cb.aabbMax);
+    } else {
+        btTransform inMesh = meshWrap->getWorldTransform().inverse() * convexWrap->getWorldTransform();
+        shape->getAabb(inMesh, cb.aabbMin, cb.aabbMax);
+    }
     btVector3 extra(cb.margin, cb.margin, cb.margin);
     cb.aabbMin -= extra;
     cb.aabbMax += extra;

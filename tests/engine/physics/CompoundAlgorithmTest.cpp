@@ -1,7 +1,7 @@
-// A body's compound against a mesh, a box or a sphere: our compound walk must leave the world exactly
-// as Bullet's does. Two raw worlds, paired as the engine pairs shapes, one with the walk and one
-// without, run the same scene and must agree bit for bit, step by step: poses, velocities, and every
-// manifold's points with their impulses and lifetimes.
+// A body's compound against a mesh, a box or a sphere: our compound walk, with our sphere- and
+// box-mesh pairing under it, must leave the world exactly as Bullet's own algorithms do. Two raw
+// worlds, one with both and one with neither, run the same scene and must agree bit for bit, step by
+// step: poses, velocities, and every manifold's points with their impulses and lifetimes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,7 +64,8 @@ struct World {
     std::unique_ptr<btRigidBody> body;
 
     World(const Case& c, bool ours) {
-        // Both worlds pair shapes as the engine's do; only one walks compounds its own way.
+        // Both worlds pair boxes with triangles and shapes with triggers as the engine's do; only one
+        // walks compounds and meshes its own way.
         auto* convexCf = dynamic_cast<btConvexConvexAlgorithm::CreateFunc*>(
             bt.config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE));
         EXPECT_NE(convexCf, nullptr);
@@ -72,9 +73,11 @@ struct World {
             bt.boxTriangle = std::make_unique<BoxTriangleAlgorithm::CreateFunc>(*convexCf);
             bt.dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, bt.boxTriangle.get());
         }
-        RegisterConvexMesh(bt);
         RegisterTriggerBox(bt);
-        if (ours) RegisterCompound(bt);
+        if (ours) {
+            RegisterConvexMesh(bt);
+            RegisterCompound(bt);
+        }
         bt.world.setGravity(btVector3(0, -9.81f, 0));
         otherObject = std::make_unique<btCollisionObject>();
         switch (c.other) {
@@ -133,6 +136,7 @@ void ExpectSamePoint(const btManifoldPoint& a, const btManifoldPoint& b) {
     EXPECT_TRUE(Same(a.m_positionWorldOnB, b.m_positionWorldOnB));
     EXPECT_TRUE(Same(a.m_normalWorldOnB, b.m_normalWorldOnB));
     EXPECT_TRUE(Same(a.m_lateralFrictionDir1, b.m_lateralFrictionDir1));
+    EXPECT_TRUE(Same(a.m_lateralFrictionDir2, b.m_lateralFrictionDir2));
     EXPECT_EQ(a.m_distance1, b.m_distance1);
     EXPECT_EQ(a.m_appliedImpulse, b.m_appliedImpulse);
     EXPECT_EQ(a.m_appliedImpulseLateral1, b.m_appliedImpulseLateral1);
@@ -143,6 +147,8 @@ void ExpectSamePoint(const btManifoldPoint& a, const btManifoldPoint& b) {
     EXPECT_EQ(a.m_index1, b.m_index1);
     EXPECT_EQ(a.m_combinedFriction, b.m_combinedFriction);
     EXPECT_EQ(a.m_combinedRestitution, b.m_combinedRestitution);
+    EXPECT_EQ(a.m_combinedRollingFriction, b.m_combinedRollingFriction);
+    EXPECT_EQ(a.m_contactPointFlags, b.m_contactPointFlags);
 }
 
 class CompoundAlgorithmTest : public ::testing::TestWithParam<Case> {
