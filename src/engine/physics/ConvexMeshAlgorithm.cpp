@@ -348,8 +348,10 @@ void ConvexMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     cb.meshFirst = result->getBody0Internal() == meshWrap->getCollisionObject();
     if (sphere) {
         cb.sphere = const_cast<btSphereShape*>(static_cast<const btSphereShape*>(shape));
-        // The detector moves the sphere into the triangle's frame (the mesh's) for every triangle.
-        cb.centre = meshWrap->getWorldTransform().inverseTimes(convexWrap->getWorldTransform()).getOrigin();
+        // The detector moves the sphere into the triangle's frame (the mesh's) for every triangle:
+        // the origin of the mesh's pose's inverse times the sphere's, by the same sums, without the turn.
+        const btTransform& meshPose = meshWrap->getWorldTransform();
+        cb.centre = (convexWrap->getWorldTransform().getOrigin() - meshPose.getOrigin()) * meshPose.getBasis();
         cb.radius = cb.sphere->getRadius();
         cb.threshold = manifold_->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold;
     } else {
