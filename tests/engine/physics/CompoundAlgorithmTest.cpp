@@ -32,6 +32,7 @@ struct Case {
     bool otherFirst;       // which proxy the broadphase pairs first
     bool dropChild = false;  // the compound loses a child part way (its revision changes)
     bool filterChild = false;  // the child pair filter refuses the box child
+    bool callbacks = false;    // contact callbacks are set (they are handed the triangle's wrapper)
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -51,6 +52,18 @@ std::unique_ptr<btTriangleMesh> MakeMesh() {
 
 const btCollisionShape* g_refused = nullptr;
 bool RefuseOne(const btCollisionShape*, const btCollisionShape* child) { return child != g_refused; }
+
+int g_started = 0;
+void CountStart(btPersistentManifold* const&) { ++g_started; }
+int g_added = 0;
+bool CountAdded(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1, int,
+                int) {
+    // The mesh's side is a triangle, as Bullet's own pairing hands it on.
+    if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE ||
+        w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        ++g_added;
+    return false;
+}
 
 struct World {
     PhysicsBackend bt;
@@ -153,14 +166,25 @@ void ExpectSamePoint(const btManifoldPoint& a, const btManifoldPoint& b) {
 
 class CompoundAlgorithmTest : public ::testing::TestWithParam<Case> {
 protected:
-    void TearDown() override { gCompoundChildShapePairCallback = nullptr; }
+    void TearDown() override {
+        gCompoundChildShapePairCallback = nullptr;
+        gContactStartedCallback = nullptr;
+        gContactAddedCallback = nullptr;
+    }
 };
 
 TEST_P(CompoundAlgorithmTest, LeavesTheWorldAsBulletsOwnWalk) {
     const Case& c = GetParam();
     World bullet(c, false), ours(c, true);
     if (c.filterChild) gCompoundChildShapePairCallback = RefuseOne;
+    if (c.callbacks) {
+        gContactStartedCallback = CountStart;
+        gContactAddedCallback = CountAdded;
+        ours.body->setCollisionFlags(ours.body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        bullet.body->setCollisionFlags(bullet.body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    }
     int touchingSteps = 0;
+    int startedBullet = 0, startedOurs = 0, addedBullet = 0, addedOurs = 0;
     for (int step = 0; step < 400; ++step) {
         if (c.dropChild && step == 150) {
             bullet.compound->removeChildShapeByIndex(1);
@@ -168,9 +192,15 @@ TEST_P(CompoundAlgorithmTest, LeavesTheWorldAsBulletsOwnWalk) {
         }
         // Refused alternately: the box child's algorithm lives on while its pair is refused.
         g_refused = (step / 40) % 2 ? nullptr : &bullet.box;
+        g_started = g_added = 0;
         bullet.bt.world.stepSimulation(0.01f, 0);
+        startedBullet += g_started;
+        addedBullet += g_added;
         g_refused = (step / 40) % 2 ? nullptr : &ours.box;
+        g_started = g_added = 0;
         ours.bt.world.stepSimulation(0.01f, 0);
+        startedOurs += g_started;
+        addedOurs += g_added;
         SCOPED_TRACE("step " + std::to_string(step));
         ASSERT_TRUE(Same(bullet.body->getWorldTransform().getOrigin(), ours.body->getWorldTransform().getOrigin()));
         ASSERT_TRUE(Same(bullet.body->getWorldTransform().getBasis()[0], ours.body->getWorldTransform().getBasis()[0]));
@@ -190,6 +220,12 @@ TEST_P(CompoundAlgorithmTest, LeavesTheWorldAsBulletsOwnWalk) {
         if (::testing::Test::HasFailure()) return;
     }
     EXPECT_GT(touchingSteps, 50) << "the scene hardly touched";
+    EXPECT_EQ(startedBullet, startedOurs);
+    EXPECT_EQ(addedBullet, addedOurs);
+    if (c.callbacks) {
+        EXPECT_GT(startedOurs, 0);
+        EXPECT_GT(addedOurs, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
                            true, true},
                       Case{"RollsOffASphere", Other::Sphere, btVector3(0.1f, 1.2f, 0), btVector3(0.3f, 0, 0), false},
                       Case{"ThroughATrigger", Other::Trigger, btVector3(0, 1, 0), btVector3(2, 0, 1), true, false,
-                           true}),
+                           true},
+                      Case{"OnAMeshWithContactCallbacks", Other::Mesh, btVector3(0.2f, 1.5f, -0.3f),
+                           btVector3(1, 0, 0.5f), false, false, false, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // The walk is really in force for a compound against a single shape either way round, and a
