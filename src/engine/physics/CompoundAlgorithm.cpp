@@ -9,6 +9,7 @@
 #include <LinearMath/btPoolAllocator.h>
 
 #include "engine/physics/BulletUtil.h"
+#include "engine/physics/ManifoldRefresh.h"
 
 namespace eng {
 
@@ -37,18 +38,20 @@ void CompoundAlgorithm::processCollision(const btCollisionObjectWrapper* body0, 
     btPersistentManifold* held[8];
     btManifoldArray manifolds;
     manifolds.initializeFromBuffer(held, 0, 8);
+    bool refreshed = false;
     for (int i = 0; i < n; ++i) {
         if (!algos[i]) continue;
         algos[i]->getAllContactManifolds(manifolds);
         for (int m = 0; m < manifolds.size(); ++m) {
             if (manifolds[m]->getNumContacts()) {
-                result->setPersistentManifold(manifolds[m]);
-                result->refreshContactPoints();
-                result->setPersistentManifold(nullptr);
+                RefreshManifold(*manifolds[m], *result);
+                refreshed = true;
             }
         }
         manifolds.resizeNoInitialize(0);
     }
+    // Bullet's walk leaves the result without a manifold once it has refreshed one.
+    if (refreshed) result->setPersistentManifold(nullptr);
 
     // Nothing below moves either body or changes a shape: each pose and box holds for the whole step.
     const btTransform& pose = compoundWrap->getWorldTransform();

@@ -18,6 +18,7 @@
 
 #include "engine/physics/BoxTriangleAlgorithm.h"
 #include "engine/physics/BulletUtil.h"
+#include "engine/physics/ManifoldRefresh.h"
 
 namespace eng {
 namespace {
@@ -400,7 +401,7 @@ void ConvexMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
         triangles_->ProcessTriangles(*concave, static_cast<btTriangleCallback&>(cb), cb.aabbMin, cb.aabbMax,
                                      btMin(reach, btScalar(3)), ahead);
     }
-    result->refreshContactPoints();
+    RefreshManifold(*manifold_, *result);
 }
 
 btCollisionAlgorithm* ConvexMeshAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
