@@ -72,8 +72,13 @@ void CompoundAlgorithm::processCollision(const btCollisionObjectWrapper* body0, 
         childShape->getAabb(kid.world, kid.lo, kid.hi);
         if (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(otherShape, childShape)) continue;
         if (!TestAabbAgainstAabb2(kid.lo, kid.hi, otherMin, otherMax)) continue;
-        btTransform pre = outerPre ? childPose * *outerPre : childPose;
-        btCollisionObjectWrapper childWrap(compoundWrap, childShape, compoundWrap->getCollisionObject(), kid.world, pre,
+        btTransform composed;
+        const btTransform* pre = &childPose;
+        if (outerPre) {
+            composed = childPose * *outerPre;
+            pre = &composed;
+        }
+        btCollisionObjectWrapper childWrap(compoundWrap, childShape, compoundWrap->getCollisionObject(), kid.world, *pre,
                                            -1, i);
         if (!algos[i])
             algos[i] = m_dispatcher->findAlgorithm(&childWrap, otherWrap, m_sharedManifold, BT_CONTACT_POINT_ALGORITHMS);
