@@ -266,6 +266,15 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                 ~Depth() { --n; }
             } depth{++sampling_};
             out.values.reserve(bound->entries);
+            if (!SpansHold(*bound)) MakeSpans(*bound);
+            const std::vector<CurveUse>& uses = bound->uses;
+            spanScratch_.resize(bound->spanCurves.size());
+            for (size_t k = 0; k < bound->spanCurves.size(); ++k) curves[bound->spanCurves[k]].curve.Locate(time, spanScratch_[k]);
+            auto value = [&](std::uint32_t c) {
+                const std::uint32_t span = uses[c].span;
+                const AnimationCurve& curve = curves[c].curve;
+                return span == CurveUse::kAlone ? curve.Evaluate(time) : curve.EvaluateAt(spanScratch_[span]);
+            };
             for (const BoundTarget& bt : bound->emits) {
                 const std::uint32_t rot = bt.has & kRotBits;
                 if (!(bt.has & kEulerBits) && (rot == 0 || rot == kRotBits)) {
@@ -274,15 +283,17 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                     for (std::uint32_t bits = bt.has & ~kRotBits; bits; bits &= bits - 1) {
                         int k = std::countr_zero(bits);
                         out.values.push_back({PoseChannel::Of(bt.target, static_cast<PoseChannel::Kind>(k)),
-                                              Vector4(curves[bt.curve[k]].curve.Evaluate(time), 0.0f, 0.0f, 0.0f)});
+                                              Vector4(value(bt.curve[k]), 0.0f, 0.0f, 0.0f)});
                     }
                     if (rot) {
-                        Quaternion q;
-                        q.x = curves[bt.curve[kRot + 0]].curve.Evaluate(time);
-                        q.y = curves[bt.curve[kRot + 1]].curve.Evaluate(time);
-                        q.z = curves[bt.curve[kRot + 2]].curve.Evaluate(time);
-                        q.w = curves[bt.curve[kRot + 3]].curve.Evaluate(time);
-                        q = Quat::Normalize(q);
+                        Quaternion q = bt.rotation;
+                        if (!bt.fixedRotation) {
+                            q.x = value(bt.curve[kRot + 0]);
+                            q.y = value(bt.curve[kRot + 1]);
+                            q.z = value(bt.curve[kRot + 2]);
+                            q.w = value(bt.curve[kRot + 3]);
+                            q = Quat::Normalize(q);
+                        }
                         out.values.push_back({PoseChannel::Of(bt.target, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w)});
                     }
                     continue;
@@ -290,7 +301,7 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                 float values[13];
                 for (std::uint32_t bits = bt.has; bits; bits &= bits - 1) {
                     int k = std::countr_zero(bits);
-                    values[k] = curves[bt.curve[k]].curve.Evaluate(time);
+                    values[k] = value(bt.curve[k]);
                 }
                 EmitTransform(bt.target, bt.has, values, out, rotationBase);
             }
@@ -377,6 +388,7 @@ void AnimationClip::Bind(const std::vector<Transform*>& targets, Binding& b) con
     b.targets = targets;
     b.emits.clear();
     b.entries = 0;
+    b.uses.clear();
     // The groups that write a value, in the full walk's order: by transform, then group.
     auto groupEnd = [&](size_t g) { return g + 1 < groupCount ? plan.groups[g + 1].first : curves.size(); };
     std::vector<std::uint32_t> order;
@@ -408,6 +420,54 @@ void AnimationClip::Bind(const std::vector<Transform*>& targets, Binding& b) con
         b.emits.push_back(bt);
         b.entries += static_cast<size_t>(std::popcount(bt.has & ~(kEulerBits | kRotBits))) +
                      ((bt.has & (kEulerBits | kRotBits)) ? 1 : 0);
+    }
+}
+
+bool AnimationClip::SpansHold(const Binding& b) const {
+    if (b.uses.size() != curves.size()) return false;
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const CurveUse& u = b.uses[i];
+        const AnimationCurve& c = curves[i].curve;
+        if (u.revision != c.revision() || u.pre != c.preWrapMode || u.post != c.postWrapMode) return false;
+    }
+    return true;
+}
+
+void AnimationClip::MakeSpans(Binding& b) const {
+    b.uses.assign(curves.size(), CurveUse{});
+    b.spanCurves.clear();
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const AnimationCurve& c = curves[i].curve;
+        CurveUse& u = b.uses[i];
+        u.revision = c.revision();
+        u.pre = c.preWrapMode;
+        u.post = c.postWrapMode;
+        if (!c.spans()) continue;
+        for (size_t k = 0; k < b.spanCurves.size(); ++k) {
+            if (curves[b.spanCurves[k]].curve.SameTimes(c)) {
+                u.span = static_cast<std::uint32_t>(k);
+                break;
+            }
+        }
+        if (u.span == CurveUse::kAlone) {
+            u.span = static_cast<std::uint32_t>(b.spanCurves.size());
+            b.spanCurves.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    // A curve that does not span gives one value whatever the time.
+    for (BoundTarget& bt : b.emits) {
+        bt.fixedRotation = false;
+        if ((bt.has & kRotBits) != kRotBits || (bt.has & kEulerBits)) continue;
+        bool fixed = true;
+        for (int a = 0; a < 4; ++a) fixed = fixed && b.uses[bt.curve[kRot + a]].span == CurveUse::kAlone;
+        if (!fixed) continue;
+        Quaternion q;
+        q.x = curves[bt.curve[kRot + 0]].curve.Evaluate(0.0f);
+        q.y = curves[bt.curve[kRot + 1]].curve.Evaluate(0.0f);
+        q.z = curves[bt.curve[kRot + 2]].curve.Evaluate(0.0f);
+        q.w = curves[bt.curve[kRot + 3]].curve.Evaluate(0.0f);
+        bt.rotation = Quat::Normalize(q);
+        bt.fixedRotation = true;
     }
 }
 

@@ -97,14 +97,32 @@ private:
         Transform* target = nullptr;
         std::uint32_t has = 0;
         std::uint32_t curve[13] = {};
+        // A whole rotation whose four curves give one value at every time: normalised once.
+        bool fixedRotation = false;
+        Quaternion rotation;
+    };
+    // What a curve's keys were when the spans were made, and the span it is evaluated from.
+    struct CurveUse {
+        static constexpr std::uint32_t kAlone = 0xFFFFFFFFu;  // evaluated by itself
+        std::uint64_t revision = 0;
+        WrapMode pre = WrapMode::Clamp, post = WrapMode::Clamp;
+        std::uint32_t span = kAlone;
     };
     struct Binding {
         std::uint64_t plan = 0;  // planId_ when bound; 0: empty
         std::vector<Transform*> targets;
         std::vector<BoundTarget> emits;
         size_t entries = 0;  // the pose entries a sample writes
+        // Curves with the same key times share where a time falls (one Locate for all of them):
+        // `uses` per curve, `spanCurves` the curve each span is located on. Empty: to be made.
+        std::vector<CurveUse> uses;
+        std::vector<std::uint32_t> spanCurves;
     };
     void Bind(const std::vector<Transform*>& targets, Binding& out) const;
+    // The spans as the curves' keys stand now (made again when a curve's keys or wrap modes changed).
+    void MakeSpans(Binding& b) const;
+    bool SpansHold(const Binding& b) const;
+    mutable std::vector<CurveSpan> spanScratch_;
 
     float length_ = -1.0f;
     mutable Plan plan_;

@@ -35,6 +35,8 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
 }
 
 void AnimationCurve::KeysChanged() {
+    static std::uint64_t revisions = 0;
+    revision_ = ++revisions;
     cursor_ = 0;
     constant_ = false;
     if (keys_.size() < 2) return;  // Evaluate answers these without the segment maths anyway
@@ -95,7 +97,7 @@ void AnimationCurve::SmoothTangents(int index, float weight) {
     KeysChanged();
 }
 
-float AnimationCurve::EvaluateInside(float t) const {
+void AnimationCurve::LocateInside(float t, CurveSpan& out) const {
     // The segment whose start is the last key at or before t: the one used last time or the next
     // one, else a search (which a NaN time always takes, as it fits no segment).
     const size_t n = keys_.size();
@@ -106,24 +108,41 @@ float AnimationCurve::EvaluateInside(float t) const {
             ++i;
         } else {
             auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
-            if (it == keys_.begin()) return keys_.front().value;
-            if (it == keys_.end()) return keys_.back().value;
+            if (it == keys_.begin()) return void(out.where = CurveSpan::Before);
+            if (it == keys_.end()) return void(out.where = CurveSpan::After);
             i = static_cast<size_t>(it - keys_.begin()) - 1;
         }
         cursor_ = i;
     }
     const Keyframe& k0 = keys_[i];
     const Keyframe& k1 = keys_[i + 1];
-    // An infinite tangent holds the value: a stepped key.
-    if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
     float dt = k1.time - k0.time;
     float s = (t - k0.time) / dt;
     float s2 = s * s, s3 = s2 * s;
-    float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
-    float h10 = s3 - 2.0f * s2 + s;
-    float h01 = -2.0f * s3 + 3.0f * s2;
-    float h11 = s3 - s2;
-    return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
+    out.where = CurveSpan::Inside;
+    out.segment = static_cast<unsigned>(i);
+    out.h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
+    out.h10dt = (s3 - 2.0f * s2 + s) * dt;
+    out.h01 = -2.0f * s3 + 3.0f * s2;
+    out.h11dt = (s3 - s2) * dt;
+}
+
+float AnimationCurve::EvaluateAt(const CurveSpan& span) const {
+    if (span.where == CurveSpan::Before) return keys_.front().value;
+    if (span.where == CurveSpan::After) return keys_.back().value;
+    const Keyframe& k0 = keys_[span.segment];
+    const Keyframe& k1 = keys_[span.segment + 1];
+    // An infinite tangent holds the value: a stepped key.
+    if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
+    return span.h00 * k0.value + span.h10dt * k0.outTangent + span.h01 * k1.value + span.h11dt * k1.inTangent;
+}
+
+bool AnimationCurve::SameTimes(const AnimationCurve& other) const {
+    if (keys_.size() != other.keys_.size() || preWrapMode != other.preWrapMode || postWrapMode != other.postWrapMode)
+        return false;
+    for (size_t i = 0; i < keys_.size(); ++i)
+        if (std::bit_cast<std::uint32_t>(keys_[i].time) != std::bit_cast<std::uint32_t>(other.keys_[i].time)) return false;
+    return true;
 }
 
 namespace {
@@ -150,10 +169,16 @@ float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
     if (keys_.size() == 1) return keys_.front().value;
     if (constant_) return constantValue_;
+    CurveSpan span;
+    Locate(time, span);
+    return EvaluateAt(span);
+}
+
+void AnimationCurve::Locate(float time, CurveSpan& out) const {
     float start = keys_.front().time, end = keys_.back().time;
     if (time < start) time = Wrap(time, start, end, preWrapMode);
     else if (time > end) time = Wrap(time, start, end, postWrapMode);
-    return EvaluateInside(time);
+    LocateInside(time, out);
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // A float over time from keys with in/out tangents, evaluated as cubic Hermite segments.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -19,6 +20,16 @@ struct Keyframe {
     bool operator==(const Keyframe&) const = default;
 };
 
+// Where one time falls among a curve's keys: the same for every curve with the same key times and
+// wrap modes, so that a clip works it out once for all of them.
+struct CurveSpan {
+    enum Where : unsigned char { Before, After, Inside };
+    Where where = Before;
+    unsigned segment = 0;
+    // The segment's Hermite weights, the tangent ones already times the segment's length.
+    float h00 = 0.0f, h10dt = 0.0f, h01 = 0.0f, h11dt = 0.0f;
+};
+
 class AnimationCurve {
 public:
     AnimationCurve() = default;
@@ -30,6 +41,16 @@ public:
 
     // 0 with no keys; outside the keys per the wrap modes.
     float Evaluate(float time) const;
+
+    // Evaluate in two halves, for a curve that spans(): Locate finds where `time` falls, and EvaluateAt
+    // gives what Evaluate gives there, for this curve or any other that spans() with the same key
+    // times and wrap modes (SameTimes).
+    bool spans() const { return keys_.size() >= 2 && !constant_; }
+    void Locate(float time, CurveSpan& out) const;
+    float EvaluateAt(const CurveSpan& span) const;
+    bool SameTimes(const AnimationCurve& other) const;
+    // Changes with the keys (not the wrap modes); a copy keeps it, as it keeps them.
+    std::uint64_t revision() const { return revision_; }
 
     const std::vector<Keyframe>& keys() const { return keys_; }
     void SetKeys(std::vector<Keyframe> keys);
@@ -50,7 +71,7 @@ public:
     float lastTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
 
 private:
-    float EvaluateInside(float t) const;
+    void LocateInside(float t, CurveSpan& out) const;
     // Works out again, after any change to the keys, whether every evaluation gives one value.
     void KeysChanged();
     std::vector<Keyframe> keys_;
@@ -59,6 +80,8 @@ private:
     // Every evaluation gives exactly `constantValue_` (see KeysChanged for when that holds bit for bit).
     bool constant_ = false;
     float constantValue_ = 0.0f;
+    // A number of its own for every change of keys (0: never set).
+    std::uint64_t revision_ = 0;
 };
 
 // Scene files read curves through engine/anim/AnimationCurveJson.h. Declared here so that a curve
