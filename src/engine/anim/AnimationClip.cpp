@@ -271,9 +271,14 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             spanScratch_.resize(bound->spanCurves.size());
             for (size_t k = 0; k < bound->spanCurves.size(); ++k) curves[bound->spanCurves[k]].curve.Locate(time, spanScratch_[k]);
             auto value = [&](std::uint32_t c) {
-                const std::uint32_t span = uses[c].span;
+                const CurveUse& u = uses[c];
+                if (u.span == CurveUse::kFixed) return u.value;
+                const CurveSpan& span = spanScratch_[u.span];
                 const AnimationCurve& curve = curves[c].curve;
-                return span == CurveUse::kAlone ? curve.Evaluate(time) : curve.EvaluateAt(spanScratch_[span]);
+                // A wrapped time is shared only under the same wrap modes.
+                if (span.wrapped && !curve.SameWraps(curves[bound->spanCurves[u.span]].curve)) [[unlikely]]
+                    return curve.Evaluate(time);
+                return curve.EvaluateAt(span);
             };
             for (const BoundTarget& bt : bound->emits) {
                 const std::uint32_t rot = bt.has & kRotBits;
@@ -423,13 +428,13 @@ void AnimationClip::Bind(const std::vector<Transform*>& targets, Binding& b) con
     }
 }
 
-bool AnimationClip::SpansHold(const Binding& b) const {
+bool AnimationClip::SpansHold(Binding& b) const {
     if (b.uses.size() != curves.size()) return false;
-    for (size_t i = 0; i < curves.size(); ++i) {
-        const CurveUse& u = b.uses[i];
-        const AnimationCurve& c = curves[i].curve;
-        if (u.revision != c.revision() || u.pre != c.preWrapMode || u.post != c.postWrapMode) return false;
-    }
+    if (b.edits == AnimationCurve::edits()) return true;
+    // Curves were made or changed somewhere: these still hold if each one's keys are as they were.
+    for (size_t i = 0; i < curves.size(); ++i)
+        if (b.uses[i].revision != curves[i].curve.revision()) return false;
+    b.edits = AnimationCurve::edits();
     return true;
 }
 
@@ -440,35 +445,37 @@ void AnimationClip::MakeSpans(Binding& b) const {
         const AnimationCurve& c = curves[i].curve;
         CurveUse& u = b.uses[i];
         u.revision = c.revision();
-        u.pre = c.preWrapMode;
-        u.post = c.postWrapMode;
-        if (!c.spans()) continue;
+        if (!c.spans()) {
+            // No keys, one key or keys that give exactly one value: the same at every time.
+            u.value = c.Evaluate(0.0f);
+            continue;
+        }
         for (size_t k = 0; k < b.spanCurves.size(); ++k) {
             if (curves[b.spanCurves[k]].curve.SameTimes(c)) {
                 u.span = static_cast<std::uint32_t>(k);
                 break;
             }
         }
-        if (u.span == CurveUse::kAlone) {
+        if (u.span == CurveUse::kFixed) {
             u.span = static_cast<std::uint32_t>(b.spanCurves.size());
             b.spanCurves.push_back(static_cast<std::uint32_t>(i));
         }
     }
-    // A curve that does not span gives one value whatever the time.
     for (BoundTarget& bt : b.emits) {
         bt.fixedRotation = false;
         if ((bt.has & kRotBits) != kRotBits || (bt.has & kEulerBits)) continue;
         bool fixed = true;
-        for (int a = 0; a < 4; ++a) fixed = fixed && b.uses[bt.curve[kRot + a]].span == CurveUse::kAlone;
+        for (int a = 0; a < 4; ++a) fixed = fixed && b.uses[bt.curve[kRot + a]].span == CurveUse::kFixed;
         if (!fixed) continue;
         Quaternion q;
-        q.x = curves[bt.curve[kRot + 0]].curve.Evaluate(0.0f);
-        q.y = curves[bt.curve[kRot + 1]].curve.Evaluate(0.0f);
-        q.z = curves[bt.curve[kRot + 2]].curve.Evaluate(0.0f);
-        q.w = curves[bt.curve[kRot + 3]].curve.Evaluate(0.0f);
+        q.x = b.uses[bt.curve[kRot + 0]].value;
+        q.y = b.uses[bt.curve[kRot + 1]].value;
+        q.z = b.uses[bt.curve[kRot + 2]].value;
+        q.w = b.uses[bt.curve[kRot + 3]].value;
         bt.rotation = Quat::Normalize(q);
         bt.fixedRotation = true;
     }
+    b.edits = AnimationCurve::edits();
 }
 
 void AnimationClip::FireEvents(SceneObject& root, float from, float to, float loopLength) const {

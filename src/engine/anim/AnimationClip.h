@@ -103,10 +103,10 @@ private:
     };
     // What a curve's keys were when the spans were made, and the span it is evaluated from.
     struct CurveUse {
-        static constexpr std::uint32_t kAlone = 0xFFFFFFFFu;  // evaluated by itself
+        static constexpr std::uint32_t kFixed = 0xFFFFFFFFu;  // one value at every time
         std::uint64_t revision = 0;
-        WrapMode pre = WrapMode::Clamp, post = WrapMode::Clamp;
-        std::uint32_t span = kAlone;
+        std::uint32_t span = kFixed;
+        float value = 0.0f;  // kFixed: that value
     };
     struct Binding {
         std::uint64_t plan = 0;  // planId_ when bound; 0: empty
@@ -117,11 +117,13 @@ private:
         // `uses` per curve, `spanCurves` the curve each span is located on. Empty: to be made.
         std::vector<CurveUse> uses;
         std::vector<std::uint32_t> spanCurves;
+        // AnimationCurve::edits() when the uses were last found to hold.
+        std::uint64_t edits = 0;
     };
     void Bind(const std::vector<Transform*>& targets, Binding& out) const;
-    // The spans as the curves' keys stand now (made again when a curve's keys or wrap modes changed).
+    // The spans as the curves' keys stand now (made again when a curve's keys changed).
     void MakeSpans(Binding& b) const;
-    bool SpansHold(const Binding& b) const;
+    bool SpansHold(Binding& b) const;
     mutable std::vector<CurveSpan> spanScratch_;
 
     float length_ = -1.0f;

@@ -9,6 +9,47 @@ namespace eng {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(keys)); }
 
+AnimationCurve::AnimationCurve(const AnimationCurve& o)
+    : preWrapMode(o.preWrapMode), postWrapMode(o.postWrapMode), keys_(o.keys_), cursor_(o.cursor_),
+      constant_(o.constant_), constantValue_(o.constantValue_), revision_(o.revision_) {
+    ++edits_;
+}
+
+AnimationCurve::AnimationCurve(AnimationCurve&& o) noexcept
+    : preWrapMode(o.preWrapMode), postWrapMode(o.postWrapMode), keys_(std::move(o.keys_)), cursor_(o.cursor_),
+      constant_(o.constant_), constantValue_(o.constantValue_), revision_(o.revision_) {
+    ++edits_;
+    // What is left holds no keys: a curve of its own.
+    o.KeysChanged();
+}
+
+AnimationCurve& AnimationCurve::operator=(const AnimationCurve& o) {
+    if (this == &o) return *this;
+    preWrapMode = o.preWrapMode;
+    postWrapMode = o.postWrapMode;
+    keys_ = o.keys_;
+    cursor_ = o.cursor_;
+    constant_ = o.constant_;
+    constantValue_ = o.constantValue_;
+    revision_ = o.revision_;
+    ++edits_;
+    return *this;
+}
+
+AnimationCurve& AnimationCurve::operator=(AnimationCurve&& o) noexcept {
+    if (this == &o) return *this;
+    preWrapMode = o.preWrapMode;
+    postWrapMode = o.postWrapMode;
+    keys_ = std::move(o.keys_);
+    cursor_ = o.cursor_;
+    constant_ = o.constant_;
+    constantValue_ = o.constantValue_;
+    revision_ = o.revision_;
+    ++edits_;
+    o.KeysChanged();
+    return *this;
+}
+
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
     if (t0 == t1) return AnimationCurve({Keyframe(t0, v0)});
     float slope = (v1 - v0) / (t1 - t0);
@@ -37,6 +78,7 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
 void AnimationCurve::KeysChanged() {
     static std::uint64_t revisions = 0;
     revision_ = ++revisions;
+    ++edits_;
     cursor_ = 0;
     constant_ = false;
     if (keys_.size() < 2) return;  // Evaluate answers these without the segment maths anyway
@@ -127,19 +169,8 @@ void AnimationCurve::LocateInside(float t, CurveSpan& out) const {
     out.h11dt = (s3 - s2) * dt;
 }
 
-float AnimationCurve::EvaluateAt(const CurveSpan& span) const {
-    if (span.where == CurveSpan::Before) return keys_.front().value;
-    if (span.where == CurveSpan::After) return keys_.back().value;
-    const Keyframe& k0 = keys_[span.segment];
-    const Keyframe& k1 = keys_[span.segment + 1];
-    // An infinite tangent holds the value: a stepped key.
-    if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
-    return span.h00 * k0.value + span.h10dt * k0.outTangent + span.h01 * k1.value + span.h11dt * k1.inTangent;
-}
-
 bool AnimationCurve::SameTimes(const AnimationCurve& other) const {
-    if (keys_.size() != other.keys_.size() || preWrapMode != other.preWrapMode || postWrapMode != other.postWrapMode)
-        return false;
+    if (keys_.size() != other.keys_.size()) return false;
     for (size_t i = 0; i < keys_.size(); ++i)
         if (std::bit_cast<std::uint32_t>(keys_[i].time) != std::bit_cast<std::uint32_t>(other.keys_[i].time)) return false;
     return true;
@@ -176,6 +207,7 @@ float AnimationCurve::Evaluate(float time) const {
 
 void AnimationCurve::Locate(float time, CurveSpan& out) const {
     float start = keys_.front().time, end = keys_.back().time;
+    out.wrapped = time < start || time > end;
     if (time < start) time = Wrap(time, start, end, preWrapMode);
     else if (time > end) time = Wrap(time, start, end, postWrapMode);
     LocateInside(time, out);
