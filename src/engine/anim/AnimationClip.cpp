@@ -270,7 +270,7 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             const std::vector<CurveUse>& uses = bound->uses;
             spanScratch_.resize(bound->spanCurves.size());
             for (size_t k = 0; k < bound->spanCurves.size(); ++k) curves[bound->spanCurves[k]].curve.Locate(time, spanScratch_[k]);
-            auto value = [&](std::uint32_t c) {
+            auto value = [&](std::uint32_t c) __attribute__((always_inline)) {
                 const CurveUse& u = uses[c];
                 if (u.span == CurveUse::kFixed) return u.value;
                 const CurveSpan& span = spanScratch_[u.span];
