@@ -11,13 +11,13 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(k
 
 AnimationCurve::AnimationCurve(const AnimationCurve& o)
     : preWrapMode(o.preWrapMode), postWrapMode(o.postWrapMode), keys_(o.keys_), cursor_(o.cursor_),
-      constant_(o.constant_), constantValue_(o.constantValue_), revision_(o.revision_) {
+      constant_(o.constant_), constantValue_(o.constantValue_), revision_(o.revision_), stepped_(o.stepped_) {
     ++edits_;
 }
 
 AnimationCurve::AnimationCurve(AnimationCurve&& o) noexcept
     : preWrapMode(o.preWrapMode), postWrapMode(o.postWrapMode), keys_(std::move(o.keys_)), cursor_(o.cursor_),
-      constant_(o.constant_), constantValue_(o.constantValue_), revision_(o.revision_) {
+      constant_(o.constant_), constantValue_(o.constantValue_), revision_(o.revision_), stepped_(o.stepped_) {
     ++edits_;
     // What is left holds no keys: a curve of its own.
     o.KeysChanged();
@@ -32,6 +32,7 @@ AnimationCurve& AnimationCurve::operator=(const AnimationCurve& o) {
     constant_ = o.constant_;
     constantValue_ = o.constantValue_;
     revision_ = o.revision_;
+    stepped_ = o.stepped_;
     ++edits_;
     return *this;
 }
@@ -45,6 +46,7 @@ AnimationCurve& AnimationCurve::operator=(AnimationCurve&& o) noexcept {
     constant_ = o.constant_;
     constantValue_ = o.constantValue_;
     revision_ = o.revision_;
+    stepped_ = o.stepped_;
     ++edits_;
     o.KeysChanged();
     return *this;
@@ -81,6 +83,8 @@ void AnimationCurve::KeysChanged() {
     ++edits_;
     cursor_ = 0;
     constant_ = false;
+    stepped_ = std::any_of(keys_.begin(), keys_.end(),
+                           [](const Keyframe& k) { return std::isinf(k.inTangent) || std::isinf(k.outTangent); });
     if (keys_.size() < 2) return;  // Evaluate answers these without the segment maths anyway
     // Keys of one value v give h00*v + h01*v between them, which is v to the bit only when the products
     // are exact: v is +0 or a power of two well inside the normal range (h00 is 1 - h01 rounded, and

@@ -54,13 +54,13 @@ public:
     // times (SameTimes) and, if the span was wrapped, the same wrap modes.
     bool spans() const { return keys_.size() >= 2 && !constant_; }
     void Locate(float time, CurveSpan& out) const;
-    float EvaluateAt(const CurveSpan& span) const {
-        if (span.where == CurveSpan::Before) return keys_.front().value;
-        if (span.where == CurveSpan::After) return keys_.back().value;
+    [[gnu::always_inline]] float EvaluateAt(const CurveSpan& span) const {
+        if (span.where != CurveSpan::Inside) [[unlikely]]
+            return span.where == CurveSpan::Before ? keys_.front().value : keys_.back().value;
         const Keyframe& k0 = keys_[span.segment];
         const Keyframe& k1 = keys_[span.segment + 1];
         // An infinite tangent holds the value: a stepped key.
-        if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
+        if (stepped_ && (std::isinf(k0.outTangent) || std::isinf(k1.inTangent))) return k0.value;
         return span.h00 * k0.value + span.h10dt * k0.outTangent + span.h01 * k1.value + span.h11dt * k1.inTangent;
     }
     bool SameTimes(const AnimationCurve& other) const;
@@ -103,6 +103,8 @@ private:
     float constantValue_ = 0.0f;
     // A number of its own for every change of keys (0: never set).
     std::uint64_t revision_ = 0;
+    // Some key has an infinite tangent.
+    bool stepped_ = false;
     static inline std::uint64_t edits_ = 0;
 };
 
