@@ -266,6 +266,20 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                 ~Depth() { --n; }
             } depth{++sampling_};
             out.values.reserve(bound->entries);
+            if (!SpansHold(*bound)) MakeSpans(*bound);
+            const std::vector<CurveUse>& uses = bound->uses;
+            spanScratch_.resize(bound->spanCurves.size());
+            for (size_t k = 0; k < bound->spanCurves.size(); ++k) curves[bound->spanCurves[k]].curve.Locate(time, spanScratch_[k]);
+            auto value = [&](std::uint32_t c) __attribute__((always_inline)) {
+                const CurveUse& u = uses[c];
+                if (u.span == CurveUse::kFixed) return u.value;
+                const CurveSpan& span = spanScratch_[u.span];
+                const AnimationCurve& curve = curves[c].curve;
+                // A wrapped time is shared only under the same wrap modes.
+                if (span.wrapped && !curve.SameWraps(curves[bound->spanCurves[u.span]].curve)) [[unlikely]]
+                    return curve.Evaluate(time);
+                return curve.EvaluateAt(span);
+            };
             for (const BoundTarget& bt : bound->emits) {
                 const std::uint32_t rot = bt.has & kRotBits;
                 if (!(bt.has & kEulerBits) && (rot == 0 || rot == kRotBits)) {
@@ -274,15 +288,17 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                     for (std::uint32_t bits = bt.has & ~kRotBits; bits; bits &= bits - 1) {
                         int k = std::countr_zero(bits);
                         out.values.push_back({PoseChannel::Of(bt.target, static_cast<PoseChannel::Kind>(k)),
-                                              Vector4(curves[bt.curve[k]].curve.Evaluate(time), 0.0f, 0.0f, 0.0f)});
+                                              Vector4(value(bt.curve[k]), 0.0f, 0.0f, 0.0f)});
                     }
                     if (rot) {
-                        Quaternion q;
-                        q.x = curves[bt.curve[kRot + 0]].curve.Evaluate(time);
-                        q.y = curves[bt.curve[kRot + 1]].curve.Evaluate(time);
-                        q.z = curves[bt.curve[kRot + 2]].curve.Evaluate(time);
-                        q.w = curves[bt.curve[kRot + 3]].curve.Evaluate(time);
-                        q = Quat::Normalize(q);
+                        Quaternion q = bt.rotation;
+                        if (!bt.fixedRotation) {
+                            q.x = value(bt.curve[kRot + 0]);
+                            q.y = value(bt.curve[kRot + 1]);
+                            q.z = value(bt.curve[kRot + 2]);
+                            q.w = value(bt.curve[kRot + 3]);
+                            q = Quat::Normalize(q);
+                        }
                         out.values.push_back({PoseChannel::Of(bt.target, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w)});
                     }
                     continue;
@@ -290,7 +306,7 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                 float values[13];
                 for (std::uint32_t bits = bt.has; bits; bits &= bits - 1) {
                     int k = std::countr_zero(bits);
-                    values[k] = curves[bt.curve[k]].curve.Evaluate(time);
+                    values[k] = value(bt.curve[k]);
                 }
                 EmitTransform(bt.target, bt.has, values, out, rotationBase);
             }
@@ -377,6 +393,7 @@ void AnimationClip::Bind(const std::vector<Transform*>& targets, Binding& b) con
     b.targets = targets;
     b.emits.clear();
     b.entries = 0;
+    b.uses.clear();
     // The groups that write a value, in the full walk's order: by transform, then group.
     auto groupEnd = [&](size_t g) { return g + 1 < groupCount ? plan.groups[g + 1].first : curves.size(); };
     std::vector<std::uint32_t> order;
@@ -409,6 +426,56 @@ void AnimationClip::Bind(const std::vector<Transform*>& targets, Binding& b) con
         b.entries += static_cast<size_t>(std::popcount(bt.has & ~(kEulerBits | kRotBits))) +
                      ((bt.has & (kEulerBits | kRotBits)) ? 1 : 0);
     }
+}
+
+bool AnimationClip::SpansHold(Binding& b) const {
+    if (b.uses.size() != curves.size()) return false;
+    if (b.edits == AnimationCurve::edits()) return true;
+    // Curves were made or changed somewhere: these still hold if each one's keys are as they were.
+    for (size_t i = 0; i < curves.size(); ++i)
+        if (b.uses[i].revision != curves[i].curve.revision()) return false;
+    b.edits = AnimationCurve::edits();
+    return true;
+}
+
+void AnimationClip::MakeSpans(Binding& b) const {
+    b.uses.assign(curves.size(), CurveUse{});
+    b.spanCurves.clear();
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const AnimationCurve& c = curves[i].curve;
+        CurveUse& u = b.uses[i];
+        u.revision = c.revision();
+        if (!c.spans()) {
+            // No keys, one key or keys that give exactly one value: the same at every time.
+            u.value = c.Evaluate(0.0f);
+            continue;
+        }
+        for (size_t k = 0; k < b.spanCurves.size(); ++k) {
+            if (curves[b.spanCurves[k]].curve.SameTimes(c)) {
+                u.span = static_cast<std::uint32_t>(k);
+                break;
+            }
+        }
+        if (u.span == CurveUse::kFixed) {
+            u.span = static_cast<std::uint32_t>(b.spanCurves.size());
+            b.spanCurves.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    for (BoundTarget& bt : b.emits) {
+        bt.fixedRotation = false;
+        if ((bt.has & kRotBits) != kRotBits || (bt.has & kEulerBits)) continue;
+        bool fixed = true;
+        for (int a = 0; a < 4; ++a) fixed = fixed && b.uses[bt.curve[kRot + a]].span == CurveUse::kFixed;
+        if (!fixed) continue;
+        Quaternion q;
+        q.x = b.uses[bt.curve[kRot + 0]].value;
+        q.y = b.uses[bt.curve[kRot + 1]].value;
+        q.z = b.uses[bt.curve[kRot + 2]].value;
+        q.w = b.uses[bt.curve[kRot + 3]].value;
+        bt.rotation = Quat::Normalize(q);
+        bt.fixedRotation = true;
+    }
+    b.edits = AnimationCurve::edits();
 }
 
 void AnimationClip::FireEvents(SceneObject& root, float from, float to, float loopLength) const {

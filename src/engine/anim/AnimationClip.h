@@ -97,14 +97,34 @@ private:
         Transform* target = nullptr;
         std::uint32_t has = 0;
         std::uint32_t curve[13] = {};
+        // A whole rotation whose four curves give one value at every time: normalised once.
+        bool fixedRotation = false;
+        Quaternion rotation;
+    };
+    // What a curve's keys were when the spans were made, and the span it is evaluated from.
+    struct CurveUse {
+        static constexpr std::uint32_t kFixed = 0xFFFFFFFFu;  // one value at every time
+        std::uint64_t revision = 0;
+        std::uint32_t span = kFixed;
+        float value = 0.0f;  // kFixed: that value
     };
     struct Binding {
         std::uint64_t plan = 0;  // planId_ when bound; 0: empty
         std::vector<Transform*> targets;
         std::vector<BoundTarget> emits;
         size_t entries = 0;  // the pose entries a sample writes
+        // Curves with the same key times share where a time falls (one Locate for all of them):
+        // `uses` per curve, `spanCurves` the curve each span is located on. Empty: to be made.
+        std::vector<CurveUse> uses;
+        std::vector<std::uint32_t> spanCurves;
+        // AnimationCurve::edits() when the uses were last found to hold.
+        std::uint64_t edits = 0;
     };
     void Bind(const std::vector<Transform*>& targets, Binding& out) const;
+    // The spans as the curves' keys stand now (made again when a curve's keys changed).
+    void MakeSpans(Binding& b) const;
+    bool SpansHold(Binding& b) const;
+    mutable std::vector<CurveSpan> spanScratch_;
 
     float length_ = -1.0f;
     mutable Plan plan_;

@@ -9,6 +9,49 @@ namespace eng {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(keys)); }
 
+AnimationCurve::AnimationCurve(const AnimationCurve& o)
+    : preWrapMode(o.preWrapMode), postWrapMode(o.postWrapMode), keys_(o.keys_), cursor_(o.cursor_),
+      constant_(o.constant_), constantValue_(o.constantValue_), revision_(o.revision_), stepped_(o.stepped_) {
+    ++edits_;
+}
+
+AnimationCurve::AnimationCurve(AnimationCurve&& o) noexcept
+    : preWrapMode(o.preWrapMode), postWrapMode(o.postWrapMode), keys_(std::move(o.keys_)), cursor_(o.cursor_),
+      constant_(o.constant_), constantValue_(o.constantValue_), revision_(o.revision_), stepped_(o.stepped_) {
+    ++edits_;
+    // What is left holds no keys: a curve of its own.
+    o.KeysChanged();
+}
+
+AnimationCurve& AnimationCurve::operator=(const AnimationCurve& o) {
+    if (this == &o) return *this;
+    preWrapMode = o.preWrapMode;
+    postWrapMode = o.postWrapMode;
+    keys_ = o.keys_;
+    cursor_ = o.cursor_;
+    constant_ = o.constant_;
+    constantValue_ = o.constantValue_;
+    revision_ = o.revision_;
+    stepped_ = o.stepped_;
+    ++edits_;
+    return *this;
+}
+
+AnimationCurve& AnimationCurve::operator=(AnimationCurve&& o) noexcept {
+    if (this == &o) return *this;
+    preWrapMode = o.preWrapMode;
+    postWrapMode = o.postWrapMode;
+    keys_ = std::move(o.keys_);
+    cursor_ = o.cursor_;
+    constant_ = o.constant_;
+    constantValue_ = o.constantValue_;
+    revision_ = o.revision_;
+    stepped_ = o.stepped_;
+    ++edits_;
+    o.KeysChanged();
+    return *this;
+}
+
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
     if (t0 == t1) return AnimationCurve({Keyframe(t0, v0)});
     float slope = (v1 - v0) / (t1 - t0);
@@ -35,8 +78,13 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
 }
 
 void AnimationCurve::KeysChanged() {
+    static std::uint64_t revisions = 0;
+    revision_ = ++revisions;
+    ++edits_;
     cursor_ = 0;
     constant_ = false;
+    stepped_ = std::any_of(keys_.begin(), keys_.end(),
+                           [](const Keyframe& k) { return std::isinf(k.inTangent) || std::isinf(k.outTangent); });
     if (keys_.size() < 2) return;  // Evaluate answers these without the segment maths anyway
     // Keys of one value v give h00*v + h01*v between them, which is v to the bit only when the products
     // are exact: v is +0 or a power of two well inside the normal range (h00 is 1 - h01 rounded, and
@@ -95,7 +143,7 @@ void AnimationCurve::SmoothTangents(int index, float weight) {
     KeysChanged();
 }
 
-float AnimationCurve::EvaluateInside(float t) const {
+void AnimationCurve::LocateInside(float t, CurveSpan& out) const {
     // The segment whose start is the last key at or before t: the one used last time or the next
     // one, else a search (which a NaN time always takes, as it fits no segment).
     const size_t n = keys_.size();
@@ -106,24 +154,30 @@ float AnimationCurve::EvaluateInside(float t) const {
             ++i;
         } else {
             auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
-            if (it == keys_.begin()) return keys_.front().value;
-            if (it == keys_.end()) return keys_.back().value;
+            if (it == keys_.begin()) return void(out.where = CurveSpan::Before);
+            if (it == keys_.end()) return void(out.where = CurveSpan::After);
             i = static_cast<size_t>(it - keys_.begin()) - 1;
         }
         cursor_ = i;
     }
     const Keyframe& k0 = keys_[i];
     const Keyframe& k1 = keys_[i + 1];
-    // An infinite tangent holds the value: a stepped key.
-    if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
     float dt = k1.time - k0.time;
     float s = (t - k0.time) / dt;
     float s2 = s * s, s3 = s2 * s;
-    float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
-    float h10 = s3 - 2.0f * s2 + s;
-    float h01 = -2.0f * s3 + 3.0f * s2;
-    float h11 = s3 - s2;
-    return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
+    out.where = CurveSpan::Inside;
+    out.segment = static_cast<unsigned>(i);
+    out.h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
+    out.h10dt = (s3 - 2.0f * s2 + s) * dt;
+    out.h01 = -2.0f * s3 + 3.0f * s2;
+    out.h11dt = (s3 - s2) * dt;
+}
+
+bool AnimationCurve::SameTimes(const AnimationCurve& other) const {
+    if (keys_.size() != other.keys_.size()) return false;
+    for (size_t i = 0; i < keys_.size(); ++i)
+        if (std::bit_cast<std::uint32_t>(keys_[i].time) != std::bit_cast<std::uint32_t>(other.keys_[i].time)) return false;
+    return true;
 }
 
 namespace {
@@ -150,10 +204,17 @@ float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
     if (keys_.size() == 1) return keys_.front().value;
     if (constant_) return constantValue_;
+    CurveSpan span;
+    Locate(time, span);
+    return EvaluateAt(span);
+}
+
+void AnimationCurve::Locate(float time, CurveSpan& out) const {
     float start = keys_.front().time, end = keys_.back().time;
+    out.wrapped = time < start || time > end;
     if (time < start) time = Wrap(time, start, end, preWrapMode);
     else if (time > end) time = Wrap(time, start, end, postWrapMode);
-    return EvaluateInside(time);
+    LocateInside(time, out);
 }
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 #pragma once
 // A float over time from keys with in/out tangents, evaluated as cubic Hermite segments.
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -19,10 +21,26 @@ struct Keyframe {
     bool operator==(const Keyframe&) const = default;
 };
 
+// Where one time falls among a curve's keys: the same for every curve with the same key times and
+// wrap modes, so that a clip works it out once for all of them.
+struct CurveSpan {
+    enum Where : unsigned char { Before, After, Inside };
+    Where where = Before;
+    // The time lay outside the keys and was wrapped: only curves with the same wrap modes share it.
+    bool wrapped = false;
+    unsigned segment = 0;
+    // The segment's Hermite weights, the tangent ones already times the segment's length.
+    float h00 = 0.0f, h10dt = 0.0f, h01 = 0.0f, h11dt = 0.0f;
+};
+
 class AnimationCurve {
 public:
-    AnimationCurve() = default;
+    AnimationCurve() { ++edits_; }
     AnimationCurve(std::vector<Keyframe> keys);
+    AnimationCurve(const AnimationCurve& o);
+    AnimationCurve(AnimationCurve&& o) noexcept;
+    AnimationCurve& operator=(const AnimationCurve& o);
+    AnimationCurve& operator=(AnimationCurve&& o) noexcept;
 
     static AnimationCurve Linear(float t0, float v0, float t1, float v1);
     static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
@@ -30,6 +48,30 @@ public:
 
     // 0 with no keys; outside the keys per the wrap modes.
     float Evaluate(float time) const;
+
+    // Evaluate in two halves, for a curve that spans(): Locate finds where `time` falls, and EvaluateAt
+    // gives what Evaluate gives there, for this curve or any other that spans() with the same key
+    // times (SameTimes) and, if the span was wrapped, the same wrap modes.
+    bool spans() const { return keys_.size() >= 2 && !constant_; }
+    void Locate(float time, CurveSpan& out) const;
+    [[gnu::always_inline]] float EvaluateAt(const CurveSpan& span) const {
+        if (span.where != CurveSpan::Inside) [[unlikely]]
+            return span.where == CurveSpan::Before ? keys_.front().value : keys_.back().value;
+        const Keyframe& k0 = keys_[span.segment];
+        const Keyframe& k1 = keys_[span.segment + 1];
+        // An infinite tangent holds the value: a stepped key.
+        if (stepped_ && (std::isinf(k0.outTangent) || std::isinf(k1.inTangent))) return k0.value;
+        return span.h00 * k0.value + span.h10dt * k0.outTangent + span.h01 * k1.value + span.h11dt * k1.inTangent;
+    }
+    bool SameTimes(const AnimationCurve& other) const;
+    bool SameWraps(const AnimationCurve& other) const {
+        return preWrapMode == other.preWrapMode && postWrapMode == other.postWrapMode;
+    }
+    // Changes with the keys (not the wrap modes); a copy keeps it, as it keeps them.
+    std::uint64_t revision() const { return revision_; }
+    // Counts every curve made, assigned or given other keys anywhere: unchanged, no curve's keys or
+    // revision changed.
+    static std::uint64_t edits() { return edits_; }
 
     const std::vector<Keyframe>& keys() const { return keys_; }
     void SetKeys(std::vector<Keyframe> keys);
@@ -50,7 +92,7 @@ public:
     float lastTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
 
 private:
-    float EvaluateInside(float t) const;
+    void LocateInside(float t, CurveSpan& out) const;
     // Works out again, after any change to the keys, whether every evaluation gives one value.
     void KeysChanged();
     std::vector<Keyframe> keys_;
@@ -59,6 +101,11 @@ private:
     // Every evaluation gives exactly `constantValue_` (see KeysChanged for when that holds bit for bit).
     bool constant_ = false;
     float constantValue_ = 0.0f;
+    // A number of its own for every change of keys (0: never set).
+    std::uint64_t revision_ = 0;
+    // Some key has an infinite tangent.
+    bool stepped_ = false;
+    static inline std::uint64_t edits_ = 0;
 };
 
 // Scene files read curves through engine/anim/AnimationCurveJson.h. Declared here so that a curve

@@ -287,6 +287,8 @@ private:
         Goal goal;
     };
     std::array<OwedLimb, 4> owedLimbs_{};
+    // Where each written bone's rotation sat in the last pose that dropped the solve.
+    std::array<std::uint32_t, 12> owedPoseAt_{};
     uint8_t owedMask_ = 0;
     bool ikOwed_ = false;
     bool oweIK_ = true;

@@ -256,6 +256,9 @@ bool Animator::OweLimbs() {
     if (!oweIK_) return false;
     SettleIK();
     uint8_t mask = 0;
+    // The hips' turn, read once: nothing between the limbs moves it.
+    bool haveBody = false;
+    Quaternion body;
     for (size_t g = 0; g < 4; ++g) {
         const Goal& goal = goals_[g];
         Transform* upper = GetBoneTransform(kLimbs[g].upper);
@@ -276,20 +279,27 @@ bool Animator::OweLimbs() {
         }
         o.parentWorld = parent->localToWorldMatrix();
         o.parentRotation = parent->rotation();
-        o.hint = bodyRotation() * (g < 2 ? Vec::Forward() : Vec::Back());
+        if (!haveBody) body = bodyRotation(), haveBody = true;
+        o.hint = body * (g < 2 ? Vec::Forward() : Vec::Back());
         o.goal = goal;
         mask = static_cast<uint8_t>(mask | (1u << g));
     }
     // Limbs solved at once in turn see the ones before; held apart, no limb may sit above another's.
-    Transform* held[4][3] = {};
+    // Each held limb is a plain chain, so a limb bone of h at or above g's upper bone puts h's upper
+    // bone there too: looking for the upper bones alone finds the same.
+    Transform* uppers[4] = {};
     for (size_t g = 0; g < 4; ++g)
-        if (mask & (1u << g))
-            for (int i = 0; i < 3; ++i) held[g][i] = owedLimbs_[g].bones[i].Get();
+        if (mask & (1u << g)) uppers[g] = owedLimbs_[g].bones[0].Get();
     for (size_t g = 0; g < 4; ++g) {
-        if (!(mask & (1u << g))) continue;
-        for (Transform* p = held[g][0]; p; p = p->parent())
-            for (size_t h = 0; h < 4; ++h)
-                if (h != g && (p == held[h][0] || p == held[h][1] || p == held[h][2])) return false;
+        if (!uppers[g]) continue;
+        Transform* others[3];
+        int n = 0;
+        for (size_t h = 0; h < 4; ++h)
+            if (h != g && uppers[h]) others[n++] = uppers[h];
+        if (n == 0) break;
+        for (Transform* p = uppers[g]; p; p = p->parent())
+            for (int k = 0; k < n; ++k)
+                if (p == others[k]) return false;
     }
     if (!mask) return true;
     owedMask_ = mask;
@@ -344,14 +354,24 @@ void Animator::SettleOrDropIK() {
         for (int i = 0; i < 3; ++i)
             if (i < 2 ? o.goal.positionWeight > 0.0f : o.goal.rotationWeight > 0.0f) written[g * 3 + i] = o.bones[i].Get();
     }
+    // A pose lists each channel once, and the bones mostly sit where they sat in the last pose.
+    const auto& pose = final_.values;
     int wanted = 0;
-    for (Transform* t : written) wanted += t != nullptr;
-    for (const auto& e : final_.values) {
-        if (!wanted) break;
+    for (int k = 0; k < 12; ++k) {
+        if (!written[k]) continue;
+        const size_t at = owedPoseAt_[static_cast<size_t>(k)];
+        if (at < pose.size() && pose[at].channel.target == written[k] && pose[at].channel.kind == PoseChannel::Rotation)
+            values[k] = &pose[at].value;
+        else
+            ++wanted;
+    }
+    for (size_t n = 0; wanted && n < pose.size(); ++n) {
+        const auto& e = pose[n];
         if (e.channel.kind != PoseChannel::Rotation) continue;
         for (int k = 0; k < 12; ++k)
             if (written[k] == e.channel.target && !values[k]) {
                 values[k] = &e.value;
+                owedPoseAt_[static_cast<size_t>(k)] = static_cast<std::uint32_t>(n);
                 --wanted;
             }
     }
@@ -361,12 +381,12 @@ void Animator::SettleOrDropIK() {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     // The solved rotation is never the pose's to the bit in practice, so the pose sets each one as it
     // would over the solve: the bone holds the pose's rotation turned over (other bits, same turn)
-    // until the pose sets it.
+    // until the pose sets it. The value with every sign flipped will do: it differs in bits from the
+    // normalised rotation the pose sets in at least one axis whatever the value (a NaN keeps its sign).
     for (int k = 0; k < 12; ++k) {
         if (!written[k]) continue;
         const Vector4& v = *values[k];
-        Quaternion q = Quat::Normalize(Quaternion(v.w, v.x, v.y, v.z));
-        written[k]->SetOwedRotation(Quaternion(-q.w, -q.x, -q.y, -q.z));
+        written[k]->SetOwedRotation(Quaternion(-v.w, -v.x, -v.y, -v.z));
     }
     owedMask_ = 0;
 }

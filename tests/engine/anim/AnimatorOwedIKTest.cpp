@@ -196,6 +196,31 @@ TEST(AnimatorOwedIKTwinTest, LeftAloneForManyFramesThenLookedAtOrDestroyed) {
     }
 }
 
+// A limb hung below a bone of another limb sees that limb's solve: nothing is owed, whichever bone
+// of the other limb (its upper, middle or end bone, or the glove under it) it hangs from.
+TEST(AnimatorOwedIKTwinTest, ALimbBelowAnotherIsSolvedAtOnce) {
+    struct Case {
+        size_t limb;   // the upper bone moved
+        size_t under;  // the bone it is moved under
+    };
+    // Bones: legs 0-5, arms 6-11 (upper, lower, end), the glove 12 under the left hand.
+    const Case cases[] = {{9, 6}, {9, 7}, {9, 8}, {9, 12}, {3, 2}, {0, 10}, {6, 4}};
+    for (const Case& c : cases) {
+        Engine engine;
+        Rider owed = MakeRider(engine, false);
+        Rider now = MakeRider(engine, false);
+        now.animator->SetOweIK(false);
+        for (Rider* r : {&owed, &now}) r->bones[c.limb]->SetParent(r->bones[c.under], false);
+        for (int frame = 0; frame < 20; ++frame) {
+            float t = 0.02f * static_cast<float>(frame);
+            for (Rider* r : {&owed, &now}) r->ride->SetPosition({t, 0.0f, -t});
+            engine.RunFrames(1);
+            EXPECT_FALSE(owed.animator->ikOwed()) << c.limb << " under " << c.under;
+        }
+        ExpectSamePoses(owed, now, "limb below another");
+    }
+}
+
 // What the solve tells (stamps and move notices) is told when it runs, as the solve at once tells it.
 TEST(AnimatorOwedIKTwinTest, ChangedFlagsReadAsTheSolveAtOnce) {
     Engine engine;
