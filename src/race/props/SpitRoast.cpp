@@ -311,28 +311,42 @@ SharedRuns g_sharedRuns;
 }  // namespace
 
 namespace {
+// The turn's inputs as a sleeper keeps them: the rate and axis as the four floats they are in the
+// prop (RPS then Axis), compared in one go.
 struct SpinInputs {
-    float rps;
-    eng::Vector3 axis;
+    alignas(16) float rateAxis[4];
     ::Space space;
 };
-inline SpinInputs InputsOf(const SpitRoast_02& s) { return {s.RPS, s.Axis, s.Space}; }
+// The rate and the axis after it, as one load reads them from the prop.
+inline const float* RateAxis(const SpitRoast_02& s) { return &s.RPS; }
+inline bool RateAxisInOne(const SpitRoast_02& s) {
+    return reinterpret_cast<const char*>(&s.Axis) == reinterpret_cast<const char*>(&s.RPS) + sizeof(float);
+}
+inline SpinInputs InputsOf(const SpitRoast_02& s) {
+    SpinInputs in{{s.RPS, s.Axis.x, s.Axis.y, s.Axis.z}, s.Space};
+    return in;
+}
 inline bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 inline bool SameInputs(const SpinInputs& kept, const SpitRoast_02& s) {
-    return SameBits(kept.rps, s.RPS) && std::memcmp(&kept.axis, &s.Axis, sizeof kept.axis) == 0 &&
-           kept.space == s.Space;
+#if defined(__SSE2__)
+    const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(RateAxis(s)));
+    const __m128i then = _mm_load_si128(reinterpret_cast<const __m128i*>(kept.rateAxis));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(now, then)) == 0xFFFF && kept.space == s.Space;
+#else
+    return std::memcmp(kept.rateAxis, RateAxis(s), sizeof kept.rateAxis) == 0 && kept.space == s.Space;
+#endif
 }
 
 // The sleeping props, in no particular order, with what their rest stands on beside them (the
 // fan-out's start looks at every one each frame). A prop leaves the list as it wakes, which it does
 // before it is disabled or destroyed.
 struct Sleeper {
-    // The place first, and a float after it (the box test loads four).
-    eng::Vector3 place;
     // The turn's inputs when it fell asleep (the frame's turn was the owed one then): while they
     // stay the same bits, so does the turn, and the fields need no more than a compare.
-    float deltaTime;
     SpinInputs inputs;
+    // The place, and a float after it (the box test loads four).
+    eng::Vector3 place;
+    float deltaTime;
     SpitRoast_02* prop;
     const UpdatableManager* manager;
 };
@@ -347,6 +361,8 @@ void SpitRoast_02::Sleep(float deltaTime) {
         hooked = true;
         eng::Transform::SetRestHook(&MovedWhileAsleep);
     }
+    // The rate and axis are compared as four floats in a row.
+    if (!RateAxisInOne(*this)) return;
     m->AddPassHook(&KeepSleeping);
     m->Sleep(this);
     if (!m->Asleep(this)) return;
@@ -354,7 +370,7 @@ void SpitRoast_02::Sleep(float deltaTime) {
     sleepPass_ = m->passes();
     sleepManager_ = m;
     eng::Transform::WatchRest(transform(), 1);
-    g_sleepers.push_back({place_, deltaTime, InputsOf(*this), this, m});
+    g_sleepers.push_back({InputsOf(*this), place_, deltaTime, this, m});
 }
 
 void SpitRoast_02::Wake() {
@@ -415,12 +431,17 @@ void SpitRoast_02::KeepSleeping(UpdatableManager& manager, float deltaTime) {
     for (const Sleeper& r : g_sleepers) {
         if (r.manager != &manager) continue;
         SpitRoast_02* s = r.prop;
+        // No race on: every prop turns at once.
+        if (!race) {
+            g_waking.push_back(s);
+            continue;
+        }
         // Outside the riders' box (most are) it is far from all of them; inside, the full test.
         const bool outside = box.Outside(&r.place.x);
         // The frame time and the turn's fields as they were when it fell asleep: the same turn again.
-        if (race && outside && SameBits(deltaTime, r.deltaTime) && SameInputs(r.inputs, *s)) continue;
+        if (outside && SameBits(deltaTime, r.deltaTime) && SameInputs(r.inputs, *s)) continue;
         const float degrees = s->RPS * deltaTime * 360.0f;
-        if (race && (outside || FarFromRiders(r.place, riders)) && s->owed_.back().space == s->Space &&
+        if ((outside || FarFromRiders(r.place, riders)) && s->owed_.back().space == s->Space &&
             std::memcmp(&degrees, &s->turnDegrees_, sizeof degrees) == 0 &&
             std::memcmp(&s->Axis, &s->turnAxis_, sizeof s->Axis) == 0)
             continue;
