@@ -337,9 +337,10 @@ inline bool SameInputs(const SpinInputs& kept, const SpitRoast_02& s) {
 #endif
 }
 
-// The sleeping props, in no particular order, with what their rest stands on beside them (the
-// fan-out's start looks at every one each frame). A prop leaves the list as it wakes, which it does
-// before it is disabled or destroyed.
+// The sleeping props, with what their rest stands on beside them (the fan-out's start looks at every
+// one each frame), in the order of their places along x, those with no number there last: the ones
+// beyond the riders' box along x are told apart without a look at their places. A prop leaves the
+// list as it wakes, which it does before it is disabled or destroyed.
 struct Sleeper {
     // The turn's inputs when it fell asleep (the frame's turn was the owed one then): while they
     // stay the same bits, so does the turn, and the fields need no more than a compare.
@@ -351,6 +352,10 @@ struct Sleeper {
     const UpdatableManager* manager;
 };
 std::vector<Sleeper> g_sleepers;
+inline bool Before(const Sleeper& a, const Sleeper& b) {
+    const bool an = std::isnan(a.place.x), bn = std::isnan(b.place.x);
+    return an != bn ? bn : (!an && a.place.x < b.place.x);
+}
 }  // namespace
 
 void SpitRoast_02::Sleep(float deltaTime) {
@@ -370,7 +375,8 @@ void SpitRoast_02::Sleep(float deltaTime) {
     sleepPass_ = m->passes();
     sleepManager_ = m;
     eng::Transform::WatchRest(transform(), 1);
-    g_sleepers.push_back({InputsOf(*this), place_, deltaTime, this, m});
+    const Sleeper r{InputsOf(*this), place_, deltaTime, this, m};
+    g_sleepers.insert(std::upper_bound(g_sleepers.begin(), g_sleepers.end(), r, Before), r);
 }
 
 void SpitRoast_02::Wake() {
@@ -378,10 +384,7 @@ void SpitRoast_02::Wake() {
     asleep_ = false;
     eng::Transform::WatchRest(transform(), -1);
     auto it = std::find_if(g_sleepers.begin(), g_sleepers.end(), [this](const Sleeper& r) { return r.prop == this; });
-    if (it != g_sleepers.end()) {
-        *it = g_sleepers.back();
-        g_sleepers.pop_back();
-    }
+    if (it != g_sleepers.end()) g_sleepers.erase(it);
     UpdatableManager* m = sleepManager_.Get();
     sleepManager_ = nullptr;
     if (!m) return;
@@ -423,30 +426,58 @@ std::vector<SpitRoast_02*> g_waking;
 void SpitRoast_02::KeepSleeping(UpdatableManager& manager, float deltaTime) {
     if (g_sleepers.empty()) return;
     const Riders& riders = ThisFramesRiders();
-    const bool race = riders.race;
-    const RidersBox box(riders.low, riders.high);
     // The test OnUpdate makes before it owes a frame more (the move test is the rest notice). Each
     // prop's test reads only itself and the riders, so the ones to wake are woken after the pass.
     g_waking.clear();
-    for (const Sleeper& r : g_sleepers) {
-        if (r.manager != &manager) continue;
-        SpitRoast_02* s = r.prop;
+    if (!riders.race) {
         // No race on: every prop turns at once.
-        if (!race) {
-            g_waking.push_back(s);
-            continue;
-        }
-        // Outside the riders' box (most are) it is far from all of them; inside, the full test.
-        const bool outside = box.Outside(&r.place.x);
-        // The frame time and the turn's fields as they were when it fell asleep: the same turn again.
-        if (outside && SameBits(deltaTime, r.deltaTime) && SameInputs(r.inputs, *s)) continue;
-        const float degrees = s->RPS * deltaTime * 360.0f;
-        if ((outside || FarFromRiders(r.place, riders)) && s->owed_.back().space == s->Space &&
-            std::memcmp(&degrees, &s->turnDegrees_, sizeof degrees) == 0 &&
-            std::memcmp(&s->Axis, &s->turnAxis_, sizeof s->Axis) == 0)
-            continue;
-        g_waking.push_back(s);
+        for (const Sleeper& r : g_sleepers)
+            if (r.manager == &manager) g_waking.push_back(r.prop);
+        for (SpitRoast_02* s : g_waking) s->Wake();
+        return;
     }
+    const RidersBox box(riders.low, riders.high);
+    // What is owed for a prop whose own test did not settle it: far from every rider (outside the
+    // box, or by the full test), the last owed turn again.
+    auto turnsOn = [&](const Sleeper& r, bool outside) {
+        SpitRoast_02* s = r.prop;
+        const float degrees = s->RPS * deltaTime * 360.0f;
+        return (outside || FarFromRiders(r.place, riders)) && s->owed_.back().space == s->Space &&
+               std::memcmp(&degrees, &s->turnDegrees_, sizeof degrees) == 0 &&
+               std::memcmp(&s->Axis, &s->turnAxis_, sizeof s->Axis) == 0;
+    };
+    // The frame time and the turn's fields as they were when it fell asleep: the same turn again.
+    auto sameTurn = [deltaTime](const Sleeper& r) { return SameBits(deltaTime, r.deltaTime) && SameInputs(r.inputs, *r.prop); };
+    // Places along x before the box's low side or past its high side are outside it; the rest (and
+    // those with no number along x) take the box test.
+    const Sleeper* all = g_sleepers.data();
+    const size_t numbered = static_cast<size_t>(
+        std::partition_point(g_sleepers.begin(), g_sleepers.end(), [](const Sleeper& r) { return !std::isnan(r.place.x); }) -
+        g_sleepers.begin());
+    const size_t lo = static_cast<size_t>(
+        std::partition_point(all, all + numbered, [&](const Sleeper& r) { return r.place.x < riders.low.x; }) - all);
+    const size_t hi = static_cast<size_t>(
+        std::partition_point(all + lo, all + numbered, [&](const Sleeper& r) { return !(r.place.x > riders.high.x); }) - all);
+    auto far = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const Sleeper& r = all[i];
+            if (r.manager != &manager || sameTurn(r) || turnsOn(r, true)) continue;
+            g_waking.push_back(r.prop);
+        }
+    };
+    auto near = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const Sleeper& r = all[i];
+            if (r.manager != &manager) continue;
+            const bool outside = box.Outside(&r.place.x);
+            if ((outside && sameTurn(r)) || turnsOn(r, outside)) continue;
+            g_waking.push_back(r.prop);
+        }
+    };
+    far(0, lo);
+    near(lo, hi);
+    far(hi, numbered);
+    near(numbered, g_sleepers.size());
     for (SpitRoast_02* s : g_waking) s->Wake();  // each leaves the list
 }
 
