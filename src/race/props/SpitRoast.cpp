@@ -338,9 +338,10 @@ inline bool SameInputs(const SpinInputs& kept, const SpitRoast_02& s) {
 }
 
 // The sleeping props, with what their rest stands on beside them (the fan-out's start looks at every
-// one each frame), in the order of their places along x, those with no number there last: the ones
-// beyond the riders' box along x are told apart without a look at their places. A prop leaves the
-// list as it wakes, which it does before it is disabled or destroyed.
+// one each frame), in the order of their places along one axis (the one they spread most along),
+// those with no number there last: the ones beyond the riders' box along it are told apart without
+// a look at their places. A prop leaves the list as it wakes, which it does before it is disabled
+// or destroyed.
 struct Sleeper {
     // The turn's inputs when it fell asleep (the frame's turn was the owed one then): while they
     // stay the same bits, so does the turn, and the fields need no more than a compare.
@@ -352,9 +353,27 @@ struct Sleeper {
     const UpdatableManager* manager;
 };
 std::vector<Sleeper> g_sleepers;
+// The axis the list is in the order of, and how far the places put in since it was chosen reach
+// along each axis.
+int g_axis = 0;
+eng::Vector3 g_spreadLow{std::numeric_limits<float>::infinity()}, g_spreadHigh{-std::numeric_limits<float>::infinity()};
 inline bool Before(const Sleeper& a, const Sleeper& b) {
-    const bool an = std::isnan(a.place.x), bn = std::isnan(b.place.x);
-    return an != bn ? bn : (!an && a.place.x < b.place.x);
+    const float pa = a.place[g_axis], pb = b.place[g_axis];
+    const bool an = std::isnan(pa), bn = std::isnan(pb);
+    return an != bn ? bn : (!an && pa < pb);
+}
+void AddSleeper(const Sleeper& r) {
+    g_spreadLow = glm::min(g_spreadLow, r.place);
+    g_spreadHigh = glm::max(g_spreadHigh, r.place);
+    const eng::Vector3 spread = g_spreadHigh - g_spreadLow;
+    int widest = g_axis;
+    for (int a = 0; a < 3; ++a)
+        if (spread[a] > 1.5f * spread[widest]) widest = a;
+    if (widest != g_axis) {
+        g_axis = widest;
+        std::sort(g_sleepers.begin(), g_sleepers.end(), Before);
+    }
+    g_sleepers.insert(std::upper_bound(g_sleepers.begin(), g_sleepers.end(), r, Before), r);
 }
 }  // namespace
 
@@ -375,8 +394,7 @@ void SpitRoast_02::Sleep(float deltaTime) {
     sleepPass_ = m->passes();
     sleepManager_ = m;
     eng::Transform::WatchRest(transform(), 1);
-    const Sleeper r{InputsOf(*this), place_, deltaTime, this, m};
-    g_sleepers.insert(std::upper_bound(g_sleepers.begin(), g_sleepers.end(), r, Before), r);
+    AddSleeper({InputsOf(*this), place_, deltaTime, this, m});
 }
 
 void SpitRoast_02::Wake() {
@@ -446,38 +464,29 @@ void SpitRoast_02::KeepSleeping(UpdatableManager& manager, float deltaTime) {
                std::memcmp(&degrees, &s->turnDegrees_, sizeof degrees) == 0 &&
                std::memcmp(&s->Axis, &s->turnAxis_, sizeof s->Axis) == 0;
     };
-    // The frame time and the turn's fields as they were when it fell asleep: the same turn again.
-    auto sameTurn = [deltaTime](const Sleeper& r) { return SameBits(deltaTime, r.deltaTime) && SameInputs(r.inputs, *r.prop); };
-    // Places along x before the box's low side or past its high side are outside it; the rest (and
-    // those with no number along x) take the box test.
-    const Sleeper* all = g_sleepers.data();
-    const size_t numbered = static_cast<size_t>(
-        std::partition_point(g_sleepers.begin(), g_sleepers.end(), [](const Sleeper& r) { return !std::isnan(r.place.x); }) -
-        g_sleepers.begin());
-    const size_t lo = static_cast<size_t>(
-        std::partition_point(all, all + numbered, [&](const Sleeper& r) { return r.place.x < riders.low.x; }) - all);
-    const size_t hi = static_cast<size_t>(
-        std::partition_point(all + lo, all + numbered, [&](const Sleeper& r) { return !(r.place.x > riders.high.x); }) - all);
-    auto far = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            const Sleeper& r = all[i];
-            if (r.manager != &manager || sameTurn(r) || turnsOn(r, true)) continue;
-            g_waking.push_back(r.prop);
+    // Places along the list's axis before the box's low side or past its high side are outside it;
+    // the rest (and those with no number along it) take the box test.
+    const int axis = g_axis;
+    const float low = riders.low[axis], high = riders.high[axis];
+    const Sleeper* const all = g_sleepers.data();
+    const Sleeper* const numbered =
+        std::partition_point(all, all + g_sleepers.size(), [axis](const Sleeper& r) { return !std::isnan(r.place[axis]); });
+    const Sleeper* const lo = std::partition_point(all, numbered, [&](const Sleeper& r) { return r.place[axis] < low; });
+    const Sleeper* const hi = std::partition_point(lo, numbered, [&](const Sleeper& r) { return !(r.place[axis] > high); });
+    const Sleeper* const end = all + g_sleepers.size();
+    const UpdatableManager* const mine = &manager;
+    const Sleeper* const runs[4][2] = {{all, lo}, {lo, hi}, {hi, numbered}, {numbered, end}};
+    for (int run = 0; run < 4; ++run) {
+        const bool boxTest = run % 2 == 1;
+        for (const Sleeper* r = runs[run][0]; r != runs[run][1]; ++r) {
+            if (r->manager != mine) continue;
+            const bool outside = !boxTest || box.Outside(&r->place.x);
+            // The frame time and the turn's fields as they were when it fell asleep: the same turn again.
+            if (outside && SameBits(deltaTime, r->deltaTime) && SameInputs(r->inputs, *r->prop)) continue;
+            if (turnsOn(*r, outside)) continue;
+            g_waking.push_back(r->prop);
         }
-    };
-    auto near = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            const Sleeper& r = all[i];
-            if (r.manager != &manager) continue;
-            const bool outside = box.Outside(&r.place.x);
-            if ((outside && sameTurn(r)) || turnsOn(r, outside)) continue;
-            g_waking.push_back(r.prop);
-        }
-    };
-    far(0, lo);
-    near(lo, hi);
-    far(hi, numbered);
-    near(numbered, g_sleepers.size());
+    }
     for (SpitRoast_02* s : g_waking) s->Wake();  // each leaves the list
 }
 
