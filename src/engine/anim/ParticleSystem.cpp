@@ -431,6 +431,7 @@ public:
         const auto* pb = reinterpret_cast<const unsigned char*>(&b);
 #if defined(__SSE2__)
         __m128i diff = _mm_setzero_si128();
+#pragma GCC unroll 8
         for (size_t k = 0; k < kChunks; ++k) {
             const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + At(k))),
                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + At(k))));
