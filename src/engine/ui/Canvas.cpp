@@ -58,7 +58,7 @@ Canvas* Canvas::rootCanvas() {
 }
 
 void Canvas::FitToScreen(int width, int height) {
-    if (renderMode == RenderMode::WorldSpace || !isRootCanvas()) return;
+    if (renderMode == RenderMode::WorldSpace) return;
     RectTransform* rt = rectTransform();
     if (!rt) return;
     float s = scaleFactor_;

@@ -50,7 +50,7 @@ public:
     // Something the canvases' walks read changed (a group, an order, a parent) but no layout is due.
     static void MarkWalkDirty() { ++walkStamp_; }
 
-    // Internal (UiSystem): fits the root rectangle to the screen.
+    // Internal (UiSystem): fits the rectangle of a root canvas (as UiSystem found it) to the screen.
     void FitToScreen(int width, int height);
     // Internal: walks the tree for drawing order, opacity and clipping; optionally builds the draw list.
     // Without a draw list the walk is skipped when nothing it reads changed since the last one.

@@ -91,7 +91,8 @@ bool UiSystem::GroupsRestated(const std::vector<Canvas*>& canvases, const std::v
 }
 
 void UiSystem::UpdateCanvases(bool build, bool layout, bool order) {
-    auto t0 = std::chrono::steady_clock::now();
+    // Only a build is timed.
+    const auto t0 = build ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
     // Fitting and laying out may enable or disable canvases: the loops walk a copy, kept from frame
     // to frame (a call made from inside one, should a layout callback make it, takes its own).
     std::vector<Canvas*> ownCopy;
