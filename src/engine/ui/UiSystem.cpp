@@ -152,8 +152,8 @@ void UiSystem::OnBeforeUpdate() {
     UpdateCanvases(false, Canvas::hierarchyStamp() != laidOutStamp_);
     float dt = Time::deltaTime(), udt = Time::unscaledDeltaTime();
     for (const Canvas* c : drawOrder_)
-        for (Graphic* g : c->graphics())
-            if (CanvasRenderer* r = g->canvasRenderer(); r->fading()) r->TickFade(dt, udt);
+        for (CanvasRenderer* r : c->renderers())
+            if (r->fading()) r->TickFade(dt, udt);
     Selectable::RefreshAllStates();
     if (EventSystem* es = EventSystem::current()) es->Process();
 }
