@@ -351,8 +351,19 @@ struct Sleeper {
     float deltaTime;
     SpitRoast_02* prop;
     const UpdatableManager* manager;
+    // Another fan-out or frame time than the first sleeper of the list had.
+    bool unlike;
 };
 std::vector<Sleeper> g_sleepers;
+// The fan-out and frame time of the list's first sleeper, and how many sleepers differ from them:
+// while none does, a pass of that fan-out at that frame time needs neither in each sleeper's test.
+const UpdatableManager* g_alikeManager = nullptr;
+float g_alikeDeltaTime = 0.0f;
+size_t g_unlike = 0;
+void RemoveSleeper(std::vector<Sleeper>::iterator it) {
+    if (it->unlike) --g_unlike;
+    g_sleepers.erase(it);
+}
 // The axis the list is in the order of, and how far the places put in since it was chosen reach
 // along each axis.
 int g_axis = 0;
@@ -362,7 +373,14 @@ inline bool Before(const Sleeper& a, const Sleeper& b) {
     const bool an = std::isnan(pa), bn = std::isnan(pb);
     return an != bn ? bn : (!an && pa < pb);
 }
-void AddSleeper(const Sleeper& r) {
+void AddSleeper(Sleeper r) {
+    if (g_sleepers.empty()) {
+        g_alikeManager = r.manager;
+        g_alikeDeltaTime = r.deltaTime;
+        g_unlike = 0;
+    }
+    r.unlike = r.manager != g_alikeManager || !SameBits(r.deltaTime, g_alikeDeltaTime);
+    if (r.unlike) ++g_unlike;
     g_spreadLow = glm::min(g_spreadLow, r.place);
     g_spreadHigh = glm::max(g_spreadHigh, r.place);
     const eng::Vector3 spread = g_spreadHigh - g_spreadLow;
@@ -394,7 +412,7 @@ void SpitRoast_02::Sleep(float deltaTime) {
     sleepPass_ = m->passes();
     sleepManager_ = m;
     eng::Transform::WatchRest(transform(), 1);
-    AddSleeper({InputsOf(*this), place_, deltaTime, this, m});
+    AddSleeper({InputsOf(*this), place_, deltaTime, this, m, false});
 }
 
 void SpitRoast_02::Wake() {
@@ -402,7 +420,7 @@ void SpitRoast_02::Wake() {
     asleep_ = false;
     eng::Transform::WatchRest(transform(), -1);
     auto it = std::find_if(g_sleepers.begin(), g_sleepers.end(), [this](const Sleeper& r) { return r.prop == this; });
-    if (it != g_sleepers.end()) g_sleepers.erase(it);
+    if (it != g_sleepers.end()) RemoveSleeper(it);
     UpdatableManager* m = sleepManager_.Get();
     sleepManager_ = nullptr;
     if (!m) return;
@@ -414,7 +432,9 @@ void SpitRoast_02::Wake() {
 
 SpitRoast_02::~SpitRoast_02() {
     // Disabling woke it; should it still be listed, only the list may still be touched.
-    if (asleep_) std::erase_if(g_sleepers, [this](const Sleeper& r) { return r.prop == this; });
+    if (!asleep_) return;
+    auto it = std::find_if(g_sleepers.begin(), g_sleepers.end(), [this](const Sleeper& r) { return r.prop == this; });
+    if (it != g_sleepers.end()) RemoveSleeper(it);
 }
 
 namespace {
@@ -476,17 +496,23 @@ void SpitRoast_02::KeepSleeping(UpdatableManager& manager, float deltaTime) {
     const Sleeper* const end = all + g_sleepers.size();
     const UpdatableManager* const mine = &manager;
     const Sleeper* const runs[4][2] = {{all, lo}, {lo, hi}, {hi, numbered}, {numbered, end}};
-    for (int run = 0; run < 4; ++run) {
-        const bool boxTest = run % 2 == 1;
-        for (const Sleeper* r = runs[run][0]; r != runs[run][1]; ++r) {
-            if (r->manager != mine) continue;
-            const bool outside = !boxTest || box.Outside(&r->place.x);
-            // The frame time and the turn's fields as they were when it fell asleep: the same turn again.
-            if (outside && SameBits(deltaTime, r->deltaTime) && SameInputs(r->inputs, *r->prop)) continue;
-            if (turnsOn(*r, outside)) continue;
-            g_waking.push_back(r->prop);
+    auto pass = [&]<bool kAlike>() {
+        for (int run = 0; run < 4; ++run) {
+            const bool boxTest = run % 2 == 1;
+            for (const Sleeper* r = runs[run][0]; r != runs[run][1]; ++r) {
+                if (!kAlike && r->manager != mine) continue;
+                const bool outside = !boxTest || box.Outside(&r->place.x);
+                // The frame time and the turn's fields as they were when it fell asleep: the same turn again.
+                if (outside && (kAlike || SameBits(deltaTime, r->deltaTime)) && SameInputs(r->inputs, *r->prop)) continue;
+                if (turnsOn(*r, outside)) continue;
+                g_waking.push_back(r->prop);
+            }
         }
-    }
+    };
+    if (g_unlike == 0 && g_alikeManager == mine && SameBits(deltaTime, g_alikeDeltaTime))
+        pass.template operator()<true>();
+    else
+        pass.template operator()<false>();
     for (SpitRoast_02* s : g_waking) s->Wake();  // each leaves the list
 }
 
