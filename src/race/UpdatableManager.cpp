@@ -64,9 +64,12 @@ void UpdatableManager::Update() {
         if (awake_.size() != behaviour.size()) awake_.resize(behaviour.size(), 1);
         const size_t end = std::min(static_cast<size_t>(motionCount), behaviour.size());
         const uint8_t* a = awake_.data();
-        const void* next = std::memchr(a + index, 1, end - static_cast<size_t>(index));
-        if (!next) break;
-        index = static_cast<int>(static_cast<const uint8_t*>(next) - a);
+        // Awake entries often come in runs (the props near a rider): the next one is looked at first.
+        if (a[index] != 1) {
+            const void* next = std::memchr(a + index, 1, end - static_cast<size_t>(index));
+            if (!next) break;
+            index = static_cast<int>(static_cast<const uint8_t*>(next) - a);
+        }
         at_ = static_cast<size_t>(index) + 1;
         if (UpdatableTesselBehaviour* b = behaviour[static_cast<size_t>(index)].Get()) b->OnUpdate(deltaTime);
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <initializer_list>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -52,10 +54,7 @@ void ParticleSystem::OnDisable() {
     bool dying = IsDestroyPending();
     for (Transform* t = transform(); t && !dying; t = t->parent()) dying = t->gameObject()->IsDestroyPending();
     if (dying) {
-        owed_.clear();
-        owedEmits_.clear();
-        owedFrames_.clear();
-        owedPlayStop_ = false;
+        ClearOwed();
     } else {
         CatchUp();
     }
@@ -395,6 +394,7 @@ void ParticleSystem::Hold() {
     held_.frame = TakeFrame();
     held_.stamp = transform() ? transform()->changeStamp() : 0;
     owedFrames_.assign(1, held_.frame);
+    framesHead_ = 0;
 }
 
 bool ParticleSystem::StepNeedsPose() const {
@@ -408,20 +408,63 @@ bool ParticleSystem::EmitNeedsPose(const EmitParams* params) const {
     return !(params && params->position && params->velocity && !params->applyShapeToPosition);
 }
 
+namespace {
+// The bytes of a settings module that a step reads (padding and the fields read elsewhere left
+// out), compared sixteen at a time: the same answer as comparing those fields bit for bit.
+template <class T>
+class ReadBytes {
+    static_assert(sizeof(T) >= 16);
+    static constexpr size_t kChunks = (sizeof(T) + 15) / 16;
+    // The last chunk ends with the module (it may overlap the one before).
+    static constexpr size_t At(size_t k) { return std::min(16 * k, sizeof(T) - 16); }
+    alignas(16) unsigned char mask_[kChunks][16] = {};
+
+public:
+    ReadBytes(std::initializer_list<std::pair<size_t, size_t>> fields) {
+        for (auto [offset, size] : fields)
+            for (size_t k = 0; k < kChunks; ++k)
+                for (size_t j = 0; j < 16; ++j)
+                    if (At(k) + j >= offset && At(k) + j < offset + size) mask_[k][j] = 0xFF;
+    }
+    bool Same(const T& a, const T& b) const {
+        const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+        const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+#if defined(__SSE2__)
+        __m128i diff = _mm_setzero_si128();
+#pragma GCC unroll 8
+        for (size_t k = 0; k < kChunks; ++k) {
+            const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + At(k))),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + At(k))));
+            diff = _mm_or_si128(diff, _mm_and_si128(x, _mm_load_si128(reinterpret_cast<const __m128i*>(mask_[k]))));
+        }
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) == 0xFFFF;
+#else
+        unsigned char diff = 0;
+        for (size_t k = 0; k < kChunks; ++k)
+            for (size_t j = 0; j < 16; ++j) diff |= static_cast<unsigned char>((pa[At(k) + j] ^ pb[At(k) + j]) & mask_[k][j]);
+        return diff == 0;
+#endif
+    }
+};
+#define SP_READ(T, f) std::pair<size_t, size_t>{offsetof(T, f), sizeof(T::f)}
+// Not simulationSpeed, playOnAwake or useUnscaledTime: a tick reads them as it is taken.
+const ReadBytes<ParticleSystem::MainModule> kMainRead{
+    SP_READ(ParticleSystem::MainModule, duration),        SP_READ(ParticleSystem::MainModule, loop),
+    SP_READ(ParticleSystem::MainModule, startDelay),      SP_READ(ParticleSystem::MainModule, startLifetime),
+    SP_READ(ParticleSystem::MainModule, startSpeed),      SP_READ(ParticleSystem::MainModule, startSize),
+    SP_READ(ParticleSystem::MainModule, startRotation),   SP_READ(ParticleSystem::MainModule, startColor),
+    SP_READ(ParticleSystem::MainModule, gravityModifier), SP_READ(ParticleSystem::MainModule, simulationSpace),
+    SP_READ(ParticleSystem::MainModule, maxParticles)};
+const ReadBytes<ParticleSystem::ShapeModule> kShapeRead{
+    SP_READ(ParticleSystem::ShapeModule, enabled), SP_READ(ParticleSystem::ShapeModule, shapeType),
+    SP_READ(ParticleSystem::ShapeModule, radius), SP_READ(ParticleSystem::ShapeModule, angle),
+    SP_READ(ParticleSystem::ShapeModule, scale)};
+#undef SP_READ
+}  // namespace
+
 bool ParticleSystem::SettingsHold() const {
     // Whatever a step reads of its settings and pose, bit for bit.
-    const MainModule& a = main;
-    const MainModule& b = held_.main;
-    if (!(SameBits(a.duration, b.duration) && a.loop == b.loop && SameBits(a.startDelay, b.startDelay) &&
-          SameBits(a.startLifetime, b.startLifetime) && SameBits(a.startSpeed, b.startSpeed) && SameBits(a.startSize, b.startSize) &&
-          SameBits(a.startRotation, b.startRotation) && SameBits(a.startColor, b.startColor) &&
-          SameBits(a.gravityModifier, b.gravityModifier) && a.simulationSpace == b.simulationSpace &&
-          a.maxParticles == b.maxParticles))
-        return false;
-    const ShapeModule& s = shape;
-    if (s.enabled != held_.shape.enabled || s.shapeType != held_.shape.shapeType || !SameBits(s.radius, held_.shape.radius) ||
-        !SameBits(s.angle, held_.shape.angle) || !SameBits(s.scale, held_.shape.scale))
-        return false;
+    if (!kMainRead.Same(main, held_.main) || !kShapeRead.Same(shape, held_.shape)) return false;
     if (trails.enabled != held_.trails.enabled || !SameBits(trails.lifetime, held_.trails.lifetime) ||
         !SameBits(trails.minVertexDistance, held_.trails.minVertexDistance))
         return false;
@@ -448,12 +491,12 @@ bool ParticleSystem::PoseHolds() const {
 }
 
 bool ParticleSystem::ReadyToOwe(bool needsPose) {
-    if (owed_.empty()) return false;
+    if (!owing()) return false;
     if (!SettingsHold()) {
         CatchUp();
         return false;
     }
-    if (owed_.size() >= kMaxOwedRuns) RunOldest(kOwedChunk);
+    if (owed_.size() - owedHead_ >= kMaxOwedRuns) RunOldest(kOwedChunk);
     if (needsPose && !PoseHolds()) {
         held_.frame = TakeFrame();
         held_.stamp = transform() ? transform()->changeStamp() : 0;
@@ -464,17 +507,25 @@ bool ParticleSystem::ReadyToOwe(bool needsPose) {
 }
 
 void ParticleSystem::Owe(OwedRun run) {
-    if (run.kind == OwedKind::Steps && !owed_.empty() && owed_.back().kind == OwedKind::Steps &&
+    if (run.kind == OwedKind::Steps && owing() && owed_.back().kind == OwedKind::Steps &&
         SameBits(owed_.back().dt, run.dt) && owed_.back().count < 0xFFFFFFFFu) {
         ++owed_.back().count;
         return;
     }
-    if (run.kind == OwedKind::Play || run.kind == OwedKind::Stop) owedPlayStop_ = true;
+    if (run.kind == OwedKind::Play || run.kind == OwedKind::Stop) ++owedPlayStops_;
     owed_.push_back(run);
 }
 
+void ParticleSystem::ClearOwed() {
+    owed_.clear();
+    owedEmits_.clear();
+    owedFrames_.clear();
+    owedHead_ = emitsHead_ = framesHead_ = 0;
+    owedPlayStops_ = 0;
+}
+
 void ParticleSystem::CatchUp() {
-    if (owed_.empty()) return;
+    if (!owing()) return;
     // The settings the work was owed with stand in while it runs.
     std::vector<OwedRun> runs;
     std::vector<OwedEmit> emits;
@@ -482,13 +533,16 @@ void ParticleSystem::CatchUp() {
     runs.swap(owed_);
     emits.swap(owedEmits_);
     frames.swap(owedFrames_);
-    owedPlayStop_ = false;
+    const size_t head = owedHead_;
+    replay_ = &frames[framesHead_];
+    owedHead_ = emitsHead_ = framesHead_ = 0;
+    owedPlayStops_ = 0;
     std::swap(main, held_.main);
     std::swap(emission, held_.emission);
     std::swap(shape, held_.shape);
     std::swap(trails, held_.trails);
-    replay_ = &frames[0];
-    for (const OwedRun& r : runs) {
+    for (size_t i = head; i < runs.size(); ++i) {
+        const OwedRun& r = runs[i];
         switch (r.kind) {
             case OwedKind::Steps:
                 for (std::uint32_t k = 0; k < r.count; ++k) Advance(r.dt);
@@ -521,9 +575,9 @@ void ParticleSystem::RunOldest(size_t n) {
     std::swap(emission, held_.emission);
     std::swap(shape, held_.shape);
     std::swap(trails, held_.trails);
-    size_t frame = 0, emitsRun = 0;
-    replay_ = &owedFrames_[0];
-    for (size_t i = 0; i < n; ++i) {
+    replay_ = &owedFrames_[framesHead_];
+    const size_t end = std::min(owed_.size(), owedHead_ + n);
+    for (size_t i = owedHead_; i < end; ++i) {
         const OwedRun& r = owed_[i];
         switch (r.kind) {
             case OwedKind::Steps:
@@ -532,14 +586,17 @@ void ParticleSystem::RunOldest(size_t n) {
             case OwedKind::Emit: {
                 const OwedEmit& e = owedEmits_[r.arg];
                 EmitNow(e.withParams ? &e.params : nullptr, static_cast<int>(r.count));
-                ++emitsRun;
+                emitsHead_ = r.arg + 1;
                 break;
             }
-            case OwedKind::Play: PlayNow(); break;
-            case OwedKind::Stop: StopNow(static_cast<ParticleSystemStopBehavior>(r.arg)); break;
+            case OwedKind::Play: PlayNow(); --owedPlayStops_; break;
+            case OwedKind::Stop:
+                StopNow(static_cast<ParticleSystemStopBehavior>(r.arg));
+                --owedPlayStops_;
+                break;
             case OwedKind::Pose:
-                frame = r.arg;
-                replay_ = &owedFrames_[frame];
+                framesHead_ = r.arg;
+                replay_ = &owedFrames_[framesHead_];
                 break;
         }
     }
@@ -549,30 +606,35 @@ void ParticleSystem::RunOldest(size_t n) {
     std::swap(shape, held_.shape);
     std::swap(trails, held_.trails);
     // The rest starts on the pose the run ended on.
-    owed_.erase(owed_.begin(), owed_.begin() + static_cast<std::ptrdiff_t>(n));
-    owedFrames_.erase(owedFrames_.begin(), owedFrames_.begin() + static_cast<std::ptrdiff_t>(frame));
-    owedEmits_.erase(owedEmits_.begin(), owedEmits_.begin() + static_cast<std::ptrdiff_t>(emitsRun));
-    owedPlayStop_ = false;
+    owedHead_ = end;
+    if (owedHead_ >= kOwedClose || owedHead_ == owed_.size()) CloseOwed();
+}
+
+void ParticleSystem::CloseOwed() {
+    const auto frames = static_cast<std::uint32_t>(framesHead_), emits = static_cast<std::uint32_t>(emitsHead_);
+    owed_.erase(owed_.begin(), owed_.begin() + static_cast<std::ptrdiff_t>(owedHead_));
+    owedFrames_.erase(owedFrames_.begin(), owedFrames_.begin() + static_cast<std::ptrdiff_t>(framesHead_));
+    owedEmits_.erase(owedEmits_.begin(), owedEmits_.begin() + static_cast<std::ptrdiff_t>(emitsHead_));
+    owedHead_ = framesHead_ = emitsHead_ = 0;
     for (OwedRun& r : owed_) {
-        if (r.kind == OwedKind::Pose) r.arg -= static_cast<std::uint32_t>(frame);
-        else if (r.kind == OwedKind::Emit) r.arg -= static_cast<std::uint32_t>(emitsRun);
-        else if (r.kind == OwedKind::Play || r.kind == OwedKind::Stop) owedPlayStop_ = true;
+        if (r.kind == OwedKind::Pose) r.arg -= frames;
+        else if (r.kind == OwedKind::Emit) r.arg -= emits;
     }
 }
 
 size_t ParticleSystem::owedSteps() const {
     size_t n = 0;
-    for (const OwedRun& r : owed_)
-        if (r.kind == OwedKind::Steps) n += r.count;
+    for (size_t i = owedHead_; i < owed_.size(); ++i)
+        if (owed_[i].kind == OwedKind::Steps) n += owed_[i].count;
     return n;
 }
 
 void ParticleSystem::Tick() {
     // Nothing owed can pause; a play or stop owed ends a pause.
-    if (state_ == State::Paused && !owedPlayStop_) return;
+    if (state_ == State::Paused && owedPlayStops_ == 0) return;
     float dt = (main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * main.simulationSpeed;
     if (dt <= 0.0f) return;
-    if (owed_.empty()) {
+    if (!owing()) {
         // Stopped and empty, a step only moves the clock.
         if (state_ != State::Playing && particles_.empty() && pending_.empty()) {
             clock_ += dt;

@@ -217,6 +217,8 @@ private:
     // frame paying for it all.
     static constexpr size_t kMaxOwedRuns = 16384;
     static constexpr size_t kOwedChunk = 128;
+    // Work run from the front is dropped from the lists this many entries at a time.
+    static constexpr size_t kOwedClose = 16 * kOwedChunk;
     void RunOldest(size_t n);
     void Hold();
     bool SettingsHold() const;
@@ -233,14 +235,22 @@ private:
     void ClearNow();
     void EmitNow(const EmitParams* params, int count);
     const ParticleSystem& CatchUpConst() const {
-        if (!owed_.empty()) const_cast<ParticleSystem*>(this)->CatchUp();
+        if (owing()) const_cast<ParticleSystem*>(this)->CatchUp();
         return *this;
     }
+    bool owing() const { return owedHead_ != owed_.size(); }
+    // Work before owedHead_ has already run (the oldest, past the bound): the lists are closed up
+    // now and then, not each time the oldest run.
     std::vector<OwedRun> owed_;
+    size_t owedHead_ = 0;
     std::vector<OwedEmit> owedEmits_;
+    size_t emitsHead_ = 0;
     std::vector<Frame> owedFrames_;
-    // A play or stop is owed: whatever state_ says, the system is not paused once it has run.
-    bool owedPlayStop_ = false;
+    size_t framesHead_ = 0;
+    void ClearOwed();
+    void CloseOwed();
+    // Plays and stops owed: whatever state_ says, the system is not paused once they have run.
+    size_t owedPlayStops_ = 0;
     Held held_;
 
     // Motion waits until someone looks: a particle that dies first is never moved. Steps not yet

@@ -36,6 +36,7 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
     std::erase(all_, this);
     graphics_.clear();
+    ++graphicsChanges_;
     drawList_.Clear();
     MarkHierarchyDirty();
 }
@@ -43,6 +44,15 @@ void Canvas::OnDisable() {
 void Canvas::SetScaleFactor(float s) { scaleFactor_ = s > 0.0f ? s : 1.0f; }
 
 RectTransform* Canvas::rectTransform() const { return uicast::As<RectTransform>(transform()); }
+
+const std::vector<CanvasRenderer*>& Canvas::renderers() const {
+    if (renderersAt_ != graphicsChanges_) {
+        renderers_.clear();
+        for (Graphic* g : graphics_) renderers_.push_back(g->canvasRenderer());
+        renderersAt_ = graphicsChanges_;
+    }
+    return renderers_;
+}
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform()->parent(); t; t = t->parent())
@@ -58,7 +68,7 @@ Canvas* Canvas::rootCanvas() {
 }
 
 void Canvas::FitToScreen(int width, int height) {
-    if (renderMode == RenderMode::WorldSpace || !isRootCanvas()) return;
+    if (renderMode == RenderMode::WorldSpace) return;
     RectTransform* rt = rectTransform();
     if (!rt) return;
     float s = scaleFactor_;
@@ -146,12 +156,14 @@ void Canvas::Collect(bool build, const std::vector<CanvasGroup*>& changedGroups)
     drawList_.planeDistance = root->planeDistance;
     if (!gameObject()->activeInHierarchy()) {
         graphics_.clear();
+        ++graphicsChanges_;
         walkedStamp_ = 0;
         return;
     }
     // The graphics' order and draw states from the last walk still stand.
     if (!build && LastWalkHolds() && (changedGroups.empty() || RestateGroups(changedGroups))) return;
     graphics_.clear();
+    ++graphicsChanges_;
     seenClips_.clear();
     seenOrders_.clear();
     seenGroups_.clear();
@@ -258,6 +270,7 @@ void Canvas::Walk(Transform* t, float alpha, bool blocks, UiClipRect clip, bool 
         } else {
             graphic->SetDrawState(this, static_cast<int>(graphics_.size()), alpha, clip, blocks);
             graphics_.push_back(graphic);
+            ++graphicsChanges_;
             if (build && showGraphic) Emit(*graphic, alpha, clip);
         }
     }

@@ -1,12 +1,15 @@
 #pragma once
 // The root of a UI tree: fits its rectangle to the screen, orders graphics and builds the draw list.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace eng {
+
+class CanvasRenderer;
 
 class CanvasGroup;
 class Graphic;
@@ -33,6 +36,9 @@ public:
     RectTransform* rectTransform() const;
     // The order graphics draw in (and raycast in reverse): valid after the last canvas update.
     const std::vector<Graphic*>& graphics() const { return graphics_; }
+    // Internal (UiSystem): the canvas renderers of graphics(), in their order: asked of each graphic
+    // again only once the list has changed (a graphic's renderer, once it has one, stays).
+    const std::vector<CanvasRenderer*>& renderers() const;
     const UiDrawList& drawList() const { return drawList_; }
 
     void Awake() override;
@@ -50,7 +56,7 @@ public:
     // Something the canvases' walks read changed (a group, an order, a parent) but no layout is due.
     static void MarkWalkDirty() { ++walkStamp_; }
 
-    // Internal (UiSystem): fits the root rectangle to the screen.
+    // Internal (UiSystem): fits the rectangle of a root canvas (as UiSystem found it) to the screen.
     void FitToScreen(int width, int height);
     // Internal: walks the tree for drawing order, opacity and clipping; optionally builds the draw list.
     // Without a draw list the walk is skipped when nothing it reads changed since the last one.
@@ -105,6 +111,10 @@ private:
     bool RestateGroups(const std::vector<CanvasGroup*>& changed);
     size_t EnterGroup(const Transform* t, float alpha, bool blocks, const UiClipRect& clip);
     unsigned walkedStamp_ = 0;
+    // graphics_ changes (each clear and addition) and the list renderers_ was made at.
+    uint64_t graphicsChanges_ = 0;
+    mutable uint64_t renderersAt_ = ~uint64_t(0);
+    mutable std::vector<CanvasRenderer*> renderers_;
     bool seenOverrideSorting_ = false;
     RenderMode seenRenderMode_ = RenderMode::ScreenSpaceOverlay;
     static inline std::vector<Canvas*> all_;

@@ -91,7 +91,8 @@ bool UiSystem::GroupsRestated(const std::vector<Canvas*>& canvases, const std::v
 }
 
 void UiSystem::UpdateCanvases(bool build, bool layout, bool order) {
-    auto t0 = std::chrono::steady_clock::now();
+    // Only a build is timed.
+    const auto t0 = build ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
     // Fitting and laying out may enable or disable canvases: the loops walk a copy, kept from frame
     // to frame (a call made from inside one, should a layout callback make it, takes its own).
     std::vector<Canvas*> ownCopy;
@@ -151,8 +152,8 @@ void UiSystem::OnBeforeUpdate() {
     UpdateCanvases(false, Canvas::hierarchyStamp() != laidOutStamp_);
     float dt = Time::deltaTime(), udt = Time::unscaledDeltaTime();
     for (const Canvas* c : drawOrder_)
-        for (Graphic* g : c->graphics())
-            if (CanvasRenderer* r = g->canvasRenderer(); r->fading()) r->TickFade(dt, udt);
+        for (CanvasRenderer* r : c->renderers())
+            if (r->fading()) r->TickFade(dt, udt);
     Selectable::RefreshAllStates();
     if (EventSystem* es = EventSystem::current()) es->Process();
 }

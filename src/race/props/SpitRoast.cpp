@@ -311,32 +311,88 @@ SharedRuns g_sharedRuns;
 }  // namespace
 
 namespace {
+// The turn's inputs as a sleeper keeps them: the rate and axis as the four floats they are in the
+// prop (RPS then Axis), compared in one go.
 struct SpinInputs {
-    float rps;
-    eng::Vector3 axis;
+    alignas(16) float rateAxis[4];
     ::Space space;
 };
-inline SpinInputs InputsOf(const SpitRoast_02& s) { return {s.RPS, s.Axis, s.Space}; }
+// The rate and the axis after it, as one load reads them from the prop.
+inline const float* RateAxis(const SpitRoast_02& s) { return &s.RPS; }
+inline bool RateAxisInOne(const SpitRoast_02& s) {
+    return reinterpret_cast<const char*>(&s.Axis) == reinterpret_cast<const char*>(&s.RPS) + sizeof(float);
+}
+inline SpinInputs InputsOf(const SpitRoast_02& s) {
+    SpinInputs in{{s.RPS, s.Axis.x, s.Axis.y, s.Axis.z}, s.Space};
+    return in;
+}
 inline bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 inline bool SameInputs(const SpinInputs& kept, const SpitRoast_02& s) {
-    return SameBits(kept.rps, s.RPS) && std::memcmp(&kept.axis, &s.Axis, sizeof kept.axis) == 0 &&
-           kept.space == s.Space;
+#if defined(__SSE2__)
+    const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(RateAxis(s)));
+    const __m128i then = _mm_load_si128(reinterpret_cast<const __m128i*>(kept.rateAxis));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(now, then)) == 0xFFFF && kept.space == s.Space;
+#else
+    return std::memcmp(kept.rateAxis, RateAxis(s), sizeof kept.rateAxis) == 0 && kept.space == s.Space;
+#endif
 }
 
-// The sleeping props, in no particular order, with what their rest stands on beside them (the
-// fan-out's start looks at every one each frame). A prop leaves the list as it wakes, which it does
-// before it is disabled or destroyed.
+// The sleeping props, with what their rest stands on beside them (the fan-out's start looks at every
+// one each frame), in the order of their places along one axis (the one they spread most along),
+// those with no number there last: the ones beyond the riders' box along it are told apart without
+// a look at their places. A prop leaves the list as it wakes, which it does before it is disabled
+// or destroyed.
 struct Sleeper {
-    // The place first, and a float after it (the box test loads four).
-    eng::Vector3 place;
     // The turn's inputs when it fell asleep (the frame's turn was the owed one then): while they
     // stay the same bits, so does the turn, and the fields need no more than a compare.
-    float deltaTime;
     SpinInputs inputs;
+    // The place, and a float after it (the box test loads four).
+    eng::Vector3 place;
+    float deltaTime;
     SpitRoast_02* prop;
     const UpdatableManager* manager;
+    // Another fan-out or frame time than the first sleeper of the list had.
+    bool unlike;
 };
 std::vector<Sleeper> g_sleepers;
+// The fan-out and frame time of the list's first sleeper, and how many sleepers differ from them:
+// while none does, a pass of that fan-out at that frame time needs neither in each sleeper's test.
+const UpdatableManager* g_alikeManager = nullptr;
+float g_alikeDeltaTime = 0.0f;
+size_t g_unlike = 0;
+void RemoveSleeper(std::vector<Sleeper>::iterator it) {
+    if (it->unlike) --g_unlike;
+    g_sleepers.erase(it);
+}
+// The axis the list is in the order of, and how far the places put in since it was chosen reach
+// along each axis.
+int g_axis = 0;
+eng::Vector3 g_spreadLow{std::numeric_limits<float>::infinity()}, g_spreadHigh{-std::numeric_limits<float>::infinity()};
+inline bool Before(const Sleeper& a, const Sleeper& b) {
+    const float pa = a.place[g_axis], pb = b.place[g_axis];
+    const bool an = std::isnan(pa), bn = std::isnan(pb);
+    return an != bn ? bn : (!an && pa < pb);
+}
+void AddSleeper(Sleeper r) {
+    if (g_sleepers.empty()) {
+        g_alikeManager = r.manager;
+        g_alikeDeltaTime = r.deltaTime;
+        g_unlike = 0;
+    }
+    r.unlike = r.manager != g_alikeManager || !SameBits(r.deltaTime, g_alikeDeltaTime);
+    if (r.unlike) ++g_unlike;
+    g_spreadLow = glm::min(g_spreadLow, r.place);
+    g_spreadHigh = glm::max(g_spreadHigh, r.place);
+    const eng::Vector3 spread = g_spreadHigh - g_spreadLow;
+    int widest = g_axis;
+    for (int a = 0; a < 3; ++a)
+        if (spread[a] > 1.5f * spread[widest]) widest = a;
+    if (widest != g_axis) {
+        g_axis = widest;
+        std::sort(g_sleepers.begin(), g_sleepers.end(), Before);
+    }
+    g_sleepers.insert(std::upper_bound(g_sleepers.begin(), g_sleepers.end(), r, Before), r);
+}
 }  // namespace
 
 void SpitRoast_02::Sleep(float deltaTime) {
@@ -347,6 +403,8 @@ void SpitRoast_02::Sleep(float deltaTime) {
         hooked = true;
         eng::Transform::SetRestHook(&MovedWhileAsleep);
     }
+    // The rate and axis are compared as four floats in a row.
+    if (!RateAxisInOne(*this)) return;
     m->AddPassHook(&KeepSleeping);
     m->Sleep(this);
     if (!m->Asleep(this)) return;
@@ -354,7 +412,7 @@ void SpitRoast_02::Sleep(float deltaTime) {
     sleepPass_ = m->passes();
     sleepManager_ = m;
     eng::Transform::WatchRest(transform(), 1);
-    g_sleepers.push_back({place_, deltaTime, InputsOf(*this), this, m});
+    AddSleeper({InputsOf(*this), place_, deltaTime, this, m, false});
 }
 
 void SpitRoast_02::Wake() {
@@ -362,10 +420,7 @@ void SpitRoast_02::Wake() {
     asleep_ = false;
     eng::Transform::WatchRest(transform(), -1);
     auto it = std::find_if(g_sleepers.begin(), g_sleepers.end(), [this](const Sleeper& r) { return r.prop == this; });
-    if (it != g_sleepers.end()) {
-        *it = g_sleepers.back();
-        g_sleepers.pop_back();
-    }
+    if (it != g_sleepers.end()) RemoveSleeper(it);
     UpdatableManager* m = sleepManager_.Get();
     sleepManager_ = nullptr;
     if (!m) return;
@@ -377,7 +432,9 @@ void SpitRoast_02::Wake() {
 
 SpitRoast_02::~SpitRoast_02() {
     // Disabling woke it; should it still be listed, only the list may still be touched.
-    if (asleep_) std::erase_if(g_sleepers, [this](const Sleeper& r) { return r.prop == this; });
+    if (!asleep_) return;
+    auto it = std::find_if(g_sleepers.begin(), g_sleepers.end(), [this](const Sleeper& r) { return r.prop == this; });
+    if (it != g_sleepers.end()) RemoveSleeper(it);
 }
 
 namespace {
@@ -407,25 +464,55 @@ std::vector<SpitRoast_02*> g_waking;
 void SpitRoast_02::KeepSleeping(UpdatableManager& manager, float deltaTime) {
     if (g_sleepers.empty()) return;
     const Riders& riders = ThisFramesRiders();
-    const bool race = riders.race;
-    const RidersBox box(riders.low, riders.high);
     // The test OnUpdate makes before it owes a frame more (the move test is the rest notice). Each
     // prop's test reads only itself and the riders, so the ones to wake are woken after the pass.
     g_waking.clear();
-    for (const Sleeper& r : g_sleepers) {
-        if (r.manager != &manager) continue;
-        SpitRoast_02* s = r.prop;
-        // Outside the riders' box (most are) it is far from all of them; inside, the full test.
-        const bool outside = box.Outside(&r.place.x);
-        // The frame time and the turn's fields as they were when it fell asleep: the same turn again.
-        if (race && outside && SameBits(deltaTime, r.deltaTime) && SameInputs(r.inputs, *s)) continue;
-        const float degrees = s->RPS * deltaTime * 360.0f;
-        if (race && (outside || FarFromRiders(r.place, riders)) && s->owed_.back().space == s->Space &&
-            std::memcmp(&degrees, &s->turnDegrees_, sizeof degrees) == 0 &&
-            std::memcmp(&s->Axis, &s->turnAxis_, sizeof s->Axis) == 0)
-            continue;
-        g_waking.push_back(s);
+    if (!riders.race) {
+        // No race on: every prop turns at once.
+        for (const Sleeper& r : g_sleepers)
+            if (r.manager == &manager) g_waking.push_back(r.prop);
+        for (SpitRoast_02* s : g_waking) s->Wake();
+        return;
     }
+    const RidersBox box(riders.low, riders.high);
+    // What is owed for a prop whose own test did not settle it: far from every rider (outside the
+    // box, or by the full test), the last owed turn again.
+    auto turnsOn = [&](const Sleeper& r, bool outside) {
+        SpitRoast_02* s = r.prop;
+        const float degrees = s->RPS * deltaTime * 360.0f;
+        return (outside || FarFromRiders(r.place, riders)) && s->owed_.back().space == s->Space &&
+               std::memcmp(&degrees, &s->turnDegrees_, sizeof degrees) == 0 &&
+               std::memcmp(&s->Axis, &s->turnAxis_, sizeof s->Axis) == 0;
+    };
+    // Places along the list's axis before the box's low side or past its high side are outside it;
+    // the rest (and those with no number along it) take the box test.
+    const int axis = g_axis;
+    const float low = riders.low[axis], high = riders.high[axis];
+    const Sleeper* const all = g_sleepers.data();
+    const Sleeper* const numbered =
+        std::partition_point(all, all + g_sleepers.size(), [axis](const Sleeper& r) { return !std::isnan(r.place[axis]); });
+    const Sleeper* const lo = std::partition_point(all, numbered, [&](const Sleeper& r) { return r.place[axis] < low; });
+    const Sleeper* const hi = std::partition_point(lo, numbered, [&](const Sleeper& r) { return !(r.place[axis] > high); });
+    const Sleeper* const end = all + g_sleepers.size();
+    const UpdatableManager* const mine = &manager;
+    const Sleeper* const runs[4][2] = {{all, lo}, {lo, hi}, {hi, numbered}, {numbered, end}};
+    auto pass = [&]<bool kAlike>() {
+        for (int run = 0; run < 4; ++run) {
+            const bool boxTest = run % 2 == 1;
+            for (const Sleeper* r = runs[run][0]; r != runs[run][1]; ++r) {
+                if (!kAlike && r->manager != mine) continue;
+                const bool outside = !boxTest || box.Outside(&r->place.x);
+                // The frame time and the turn's fields as they were when it fell asleep: the same turn again.
+                if (outside && (kAlike || SameBits(deltaTime, r->deltaTime)) && SameInputs(r->inputs, *r->prop)) continue;
+                if (turnsOn(*r, outside)) continue;
+                g_waking.push_back(r->prop);
+            }
+        }
+    };
+    if (g_unlike == 0 && g_alikeManager == mine && SameBits(deltaTime, g_alikeDeltaTime))
+        pass.template operator()<true>();
+    else
+        pass.template operator()<false>();
     for (SpitRoast_02* s : g_waking) s->Wake();  // each leaves the list
 }
 
