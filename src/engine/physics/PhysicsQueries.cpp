@@ -165,10 +165,11 @@ void WalkSwept(const btDbvt& tree, const btVector3& from, const btVector3& inv, 
         const btDbvtNode* node = stack.back();
         stack.pop_back();
         btVector3 bounds[2] = {node->volume.Mins() - shapeMax, node->volume.Maxs() - shapeMin};
+        // A leaf that misses the path's box fails the ray test too.
+        if (bounds[0].x() > pathHi.x() || bounds[0].y() > pathHi.y() || bounds[0].z() > pathHi.z() ||
+            bounds[1].x() < pathLo.x() || bounds[1].y() < pathLo.y() || bounds[1].z() < pathLo.z())
+            continue;
         if (node->isinternal()) {
-            if (bounds[0].x() > pathHi.x() || bounds[0].y() > pathHi.y() || bounds[0].z() > pathHi.z() ||
-                bounds[1].x() < pathLo.x() || bounds[1].y() < pathLo.y() || bounds[1].z() < pathLo.z())
-                continue;
             stack.push_back(node->childs[0]);
             stack.push_back(node->childs[1]);
             continue;
