@@ -1,7 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -163,22 +162,10 @@ btTransform Rigidbody::Pose() const {
 }
 
 void Rigidbody::ReadPose(Vector3& origin, Quaternion& turn) const {
-    auto turnOf = [this](const btMatrix3x3& m) {
-        const float basis[9] = {m[0].x(), m[0].y(), m[0].z(), m[1].x(), m[1].y(), m[1].z(),
-                                m[2].x(), m[2].y(), m[2].z()};
-        if (!turnKnown_ || std::memcmp(basis, turnBasis_, sizeof basis) != 0) {
-            btQuaternion q;
-            m.getRotation(q);
-            turn_ = FromBt(q);
-            std::memcpy(turnBasis_, basis, sizeof basis);
-            turnKnown_ = true;
-        }
-        return turn_;
-    };
     if (inWorld_) {
         const btTransform& w = body_->getWorldTransform();
         origin = FromBt(w.getOrigin());
-        turn = turnOf(w.getBasis());
+        turn = FromBt(w.getRotation());
         return;
     }
     // Resting: the stamp grows with every move of the transform or above it (an owed rotation is
@@ -188,7 +175,7 @@ void Rigidbody::ReadPose(Vector3& origin, Quaternion& turn) const {
     if (!restKnown_ || stamp != restStamp_ || !SameBits(com, restCom_)) {
         const btTransform w = Pose();
         restOrigin_ = FromBt(w.getOrigin());
-        restTurn_ = turnOf(w.getBasis());
+        restTurn_ = FromBt(w.getRotation());
         restStamp_ = stamp;
         restCom_ = com;
         restKnown_ = true;

@@ -1,7 +1,7 @@
-// A body's position, rotation and centre of mass are read several times between moves, and the last
-// answer is given again while what it came from stands: whatever moves the body, its parents, its
-// scale or its centre, or takes it in and out of Bullet, every read must be what working it out
-// from Bullet's pose (or, resting, from its transform) gives, to the bit.
+// A resting body's position, rotation and centre of mass are read several times between moves, and
+// the last answer is given again while its transform stamp and centre stand: whatever moves the
+// body, its parents, its scale or its centre, or takes it in and out of Bullet, every read must be
+// what working it out from Bullet's pose (or, resting, from its transform) gives, to the bit.
 #include <cstring>
 #include <random>
 #include <string>
