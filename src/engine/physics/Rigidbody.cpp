@@ -188,12 +188,19 @@ Vector3 Rigidbody::position() const {
     if (!inWorld_ && !resting_) return transform()->position();
     Vector3 origin;
     Quaternion r;
-    ReadPose(origin, r);
+    if (inWorld_) {
+        const btTransform& w = body_->getWorldTransform();
+        origin = FromBt(w.getOrigin());
+        r = FromBt(w.getRotation());
+    } else {
+        ReadPose(origin, r);
+    }
     return origin - r * (transform()->lossyScale() * centerOfMass());
 }
 
 Quaternion Rigidbody::rotation() const {
     if (!inWorld_ && !resting_) return transform()->rotation();
+    if (inWorld_) return FromBt(body_->getWorldTransform().getRotation());
     Vector3 origin;
     Quaternion r;
     ReadPose(origin, r);
