@@ -141,6 +141,44 @@ bool MovingTreeMatters(const btDbvtBroadphase& broadphase, const Callback& cb) {
     return false;
 }
 
+// How far a box around a ray's path is grown so that it holds every point Bullet's ray test of a box
+// can take for the path's, whatever its rounding: a few millimetres, more far from the origin.
+btScalar PathPad(const btVector3& lo, const btVector3& hi) {
+    btScalar far = std::max({std::fabs(lo.x()), std::fabs(lo.y()), std::fabs(lo.z()), std::fabs(hi.x()),
+                             std::fabs(hi.y()), std::fabs(hi.z())});
+    return btScalar(0.005) + far * btScalar(1e-5) + (hi - lo).length() * btScalar(1e-4);
+}
+
+// btDbvt::rayTestInternal's walk over one broadphase tree: the same order (the second child first)
+// and Bullet's own ray test of each leaf, whose passes go to `process`. An inner node is tried
+// against the box of the path instead ([pathLo, pathHi], grown by PathPad): a node's box holds its
+// leaves', so a node whose box (less the shape's) misses the path's has no leaf the ray test passes,
+// and six comparisons cost less than the ray test's products. The head's short sweep meets few leaves.
+template <class Process>
+void WalkSwept(const btDbvt& tree, const btVector3& from, const btVector3& inv, const unsigned int signs[3],
+               btScalar lambdaMax, const btVector3& shapeMin, const btVector3& shapeMax, const btVector3& pathLo,
+               const btVector3& pathHi, Process&& process) {
+    if (!tree.m_root) return;
+    thread_local std::vector<const btDbvtNode*> stack;
+    stack.assign(1, tree.m_root);
+    while (!stack.empty()) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        btVector3 bounds[2] = {node->volume.Mins() - shapeMax, node->volume.Maxs() - shapeMin};
+        // A leaf that misses the path's box fails the ray test too.
+        if (bounds[0].x() > pathHi.x() || bounds[0].y() > pathHi.y() || bounds[0].z() > pathHi.z() ||
+            bounds[1].x() < pathLo.x() || bounds[1].y() < pathLo.y() || bounds[1].z() < pathLo.z())
+            continue;
+        if (node->isinternal()) {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+            continue;
+        }
+        btScalar tmin = 1.0f;
+        if (btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, lambdaMax)) process(node);
+    }
+}
+
 // The leaves are kept for a box reaching this far around a ray's start and gathered anew once the
 // start leaves it (the rider moves a few tens of centimetres a step, its track lies about this far
 // below it). A wider box costs more at every ray than its fewer gatherings save; measured on the
@@ -370,12 +408,19 @@ void SweepTest(PhysicsWorld& world, const btDbvtBroadphase& broadphase, const bt
             return true;
         }
     } leaf(world, shape, from, to, cb, allowedPenetration);
-    thread_local btAlignedObjectArray<const btDbvtNode*> stack;
-    if (MovingTreeMatters(broadphase, cb))
-        broadphase.m_sets[0].rayTestInternal(broadphase.m_sets[0].m_root, from.getOrigin(), to.getOrigin(), inv, signs,
-                                             lambdaMax, shapeMin, shapeMax, stack, leaf);
-    broadphase.m_sets[1].rayTestInternal(broadphase.m_sets[1].m_root, from.getOrigin(), to.getOrigin(), inv, signs,
-                                         lambdaMax, shapeMin, shapeMax, stack, leaf);
+    // The box the centre's path keeps to, grown by far more than the rounding of the ray test's
+    // entry and exit points.
+    btVector3 pathLo = from.getOrigin(), pathHi = from.getOrigin();
+    pathLo.setMin(to.getOrigin());
+    pathHi.setMax(to.getOrigin());
+    const btScalar pad = PathPad(pathLo, pathHi);
+    pathLo -= btVector3(pad, pad, pad);
+    pathHi += btVector3(pad, pad, pad);
+    const bool moving = MovingTreeMatters(broadphase, cb);
+    for (const btDbvt& tree : broadphase.m_sets)
+        if (&tree != &broadphase.m_sets[0] || moving)
+            WalkSwept(tree, from.getOrigin(), inv, signs, lambdaMax, shapeMin, shapeMax, pathLo, pathHi,
+                      [&leaf](const btDbvtNode* node) { leaf.Process(node); });
 }
 
 // Barycentric weights of p in triangle (a, b, c), p projected into its plane.

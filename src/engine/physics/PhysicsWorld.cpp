@@ -342,6 +342,7 @@ void PhysicsWorld::NoticeBody(Rigidbody* b) {
     if (!f) {
         f = 1;
         ++noticed_;
+        noticedBodies_.push_back(b->index_);
     }
 }
 
@@ -350,6 +351,7 @@ void PhysicsWorld::ClearNotices() {
     std::fill(bodyNoticed_.begin(), bodyNoticed_.end(), 0);
     noticed_ = 0;
     noticedColliders_.clear();
+    noticedBodies_.clear();
 }
 
 void PhysicsWorld::AddBody(Rigidbody* b) {
@@ -439,12 +441,16 @@ void PhysicsWorld::SyncJoints() {
     // Bodies come and go, and joints and objects switch on and off, only with these counts moving;
     // while they stand still a joint need only be asked about its plain fields and kinematic flags.
     bool counted = changes_ == jointsChanges_ && g_objectChanges == jointsObjectChanges_;
+    // No body anywhere switched kinematic since: every flag a joint saw is still what it saw.
+    bool flagsHeld = counted && Rigidbody::kinematicSwitches_ == jointsKinematicSwitches_;
     jointsChanges_ = changes_;
     jointsObjectChanges_ = g_objectChanges;
+    jointsKinematicSwitches_ = Rigidbody::kinematicSwitches_;
     for (CharacterJoint* j : joints_) {
         Rigidbody* b = j->connectedBody.Get();
-        if (counted && b == j->seenB_ && (!j->seenA_ || j->seenA_->kinematic_ == j->seenKinematicA_) &&
-            (!b || b->kinematic_ == j->seenKinematicB_))
+        if (counted && b == j->seenB_ &&
+            (flagsHeld || ((!j->seenA_ || j->seenA_->kinematic_ == j->seenKinematicA_) &&
+                           (!b || b->kinematic_ == j->seenKinematicB_))))
             continue;
         Rigidbody* a = j->GetComponent<Rigidbody>();
         // A resting body counts as in: it comes back into Bullet when a joint wants it.
@@ -826,6 +832,10 @@ void PhysicsWorld::PoseCollider(Collider* c, bool forStep) {
     }
 }
 
+bool PhysicsWorld::OwesLook(const Rigidbody* b) {
+    return b->childrenDirty_ || b->offsetsDirty_ || (b->kinematic_ && b->hasMoveTarget_);
+}
+
 bool PhysicsWorld::Restful(const Rigidbody* b) {
     return b->kinematic_ && !b->detectCollisions_ && b->holds_ == 0 && b->standalone_ == 0;
 }
@@ -904,7 +914,11 @@ void PhysicsWorld::SyncForQuery(int layerMask) {
 }
 
 void PhysicsWorld::SyncPoses(bool forStep) {
-    for (Rigidbody* b : bodies_) SyncBody(b, forStep);
+    lookAgain_.clear();
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        SyncBody(bodies_[i], forStep);
+        if (OwesLook(bodies_[i])) lookAgain_.push_back(static_cast<int>(i));
+    }
     for (Collider* c : colliders_) PoseCollider(c, forStep);
 }
 
@@ -920,21 +934,37 @@ bool PhysicsWorld::SyncNoticed(bool forStep) {
     }
     // A body coming back in after resting may have colliders the full pass must look at first (their
     // moves were not told meanwhile).
-    if (restingCount_)
-        for (size_t i = 0; i < bodies_.size(); ++i)
-            if (bodyNoticed_[i] && bodies_[i]->resting_ && !Restful(bodies_[i])) return false;
+    for (int i : noticedBodies_) {
+        if (static_cast<size_t>(i) >= bodies_.size() || !bodyNoticed_[static_cast<size_t>(i)]) return false;
+        const Rigidbody* b = bodies_[static_cast<size_t>(i)];
+        if (b->resting_ && !Restful(b)) return false;
+    }
     for (int i : noticedColliders_) {
         Collider* c = colliders_[static_cast<size_t>(i)];
         c->checkStamp_ = c->transform()->changeStamp();
     }
     // Only these bodies would change in a full pass: the others' stamps, children, centres and move
-    // targets are as that pass last left them.
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        Rigidbody* b = bodies_[i];
-        bool look = bodyNoticed_[i] || b->childrenDirty_ || b->offsetsDirty_ || (b->kinematic_ && b->hasMoveTarget_);
-        bodyNoticed_[i] = 0;
+    // targets are as that pass last left them. They are the noticed ones and those still owing a
+    // look when the last pass ended, taken in list order.
+    std::sort(noticedBodies_.begin(), noticedBodies_.end());
+    lookAgain_.swap(lookNext_);
+    lookAgain_.clear();
+    size_t n = 0, k = 0;
+    while (n < noticedBodies_.size() || k < lookNext_.size()) {
+        int i;
+        if (k == lookNext_.size() || (n < noticedBodies_.size() && noticedBodies_[n] < lookNext_[k]))
+            i = noticedBodies_[n++];
+        else if (n == noticedBodies_.size() || lookNext_[k] < noticedBodies_[n])
+            i = lookNext_[k++];
+        else
+            i = noticedBodies_[n++], ++k;
+        Rigidbody* b = bodies_[static_cast<size_t>(i)];
+        bool look = bodyNoticed_[static_cast<size_t>(i)] || OwesLook(b);
+        bodyNoticed_[static_cast<size_t>(i)] = 0;
         if (look) SyncBody(b, forStep);
+        if (OwesLook(b)) lookAgain_.push_back(i);
     }
+    noticedBodies_.clear();
     for (int i : noticedColliders_) {
         colliderNoticed_[static_cast<size_t>(i)] = 0;
         PoseCollider(colliders_[static_cast<size_t>(i)], forStep);

@@ -220,6 +220,11 @@ private:
     // The places flagged in colliderNoticed_, in the order they were noticed (may hold stale places
     // after a removal, which makes the next sync a full one).
     std::vector<int> noticedColliders_;
+    // The same for bodies, and the bodies the last pass left owing a look whether told or not (a
+    // move target, a rebuilt or shifted compound still to come), by place in bodies_, in order.
+    std::vector<int> noticedBodies_;
+    std::vector<int> lookAgain_, lookNext_;
+    static bool OwesLook(const Rigidbody* b);
     void Renumber();
     // Mesh colliders: their mesh can be edited with no word to the world.
     std::vector<Collider*> sourced_;
@@ -247,6 +252,7 @@ private:
     // The counts of changes when the joints were last looked at in full.
     uint64_t jointsChanges_ = ~uint64_t{0};
     uint64_t jointsObjectChanges_ = ~uint64_t{0};
+    uint64_t jointsKinematicSwitches_ = ~uint64_t{0};
     // Depths in the transform tree beside writeOrder_.
     std::vector<int> writeDepths_;
     // The step's touching collider pairs (a before b by instance id), with a's contacts and impulse.

@@ -71,6 +71,7 @@ void Rigidbody::SetAngularDrag(float d) {
 void Rigidbody::SetIsKinematic(bool k) {
     if (k == kinematic_) return;
     kinematic_ = k;
+    ++kinematicSwitches_;
     ApplyKinematicFlags();
     if (world_) {
         world_->RefreshBody(this);
@@ -160,16 +161,50 @@ btTransform Rigidbody::Pose() const {
     return btTransform(ToBt(r), ToBt(t->position() + r * (t->lossyScale() * centerOfMass())));
 }
 
+void Rigidbody::ReadPose(Vector3& origin, Quaternion& turn) const {
+    if (inWorld_) {
+        const btTransform& w = body_->getWorldTransform();
+        origin = FromBt(w.getOrigin());
+        turn = FromBt(w.getRotation());
+        return;
+    }
+    // Resting: the stamp grows with every move of the transform or above it (an owed rotation is
+    // told when owed, and working out the pose settles it), and the scale moves only with it.
+    const uint64_t stamp = transform()->changeStamp();
+    const Vector3 com = centerOfMass();
+    if (!restKnown_ || stamp != restStamp_ || !SameBits(com, restCom_)) {
+        const btTransform w = Pose();
+        restOrigin_ = FromBt(w.getOrigin());
+        restTurn_ = FromBt(w.getRotation());
+        restStamp_ = stamp;
+        restCom_ = com;
+        restKnown_ = true;
+    }
+    origin = restOrigin_;
+    turn = restTurn_;
+}
+
 Vector3 Rigidbody::position() const {
     if (!inWorld_ && !resting_) return transform()->position();
-    const btTransform w = Pose();
-    Quaternion r = FromBt(w.getRotation());
-    return FromBt(w.getOrigin()) - r * (transform()->lossyScale() * centerOfMass());
+    Vector3 origin;
+    Quaternion r;
+    if (inWorld_) {
+        const btTransform& w = body_->getWorldTransform();
+        origin = FromBt(w.getOrigin());
+        r = FromBt(w.getRotation());
+    } else {
+        ReadPose(origin, r);
+    }
+    return origin - r * (transform()->lossyScale() * centerOfMass());
 }
 
 Quaternion Rigidbody::rotation() const {
     if (!inWorld_ && !resting_) return transform()->rotation();
-    return FromBt(Pose().getRotation());
+    if (inWorld_) return FromBt(body_->getWorldTransform().getRotation());
+    Vector3 origin;
+    Quaternion r;
+    ReadPose(origin, r);
+    return r;
 }
 
 void Rigidbody::SetPosition(const Vector3& p) {
@@ -250,7 +285,11 @@ void Rigidbody::ResetCenterOfMass() {
 
 Vector3 Rigidbody::worldCenterOfMass() const {
     if (!inWorld_ && !resting_) return transform()->position() + ComOffsetWorld();
-    return FromBt(Pose().getOrigin());
+    if (inWorld_) return FromBt(body_->getWorldTransform().getOrigin());
+    Vector3 origin;
+    Quaternion r;
+    ReadPose(origin, r);
+    return origin;
 }
 
 Vector3 Rigidbody::inertiaTensor() const { return inertiaSet_ ? inertia_ : autoInertia_; }

@@ -123,6 +123,10 @@ private:
     Vector3 ComOffsetWorld() const;
     // The simulation's pose of the body: Bullet's while it is in, else the one a sync would give it.
     btTransform Pose() const;
+    // That pose's origin and its rotation as Bullet reads it off the basis. A resting body is read
+    // several times between moves (the head's sweep reads its place before and after): its last
+    // answer is kept with the transform stamp and centre of mass it came from, while they stand.
+    void ReadPose(Vector3& origin, Quaternion& turn) const;
     void ApplyMassProps();
     void ApplyKinematicFlags();
 
@@ -172,6 +176,14 @@ private:
     float ccdThreshold_ = 0.0f;  // motion per step above which the step is swept
     uint64_t poseStamp_ = 0;
     int index_ = -1;  // place in the world's list
+    // Kinematic switches of every body so far (joints look at the flags again only after one).
+    static inline uint64_t kinematicSwitches_ = 0;
+    // ReadPose's last answer for a resting body.
+    mutable bool restKnown_ = false;
+    mutable uint64_t restStamp_ = 0;
+    mutable Vector3 restCom_{0.0f};
+    mutable Vector3 restOrigin_{0.0f};
+    mutable Quaternion restTurn_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace eng
