@@ -1,5 +1,6 @@
 #include "engine/render/Shader.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Texture2D.h"
@@ -18,6 +19,13 @@ Globals& G() {
     static Globals g;
     return g;
 }
+
+// Set every frame by the race: a name already there is found by its view, without building a string.
+template <typename Map, typename V>
+void Put(Map& map, std::string_view name, V&& v) {
+    if (auto it = map.find(name); it != map.end()) it->second = std::forward<V>(v);
+    else map.emplace(std::string(name), std::forward<V>(v));
+}
 }  // namespace
 
 int Shader::PropertyToID(std::string_view name) {
@@ -35,10 +43,10 @@ std::string Shader::NameOfID(int id) {
     return id >= 1 && id <= static_cast<int>(g.names.size()) ? g.names[static_cast<size_t>(id - 1)] : std::string();
 }
 
-void Shader::SetGlobalFloat(std::string_view name, float v) { G().floats[std::string(name)] = v; }
-void Shader::SetGlobalColor(std::string_view name, const Color& c) { G().colors[std::string(name)] = c; }
+void Shader::SetGlobalFloat(std::string_view name, float v) { Put(G().floats, name, v); }
+void Shader::SetGlobalColor(std::string_view name, const Color& c) { Put(G().colors, name, c); }
 void Shader::SetGlobalTexture(std::string_view name, std::shared_ptr<Texture2D> t) {
-    G().textures[std::string(name)] = std::move(t);
+    Put(G().textures, name, std::move(t));
 }
 
 float Shader::GetGlobalFloat(std::string_view name, float fallback) {
