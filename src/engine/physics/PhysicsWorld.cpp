@@ -306,7 +306,9 @@ void PhysicsWorld::AddCollider(Collider* c) {
     colliderNoticed_.push_back(0);
     Transform::Watch(c->transform(), 1);
     if (dynamic_cast<MeshCollider*>(c)) sourced_.push_back(c);
-    MarkDirty();
+    // An unplaced collider is placed by the next sync whatever its neighbours; they keep their
+    // bodies, so the others need no fresh look (a coin picked up would walk every collider's parents).
+    ++changes_;
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -322,7 +324,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     Transform::Watch(c->transform(), -1);
     c->world_ = nullptr;
     c->index_ = -1;
-    MarkDirty();
+    ++changes_;
 }
 
 void PhysicsWorld::NoticeCollider(Collider* c) {
