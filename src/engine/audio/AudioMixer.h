@@ -28,7 +28,12 @@ public:
 
 private:
     AudioMixer();
-    std::map<std::string, float, std::less<>> params_;
+    // The linear gain is kept with its dB: sounds ask for it every frame.
+    struct Param {
+        float dB = 0.0f;
+        float gain = 1.0f;
+    };
+    std::map<std::string, Param, std::less<>> params_;
 };
 
 }  // namespace eng
