@@ -7,6 +7,8 @@ namespace eng {
 AudioMixer::AudioMixer() {
     params_[kMusicVolume] = Param{0.0f, DbToLinear(0.0f)};
     params_[kSfxVolume] = Param{0.0f, DbToLinear(0.0f)};
+    music_ = &params_.find(kMusicVolume)->second;
+    sfx_ = &params_.find(kSfxVolume)->second;
 }
 
 AudioMixer& AudioMixer::Default() {

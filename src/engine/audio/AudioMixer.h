@@ -21,6 +21,9 @@ public:
     bool ClearFloat(std::string_view name);
     // The linear gain of a parameter (1 at 0 dB, 0 at -80 dB or below).
     float Gain(std::string_view name) const;
+    // The same as Gain(kMusicVolume) and Gain(kSfxVolume), without the look-up by name.
+    float MusicGain() const { return music_->gain; }
+    float SfxGain() const { return sfx_->gain; }
 
     // 0 gives -80 dB, anything else 20 * log10.
     static float LinearToDb(float linear);
@@ -34,6 +37,9 @@ private:
         float gain = 1.0f;
     };
     std::map<std::string, Param, std::less<>> params_;
+    // The map's nodes stay where they are: every frame reads these two.
+    const Param* music_ = nullptr;
+    const Param* sfx_ = nullptr;
 };
 
 }  // namespace eng

@@ -91,7 +91,7 @@ float AudioSystem::SoundLength(const std::string& name) {
 
 AudioSystem::MixFrame AudioSystem::FrameMix() {
     MixFrame f;
-    f.sfx = AudioMixer::Default().Gain(AudioMixer::kSfxVolume);
+    f.sfx = AudioMixer::Default().SfxGain();
     f.listenerVolume = AudioListener::pause ? 0.0f : AudioListener::volume;
     return f;
 }
@@ -199,7 +199,7 @@ bool AudioSystem::PlayMusic(const std::string& name, float volume, float delay, 
         musicDelay_ = delay;
     } else {
         musicPending_ = false;
-        backend_->PlayMusic(clip, musicVolume_ * AudioMixer::Default().Gain(AudioMixer::kMusicVolume) * AudioListener::volume,
+        backend_->PlayMusic(clip, musicVolume_ * AudioMixer::Default().MusicGain() * AudioListener::volume,
                             loop);
     }
     return true;
@@ -221,7 +221,7 @@ void AudioSystem::OnLateUpdate() {
         backend_->PlayMusic(musicClip_, 1.0f, musicLoop_);
     }
     float listener = AudioListener::pause ? 0.0f : AudioListener::volume;
-    backend_->SetMusicVolume(musicVolume_ * AudioMixer::Default().Gain(AudioMixer::kMusicVolume) * listener);
+    backend_->SetMusicVolume(musicVolume_ * AudioMixer::Default().MusicGain() * listener);
     MixFrame frame = FrameMix();
     for (auto& s : sounds_) {
         if (s->stopped_) continue;

@@ -29,6 +29,8 @@ TEST(AudioMixerGainTest, KeptGainIsTheConversionOfTheStoredLevel) {
             float stored = 1.0f;
             ASSERT_TRUE(m.GetFloat(name, stored));
             EXPECT_TRUE(SameBits(m.Gain(name), AudioMixer::DbToLinear(stored))) << name << " " << dB;
+            EXPECT_TRUE(SameBits(m.MusicGain(), m.Gain(AudioMixer::kMusicVolume)));
+            EXPECT_TRUE(SameBits(m.SfxGain(), m.Gain(AudioMixer::kSfxVolume)));
         }
         ASSERT_TRUE(m.ClearFloat(name));
         EXPECT_EQ(m.Gain(name), 1.0f);
