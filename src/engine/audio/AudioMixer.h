@@ -11,6 +11,9 @@ class AudioMixer {
 public:
     // The game's one mixer; its parameters scale music and sound effects.
     static AudioMixer& Default();
+    // It points into its own parameters.
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
 
     static constexpr const char* kMusicVolume = "Music-Volume";
     static constexpr const char* kSfxVolume = "SFX-Volume";
