@@ -5,8 +5,10 @@
 namespace eng {
 
 AudioMixer::AudioMixer() {
-    params_[kMusicVolume] = 0.0f;
-    params_[kSfxVolume] = 0.0f;
+    params_[kMusicVolume] = Param{0.0f, DbToLinear(0.0f)};
+    params_[kSfxVolume] = Param{0.0f, DbToLinear(0.0f)};
+    music_ = &params_.find(kMusicVolume)->second;
+    sfx_ = &params_.find(kSfxVolume)->second;
 }
 
 AudioMixer& AudioMixer::Default() {
@@ -17,22 +19,23 @@ AudioMixer& AudioMixer::Default() {
 bool AudioMixer::SetFloat(std::string_view name, float dB) {
     auto it = params_.find(name);
     if (it == params_.end()) return false;
-    it->second = std::isfinite(dB) ? dB : -80.0f;
+    float value = std::isfinite(dB) ? dB : -80.0f;
+    it->second = Param{value, DbToLinear(value)};
     return true;
 }
 
 bool AudioMixer::GetFloat(std::string_view name, float& dB) const {
     auto it = params_.find(name);
     if (it == params_.end()) return false;
-    dB = it->second;
+    dB = it->second.dB;
     return true;
 }
 
 bool AudioMixer::ClearFloat(std::string_view name) { return SetFloat(name, 0.0f); }
 
 float AudioMixer::Gain(std::string_view name) const {
-    float dB = 0.0f;
-    return GetFloat(name, dB) ? DbToLinear(dB) : 1.0f;
+    auto it = params_.find(name);
+    return it == params_.end() ? 1.0f : it->second.gain;
 }
 
 float AudioMixer::LinearToDb(float linear) { return linear == 0.0f ? -80.0f : 20.0f * std::log10(linear); }

@@ -89,23 +89,38 @@ float AudioSystem::SoundLength(const std::string& name) {
     return c ? backend_->ClipLength(c) : 0.0f;
 }
 
-void AudioSystem::Mix(PlayingSound& s, float& gain, float& pan) const {
-    gain = s.volume_ * AudioMixer::Default().Gain(AudioMixer::kSfxVolume) * (AudioListener::pause ? 0.0f : AudioListener::volume);
+AudioSystem::MixFrame AudioSystem::FrameMix() {
+    MixFrame f;
+    f.sfx = AudioMixer::Default().SfxGain();
+    f.listenerVolume = AudioListener::pause ? 0.0f : AudioListener::volume;
+    return f;
+}
+
+void AudioSystem::Mix(PlayingSound& s, MixFrame& frame, float& gain, float& pan) const {
+    gain = s.volume_ * frame.sfx * frame.listenerVolume;
     pan = 0.0f;
     if (!s.positional_) return;
     Vector3 at = s.follow_ ? s.follow_->position() : s.position_;
-    AudioListener* l = AudioListener::main();
-    if (!l) return;
-    Vector3 d = at - l->transform()->position();
+    if (!frame.listenerRead) {
+        frame.listenerRead = true;
+        if (AudioListener* l = AudioListener::main()) {
+            frame.hasListener = true;
+            frame.listenerAt = l->transform()->position();
+            frame.listenerRight = l->transform()->right();
+        }
+    }
+    if (!frame.hasListener) return;
+    Vector3 d = at - frame.listenerAt;
     float dist = Vec::Magnitude(d);
     if (dist > minDistance)
         gain *= Mathf::Clamp01(1.0f - (dist - minDistance) / std::max(1e-3f, maxDistance - minDistance));
-    if (dist > 1e-4f) pan = Vec::Dot(d / dist, l->transform()->right());
+    if (dist > 1e-4f) pan = Vec::Dot(d / dist, frame.listenerRight);
 }
 
 void AudioSystem::StartVoice(PlayingSound& s, float offset) {
     float gain, pan;
-    Mix(s, gain, pan);
+    MixFrame frame = FrameMix();
+    Mix(s, frame, gain, pan);
     s.voice_ = backend_->PlayVoice(s.clip_, gain, s.pitch_, pan, s.loop_, offset);
 }
 
@@ -184,7 +199,7 @@ bool AudioSystem::PlayMusic(const std::string& name, float volume, float delay, 
         musicDelay_ = delay;
     } else {
         musicPending_ = false;
-        backend_->PlayMusic(clip, musicVolume_ * AudioMixer::Default().Gain(AudioMixer::kMusicVolume) * AudioListener::volume,
+        backend_->PlayMusic(clip, musicVolume_ * AudioMixer::Default().MusicGain() * AudioListener::volume,
                             loop);
     }
     return true;
@@ -206,7 +221,8 @@ void AudioSystem::OnLateUpdate() {
         backend_->PlayMusic(musicClip_, 1.0f, musicLoop_);
     }
     float listener = AudioListener::pause ? 0.0f : AudioListener::volume;
-    backend_->SetMusicVolume(musicVolume_ * AudioMixer::Default().Gain(AudioMixer::kMusicVolume) * listener);
+    backend_->SetMusicVolume(musicVolume_ * AudioMixer::Default().MusicGain() * listener);
+    MixFrame frame = FrameMix();
     for (auto& s : sounds_) {
         if (s->stopped_) continue;
         if (s->delayLeft_ > 0.0f) {
@@ -222,7 +238,7 @@ void AudioSystem::OnLateUpdate() {
         float len = backend_->ClipLength(s->clip_);
         if (s->loop_ && len > 0.0f) s->played_ = std::fmod(s->played_, len);
         float gain, pan;
-        Mix(*s, gain, pan);
+        Mix(*s, frame, gain, pan);
         backend_->SetVoice(s->voice_, gain, pan);
     }
     std::erase_if(sounds_, [](const std::shared_ptr<PlayingSound>& s) { return !s->isPlaying(); });

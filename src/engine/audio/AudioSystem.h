@@ -96,7 +96,18 @@ private:
     int Clip(const std::string& name);
     std::shared_ptr<PlayingSound> Start(const std::string& name, float volume, float pitch, float delay, bool loop);
     void StartVoice(PlayingSound& s, float offset);
-    void Mix(PlayingSound& s, float& gain, float& pan) const;
+    // What every sound of a frame mixes against, read once: the mixer's effects gain, the listener's
+    // volume, and the listener's pose once a positional sound asks for it.
+    struct MixFrame {
+        float sfx = 1.0f;
+        float listenerVolume = 1.0f;
+        bool listenerRead = false;
+        bool hasListener = false;
+        Vector3 listenerAt{0.0f};
+        Vector3 listenerRight{0.0f};
+    };
+    static MixFrame FrameMix();
+    void Mix(PlayingSound& s, MixFrame& frame, float& gain, float& pan) const;
 
     static inline AudioSystem* current_ = nullptr;
     std::unique_ptr<AudioBackend> backend_;

@@ -1,6 +1,7 @@
 #include "race/camera/FollowingCamera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -61,7 +62,11 @@ void FollowingCamera::LateUpdate() {
                    verticalSize * (PlayerScreenArea.y - p.y * PlayerScreenArea.height), 1.0f);
     eng::Quaternion R = eng::Quat::Euler(std::atan(H.y) * eng::Mathf::Rad2Deg,
                                          -std::atan(H.x / std::sqrt(H.y * H.y + 1.0f)) * eng::Mathf::Rad2Deg, 0.0f);
-    float L = std::exp(eng::Mathf::LerpUnclamped(std::log(DistanceRange.x), std::log(DistanceRange.y),
+    if (std::memcmp(&logRangeOf_, &DistanceRange, sizeof DistanceRange) != 0) {
+        logRangeOf_ = DistanceRange;
+        logRange_ = eng::Vector2(std::log(DistanceRange.x), std::log(DistanceRange.y));
+    }
+    float L = std::exp(eng::Mathf::LerpUnclamped(logRange_.x, logRange_.y,
                                                  Sigmoid(smoothSpeed * DistanceAdjustment)));
     transform()->SetPositionAndRotation(target->Position() - (R * P) * L, R);
 }

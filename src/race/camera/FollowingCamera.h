@@ -2,6 +2,8 @@
 // A target camera that flies behind a Followable, looks ahead along its smoothed motion and pulls
 // back with speed; the race camera copies its pose.
 
+#include <limits>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UiTypes.h"
@@ -35,4 +37,9 @@ public:
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
+
+private:
+    // The logs of the distance range, kept for the range's bits: it is set once in the scene.
+    eng::Vector2 logRangeOf_{std::numeric_limits<float>::quiet_NaN()};
+    eng::Vector2 logRange_{0.0f};
 };

@@ -17,11 +17,11 @@ void RideBounce::FixedUpdate() {
             velocity += downForce * dt;
         } else {
             velocity += (target - angle) * upForce * dt;
-            velocity *= std::exp(-dt / damping);
+            velocity *= Decay(-dt / damping);
         }
         angle += velocity * dt;
     } else {
-        angle *= std::exp(-dt / damping);
+        angle *= Decay(-dt / damping);
     }
     transform()->SetLocalRotation(eng::Quat::AngleAxis(angle, eng::Vec::Forward()));
 }

@@ -133,10 +133,12 @@ void GameHUDViewController::Update() {
             textGameTime->SetText(TimeToStringUtil::SecondsToStringMMSSZZ(t));
         lastTimeInSeconds = t;
     }
-    int d = eng::Num::RoundToInt(level->FurthestDistance());
-    if ((mode == GameMode::UserCreated || mode == GameMode::DailyChallenge) && d != lastFurthestDistanceRounded) {
-        lastFurthestDistanceRounded = d;
-        SetText(textGameDistance, std::to_string(d) + " m");
+    if (mode == GameMode::UserCreated || mode == GameMode::DailyChallenge) {
+        int d = eng::Num::RoundToInt(level->FurthestDistance());
+        if (d != lastFurthestDistanceRounded) {
+            lastFurthestDistanceRounded = d;
+            SetText(textGameDistance, std::to_string(d) + " m");
+        }
     }
     if (textDelayedScore && level->scoreManager) {
         int64_t delayed = level->scoreManager->DelayedScore();
