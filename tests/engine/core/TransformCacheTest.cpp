@@ -112,7 +112,8 @@ TEST_F(TransformCacheTest, CachedWorldPosesMatchAFreshWalkThroughEveryKindOfChan
     ExpectFresh("building", 0);
     const char* names[] = {"a local position", "a local rotation", "a local scale", "the same local pose",
                            "a world position", "a world rotation", "a world pose", "a re-parenting",
-                           "a swap of the transform", "a turn about a point", "a sibling reorder"};
+                           "a swap of the transform", "a turn about a point", "a sibling reorder",
+                           "a new child left where it was made"};
     for (int round = 1; round <= 1500; ++round) {
         // Read a few poses first, so that caches hold at random places when the change comes.
         for (int r = 0, n = static_cast<int>(rng() % 6); r < n; ++r) {
@@ -120,7 +121,7 @@ TEST_F(TransformCacheTest, CachedWorldPosesMatchAFreshWalkThroughEveryKindOfChan
             if (rng() % 2) (void)t->position();
             else (void)t->rotation();
         }
-        const int kind = static_cast<int>(rng() % 11);
+        const int kind = static_cast<int>(rng() % 12);
         Transform* t = Pick();
         switch (kind) {
         case 0: t->SetLocalPosition(RandomVector(-2.0f, 2.0f)); break;
@@ -141,6 +142,7 @@ TEST_F(TransformCacheTest, CachedWorldPosesMatchAFreshWalkThroughEveryKindOfChan
             break;
         case 9: t->RotateAround(RandomVector(-1.0f, 1.0f), RandomVector(-1.0f, 1.0f), 37.0f); break;
         case 10: t->SetAsFirstSibling(); break;
+        case 11: nodes.push_back(engine.CreateObject("m" + std::to_string(round), t)); break;
         }
         ExpectFresh(names[kind], round);
     }
@@ -168,6 +170,20 @@ TEST_F(TransformCacheTest, AMoveReachesDescendantsBelowAnAlreadyStaleTransform) 
     a->SetLocalRotation(Quat::Euler(0, 0, 30));
     EXPECT_TRUE(SameBits(c->rotation(), ReferenceRotation(c)));
     EXPECT_TRUE(SameBits(c->localToWorldMatrix(), ReferenceWorld(c)));
+}
+
+TEST_F(TransformCacheTest, AnObjectMadeUnderAMovedParentStandsWhereTheParentPutsIt) {
+    Transform* a = engine.CreateObject("a")->transform();
+    a->SetPositionAndRotation({1, 2, 3}, Quat::Euler(0, 90, 0));
+    (void)a->position();
+    Transform* b = engine.CreateObject("b", a)->transform();
+    EXPECT_TRUE(SameBits(b->localToWorldMatrix(), ReferenceWorld(b)));
+    EXPECT_TRUE(SameBits(b->rotation(), ReferenceRotation(b)));
+    // A new root keeps the identity it starts with until it moves.
+    Transform* r = engine.CreateObject("r")->transform();
+    EXPECT_TRUE(SameBits(r->localToWorldMatrix(), ReferenceWorld(r)));
+    r->SetLocalPosition({0, 0, 5});
+    EXPECT_TRUE(SameBits(r->localToWorldMatrix(), ReferenceWorld(r)));
 }
 
 TEST(QuaternionVectorPaths, NormalizeAndInverseGiveThePlainFormulasBits) {
