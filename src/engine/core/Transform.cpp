@@ -379,69 +379,33 @@ void Transform::ComposeChild(const Matrix4x4& parentWorld, const Vector3& positi
     ComposeLocal(parentWorld, rotation, scale, position, out);
 }
 
-namespace {
-// A world pose is worked out down the stale chain from the first ancestor whose cache holds, in a
-// loop over the chain kept on the stack; a longer chain has its upper part worked out first.
-constexpr int kChainRoom = 32;
-}  // namespace
-
 void Transform::ComputeWorld() const {
-    const Transform* chain[kChainRoom];
-    int n = 0;
-    bool owes = false;
-    const Transform* t = this;
-    for (; t && t->worldStale_ && n < kChainRoom; t = t->parent_) {
-        owes |= t->owed_;
-        chain[n++] = t;
+    if (owed_) [[unlikely]] SettleOwed();
+    if (parent_) {
+        parent_->UpdateWorld();
+        ComposeLocal(parent_->world_, localRotation_, localScale_, localPosition_, world_);
+    } else {
+        Vector3 c0, c1, c2;
+        LocalColumns(localRotation_, localScale_, c0, c1, c2);
+        world_[0] = Vector4(c0, 0.0f);
+        world_[1] = Vector4(c1, 0.0f);
+        world_[2] = Vector4(c2, 0.0f);
+        world_[3] = Vector4(localPosition_, 1.0f);
     }
-    // The hook delivers every owed rotation at once, before any of them is read.
-    if (owes) [[unlikely]] {
-        for (int i = 0; i < n; ++i)
-            if (chain[i]->owed_) {
-                chain[i]->SettleOwed();
-                break;
-            }
-    }
-    if (t && t->worldStale_) [[unlikely]] t->ComputeWorld();
-    for (int i = n - 1; i >= 0; --i) {
-        const Transform* c = chain[i];
-        if (c->parent_) {
-            ComposeLocal(c->parent_->world_, c->localRotation_, c->localScale_, c->localPosition_, c->world_);
-        } else {
-            Vector3 c0, c1, c2;
-            LocalColumns(c->localRotation_, c->localScale_, c0, c1, c2);
-            c->world_[0] = Vector4(c0, 0.0f);
-            c->world_[1] = Vector4(c1, 0.0f);
-            c->world_[2] = Vector4(c2, 0.0f);
-            c->world_[3] = Vector4(c->localPosition_, 1.0f);
-        }
-        c->worldStale_ = false;
-    }
+    worldStale_ = false;
 }
 
 // Kept apart from the matrix: most moves are followed by reading positions, not rotations.
 void Transform::UpdateRotation() const {
-    const Transform* chain[kChainRoom];
-    int n = 0;
-    bool owes = false;
-    const Transform* t = this;
-    for (; t && t->rotationStale_ && n < kChainRoom; t = t->parent_) {
-        owes |= t->owed_;
-        chain[n++] = t;
+    if (!rotationStale_) return;
+    if (owed_) [[unlikely]] SettleOwed();
+    if (parent_) {
+        parent_->UpdateRotation();
+        worldRotation_ = QuatProduct(parent_->worldRotation_, localRotation_);
+    } else {
+        worldRotation_ = localRotation_;
     }
-    if (owes) [[unlikely]] {
-        for (int i = 0; i < n; ++i)
-            if (chain[i]->owed_) {
-                chain[i]->SettleOwed();
-                break;
-            }
-    }
-    if (t && t->rotationStale_) [[unlikely]] t->UpdateRotation();
-    for (int i = n - 1; i >= 0; --i) {
-        const Transform* c = chain[i];
-        c->worldRotation_ = c->parent_ ? QuatProduct(c->parent_->worldRotation_, c->localRotation_) : c->localRotation_;
-        c->rotationStale_ = false;
-    }
+    rotationStale_ = false;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
