@@ -82,6 +82,8 @@ SceneObject* Engine::NewObject(std::string name, Transform* parent, Scene* scene
     o->scene_ = scene;
     if (parent) {
         o->transform_->parent_ = parent;
+        // The new transform's caches hold only for a root.
+        o->transform_->worldStale_ = o->transform_->rotationStale_ = true;
         parent->children_.push_back(o->transform_);
         o->transform_->hasChanged = false;  // a new object has not moved, whatever its parents did
     } else if (scene) {

@@ -1,8 +1,16 @@
 #include "engine/core/Math.h"
 
 #include <algorithm>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng {
+
+// The vector paths read a quaternion's lanes as x, y, z, w.
+static_assert(sizeof(Quaternion) == 16 && offsetof(Quaternion, x) == 0 && offsetof(Quaternion, w) == 12);
 
 float Mathf::SmoothDamp(float cur, float target, float& velocity, float smoothTime, float maxSpeed, float dt) {
     smoothTime = Max(0.0001f, smoothTime);
@@ -148,12 +156,30 @@ Quaternion Quat::FromToRotation(const Vector3& from, const Vector3& to) {
     return Normalize(Quaternion(s * 0.5f, c.x / s, c.y / s, c.z / s));
 }
 
-Quaternion Quat::Inverse(const Quaternion& q) { return glm::inverse(q); }
+// The library's conjugate over its dot, (w w + x x) + (y y + z z); the four quotients are one
+// vector division, each lane the same quotient as alone.
+Quaternion Quat::Inverse(const Quaternion& q) {
+    const float d = (q.w * q.w + q.x * q.x) + (q.y * q.y + q.z * q.z);
+#if defined(__SSE2__)
+    const __m128 conj = _mm_xor_ps(_mm_loadu_ps(&q.x), _mm_set_ps(0.0f, -0.0f, -0.0f, -0.0f));
+    Quaternion out;
+    _mm_storeu_ps(&out.x, _mm_div_ps(conj, _mm_set1_ps(d)));
+    return out;
+#else
+    return glm::conjugate(q) / d;
+#endif
+}
 
 Quaternion Quat::Normalize(const Quaternion& q) {
     float m = std::sqrt(Dot(q, q));
     if (m < std::numeric_limits<float>::epsilon()) return Identity();
+#if defined(__SSE2__)
+    Quaternion out;
+    _mm_storeu_ps(&out.x, _mm_div_ps(_mm_loadu_ps(&q.x), _mm_set1_ps(m)));
+    return out;
+#else
     return Quaternion(q.w / m, q.x / m, q.y / m, q.z / m);
+#endif
 }
 
 float Quat::Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }

@@ -19,6 +19,27 @@ Transform::MoveHook g_moveHook = nullptr;
 Transform::MoveHook g_restHook = nullptr;
 Transform::OwedHook g_owedHook = nullptr;
 uint64_t g_noticeRound = 1;
+
+// p * q as the library works it out, each lane the same products and sums in the same order:
+// w = ((pw qw - px qx) - py qy) - pz qz, x = ((pw qx + px qw) + py qz) - pz qy, and so on. Worked
+// in lanes w, x, y, z, so that w, the one lane that subtracts where the others add, is lane 0.
+inline Quaternion QuatProduct(const Quaternion& p, const Quaternion& q) {
+#if defined(__SSE2__)
+    const __m128 P = _mm_loadu_ps(&p.x), Q = _mm_loadu_ps(&q.x);  // x y z w
+    const __m128 t1 = _mm_mul_ps(_mm_shuffle_ps(P, P, _MM_SHUFFLE(3, 3, 3, 3)), _mm_shuffle_ps(Q, Q, _MM_SHUFFLE(2, 1, 0, 3)));
+    const __m128 t2 = _mm_mul_ps(_mm_shuffle_ps(P, P, _MM_SHUFFLE(2, 1, 0, 0)), _mm_shuffle_ps(Q, Q, _MM_SHUFFLE(3, 3, 3, 0)));
+    const __m128 t3 = _mm_mul_ps(_mm_shuffle_ps(P, P, _MM_SHUFFLE(0, 2, 1, 1)), _mm_shuffle_ps(Q, Q, _MM_SHUFFLE(1, 0, 2, 1)));
+    const __m128 t4 = _mm_mul_ps(_mm_shuffle_ps(P, P, _MM_SHUFFLE(1, 0, 2, 2)), _mm_shuffle_ps(Q, Q, _MM_SHUFFLE(0, 2, 1, 2)));
+    const __m128 s1 = _mm_move_ss(_mm_add_ps(t1, t2), _mm_sub_ps(t1, t2));
+    const __m128 s2 = _mm_move_ss(_mm_add_ps(s1, t3), _mm_sub_ps(s1, t3));
+    const __m128 r = _mm_sub_ps(s2, t4);  // w x y z
+    Quaternion out;
+    _mm_storeu_ps(&out.x, _mm_shuffle_ps(r, r, _MM_SHUFFLE(0, 3, 2, 1)));
+    return out;
+#else
+    return p * q;
+#endif
+}
 }
 
 Transform::~Transform() {
@@ -195,7 +216,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (worldPositionStays) {
         if (parent_) {
             localPosition_ = parent_->InverseTransformPoint(wp);
-            localRotation_ = Quat::Normalize(Quat::Inverse(parent_->rotation()) * wr);
+            localRotation_ = Quat::Normalize(QuatProduct(Quat::Inverse(parent_->rotation()), wr));
             Vector3 ps = parent_->lossyScale();
             localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
         } else {
@@ -213,7 +234,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 void Transform::MarkChanged() {
     stamp_ = ++g_stamp;
     OnPoseChanged();
-    InvalidateWorld();
+    // Stale here means stale all the way down, so only a cache that holds needs the walk.
+    if (!(worldStale_ && rotationStale_)) InvalidateWorld();
     if ((watchers_ | restWatchers_) != 0) [[unlikely]] {
         if (watchers_ && g_moveHook && TakeNotice()) g_moveHook(this);
         if (restWatchers_ && g_restHook) g_restHook(this);
@@ -223,8 +245,6 @@ void Transform::MarkChanged() {
 void Transform::InvalidateWorld() {
     worldStale_ = true;
     rotationStale_ = true;
-    // Always look at the children: a transform that replaced another starts stale above children
-    // whose caches are still good.
     for (Transform* c : children_)
         if (!c->worldStale_ || !c->rotationStale_) c->InvalidateWorld();
 }
@@ -304,23 +324,69 @@ inline void LocalColumns(const Quaternion& q, const Vector3& s, Vector3& c0, Vec
         c2 *= s.z;
     }
 }
+
+#if defined(__SSE2__)
+template <int I>
+inline __m128 Lane(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(I, I, I, I));
+}
+
+// LocalColumns and ComposeWorld in one, four lanes at a time: the diagonal 1 - 2 (yy + zz) ..., the
+// sums 2 (xy + wz) ... and differences 2 (xy - wz) ... of the other terms, each lane the same
+// operations as the plain columns, then each column's terms broadcast into the parent's columns.
+inline void ComposeLocal(const Matrix4x4& pm, const Quaternion& q, const Vector3& s, const Vector3& p,
+                         Matrix4x4& out) {
+    const __m128 Q = _mm_loadu_ps(&q.x);  // x y z w
+    const __m128 sq = _mm_mul_ps(Q, Q);   // xx yy zz
+    const __m128 cross = _mm_mul_ps(_mm_shuffle_ps(Q, Q, _MM_SHUFFLE(3, 1, 0, 0)),
+                                    _mm_shuffle_ps(Q, Q, _MM_SHUFFLE(3, 2, 2, 1)));  // xy xz yz
+    const __m128 wq = _mm_mul_ps(_mm_shuffle_ps(Q, Q, _MM_SHUFFLE(3, 3, 3, 3)),
+                                 _mm_shuffle_ps(Q, Q, _MM_SHUFFLE(3, 0, 1, 2)));  // wz wy wx
+    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+    const __m128 diagSum = _mm_add_ps(_mm_shuffle_ps(sq, sq, _MM_SHUFFLE(3, 0, 0, 1)),
+                                      _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(3, 1, 2, 2)));  // yy+zz xx+zz xx+yy
+    __m128 diag = _mm_sub_ps(one, _mm_mul_ps(two, diagSum));       // c0.x c1.y c2.z
+    __m128 plus = _mm_mul_ps(two, _mm_add_ps(cross, wq));          // c0.y c2.x c1.z
+    __m128 minus = _mm_mul_ps(two, _mm_sub_ps(cross, wq));         // c1.x c0.z c2.y
+    // Most objects have unit scale, and a product with 1 is the number itself.
+    if (s.x != 1.0f || s.y != 1.0f || s.z != 1.0f) {
+        diag = _mm_mul_ps(diag, _mm_set_ps(0.0f, s.z, s.y, s.x));
+        plus = _mm_mul_ps(plus, _mm_set_ps(0.0f, s.y, s.z, s.x));
+        minus = _mm_mul_ps(minus, _mm_set_ps(0.0f, s.z, s.x, s.y));
+    }
+    const __m128 m0 = _mm_loadu_ps(&pm[0][0]), m1 = _mm_loadu_ps(&pm[1][0]);
+    const __m128 m2 = _mm_loadu_ps(&pm[2][0]), m3 = _mm_loadu_ps(&pm[3][0]);
+    auto apply = [&](__m128 x, __m128 y, __m128 z) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, x), _mm_mul_ps(m1, y)), _mm_mul_ps(m2, z));
+    };
+    _mm_storeu_ps(&out[0][0], apply(Lane<0>(diag), Lane<0>(plus), Lane<1>(minus)));
+    _mm_storeu_ps(&out[1][0], apply(Lane<0>(minus), Lane<1>(diag), Lane<2>(plus)));
+    _mm_storeu_ps(&out[2][0], apply(Lane<1>(plus), Lane<2>(minus), Lane<2>(diag)));
+    _mm_storeu_ps(&out[3][0], _mm_add_ps(apply(_mm_set1_ps(p.x), _mm_set1_ps(p.y), _mm_set1_ps(p.z)), m3));
+}
+#else
+inline void ComposeLocal(const Matrix4x4& pm, const Quaternion& q, const Vector3& s, const Vector3& p,
+                         Matrix4x4& out) {
+    Vector3 c0, c1, c2;
+    LocalColumns(q, s, c0, c1, c2);
+    ComposeWorld(pm, c0, c1, c2, p, out);
+}
+#endif
 }  // namespace
 
 void Transform::ComposeChild(const Matrix4x4& parentWorld, const Vector3& position, const Quaternion& rotation,
                              const Vector3& scale, Matrix4x4& out) {
-    Vector3 c0, c1, c2;
-    LocalColumns(rotation, scale, c0, c1, c2);
-    ComposeWorld(parentWorld, c0, c1, c2, position, out);
+    ComposeLocal(parentWorld, rotation, scale, position, out);
 }
 
 void Transform::ComputeWorld() const {
     if (owed_) [[unlikely]] SettleOwed();
-    Vector3 c0, c1, c2;
-    LocalColumns(localRotation_, localScale_, c0, c1, c2);
     if (parent_) {
         parent_->UpdateWorld();
-        ComposeWorld(parent_->world_, c0, c1, c2, localPosition_, world_);
+        ComposeLocal(parent_->world_, localRotation_, localScale_, localPosition_, world_);
     } else {
+        Vector3 c0, c1, c2;
+        LocalColumns(localRotation_, localScale_, c0, c1, c2);
         world_[0] = Vector4(c0, 0.0f);
         world_[1] = Vector4(c1, 0.0f);
         world_[2] = Vector4(c2, 0.0f);
@@ -335,7 +401,7 @@ void Transform::UpdateRotation() const {
     if (owed_) [[unlikely]] SettleOwed();
     if (parent_) {
         parent_->UpdateRotation();
-        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldRotation_ = QuatProduct(parent_->worldRotation_, localRotation_);
     } else {
         worldRotation_ = localRotation_;
     }
@@ -369,7 +435,7 @@ void Transform::SetPosition(const Vector3& p) {
 void Transform::SetRotation(const Quaternion& r) {
     if (owed_) [[unlikely]] SettleOwed();
     if (!parent_) return SetLocalRotation(r);
-    const Quaternion lr = Quat::Normalize(Quat::Inverse(parent_->rotation()) * r);
+    const Quaternion lr = Quat::Normalize(QuatProduct(Quat::Inverse(parent_->rotation()), r));
     if (SameBits(lr, localRotation_)) return MarkSetUnchanged();
     SetLocalRotation(lr);
 }
@@ -382,7 +448,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
         return MarkChanged();
     }
     const Vector3 lp = parent_->InverseTransformPoint(p);
-    const Quaternion lr = Quat::Normalize(Quat::Inverse(parent_->rotation()) * r);
+    const Quaternion lr = Quat::Normalize(QuatProduct(Quat::Inverse(parent_->rotation()), r));
     if (SameBits(lp, localPosition_) && SameBits(lr, localRotation_)) return MarkSetUnchanged();
     localPosition_ = lp;
     localRotation_ = lr;

@@ -159,8 +159,9 @@ protected:
     static void SetSceneRecursive(Transform* t, Scene* scene);
 
 private:
-    // World poses are cached and worked out on demand from the parent's. A transform whose cache is
-    // stale has stale descendants too, so marking stops at a subtree that is already stale.
+    // World poses are cached and worked out on demand from the parent's, so a cache holds only under
+    // ancestors whose caches hold: a stale transform has stale descendants (each cache apart), and
+    // marking stops at a subtree already stale.
     void InvalidateWorld();
     // A set that leaves the pose as it was, bit for bit: told like any other, but the world
     // caches here and below still hold.
@@ -176,8 +177,10 @@ private:
 
     // What a frame of moving objects reads and writes comes first, together.
     Transform* parent_ = nullptr;
-    mutable bool worldStale_ = true;
-    mutable bool rotationStale_ = true;
+    // A new transform's identity caches hold for its pose (a root at the origin, unturned, unscaled),
+    // so a transform that takes over another's children marks them when it is first moved.
+    mutable bool worldStale_ = false;
+    mutable bool rotationStale_ = false;
     bool owed_ = false;  // an owed rotation is still to arrive (MarkOwed)
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
