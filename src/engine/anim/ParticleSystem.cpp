@@ -393,7 +393,8 @@ void ParticleSystem::Hold() {
     held_.trails = trails;
     held_.frame = TakeFrame();
     held_.stamp = transform() ? transform()->changeStamp() : 0;
-    owedFrames_.assign(1, held_.frame);
+    owedFrames_.clear();
+    owedFrames_.push_back(held_.frame);
     framesHead_ = 0;
 }
 
@@ -528,13 +529,13 @@ void ParticleSystem::CatchUp() {
     if (!owing()) return;
     // The settings the work was owed with stand in while it runs.
     std::vector<OwedRun> runs;
-    std::vector<OwedEmit> emits;
-    std::vector<Frame> frames;
+    BlockList<OwedEmit> emits;
+    BlockList<Frame> frames;
     runs.swap(owed_);
     emits.swap(owedEmits_);
     frames.swap(owedFrames_);
     const size_t head = owedHead_;
-    replay_ = &frames[framesHead_];
+    replay_ = frames.At(framesHead_);
     owedHead_ = emitsHead_ = framesHead_ = 0;
     owedPlayStops_ = 0;
     std::swap(main, held_.main);
@@ -554,7 +555,7 @@ void ParticleSystem::CatchUp() {
             }
             case OwedKind::Play: PlayNow(); break;
             case OwedKind::Stop: StopNow(static_cast<ParticleSystemStopBehavior>(r.arg)); break;
-            case OwedKind::Pose: replay_ = &frames[r.arg]; break;
+            case OwedKind::Pose: replay_ = frames.At(r.arg); break;
         }
     }
     replay_ = nullptr;
@@ -575,7 +576,7 @@ void ParticleSystem::RunOldest(size_t n) {
     std::swap(emission, held_.emission);
     std::swap(shape, held_.shape);
     std::swap(trails, held_.trails);
-    replay_ = &owedFrames_[framesHead_];
+    replay_ = owedFrames_.At(framesHead_);
     const size_t end = std::min(owed_.size(), owedHead_ + n);
     for (size_t i = owedHead_; i < end; ++i) {
         const OwedRun& r = owed_[i];
@@ -596,7 +597,7 @@ void ParticleSystem::RunOldest(size_t n) {
                 break;
             case OwedKind::Pose:
                 framesHead_ = r.arg;
-                replay_ = &owedFrames_[framesHead_];
+                replay_ = owedFrames_.At(framesHead_);
                 break;
         }
     }
@@ -611,14 +612,18 @@ void ParticleSystem::RunOldest(size_t n) {
 }
 
 void ParticleSystem::CloseOwed() {
-    const auto frames = static_cast<std::uint32_t>(framesHead_), emits = static_cast<std::uint32_t>(emitsHead_);
     owed_.erase(owed_.begin(), owed_.begin() + static_cast<std::ptrdiff_t>(owedHead_));
-    owedFrames_.erase(owedFrames_.begin(), owedFrames_.begin() + static_cast<std::ptrdiff_t>(framesHead_));
-    owedEmits_.erase(owedEmits_.begin(), owedEmits_.begin() + static_cast<std::ptrdiff_t>(emitsHead_));
-    owedHead_ = framesHead_ = emitsHead_ = 0;
-    for (OwedRun& r : owed_) {
-        if (r.kind == OwedKind::Pose) r.arg -= frames;
-        else if (r.kind == OwedKind::Emit) r.arg -= emits;
+    // Poses and emits go a block at a time; the places past them move down by what went.
+    const auto frames = static_cast<std::uint32_t>(owedFrames_.DropFront(framesHead_));
+    const auto emits = static_cast<std::uint32_t>(owedEmits_.DropFront(emitsHead_));
+    owedHead_ = 0;
+    framesHead_ -= frames;
+    emitsHead_ -= emits;
+    if (frames != 0 || emits != 0) {
+        for (OwedRun& r : owed_) {
+            if (r.kind == OwedKind::Pose) r.arg -= frames;
+            else if (r.kind == OwedKind::Emit) r.arg -= emits;
+        }
     }
 }
 

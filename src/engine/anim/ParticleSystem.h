@@ -2,6 +2,7 @@
 // CPU particles: emission over time and in bursts, emit with overrides, live particle access,
 // simple modules; drawn by the renderer as camera-facing quads.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -17,6 +18,46 @@ namespace eng {
 enum class ParticleSystemSimulationSpace { Local = 0, World = 1 };
 enum class ParticleSystemStopBehavior { StopEmittingAndClear = 0, StopEmitting = 1 };
 enum class ParticleSystemShapeType { Sphere = 0, Hemisphere = 2, Cone = 4, Box = 5, Circle = 10 };
+
+// A list that grows in blocks of a fixed size: growing never copies what it holds (an entry keeps
+// its address), and entries from the front go a whole block at a time. Blocks stay once made.
+template <class T, size_t kBlock = 256>
+class BlockList {
+public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    const T& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    // Null past the end.
+    T* At(size_t i) { return i < size_ ? &(*this)[i] : nullptr; }
+    void push_back(const T& v) {
+        const size_t b = size_ / kBlock;
+        if (b == blocks_.size()) blocks_.emplace_back().reserve(kBlock);
+        blocks_[b].push_back(v);
+        ++size_;
+    }
+    void clear() {
+        for (size_t b = 0; b * kBlock < size_; ++b) blocks_[b].clear();
+        size_ = 0;
+    }
+    // Drops the whole blocks among the first n entries; returns how many entries went.
+    size_t DropFront(size_t n) {
+        const size_t whole = std::min(n, size_) / kBlock;
+        if (whole == 0) return 0;
+        for (size_t b = 0; b < whole; ++b) blocks_[b].clear();
+        std::rotate(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(whole), blocks_.end());
+        size_ -= whole * kBlock;
+        return whole * kBlock;
+    }
+    void swap(BlockList& o) noexcept {
+        blocks_.swap(o.blocks_);
+        std::swap(size_, o.size_);
+    }
+
+private:
+    std::vector<std::vector<T>> blocks_;
+    size_t size_ = 0;
+};
 
 // A constant, or a random value between two constants per particle.
 struct MinMax {
@@ -243,9 +284,11 @@ private:
     // now and then, not each time the oldest run.
     std::vector<OwedRun> owed_;
     size_t owedHead_ = 0;
-    std::vector<OwedEmit> owedEmits_;
+    // Entries not trivially copied (the emits' overrides, the poses' matrices): a vector growing
+    // one of them would copy it entry by entry.
+    BlockList<OwedEmit> owedEmits_;
     size_t emitsHead_ = 0;
-    std::vector<Frame> owedFrames_;
+    BlockList<Frame> owedFrames_;
     size_t framesHead_ = 0;
     void ClearOwed();
     void CloseOwed();

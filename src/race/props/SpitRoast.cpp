@@ -141,14 +141,36 @@ inline eng::Quaternion Store(Q v) {
     return eng::Quaternion(f[0], f[1], f[2], f[3]);
 }
 #define SP_SHUF(v, a, b, c, d) _mm_shuffle_ps(v, v, _MM_SHUFFLE(d, c, b, a))
-inline Q Mul(Q p, Q q) {
-    const Q negW = _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(0x80000000u), 0, 0, 0));
-    // w = pw qw - px qx - py qy - pz qz;  x = pw qx + px qw + py qz - pz qy;
-    // y = pw qy + py qw + pz qx - px qz;  z = pw qz + pz qw + px qy - py qx
-    Q a = _mm_mul_ps(SP_SHUF(p, 0, 0, 0, 0), q);
-    Q b = _mm_xor_ps(_mm_mul_ps(SP_SHUF(p, 1, 1, 2, 3), SP_SHUF(q, 1, 0, 0, 0)), negW);
-    Q c = _mm_xor_ps(_mm_mul_ps(SP_SHUF(p, 2, 2, 3, 1), SP_SHUF(q, 2, 3, 1, 2)), negW);
-    Q d = _mm_mul_ps(SP_SHUF(p, 3, 3, 1, 2), SP_SHUF(q, 3, 2, 3, 1));
+inline Q NegW() { return _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(0x80000000u), 0, 0, 0)); }
+// A product with one side fixed over many steps: that side's lanes are shuffled once. The first
+// lane's minus goes onto the fixed factor, which IEEE makes the same product: (-a) b = a (-b) = -(a b).
+struct Left {
+    Q a, b, c, d;
+};
+struct Right {
+    Q a, b, c, d;
+};
+inline Left LeftOf(Q p) {
+    return {SP_SHUF(p, 0, 0, 0, 0), _mm_xor_ps(SP_SHUF(p, 1, 1, 2, 3), NegW()), _mm_xor_ps(SP_SHUF(p, 2, 2, 3, 1), NegW()),
+            SP_SHUF(p, 3, 3, 1, 2)};
+}
+inline Right RightOf(Q q) {
+    return {q, _mm_xor_ps(SP_SHUF(q, 1, 0, 0, 0), NegW()), _mm_xor_ps(SP_SHUF(q, 2, 3, 1, 2), NegW()), SP_SHUF(q, 3, 2, 3, 1)};
+}
+// w = pw qw - px qx - py qy - pz qz;  x = pw qx + px qw + py qz - pz qy;
+// y = pw qy + py qw + pz qx - px qz;  z = pw qz + pz qw + px qy - py qx
+inline Q Mul(const Left& p, Q q) {
+    Q a = _mm_mul_ps(p.a, q);
+    Q b = _mm_mul_ps(p.b, SP_SHUF(q, 1, 0, 0, 0));
+    Q c = _mm_mul_ps(p.c, SP_SHUF(q, 2, 3, 1, 2));
+    Q d = _mm_mul_ps(p.d, SP_SHUF(q, 3, 2, 3, 1));
+    return _mm_sub_ps(_mm_add_ps(_mm_add_ps(a, b), c), d);
+}
+inline Q Mul(Q p, const Right& q) {
+    Q a = _mm_mul_ps(SP_SHUF(p, 0, 0, 0, 0), q.a);
+    Q b = _mm_mul_ps(SP_SHUF(p, 1, 1, 2, 3), q.b);
+    Q c = _mm_mul_ps(SP_SHUF(p, 2, 2, 3, 1), q.c);
+    Q d = _mm_mul_ps(SP_SHUF(p, 3, 3, 1, 2), q.d);
     return _mm_sub_ps(_mm_add_ps(_mm_add_ps(a, b), c), d);
 }
 inline Q Normalize(Q q) {
@@ -166,7 +188,16 @@ inline Q Normalize(Q q) {
 using Q = eng::Quaternion;
 inline Q Load(const eng::Quaternion& q) { return q; }
 inline eng::Quaternion Store(Q v) { return v; }
-inline Q Mul(Q p, Q q) { return p * q; }
+struct Left {
+    Q q;
+};
+struct Right {
+    Q q;
+};
+inline Left LeftOf(Q p) { return {p}; }
+inline Right RightOf(Q q) { return {q}; }
+inline Q Mul(const Left& p, Q q) { return p.q * q; }
+inline Q Mul(Q p, const Right& q) { return p * q.q; }
 inline Q Normalize(Q q) { return eng::Quat::Normalize(q); }
 #endif
 }  // namespace replay
@@ -248,17 +279,25 @@ struct Stepper {
     explicit Stepper(const RunKind& k)
         : self(k.space == ::Space::Self),
           hasParent(k.hasParent),
-          parent(replay::Load(k.parent)),
-          parentInverse(replay::Load(eng::Quat::Inverse(k.parent))),
-          turn(replay::Load(k.turn)) {}
-    // Each frame as OnUpdate works it out: in world space through the parent's rotation.
-    replay::Q Step(replay::Q local) const {
-        if (self) return replay::Mul(local, turn);
-        if (!hasParent) return replay::Mul(turn, local);
-        return replay::Normalize(replay::Mul(parentInverse, replay::Mul(turn, replay::Mul(parent, local))));
+          parent(replay::LeftOf(replay::Load(k.parent))),
+          parentInverse(replay::LeftOf(replay::Load(eng::Quat::Inverse(k.parent)))),
+          turnLeft(replay::LeftOf(replay::Load(k.turn))),
+          turnRight(replay::RightOf(replay::Load(k.turn))) {}
+    // n frames as OnUpdate works each out: in world space through the parent's rotation.
+    replay::Q Steps(replay::Q local, uint32_t n) const {
+        if (self) {
+            for (uint32_t i = 0; i < n; ++i) local = replay::Mul(local, turnRight);
+        } else if (!hasParent) {
+            for (uint32_t i = 0; i < n; ++i) local = replay::Mul(turnLeft, local);
+        } else {
+            for (uint32_t i = 0; i < n; ++i)
+                local = replay::Normalize(replay::Mul(parentInverse, replay::Mul(turnLeft, replay::Mul(parent, local))));
+        }
+        return local;
     }
     bool self, hasParent;
-    replay::Q parent, parentInverse, turn;
+    replay::Left parent, parentInverse, turnLeft;
+    replay::Right turnRight;
 };
 
 // Props placed alike (the same start, parent and turn) rest from the same frame and come near one
@@ -270,16 +309,19 @@ public:
         const Stepper step(kind);
         if (frames >= run.frames) {
             replay::Q q = replay::Load(run.at);
-            for (uint32_t n = run.frames; n < frames; ++n) {
-                q = step.Step(q);
-                if ((n + 1) % kEvery == 0) run.kept.push_back(replay::Store(q));
+            // Up to each kept point in one go.
+            for (uint32_t n = run.frames; n < frames;) {
+                const auto next = static_cast<uint32_t>(std::min<uint64_t>(frames, (uint64_t{n} / kEvery + 1) * kEvery));
+                q = step.Steps(q, next - n);
+                n = next;
+                if (n % kEvery == 0) run.kept.push_back(replay::Store(q));
             }
             run.frames = frames;
             run.at = replay::Store(q);
             return run.at;
         }
         replay::Q q = replay::Load(run.kept[frames / kEvery]);
-        for (uint32_t n = frames / kEvery * kEvery; n < frames; ++n) q = step.Step(q);
+        q = step.Steps(q, frames % kEvery);
         return replay::Store(q);
     }
 
@@ -542,7 +584,7 @@ void SpitRoast_02::CatchUp() {
     replay::Q local = replay::Load(start);
     for (const OwedTurns& run : owed_) {
         const Stepper step({run.space, hasRestParent_, restParent_, run.turn, start});
-        for (uint32_t i = 0; i < run.frames; ++i) local = step.Step(local);
+        local = step.Steps(local, run.frames);
     }
     owed_.clear();
     Write(replay::Store(local));
