@@ -23,31 +23,29 @@ AnimationCurve::AnimationCurve(AnimationCurve&& o) noexcept
     o.KeysChanged();
 }
 
-AnimationCurve& AnimationCurve::operator=(const AnimationCurve& o) {
-    if (this == &o) return *this;
+// Everything but the keys, which a copy copies and a move takes.
+void AnimationCurve::TakeState(const AnimationCurve& o) {
     preWrapMode = o.preWrapMode;
     postWrapMode = o.postWrapMode;
-    keys_ = o.keys_;
     cursor_ = o.cursor_;
     constant_ = o.constant_;
     constantValue_ = o.constantValue_;
     revision_ = o.revision_;
     stepped_ = o.stepped_;
     ++edits_;
+}
+
+AnimationCurve& AnimationCurve::operator=(const AnimationCurve& o) {
+    if (this == &o) return *this;
+    keys_ = o.keys_;
+    TakeState(o);
     return *this;
 }
 
 AnimationCurve& AnimationCurve::operator=(AnimationCurve&& o) noexcept {
     if (this == &o) return *this;
-    preWrapMode = o.preWrapMode;
-    postWrapMode = o.postWrapMode;
     keys_ = std::move(o.keys_);
-    cursor_ = o.cursor_;
-    constant_ = o.constant_;
-    constantValue_ = o.constantValue_;
-    revision_ = o.revision_;
-    stepped_ = o.stepped_;
-    ++edits_;
+    TakeState(o);
     o.KeysChanged();
     return *this;
 }

@@ -95,6 +95,7 @@ private:
     void LocateInside(float t, CurveSpan& out) const;
     // Works out again, after any change to the keys, whether every evaluation gives one value.
     void KeysChanged();
+    void TakeState(const AnimationCurve& o);
     std::vector<Keyframe> keys_;
     // Sampling mostly moves forward in time: the segment last used is tried first, then the next.
     mutable std::size_t cursor_ = 0;
