@@ -3,13 +3,16 @@
 // start-up, the popup scene, then the editor scene switched to as the level creator does, and the
 // helpers that find the editor's pieces, cells and handles on screen.
 
+#include <algorithm>
 #include <string>
 
 #include "app/MGSceneManager.h"
 #include "app/PopupController.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
+#include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
 #include "race/GameController.h"
 #include "race/LevelManager.h"
@@ -73,29 +76,54 @@ protected:
         }, 10.0);
         return found;
     }
-    // Scrolls the palette by vertical drags until the piece's cell is wholly in view.
+    // Scrolls the palette by vertical drags until the piece's cell is wholly in view: by most of the
+    // view while the cell is not laid out (it lies further down), then by what brings it to the middle.
     eng::SceneObject* ScrollToCell(const std::string& id) {
         eng::SceneObject* palette = engine->Find(std::string(kScreen) + "/Palette");
         if (!palette) return nullptr;
         eng::UiSystem::Ensure().UpdateCanvases(false);
         eng::Rect view = dynamic_cast<eng::RectTransform*>(palette->transform())->worldRect();
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 24; ++i) {
             eng::SceneObject* cell = nullptr;
             for (auto* c : engine->FindObjectsOfType<LevelEditorTableViewCell>())
                 if (c->cachedPiece && c->cachedPiece->id == id && c->gameObject()->activeInHierarchy()) cell = c->gameObject();
+            float by = view.height * 0.6f;
             if (cell) {
                 eng::Rect r = dynamic_cast<eng::RectTransform*>(cell->transform())->worldRect();
                 if (r.yMin() >= view.yMin() && r.yMax() <= view.yMax()) return cell;
+                by = std::clamp(view.center().y - r.center().y, -view.height * 0.6f, view.height * 0.6f);
             }
-            // Drag up to bring later cells in, down when the cell sits above the view.
-            bool up = !cell || dynamic_cast<eng::RectTransform*>(cell->transform())->worldRect().yMin() < view.yMin();
             eng::Vector2 c = view.center();
-            float step = cell ? 120.0f : 220.0f;
-            test::DragFinger(*engine, c + eng::Vector2(0.0f, up ? -step : step) * 0.5f,
-                             c + eng::Vector2(0.0f, up ? step : -step) * 0.5f, 6);
-            Wait(0.8);
+            DragListStill(c - eng::Vector2(0.0f, by * 0.5f), c + eng::Vector2(0.0f, by * 0.5f));
+            SettlePalette();
         }
         return nullptr;
+    }
+    // A drag that rests before the finger lifts, so the list is not flung: how far a fling carries
+    // would depend on how many frames a busy machine draws in a wait.
+    void DragListStill(eng::Vector2 from, eng::Vector2 to, int steps = 6) {
+        auto& in = eng::InputSystem::Ensure();
+        in.TouchDown(0, from);
+        engine->RunFrames(1);
+        for (int i = 1; i <= steps; ++i) {
+            in.TouchMove(0, from + (to - from) * (float(i) / float(steps)));
+            engine->RunFrames(1);
+        }
+        for (int i = 0; i < 40; ++i) {
+            in.TouchMove(0, to);
+            engine->RunFrames(1);
+        }
+        in.TouchUp(0, to);
+        engine->RunFrames(1);
+    }
+    // Frames, not real time, until the palette has stopped moving (its spring back at either end too).
+    void SettlePalette() {
+        LevelEditorViewController* e = LevelEditorViewController::SceneInstance();
+        eng::ScrollRect* list = e ? e->PaletteScrollView.Get() : nullptr;
+        for (int i = 0, still = 0; i < 600 && still < 3; ++i) {
+            engine->RunFrames(1);
+            still = (!list || list->velocity() == eng::Vector2(0.0f)) ? still + 1 : 0;
+        }
     }
     eng::SceneObject* Handle(const std::string& name) {
         return engine->Find(std::string(kScreen) + "/Manipulator/" + name);
