@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/LoadSceneLoader.h"
 #include "app/MGSceneManager.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
@@ -162,12 +163,15 @@ TEST_F(DailyChallengeRaceScreenShots, TheStartTheGhostRaceAndTheResultAreSeen) {
     screen->OnStartButtonClick();
     ASSERT_TRUE(RunRealUntil([&] { return level->GameState == GameState::Playing; }, 30.0));
     rival->PlayRecording();
-    Wait(1.2);
-    EXPECT_TRUE(rival->isPlaying);
-    EXPECT_GT(rival->FurthestDistance(), level->PhysicalPlayer->transform()->position().x) << "the ghost rides ahead";
     ASSERT_TRUE(hud->ghostIndicator);
     auto* indicator = hud->ghostIndicator->gameObject()->GetComponent<GhostIndicator>();
     ASSERT_NE(indicator, nullptr);
+    // Counted in frames (race time), not real time: a busy machine draws few frames a second, and
+    // the recording covers only a few seconds of race.
+    int frames = 0;
+    engine->RunUntil([&] { return ++frames > 60 && indicator->gameObject()->activeInHierarchy(); }, 120);
+    EXPECT_TRUE(rival->isPlaying);
+    EXPECT_GT(rival->FurthestDistance(), level->PhysicalPlayer->transform()->position().x) << "the ghost rides ahead";
     EXPECT_TRUE(indicator->gameObject()->activeInHierarchy()) << "the indicator shows the opponent";
     EXPECT_EQ(indicator->playernameText->text(), "Rita");
     Shoot("dc_race.png", 0.2f);
@@ -187,12 +191,18 @@ TEST_F(DailyChallengeRaceScreenShots, AWatchedGhostEndsOnTheRewatchScreen) {
     if (!eng::Resources::Exists("Templates/Online/DailyChallengeRewatch", {".template.json"}))
         GTEST_SKIP() << "SKIPPED: the rewatch screen's template is not in this tree";
     if (!OpenWindow()) GTEST_SKIP() << "SKIPPED: no OpenGL 3.3 context on this display";
-    Flow().StartObserverWithGameMode(GameMode::DailyChallenge);
+    // The watch loads the race behind the loading screen as the game does; the shot waits for that
+    // screen to be gone (a scene loaded here beside the flow's own load raced it on a busy machine).
     MGSceneManager::Init();
-    ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/GameEndless", eng::LoadSceneMode::Single));
-    ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/PopupScene", eng::LoadSceneMode::Additive));
+    Flow().StartObserverWithGameMode(GameMode::DailyChallenge);
+    ASSERT_TRUE(RunRealUntil([&] {
+        return LevelManager::Exists() && LevelManager::Instance()->gameHUDViewController && LevelManager::Instance()->IsInitialized() &&
+               !LoadSceneLoader::IsLoading && !engine->sceneManager().IsSceneLoaded(LoadSceneLoader::LoadingSceneName);
+    }, 90.0));
+    if (!engine->sceneManager().IsSceneLoaded("PopupScene")) {
+        ASSERT_TRUE(engine->sceneManager().LoadSceneNow("Scenes/PopupScene", eng::LoadSceneMode::Additive));
+    }
     LevelManager* level = LevelManager::Instance();
-    ASSERT_TRUE(RunRealUntil([&] { return level->gameHUDViewController && level->IsInitialized(); }, 90.0));
     GameHUDViewController* hud = level->gameHUDViewController.Get();
     ASSERT_TRUE(hud->rewatchDailyChallengeViewcontroller) << "the watched race's interface places the rewatch screen";
     auto* rival = dynamic_cast<GhostPlayer*>(level->GhostPlayer.Get());
