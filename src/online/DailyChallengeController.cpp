@@ -527,7 +527,8 @@ void DailyChallengeController::HasValidGameversionForTrackpieces(std::function<v
         co_await wait;
         auto response = r->GetResponse();
         bool ok = response && response->IsSuccess();
-        if (!ok) eng::Log::Warn(kSrc, "No answer to the track-piece version check");
+        if (!ok)
+            eng::Log::Warn(kSrc, "No answer to the track-piece version check: " + (response ? response->Error() : std::string("no reply")));
         bool valid = ok && response->content.data;
         // The splash waits while any popup shows, and the answer's popup would come up behind it: the
         // start-up would stop there. The answer is given once the launch scene is gone.

@@ -138,9 +138,12 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
     impl->server.Patch(".*", serve);
     impl->server.Options(".*", serve);
     // One request per connection: a client that keeps its connection open (a shared one that
-    // outlives the test) must not hold the server's stop for the keep-alive time.
+    // outlives the test) must not hold the server's stop for the keep-alive time. The wait for that
+    // one request is long, though: the game polls its transfers once a frame, and on a busy machine a
+    // frame can take over a second between the connect and the request's send (a 1 s wait closed
+    // such connections unanswered: "Empty reply from server").
     impl->server.set_keep_alive_max_count(1);
-    impl->server.set_keep_alive_timeout(1);
+    impl->server.set_keep_alive_timeout(10);
     // Headers and body go out as separate writes: without this each answer waits for a delayed ACK.
     impl->server.set_tcp_nodelay(true);
     impl->port = impl->server.bind_to_any_port("127.0.0.1");
