@@ -280,6 +280,27 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                     return curve.Evaluate(time);
                 return curve.EvaluateAt(span);
             };
+            if (!bound->layout.empty()) {
+                // Only the values that move are worked out; the rest of the pose was laid out once.
+                out.values.assign(bound->layout.begin(), bound->layout.end());
+                AnimationPose::Entry* entries = out.values.data();
+                for (const Binding::Op& op : bound->ops) {
+                    Vector4& v = entries[op.entry].value;
+                    if (!op.rotation) {
+                        v.x = value(op.curve[0]);
+                        continue;
+                    }
+                    Quaternion q;
+                    q.x = value(op.curve[0]);
+                    q.y = value(op.curve[1]);
+                    q.z = value(op.curve[2]);
+                    q.w = value(op.curve[3]);
+                    q = Quat::Normalize(q);
+                    v = Vector4(q.x, q.y, q.z, q.w);
+                }
+                spare.push_back(std::move(scratch));
+                return;
+            }
             for (const BoundTarget& bt : bound->emits) {
                 const std::uint32_t rot = bt.has & kRotBits;
                 if (!(bt.has & kEulerBits) && (rot == 0 || rot == kRotBits)) {
@@ -394,6 +415,8 @@ void AnimationClip::Bind(const std::vector<Transform*>& targets, Binding& b) con
     b.emits.clear();
     b.entries = 0;
     b.uses.clear();
+    b.layout.clear();
+    b.ops.clear();
     // The groups that write a value, in the full walk's order: by transform, then group.
     auto groupEnd = [&](size_t g) { return g + 1 < groupCount ? plan.groups[g + 1].first : curves.size(); };
     std::vector<std::uint32_t> order;
@@ -474,6 +497,40 @@ void AnimationClip::MakeSpans(Binding& b) const {
         q.w = b.uses[bt.curve[kRot + 3]].value;
         bt.rotation = Quat::Normalize(q);
         bt.fixedRotation = true;
+    }
+    // The same entries the emits push, in their order, with what never changes filled in.
+    b.layout.clear();
+    b.ops.clear();
+    for (const BoundTarget& bt : b.emits) {
+        const std::uint32_t rot = bt.has & kRotBits;
+        if ((bt.has & kEulerBits) || (rot != 0 && rot != kRotBits)) {
+            b.layout.clear();
+            b.ops.clear();
+            break;
+        }
+        for (std::uint32_t bits = bt.has & ~kRotBits; bits; bits &= bits - 1) {
+            int k = std::countr_zero(bits);
+            const CurveUse& u = b.uses[bt.curve[k]];
+            if (u.span != CurveUse::kFixed) {
+                Binding::Op op;
+                op.entry = static_cast<std::uint32_t>(b.layout.size());
+                op.curve[0] = bt.curve[k];
+                b.ops.push_back(op);
+            }
+            b.layout.push_back({PoseChannel::Of(bt.target, static_cast<PoseChannel::Kind>(k)),
+                                Vector4(u.span == CurveUse::kFixed ? u.value : 0.0f, 0.0f, 0.0f, 0.0f)});
+        }
+        if (!rot) continue;
+        const Quaternion& q = bt.rotation;
+        if (!bt.fixedRotation) {
+            Binding::Op op;
+            op.entry = static_cast<std::uint32_t>(b.layout.size());
+            op.rotation = true;
+            for (int a = 0; a < 4; ++a) op.curve[a] = bt.curve[kRot + a];
+            b.ops.push_back(op);
+        }
+        b.layout.push_back({PoseChannel::Of(bt.target, PoseChannel::Rotation),
+                            bt.fixedRotation ? Vector4(q.x, q.y, q.z, q.w) : Vector4(0.0f)});
     }
     b.edits = AnimationCurve::edits();
 }
