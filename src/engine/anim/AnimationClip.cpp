@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <fstream>
 #include <optional>
@@ -205,6 +206,31 @@ void EmitTransform(Transform* t, std::uint32_t has, const float* values, Animati
     out.Append(PoseChannel::Of(t, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w));
 }
 
+// a == b for the short names of bones, without a call: two overlapping loads from each end.
+inline bool SameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t x0, x1, y0, y1;
+        std::memcpy(&x0, x, 8);
+        std::memcpy(&y0, y, 8);
+        std::memcpy(&x1, x + n - 8, 8);
+        std::memcpy(&y1, y + n - 8, 8);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        std::uint32_t x0, x1, y0, y1;
+        std::memcpy(&x0, x, 4);
+        std::memcpy(&y0, y, 4);
+        std::memcpy(&x1, x + n - 4, 4);
+        std::memcpy(&y1, y + n - 4, 4);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    return std::memcmp(x, y, n) == 0;
+}
+
 // Scratch kept from call to call; a sample inside a sample (a rotation base that samples) takes its own.
 struct SampleScratch {
     std::vector<Transform*> targets;
@@ -241,7 +267,7 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             const std::string& name = gr.steps[k];
             Transform* next = nullptr;
             for (Transform* ch : at->children()) {
-                if (ch->gameObject()->name() == name) {
+                if (SameName(ch->gameObject()->name(), name)) {
                     next = ch;
                     break;
                 }
