@@ -310,17 +310,26 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                 // Only the values that move are worked out; the rest of the pose was laid out once.
                 out.values.assign(bound->layout.begin(), bound->layout.end());
                 AnimationPose::Entry* entries = out.values.data();
+                // What value() gives, with the curve's use looked up at layout.
+                auto lane = [&](const Binding::Op::Lane& l) __attribute__((always_inline)) {
+                    if (l.span == CurveUse::kFixed) return l.value;
+                    const CurveSpan& span = spanScratch_[l.span];
+                    const AnimationCurve& curve = curves[l.curve].curve;
+                    if (span.wrapped && !curve.SameWraps(curves[bound->spanCurves[l.span]].curve)) [[unlikely]]
+                        return curve.Evaluate(time);
+                    return curve.EvaluateAt(span);
+                };
                 for (const Binding::Op& op : bound->ops) {
                     Vector4& v = entries[op.entry].value;
                     if (!op.rotation) {
-                        v.x = value(op.curve[0]);
+                        v.x = lane(op.lanes[0]);
                         continue;
                     }
                     Quaternion q;
-                    q.x = value(op.curve[0]);
-                    q.y = value(op.curve[1]);
-                    q.z = value(op.curve[2]);
-                    q.w = value(op.curve[3]);
+                    q.x = lane(op.lanes[0]);
+                    q.y = lane(op.lanes[1]);
+                    q.z = lane(op.lanes[2]);
+                    q.w = lane(op.lanes[3]);
                     q = Quat::Normalize(q);
                     v = Vector4(q.x, q.y, q.z, q.w);
                 }
@@ -540,7 +549,7 @@ void AnimationClip::MakeSpans(Binding& b) const {
             if (u.span != CurveUse::kFixed) {
                 Binding::Op op;
                 op.entry = static_cast<std::uint32_t>(b.layout.size());
-                op.curve[0] = bt.curve[k];
+                op.lanes[0] = {bt.curve[k], u.span, u.value};
                 b.ops.push_back(op);
             }
             b.layout.push_back({PoseChannel::Of(bt.target, static_cast<PoseChannel::Kind>(k)),
@@ -552,7 +561,10 @@ void AnimationClip::MakeSpans(Binding& b) const {
             Binding::Op op;
             op.entry = static_cast<std::uint32_t>(b.layout.size());
             op.rotation = true;
-            for (int a = 0; a < 4; ++a) op.curve[a] = bt.curve[kRot + a];
+            for (int a = 0; a < 4; ++a) {
+                const std::uint32_t c = bt.curve[kRot + a];
+                op.lanes[a] = {c, b.uses[c].span, b.uses[c].value};
+            }
             b.ops.push_back(op);
         }
         b.layout.push_back({PoseChannel::Of(bt.target, PoseChannel::Rotation),

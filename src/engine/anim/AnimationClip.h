@@ -123,9 +123,15 @@ private:
         // never change already in; each op fills in one entry from its curves (a rotation from four,
         // normalised). Empty layout: some rotation is partial or Euler, so the emits are walked.
         struct Op {
+            // Each value (one, or x, y, z, w of a rotation): its curve and span, or its fixed value.
+            struct Lane {
+                std::uint32_t curve = 0;
+                std::uint32_t span = CurveUse::kFixed;
+                float value = 0.0f;
+            };
             std::uint32_t entry = 0;
             bool rotation = false;
-            std::uint32_t curve[4] = {};
+            Lane lanes[4];
         };
         std::vector<AnimationPose::Entry> layout;
         std::vector<Op> ops;
