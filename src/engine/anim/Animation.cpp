@@ -226,6 +226,31 @@ void Animation::WritePose(const std::vector<std::pair<const AnimationState*, flo
         s.clip->Sample(*gameObject(), sampleTimes[i].second, src.pose, current);
     }
     const size_t n = sampleTimes.size();
+    if (n == 1) {
+        // One state (most props): its pose lists each channel once, in order, so the blend below
+        // comes down to the same sums for each entry, with no channel list or lookups.
+        const Source& src = sources[0];
+        AnimationPose out;
+        out.values.swap(out_.values);
+        out.clear();
+        const float w = std::max(0.0f, src.weight);
+        if (w > 0.0f) {
+            const float layerSum = 0.0f + w;
+            const float take = std::min(1.0f, std::min(layerSum, 1.0f));
+            const float eff = w * take / layerSum;
+            const float total = 0.0f + take;
+            out.values.reserve(src.pose.values.size());
+            for (const auto& e : src.pose.values) {
+                Vector4 sum{0.0f};
+                sum += e.value * eff;
+                out.values.push_back({e.channel, sum / total});
+            }
+        }
+        out.Apply();
+        if (sources.size() > sources_.size()) sources.swap(sources_);
+        if (out.values.capacity() > out_.values.capacity()) out.values.swap(out_.values);
+        return;
+    }
     // Higher layers first, in name order within a layer.
     std::stable_sort(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(n),
                      [](const Source& a, const Source& b) { return a.layer > b.layer; });

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <fstream>
 #include <optional>
@@ -205,6 +206,31 @@ void EmitTransform(Transform* t, std::uint32_t has, const float* values, Animati
     out.Append(PoseChannel::Of(t, PoseChannel::Rotation), Vector4(q.x, q.y, q.z, q.w));
 }
 
+// a == b for the short names of bones, without a call: two overlapping loads from each end.
+inline bool SameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t x0, x1, y0, y1;
+        std::memcpy(&x0, x, 8);
+        std::memcpy(&y0, y, 8);
+        std::memcpy(&x1, x + n - 8, 8);
+        std::memcpy(&y1, y + n - 8, 8);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        std::uint32_t x0, x1, y0, y1;
+        std::memcpy(&x0, x, 4);
+        std::memcpy(&y0, y, 4);
+        std::memcpy(&x1, x + n - 4, 4);
+        std::memcpy(&y1, y + n - 4, 4);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    return std::memcmp(x, y, n) == 0;
+}
+
 // Scratch kept from call to call; a sample inside a sample (a rotation base that samples) takes its own.
 struct SampleScratch {
     std::vector<Transform*> targets;
@@ -241,7 +267,7 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             const std::string& name = gr.steps[k];
             Transform* next = nullptr;
             for (Transform* ch : at->children()) {
-                if (ch->gameObject()->name() == name) {
+                if (SameName(ch->gameObject()->name(), name)) {
                     next = ch;
                     break;
                 }
@@ -280,6 +306,36 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                     return curve.Evaluate(time);
                 return curve.EvaluateAt(span);
             };
+            if (!bound->layout.empty()) {
+                // Only the values that move are worked out; the rest of the pose was laid out once.
+                out.values.assign(bound->layout.begin(), bound->layout.end());
+                AnimationPose::Entry* entries = out.values.data();
+                // What value() gives, with the curve's use looked up at layout.
+                auto lane = [&](const Binding::Op::Lane& l) __attribute__((always_inline)) {
+                    if (l.span == CurveUse::kFixed) return l.value;
+                    const CurveSpan& span = spanScratch_[l.span];
+                    const AnimationCurve& curve = curves[l.curve].curve;
+                    if (span.wrapped && !curve.SameWraps(curves[bound->spanCurves[l.span]].curve)) [[unlikely]]
+                        return curve.Evaluate(time);
+                    return curve.EvaluateAt(span);
+                };
+                for (const Binding::Op& op : bound->ops) {
+                    Vector4& v = entries[op.entry].value;
+                    if (!op.rotation) {
+                        v.x = lane(op.lanes[0]);
+                        continue;
+                    }
+                    Quaternion q;
+                    q.x = lane(op.lanes[0]);
+                    q.y = lane(op.lanes[1]);
+                    q.z = lane(op.lanes[2]);
+                    q.w = lane(op.lanes[3]);
+                    q = Quat::Normalize(q);
+                    v = Vector4(q.x, q.y, q.z, q.w);
+                }
+                spare.push_back(std::move(scratch));
+                return;
+            }
             for (const BoundTarget& bt : bound->emits) {
                 const std::uint32_t rot = bt.has & kRotBits;
                 if (!(bt.has & kEulerBits) && (rot == 0 || rot == kRotBits)) {
@@ -394,6 +450,8 @@ void AnimationClip::Bind(const std::vector<Transform*>& targets, Binding& b) con
     b.emits.clear();
     b.entries = 0;
     b.uses.clear();
+    b.layout.clear();
+    b.ops.clear();
     // The groups that write a value, in the full walk's order: by transform, then group.
     auto groupEnd = [&](size_t g) { return g + 1 < groupCount ? plan.groups[g + 1].first : curves.size(); };
     std::vector<std::uint32_t> order;
@@ -474,6 +532,43 @@ void AnimationClip::MakeSpans(Binding& b) const {
         q.w = b.uses[bt.curve[kRot + 3]].value;
         bt.rotation = Quat::Normalize(q);
         bt.fixedRotation = true;
+    }
+    // The same entries the emits push, in their order, with what never changes filled in.
+    b.layout.clear();
+    b.ops.clear();
+    for (const BoundTarget& bt : b.emits) {
+        const std::uint32_t rot = bt.has & kRotBits;
+        if ((bt.has & kEulerBits) || (rot != 0 && rot != kRotBits)) {
+            b.layout.clear();
+            b.ops.clear();
+            break;
+        }
+        for (std::uint32_t bits = bt.has & ~kRotBits; bits; bits &= bits - 1) {
+            int k = std::countr_zero(bits);
+            const CurveUse& u = b.uses[bt.curve[k]];
+            if (u.span != CurveUse::kFixed) {
+                Binding::Op op;
+                op.entry = static_cast<std::uint32_t>(b.layout.size());
+                op.lanes[0] = {bt.curve[k], u.span, u.value};
+                b.ops.push_back(op);
+            }
+            b.layout.push_back({PoseChannel::Of(bt.target, static_cast<PoseChannel::Kind>(k)),
+                                Vector4(u.span == CurveUse::kFixed ? u.value : 0.0f, 0.0f, 0.0f, 0.0f)});
+        }
+        if (!rot) continue;
+        const Quaternion& q = bt.rotation;
+        if (!bt.fixedRotation) {
+            Binding::Op op;
+            op.entry = static_cast<std::uint32_t>(b.layout.size());
+            op.rotation = true;
+            for (int a = 0; a < 4; ++a) {
+                const std::uint32_t c = bt.curve[kRot + a];
+                op.lanes[a] = {c, b.uses[c].span, b.uses[c].value};
+            }
+            b.ops.push_back(op);
+        }
+        b.layout.push_back({PoseChannel::Of(bt.target, PoseChannel::Rotation),
+                            bt.fixedRotation ? Vector4(q.x, q.y, q.z, q.w) : Vector4(0.0f)});
     }
     b.edits = AnimationCurve::edits();
 }

@@ -10,11 +10,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/anim/AnimationPose.h"
 #include "engine/core/Math.h"
 
 namespace eng {
 
-class AnimationPose;
 class SceneObject;
 class Transform;
 
@@ -119,6 +119,22 @@ private:
         std::vector<std::uint32_t> spanCurves;
         // AnimationCurve::edits() when the uses were last found to hold.
         std::uint64_t edits = 0;
+        // The pose a sample writes, laid out with the spans: every entry in order, the values that
+        // never change already in; each op fills in one entry from its curves (a rotation from four,
+        // normalised). Empty layout: some rotation is partial or Euler, so the emits are walked.
+        struct Op {
+            // Each value (one, or x, y, z, w of a rotation): its curve and span, or its fixed value.
+            struct Lane {
+                std::uint32_t curve = 0;
+                std::uint32_t span = CurveUse::kFixed;
+                float value = 0.0f;
+            };
+            std::uint32_t entry = 0;
+            bool rotation = false;
+            Lane lanes[4];
+        };
+        std::vector<AnimationPose::Entry> layout;
+        std::vector<Op> ops;
     };
     void Bind(const std::vector<Transform*>& targets, Binding& out) const;
     // The spans as the curves' keys stand now (made again when a curve's keys changed).

@@ -128,50 +128,50 @@ std::optional<Vector4> AnimationPose::Read(const PoseChannel& c) {
 }
 
 void AnimationPose::Apply() const {
-    // Channels sort by target first, so one transform's axes arrive together.
-    Transform* cur = nullptr;
-    Vector3 pos{0.0f}, scale{1.0f};
-    std::optional<Quaternion> rot;
-    bool anyPos = false, anyScale = false, anyProperty = false;
-    // A value the transform already holds, bit for bit, is not set again: a set tells the physics and
-    // the transform's children that it moved.
-    auto flush = [&] {
-        if (!cur) return;
-        if (anyPos && !SameBits(pos, cur->localPosition())) cur->SetLocalPosition(pos);
-        if (anyScale && !SameBits(scale, cur->localScale())) cur->SetLocalScale(scale);
-        if (rot && !SameBits(*rot, cur->localRotation())) cur->SetLocalRotation(*rot);
-    };
-    for (const Entry& e : values) {
-        const PoseChannel& c = e.channel;
-        const Vector4& v = e.value;
-        if (!c.target) continue;
-        if (c.target != cur) {
-            flush();
-            cur = c.target;
-            pos = cur->localPosition();
-            scale = cur->localScale();
-            rot.reset();
-            anyPos = anyScale = false;
+    // Channels sort by target first, so one transform's axes arrive together: each run of one
+    // target is gathered, then written. A value the transform already holds, bit for bit, is not set
+    // again: a set tells the physics and the transform's children that it moved.
+    const Entry* e = values.data();
+    const Entry* const end = e + values.size();
+    bool anyProperty = false;
+    while (e != end) {
+        Transform* const t = e->channel.target;
+        if (!t) {
+            ++e;
+            continue;
         }
-        if (c.kind <= PoseChannel::PositionZ) {
-            pos[c.kind - PoseChannel::PositionX] = v.x;
-            anyPos = true;
-        } else if (c.kind <= PoseChannel::ScaleZ) {
-            scale[c.kind - PoseChannel::ScaleX] = v.x;
-            anyScale = true;
-        } else if (c.kind == PoseChannel::Rotation) {
-            rot = Quat::Normalize(ToQuat(v));
-        } else {
-            anyProperty = true;
+        Vector3 pos, scale;
+        bool anyPos = false, anyScale = false;
+        const Vector4* rot = nullptr;
+        // A channel without a target is passed over without ending the run.
+        for (; e != end && (e->channel.target == t || !e->channel.target); ++e) {
+            const PoseChannel& c = e->channel;
+            if (!c.target) continue;
+            if (c.kind <= PoseChannel::PositionZ) {
+                if (!anyPos) pos = t->localPosition(), anyPos = true;
+                pos[c.kind - PoseChannel::PositionX] = e->value.x;
+            } else if (c.kind <= PoseChannel::ScaleZ) {
+                if (!anyScale) scale = t->localScale(), anyScale = true;
+                scale[c.kind - PoseChannel::ScaleX] = e->value.x;
+            } else if (c.kind == PoseChannel::Rotation) {
+                rot = &e->value;
+            } else {
+                anyProperty = true;
+            }
+        }
+        if (anyPos && !SameBits(pos, t->localPosition())) t->SetLocalPosition(pos);
+        if (anyScale && !SameBits(scale, t->localScale())) t->SetLocalScale(scale);
+        if (rot) {
+            const Quaternion q = Quat::Normalize(ToQuat(*rot));
+            if (!SameBits(q, t->localRotation())) t->SetLocalRotation(q);
         }
     }
-    flush();
     if (!anyProperty) return;
     // Properties last: switching an object off must not come between its transform writes.
-    for (const Entry& e : values)
-        if (e.channel.target && e.channel.kind == PoseChannel::Property)
-            AnimatedProperty::Set(*e.channel.target->gameObject(), e.channel.typeName(), e.channel.propertyName(),
-                                  e.value.x);
+    for (const Entry& p : values)
+        if (p.channel.target && p.channel.kind == PoseChannel::Property)
+            AnimatedProperty::Set(*p.channel.target->gameObject(), p.channel.typeName(), p.channel.propertyName(),
+                                  p.value.x);
 }
 
 Vector4 AnimationPose::Mix(PoseChannel::Kind kind, const Vector4& a, const Vector4& b, float w) {

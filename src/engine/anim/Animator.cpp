@@ -609,22 +609,28 @@ void Animator::Evaluate() {
     // Both lists are in channel order: one walk through the two.
     final_.clear();
     final_.values.reserve(rest_.size());
-    auto out = result.values.begin();
+    const AnimationPose::Entry* out = result.values.data();
+    const AnimationPose::Entry* const end = out + result.values.size();
+    const size_t count = rest_.size();
     size_t kept = 0;
-    for (size_t i = 0; i < rest_.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         Rest& r = rest_[i];
-        while (out != result.values.end() && out->channel < r.channel) ++out;
-        bool here = out != result.values.end() && !(r.channel < out->channel);
-        if (r.owner.Get() != r.channel.target) {
+        // Mostly the next entry of the result is this very channel.
+        bool here = out != end && out->channel == r.channel;
+        if (!here) {
+            while (out != end && out->channel < r.channel) ++out;
+            here = out != end && !(r.channel < out->channel);
+        }
+        if (r.owner.Get() != r.channel.target) [[unlikely]] {
             if (here) ++out;
             continue;
         }
         final_.values.push_back({r.channel, here ? out->value : r.value});
         if (here) ++out;
-        if (kept != i) rest_[kept] = std::move(r);
+        if (kept != i) [[unlikely]] rest_[kept] = std::move(r);
         ++kept;
     }
-    rest_.erase(rest_.begin() + static_cast<std::ptrdiff_t>(kept), rest_.end());
+    if (kept != count) rest_.erase(rest_.begin() + static_cast<std::ptrdiff_t>(kept), rest_.end());
     SettleOrDropIK();
     final_.Apply();
 }

@@ -290,16 +290,20 @@ bool Animator::OweLimbs() {
     Transform* uppers[4] = {};
     for (size_t g = 0; g < 4; ++g)
         if (mask & (1u << g)) uppers[g] = owedLimbs_[g].bones[0].Get();
+    // An upper bone is at or above another's only as that one's ancestor (or itself) at its own
+    // depth: one walk up from each for the depths, then one step count and one compare a pair.
+    int depth[4] = {};
+    for (size_t g = 0; g < 4; ++g)
+        if (uppers[g])
+            for (const Transform* p = uppers[g]->parent(); p; p = p->parent()) ++depth[g];
     for (size_t g = 0; g < 4; ++g) {
         if (!uppers[g]) continue;
-        Transform* others[3];
-        int n = 0;
-        for (size_t h = 0; h < 4; ++h)
-            if (h != g && uppers[h]) others[n++] = uppers[h];
-        if (n == 0) break;
-        for (Transform* p = uppers[g]; p; p = p->parent())
-            for (int k = 0; k < n; ++k)
-                if (p == others[k]) return false;
+        for (size_t h = 0; h < 4; ++h) {
+            if (h == g || !uppers[h] || depth[h] > depth[g]) continue;
+            const Transform* p = uppers[g];
+            for (int s = depth[g] - depth[h]; s > 0; --s) p = p->parent();
+            if (p == uppers[h]) return false;
+        }
     }
     if (!mask) return true;
     owedMask_ = mask;

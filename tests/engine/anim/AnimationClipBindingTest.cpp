@@ -138,6 +138,50 @@ TEST(AnimationClipBindingTest, ChangedTreesAreFollowed) {
     }
 }
 
+// Bones are found by name: a name one byte off at any place, of any length, is another bone, and
+// of two children with one name the first is taken.
+TEST(AnimationClipBindingTest, NamesDifferingInOneByteAreOtherBones) {
+    Engine engine;
+    SceneObject* root = engine.CreateObject("Rider");
+    AnimationClip clip;
+    clip.wrapMode = WrapMode::Loop;
+    std::vector<Transform*> bones;
+    for (size_t n = 1; n <= 20; ++n) {
+        std::string name;
+        for (size_t i = 0; i < n; ++i) name += static_cast<char>('a' + (i * 7 + n) % 26);
+        bones.push_back(engine.CreateObject(name, root->transform())->transform());
+        clip.curves.push_back({name, "Transform", "localPosition.x", Wave(0.1f * static_cast<float>(n), 1.0f)});
+    }
+    float time = 0.05f;
+    auto check = [&](const std::string& what) {
+        ExpectSameBits(Bound(clip, *root, time), Walked(clip, *root, time), what);
+        time += 0.037f;
+    };
+    check("as made");
+    for (size_t b = 0; b < bones.size(); ++b) {
+        SceneObject* bone = bones[b]->gameObject();
+        const std::string name = bone->name();
+        for (size_t i = 0; i < name.size(); ++i) {
+            std::string other = name;
+            other[i] = static_cast<char>(other[i] ^ 0x20);
+            bone->SetName(other);
+            AnimationPose pose = Bound(clip, *root, time);
+            EXPECT_EQ(pose.Find(PoseChannel::Of(bones[b], PoseChannel::PositionX)), nullptr)
+                << name << " renamed " << other;
+            check(name + " renamed " + other);
+        }
+        bone->SetName(name);
+        check(name + " named back");
+    }
+    // A second child of one name, put first: it is the one animated now.
+    Transform* twin = engine.CreateObject(bones[11]->gameObject()->name(), root->transform())->transform();
+    twin->SetAsFirstSibling();
+    AnimationPose pose = Bound(clip, *root, time);
+    EXPECT_NE(pose.Find(PoseChannel::Of(twin, PoseChannel::PositionX)), nullptr);
+    EXPECT_EQ(pose.Find(PoseChannel::Of(bones[11], PoseChannel::PositionX)), nullptr);
+    check("a twin first");
+}
+
 // More riders than the clip keeps bindings for, sampled in turn, and curves added to the clip.
 TEST(AnimationClipBindingTest, ManyTreesAndEditedClips) {
     std::vector<std::unique_ptr<Rig>> rigs;

@@ -1,6 +1,10 @@
 // Legacy clips: cross-fades, weights and layers, wrap modes and events.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
+#include <string>
+
 #include "engine/anim/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
@@ -146,6 +150,55 @@ TEST(LegacyEventTest, EventsFireAsTheClipPassesThemInEitherDirection) {
     anim->GetState("knock")->speed = -1.0f;
     engine.RunFrames(48);
     EXPECT_EQ(events->got, std::vector<std::string>({"first", "second", "second", "first"}));
+}
+
+// One playing state writes what the full blend of its layer writes, bit for bit: a twin that also
+// plays a state at weight 0 beside it takes the full blend. Weights above 1 and of no share, -0
+// values, whole rotations, Euler axes and scales, frame after frame.
+TEST(LegacySingleStateTest, OneStateWritesWhatTheFullBlendWrites) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->wrapMode = WrapMode::Loop;
+    const char* axes = "xyzw";
+    for (int a = 0; a < 4; ++a)
+        clip->SetCurve("Lid", "Transform", std::string("localRotation.") + axes[a],
+                       AnimationCurve({{0.0f, 0.1f * a, 0.3f, 0.3f}, {0.5f, 0.9f - 0.2f * a, -0.7f, 0.2f}, {1.0f, 0.1f * a}}));
+    clip->SetCurve("Lid", "Transform", "localPosition.y", AnimationCurve({{0.0f, -0.0f}, {0.5f, 0.37f}, {1.0f, -0.0f}}));
+    // One key: the curve gives -0 itself.
+    clip->SetCurve("Lid", "Transform", "localPosition.z", AnimationCurve({{0.0f, -0.0f}}));
+    clip->SetCurve("Wheel", "Transform", "localEulerAngles.z", AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 359.0f));
+    clip->SetCurve("Wheel", "Transform", "localScale.x", AnimationCurve::Linear(0.0f, 0.7f, 1.0f, 1.3f));
+    const float weights[] = {1.0f, 0.5f, 0.3f, 1.7f, 0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()};
+    for (float weight : weights) {
+        Engine engine;
+        Transform* parts[2][2];
+        Animation* anims[2];
+        for (int k = 0; k < 2; ++k) {
+            SceneObject* prop = engine.CreateObject("Chest");
+            parts[k][0] = engine.CreateObject("Lid", prop->transform())->transform();
+            parts[k][1] = engine.CreateObject("Wheel", prop->transform())->transform();
+            parts[k][0]->SetLocalPosition(Vector3(0.25f, 0.5f, 0.75f));
+            anims[k] = prop->AddComponent<Animation>();
+            anims[k]->playAutomatically = false;
+            anims[k]->AddClip(clip, "open");
+            anims[k]->AddClip(clip, "idle");
+            ASSERT_TRUE(anims[k]->Play("open"));
+            anims[k]->GetState("open")->weight = weight;
+        }
+        AnimationState* idle = anims[1]->GetState("idle");
+        idle->enabled = true;
+        idle->weight = 0.0f;
+        for (int f = 0; f < 90; ++f) {
+            engine.RunFrames(1);
+            ASSERT_TRUE(anims[1]->IsPlaying("idle"));
+            for (int p = 0; p < 2; ++p) {
+                const Transform* a = parts[0][p];
+                const Transform* b = parts[1][p];
+                ASSERT_TRUE(SameBits(a->localPosition(), b->localPosition())) << "weight " << weight << " frame " << f;
+                ASSERT_TRUE(SameBits(a->localRotation(), b->localRotation())) << "weight " << weight << " frame " << f;
+                ASSERT_TRUE(SameBits(a->localScale(), b->localScale())) << "weight " << weight << " frame " << f;
+            }
+        }
+    }
 }
 
 }  // namespace
