@@ -60,6 +60,10 @@ TrianglePlane MakeTrianglePlane(const btVector3 v[3]) {
     plane.sides[0] = edge1.cross(normal);
     plane.sides[1] = edge2.cross(normal);
     plane.sides[2] = edge3.cross(normal);
+    for (int i = 0; i < 3; ++i) plane.sideLength2[i] = plane.sides[i].length2();
+    auto size = [](const btVector3& e) { return btFabs(e.x()) + btFabs(e.y()) + btFabs(e.z()); };
+    btScalar sine = btSqrt(l2 / (edge1.length2() * (v[2] - v[0]).length2()));
+    plane.slack = (size(edge1) + size(edge3)) * (btScalar(1e-4) + btScalar(1e-5) / sine);
     return plane;
 }
 
@@ -92,6 +96,18 @@ bool SphereTriangleHit(const btVector3& centre, btScalar radius, btScalar thresh
     if (inside) {
         contactPoint = centre - normal * distanceFromPlane;
     } else {
+        // Out past one edge's line by more than the reach, so far past that no rounding could tell
+        // otherwise: no point of the triangle is in reach, and the edges' walk would find none.
+        // Every point of the triangle lies on the inner side of each edge's line, so the height over
+        // the plane and the distance out from that line bound the distance to all of it.
+        btVector3 d0 = centre - v[0];
+        btScalar reach = radiusWithThreshold + btScalar(1e-3) + plane.slack +
+                         btScalar(1e-4) * (btFabs(d0.x()) + btFabs(d0.y()) + btFabs(d0.z()));
+        btScalar height2 = distanceFromPlane * distanceFromPlane, reach2 = reach * reach;
+        const btScalar out[3] = {r1, r2, r3};
+        for (int i = 0; i < 3; ++i)
+            if (out[i] > 0 && height2 * plane.sideLength2[i] + out[i] * out[i] > reach2 * plane.sideLength2[i])
+                return false;
         // Within reach of an edge: the nearest edge wins.
         btScalar minDistSqr = radiusWithThreshold * radiusWithThreshold;
         bool hasContact = false;
