@@ -1,0 +1,134 @@
+#include "engine/physics/StepBroadphase.h"
+
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+
+// How far past a moving leaf's box the resting leaves are gathered: a few steps of a fast rider.
+constexpr btScalar kGatherRoom = 1.0f;
+// Moving objects followed at once (the riders' bodies, heads and the like); more take turns.
+constexpr size_t kKeptMax = 16;
+
+bool SameBox(const btDbvtVolume& a, const btDbvtVolume& b) {
+    const btVector3 &ai = a.Mins(), &ax = a.Maxs(), &bi = b.Mins(), &bx = b.Maxs();
+    return std::memcmp(&ai, &bi, 3 * sizeof(btScalar)) == 0 && std::memcmp(&ax, &bx, 3 * sizeof(btScalar)) == 0;
+}
+
+}  // namespace
+
+void StepBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                             btDispatcher* dispatcher) {
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    if (proxy->stage == STAGECOUNT) {
+        // A resting leaf moves to the moving tree: the resting one changes.
+        ++version_;
+        btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    if (!trusted_ || m_deferedcollide || !m_sets[1].m_root) {
+        btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    // What the moving tree's update leaves in the leaf: the box itself for a jump, else, once the box
+    // leaves the leaf's room, the box widened by the margin and by the predicted motion.
+    btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    bool paired = true;
+    if (Intersect(proxy->leaf->volume, volume)) {
+        btVector3 delta = aabbMin - proxy->m_aabbMin;
+        btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+        if (delta[0] < 0) velocity[0] = -velocity[0];
+        if (delta[1] < 0) velocity[1] = -velocity[1];
+        if (delta[2] < 0) velocity[2] = -velocity[2];
+        paired = !proxy->leaf->volume.Contain(volume);
+        if (paired) {
+            volume.Expand(btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin));
+            volume.SignedExpand(velocity);
+        }
+    }
+    if (!paired) {
+        btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    // The resting tree's pairs come first, as Bullet walks it first; then Bullet's own update and its
+    // walk of the moving tree, with the resting tree out of its sight.
+    PairWithResting(proxy, volume);
+    btDbvtNode* resting = m_sets[1].m_root;
+    unsigned done = m_updates_done;
+    m_sets[1].m_root = nullptr;
+    btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+    m_sets[1].m_root = resting;
+    if (m_updates_done == done || !SameBox(proxy->leaf->volume, volume)) {
+        trusted_ = false;
+        Log::Error("Physics", "Broadphase update left a leaf other than foreseen; its shortcut is off");
+    }
+}
+
+void StepBroadphase::PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& volume) {
+    Kept* kept = nullptr;
+    for (Kept& k : kept_)
+        if (k.id == proxy->m_uniqueId) kept = &k;
+    if (!kept) {
+        if (kept_.size() < kKeptMax) {
+            kept = &kept_.emplace_back();
+        } else {
+            kept = &kept_[nextKept_];
+            nextKept_ = (nextKept_ + 1) % kKeptMax;
+        }
+        kept->id = proxy->m_uniqueId;
+        kept->version = 0;
+    }
+    if (kept->version != version_ || !kept->box.Contain(volume)) {
+        // The walk's order: a node's second child and all below it before its first.
+        kept->version = version_;
+        kept->box = volume;
+        kept->box.Expand(btVector3(kGatherRoom, kGatherRoom, kGatherRoom));
+        kept->leaves.clear();
+        stack_.clear();
+        stack_.push_back(m_sets[1].m_root);
+        while (!stack_.empty()) {
+            const btDbvtNode* n = stack_.back();
+            stack_.pop_back();
+            if (!Intersect(n->volume, kept->box)) continue;
+            if (n->isleaf()) {
+                kept->leaves.push_back(n);
+            } else {
+                stack_.push_back(n->childs[0]);
+                stack_.push_back(n->childs[1]);
+            }
+        }
+    } else {
+        ++shortcuts_;
+    }
+    // A leaf meeting the box is met by the walk: every node above it holds it, so meets the box too.
+    for (const btDbvtNode* leaf : kept->leaves) {
+        if (!Intersect(leaf->volume, volume)) continue;
+        auto* a = static_cast<btDbvtProxy*>(leaf->data);
+        btDbvtProxy* b = proxy;
+        m_paircache->addOverlappingPair(a, b);
+        ++m_newpairs;
+    }
+}
+
+void StepBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
+    if (static_cast<btDbvtProxy*>(absproxy)->stage == STAGECOUNT) ++version_;
+    btDbvtBroadphase::destroyProxy(absproxy, dispatcher);
+}
+
+void StepBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    // The resting tree is rebuilt in part while optimisation is owed on it, and gains the leaves
+    // that stood still (which owes optimisation of all of it again).
+    bool owed = m_fixedleft != 0;
+    int leaves = m_sets[1].m_leaves;
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    if (owed || m_fixedleft != 0 || leaves != m_sets[1].m_leaves) ++version_;
+}
+
+void StepBroadphase::resetPool(btDispatcher* dispatcher) {
+    ++version_;
+    btDbvtBroadphase::resetPool(dispatcher);
+}
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+#pragma once
+// The broadphase of a world (internal). When a moving object's box leaves the room its tree leaf was
+// given, Bullet pairs it again with every leaf of the tree of resting objects that meets the new box,
+// walking that tree from its root; an object on the move does so almost every step. The tree of
+// resting objects seldom changes, so the leaves around a larger box are gathered once, in the order
+// the walk meets them, and each step picks the ones its box meets: the same pairs, reported in the
+// same order, to the same pair cache.
+
+#include <cstdint>
+#include <vector>
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+namespace eng {
+
+class StepBroadphase : public btDbvtBroadphase {
+public:
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    void resetPool(btDispatcher* dispatcher) override;
+
+    // How many pairings with the resting tree were answered from gathered leaves, and whether the
+    // tree's update still leaves a leaf as foreseen (else every pairing walks the tree again).
+    uint64_t shortcuts() const { return shortcuts_; }
+    bool trusted() const { return trusted_; }
+
+private:
+    struct Kept {
+        int id = 0;             // the proxy's unique id (never reused, unlike its address)
+        uint64_t version = 0;   // the resting tree's version when gathered
+        btDbvtVolume box;       // what the leaves were gathered for
+        std::vector<const btDbvtNode*> leaves;
+    };
+    void PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& volume);
+
+    uint64_t version_ = 1;  // moves on whenever the resting tree may have changed
+    std::vector<Kept> kept_;
+    size_t nextKept_ = 0;
+    std::vector<const btDbvtNode*> stack_;
+    uint64_t shortcuts_ = 0;
+    bool trusted_ = true;
+};
+
+}  // namespace eng
