@@ -12,6 +12,21 @@ constexpr btScalar kGatherRoom = 1.0f;
 // Moving objects followed at once (the riders' bodies, heads and the like); more take turns.
 constexpr size_t kKeptMax = 16;
 
+// The stage lists: a proxy joins at the front and leaves from anywhere.
+void List(btDbvtProxy* p, btDbvtProxy*& list) {
+    p->links[0] = nullptr;
+    p->links[1] = list;
+    if (list) list->links[0] = p;
+    list = p;
+}
+void Unlist(btDbvtProxy* p, btDbvtProxy*& list) {
+    if (p->links[0])
+        p->links[0]->links[1] = p->links[1];
+    else
+        list = p->links[1];
+    if (p->links[1]) p->links[1]->links[0] = p->links[0];
+}
+
 bool SameBox(const btDbvtVolume& a, const btDbvtVolume& b) {
     const btVector3 &ai = a.Mins(), &ax = a.Maxs(), &bi = b.Mins(), &bx = b.Maxs();
     return std::memcmp(&ai, &bi, 3 * sizeof(btScalar)) == 0 && std::memcmp(&ax, &bx, 3 * sizeof(btScalar)) == 0;
@@ -26,6 +41,18 @@ void StepBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbM
         // A resting leaf moves to the moving tree: the resting one changes.
         ++version_;
         btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    if (trusted_ && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) {
+        // Still inside its leaf's room (a body standing or creeping): the trees and the pairs stay
+        // as they are; the update is counted, the box kept, the proxy put first in this step's list.
+        ++m_updates_call;
+        Unlist(proxy, m_stageRoots[proxy->stage]);
+        proxy->m_aabbMin = aabbMin;
+        proxy->m_aabbMax = aabbMax;
+        proxy->stage = m_stageCurrent;
+        List(proxy, m_stageRoots[m_stageCurrent]);
+        ++unmoved_;
         return;
     }
     if (!trusted_ || m_deferedcollide || !m_sets[1].m_root) {

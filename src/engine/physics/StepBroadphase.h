@@ -4,7 +4,8 @@
 // walking that tree from its root; an object on the move does so almost every step. The tree of
 // resting objects seldom changes, so the leaves around a larger box are gathered once, in the order
 // the walk meets them, and each step picks the ones its box meets: the same pairs, reported in the
-// same order, to the same pair cache.
+// same order, to the same pair cache. A box told again inside its leaf's room only counts the update
+// and puts the proxy first in the step's list, as Bullet's update comes to.
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     // How many pairings with the resting tree were answered from gathered leaves, and whether the
     // tree's update still leaves a leaf as foreseen (else every pairing walks the tree again).
     uint64_t shortcuts() const { return shortcuts_; }
+    // How many updates inside a leaf's room were answered without Bullet's.
+    uint64_t unmoved() const { return unmoved_; }
     bool trusted() const { return trusted_; }
 
 private:
@@ -40,6 +43,7 @@ private:
     size_t nextKept_ = 0;
     std::vector<const btDbvtNode*> stack_;
     uint64_t shortcuts_ = 0;
+    uint64_t unmoved_ = 0;
     bool trusted_ = true;
 };
 

@@ -86,6 +86,13 @@ void ExpectSame(Side<btDbvtBroadphase>& a, Side<StepBroadphase>& b, int step) {
                     SameVec(x->leaf->volume.Maxs(), y->leaf->volume.Maxs()))
             << "step " << step << " proxy " << i;
     }
+    // The stage lists, in order (the order their proxies join the resting tree in).
+    for (int s = 0; s <= btDbvtBroadphase::STAGECOUNT; ++s) {
+        btDbvtProxy* x = a.bp.m_stageRoots[s];
+        btDbvtProxy* y = b.bp.m_stageRoots[s];
+        for (; x && y; x = x->links[1], y = y->links[1]) ASSERT_EQ(x->m_uniqueId, y->m_uniqueId) << "step " << step;
+        ASSERT_TRUE(!x && !y) << "step " << step << " stage " << s;
+    }
     for (int s = 0; s < 2; ++s) {
         std::vector<float> ta, tb;
         Shape(a.bp.m_sets[s].m_root, ta);
@@ -125,7 +132,10 @@ TEST(StepBroadphaseTest, PairsAsBulletsBroadphase) {
             // Movers rest a while now and then (long enough to join the resting tree) and jump.
             bool resting = (step / 500) % 2 == 1 && (step / 40 + m) % 7 == 0;
             if (resting) continue;
-            at[i] += velocity[m];
+            // One stands still a while but is told its box all the same; one creeps.
+            bool still = m == 1 && (step / 60) % 3 == 0;
+            bool creeping = m == 2 && (step / 50) % 2 == 0;
+            if (!still) at[i] += creeping ? velocity[m] * 0.002f : velocity[m];
             if (step % 300 == 17 * m) at[i] = btVector3(unit(rng) * 60.0f, 1.0f, unit(rng) * 60.0f);
             for (int k = 0; k < 3; ++k) {
                 float limit = k == 1 ? 4.0f : 60.0f;
@@ -159,6 +169,7 @@ TEST(StepBroadphaseTest, PairsAsBulletsBroadphase) {
     EXPECT_TRUE(ours.bp.trusted());
     // Pairings in the calm stretches were answered from gathered leaves.
     EXPECT_GT(ours.bp.shortcuts(), 1000u);
+    EXPECT_GT(ours.bp.unmoved(), 1000u);
     EXPECT_GT(theirs.bp.getOverlappingPairCache()->getNumOverlappingPairs(), 10);
 }
 
