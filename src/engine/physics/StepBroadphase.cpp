@@ -1,9 +1,5 @@
 #include "engine/physics/StepBroadphase.h"
 
-#include <cstring>
-
-#include "engine/core/Log.h"
-
 namespace eng {
 namespace {
 
@@ -27,11 +23,6 @@ void Unlist(btDbvtProxy* p, btDbvtProxy*& list) {
     if (p->links[1]) p->links[1]->links[0] = p->links[0];
 }
 
-bool SameBox(const btDbvtVolume& a, const btDbvtVolume& b) {
-    const btVector3 &ai = a.Mins(), &ax = a.Maxs(), &bi = b.Mins(), &bx = b.Maxs();
-    return std::memcmp(&ai, &bi, 3 * sizeof(btScalar)) == 0 && std::memcmp(&ax, &bx, 3 * sizeof(btScalar)) == 0;
-}
-
 }  // namespace
 
 void StepBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -43,7 +34,7 @@ void StepBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbM
         btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
         return;
     }
-    if (trusted_ && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) {
+    if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) {
         // Still inside its leaf's room (a body standing or creeping): the trees and the pairs stay
         // as they are; the update is counted, the box kept, the proxy put first in this step's list.
         ++m_updates_call;
@@ -55,41 +46,42 @@ void StepBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbM
         ++unmoved_;
         return;
     }
-    if (!trusted_ || m_deferedcollide || !m_sets[1].m_root) {
+    if (m_deferedcollide) {
         btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
         return;
     }
-    // What the moving tree's update leaves in the leaf: the box itself for a jump, else, once the box
-    // leaves the leaf's room, the box widened by the margin and by the predicted motion.
-    btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    bool paired = true;
-    if (Intersect(proxy->leaf->volume, volume)) {
-        btVector3 delta = aabbMin - proxy->m_aabbMin;
-        btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
-        if (delta[0] < 0) velocity[0] = -velocity[0];
-        if (delta[1] < 0) velocity[1] = -velocity[1];
-        if (delta[2] < 0) velocity[2] = -velocity[2];
-        paired = !proxy->leaf->volume.Contain(volume);
-        if (paired) {
-            volume.Expand(btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin));
-            volume.SignedExpand(velocity);
-        }
-    }
-    if (!paired) {
-        btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
-        return;
-    }
-    // The resting tree's pairs come first, as Bullet walks it first; then Bullet's own update and its
-    // walk of the moving tree, with the resting tree out of its sight.
-    PairWithResting(proxy, volume);
-    btDbvtNode* resting = m_sets[1].m_root;
+    // Bullet's own update, told to leave the pairing for later (it counts a moved leaf as done);
+    // then the pairing as it would have made it: the resting tree first, then the moving one.
     unsigned done = m_updates_done;
-    m_sets[1].m_root = nullptr;
+    m_deferedcollide = true;
     btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
-    m_sets[1].m_root = resting;
-    if (m_updates_done == done || !SameBox(proxy->leaf->volume, volume)) {
-        trusted_ = false;
-        Log::Error("Physics", "Broadphase update left a leaf other than foreseen; its shortcut is off");
+    m_deferedcollide = false;
+    if (m_updates_done == done) return;
+    if (m_sets[1].m_root) PairWithResting(proxy, proxy->leaf->volume);
+    PairWithMoving(proxy);
+}
+
+void StepBroadphase::Pair(const btDbvtNode* leaf, btDbvtProxy* proxy) {
+    m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(leaf->data), proxy);
+    ++m_newpairs;
+}
+
+void StepBroadphase::PairWithMoving(btDbvtProxy* proxy) {
+    // The walk's order, passing over the proxy's own leaf.
+    const btDbvtNode* own = proxy->leaf;
+    if (!m_sets[0].m_root) return;
+    stack_.clear();
+    stack_.push_back(m_sets[0].m_root);
+    while (!stack_.empty()) {
+        const btDbvtNode* n = stack_.back();
+        stack_.pop_back();
+        if (n == own || !Intersect(n->volume, own->volume)) continue;
+        if (n->isleaf()) {
+            Pair(n, proxy);
+        } else {
+            stack_.push_back(n->childs[0]);
+            stack_.push_back(n->childs[1]);
+        }
     }
 }
 
@@ -130,13 +122,8 @@ void StepBroadphase::PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& vol
         ++shortcuts_;
     }
     // A leaf meeting the box is met by the walk: every node above it holds it, so meets the box too.
-    for (const btDbvtNode* leaf : kept->leaves) {
-        if (!Intersect(leaf->volume, volume)) continue;
-        auto* a = static_cast<btDbvtProxy*>(leaf->data);
-        btDbvtProxy* b = proxy;
-        m_paircache->addOverlappingPair(a, b);
-        ++m_newpairs;
-    }
+    for (const btDbvtNode* leaf : kept->leaves)
+        if (Intersect(leaf->volume, volume)) Pair(leaf, proxy);
 }
 
 void StepBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {

@@ -3,9 +3,10 @@
 // given, Bullet pairs it again with every leaf of the tree of resting objects that meets the new box,
 // walking that tree from its root; an object on the move does so almost every step. The tree of
 // resting objects seldom changes, so the leaves around a larger box are gathered once, in the order
-// the walk meets them, and each step picks the ones its box meets: the same pairs, reported in the
-// same order, to the same pair cache. A box told again inside its leaf's room only counts the update
-// and puts the proxy first in the step's list, as Bullet's update comes to.
+// the walk meets them, and each step picks the ones its box meets; the few leaves of the moving tree
+// are walked straight, without Bullet's general pair walk: the same pairs, reported in the same order,
+// to the same pair cache. A box told again inside its leaf's room only counts the update and puts the
+// proxy first in the step's list, as Bullet's update comes to.
 
 #include <cstdint>
 #include <vector>
@@ -22,12 +23,10 @@ public:
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
     void resetPool(btDispatcher* dispatcher) override;
 
-    // How many pairings with the resting tree were answered from gathered leaves, and whether the
-    // tree's update still leaves a leaf as foreseen (else every pairing walks the tree again).
+    // How many pairings with the resting tree were answered from gathered leaves.
     uint64_t shortcuts() const { return shortcuts_; }
     // How many updates inside a leaf's room were answered without Bullet's.
     uint64_t unmoved() const { return unmoved_; }
-    bool trusted() const { return trusted_; }
 
 private:
     struct Kept {
@@ -37,6 +36,8 @@ private:
         std::vector<const btDbvtNode*> leaves;
     };
     void PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& volume);
+    void PairWithMoving(btDbvtProxy* proxy);
+    void Pair(const btDbvtNode* leaf, btDbvtProxy* proxy);
 
     uint64_t version_ = 1;  // moves on whenever the resting tree may have changed
     std::vector<Kept> kept_;
@@ -44,7 +45,6 @@ private:
     std::vector<const btDbvtNode*> stack_;
     uint64_t shortcuts_ = 0;
     uint64_t unmoved_ = 0;
-    bool trusted_ = true;
 };
 
 }  // namespace eng

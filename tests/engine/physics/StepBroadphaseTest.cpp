@@ -166,7 +166,6 @@ TEST(StepBroadphaseTest, PairsAsBulletsBroadphase) {
         ExpectSame(theirs, ours, step);
         if (HasFatalFailure()) return;
     }
-    EXPECT_TRUE(ours.bp.trusted());
     // Pairings in the calm stretches were answered from gathered leaves.
     EXPECT_GT(ours.bp.shortcuts(), 1000u);
     EXPECT_GT(ours.bp.unmoved(), 1000u);
