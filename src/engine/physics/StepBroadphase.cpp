@@ -87,8 +87,12 @@ void StepBroadphase::PairWithMoving(btDbvtProxy* proxy) {
 
 void StepBroadphase::PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& volume) {
     Kept* kept = nullptr;
-    for (Kept& k : kept_)
-        if (k.id == proxy->m_uniqueId) kept = &k;
+    for (Kept& k : kept_) {
+        if (k.id == proxy->m_uniqueId) {
+            kept = &k;
+            break;
+        }
+    }
     if (!kept) {
         if (kept_.size() < kKeptMax) {
             kept = &kept_.emplace_back();
