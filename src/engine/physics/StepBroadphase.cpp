@@ -132,6 +132,22 @@ void StepBroadphase::PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& vol
         if (Intersect(leaf->volume, volume)) Pair(leaf, proxy);
 }
 
+bool StepBroadphase::RestingObjectsMeeting(const btBroadphaseProxy* proxy, const btDbvtVolume& box,
+                                           std::vector<btCollisionObject*>& out) const {
+    for (const Kept& k : kept_) {
+        if (k.id != proxy->m_uniqueId) continue;
+        if (k.version != version_ || !k.box.Contain(box)) return false;
+        // Gathered second children first: the other way round, leaf for leaf, read backwards.
+        for (size_t i = k.leaves.size(); i-- > 0;) {
+            const btDbvtNode* leaf = k.leaves[i];
+            if (Intersect(leaf->volume, box))
+                out.push_back(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject));
+        }
+        return true;
+    }
+    return false;
+}
+
 void StepBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
     if (static_cast<btDbvtProxy*>(absproxy)->stage == STAGECOUNT) ++version_;
     btDbvtBroadphase::destroyProxy(absproxy, dispatcher);

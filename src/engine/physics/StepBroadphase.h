@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
 namespace eng {
 
@@ -23,6 +24,11 @@ public:
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
     void resetPool(btDispatcher* dispatcher) override;
 
+    // The objects of the resting tree's leaves that meet `box`, in the order a walk from the root
+    // taking first children first meets them, from the leaves gathered for `proxy`; false, with
+    // nothing added, when none are gathered for it or they do not cover the box.
+    bool RestingObjectsMeeting(const btBroadphaseProxy* proxy, const btDbvtVolume& box,
+                               std::vector<btCollisionObject*>& out) const;
     // How many pairings with the resting tree were answered from gathered leaves.
     uint64_t shortcuts() const { return shortcuts_; }
     // How many updates inside a leaf's room were answered without Bullet's.

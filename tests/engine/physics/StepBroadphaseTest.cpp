@@ -2,9 +2,11 @@
 // larger box: twin broadphases, one Bullet's own, run the same boxes (resting ones, some taken away
 // or added, some moved now and then; moving ones at all speeds, jumping, stopping long enough to come
 // to rest and starting again) and must hold the same pairs in the same order, the same counts and
-// the same trees, step by step.
+// the same trees, step by step. The resting objects met by a box about a mover (a fast body's sweep)
+// come from the gathered leaves in the order of a walk of the tree.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -55,7 +57,9 @@ struct Side {
             if (p) bp.destroyProxy(p, &dispatcher);
     }
     void Add(const btVector3& lo, const btVector3& hi) {
-        proxies.push_back(bp.createProxy(lo, hi, BOX_SHAPE_PROXYTYPE, nullptr, -1, -1, &dispatcher));
+        // Each proxy's object stands for its number (both sides the same).
+        void* object = reinterpret_cast<void*>(static_cast<uintptr_t>(proxies.size() + 1));
+        proxies.push_back(bp.createProxy(lo, hi, BOX_SHAPE_PROXYTYPE, object, -1, -1, &dispatcher));
     }
     void Remove(size_t i) {
         bp.destroyProxy(proxies[i], &dispatcher);
@@ -123,6 +127,8 @@ TEST(StepBroadphaseTest, PairsAsBulletsBroadphase) {
     std::vector<btVector3> velocity;
     for (int m = 0; m < kMovers; ++m)
         velocity.emplace_back((unit(rng) - 0.5f) * 0.6f * float(m + 1), (unit(rng) - 0.5f) * 0.05f, (unit(rng) - 0.5f) * 0.6f);
+    int sweeps = 0;
+    size_t met = 0;
     for (int step = 0; step < 2500; ++step) {
         // Some churn in every stretch: how often the resting tree changes.
         bool churn = (step / 500) % 2 == 1;
@@ -165,10 +171,37 @@ TEST(StepBroadphaseTest, PairsAsBulletsBroadphase) {
         both([&](auto& side) { side.bp.calculateOverlappingPairs(&side.dispatcher); });
         ExpectSame(theirs, ours, step);
         if (HasFatalFailure()) return;
+        // The resting objects met by boxes about each mover (a sweep's), against a walk of the tree.
+        for (int m = 0; m < kMovers; ++m) {
+            auto* proxy = static_cast<btDbvtProxy*>(ours.proxies[kResting + m]);
+            if (!proxy) continue;
+            btDbvtVolume box = proxy->leaf->volume;
+            float grow = 1.2f * unit(rng) - 0.1f;
+            box.Expand(btVector3(grow, grow * 0.5f, grow));
+            std::vector<btCollisionObject*> got, walked;
+            if (!ours.bp.RestingObjectsMeeting(proxy, box, got)) continue;
+            ++sweeps;
+            std::vector<const btDbvtNode*> stack{ours.bp.m_sets[1].m_root};
+            while (!stack.empty()) {
+                const btDbvtNode* n = stack.back();
+                stack.pop_back();
+                if (!n || !Intersect(n->volume, box)) continue;
+                if (n->isleaf()) {
+                    walked.push_back(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(n->data)->m_clientObject));
+                } else {
+                    stack.push_back(n->childs[1]);
+                    stack.push_back(n->childs[0]);
+                }
+            }
+            ASSERT_EQ(got, walked) << "step " << step << " mover " << m;
+            met += got.size();
+        }
     }
     // Pairings in the calm stretches were answered from gathered leaves.
     EXPECT_GT(ours.bp.shortcuts(), 1000u);
     EXPECT_GT(ours.bp.unmoved(), 1000u);
+    EXPECT_GT(sweeps, 1000);
+    EXPECT_GT(met, size_t(sweeps));
     EXPECT_GT(theirs.bp.getOverlappingPairCache()->getNumOverlappingPairs(), 10);
 }
 
