@@ -62,9 +62,7 @@ void StepBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbM
 }
 
 void StepBroadphase::Pair(const btDbvtNode* leaf, btDbvtProxy* proxy) {
-    // A pair already held stays as it is whatever the filter says: only a new one asks it.
-    auto* other = static_cast<btDbvtProxy*>(leaf->data);
-    if (!m_paircache->findPair(other, proxy)) m_paircache->addOverlappingPair(other, proxy);
+    m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(leaf->data), proxy);
     ++m_newpairs;
 }
 
