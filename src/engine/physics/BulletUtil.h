@@ -42,44 +42,12 @@ inline btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const
 // What a collision object's user index says it is; its user pointer is the Collider or Rigidbody.
 enum BodyKind : int { kKindNone = 0, kKindCollider = 1, kKindBody = 2 };
 
-// The dynamics world. Before each step Bullet saves the motion of its kinematic bodies by looking at
-// every object in the world, the static colliders too; a rigid body is in its list of non-static
-// bodies unless it came in flagged static, so the same bodies are found in that list alone.
-class StepWorld : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    void addCollisionObject(btCollisionObject* o, int group = btBroadphaseProxy::StaticFilter,
-                            int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter) override {
-        auto* body = btRigidBody::upcast(o);
-        if (body && m_nonStaticRigidBodies.findLinearSearch(body) == m_nonStaticRigidBodies.size()) walkAll_ = true;
-        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
-    }
-    // Whether a rigid body outside that list ever came in, and the step looks at every object again.
-    bool walksAll() const { return walkAll_; }
-
-protected:
-    void saveKinematicState(btScalar timeStep) override {
-        if (walkAll_) {
-            btDiscreteDynamicsWorld::saveKinematicState(timeStep);
-            return;
-        }
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
-                body->saveKinematicState(timeStep);
-        }
-    }
-
-private:
-    bool walkAll_ = false;
-};
-
 struct PhysicsBackend {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     StepBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    StepWorld world{&dispatcher, &broadphase, &solver, &config};
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> filter;
     std::unique_ptr<btCollisionAlgorithmCreateFunc> boxTriangle;
     std::unique_ptr<btCollisionAlgorithmCreateFunc> convexMesh, meshConvex;
