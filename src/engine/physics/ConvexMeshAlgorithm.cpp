@@ -60,6 +60,10 @@ TrianglePlane MakeTrianglePlane(const btVector3 v[3]) {
     plane.sides[0] = edge1.cross(normal);
     plane.sides[1] = edge2.cross(normal);
     plane.sides[2] = edge3.cross(normal);
+    for (int i = 0; i < 3; ++i) plane.sideLength2[i] = plane.sides[i].length2();
+    auto size = [](const btVector3& e) { return btFabs(e.x()) + btFabs(e.y()) + btFabs(e.z()); };
+    btScalar sine = btSqrt(l2 / (edge1.length2() * (v[2] - v[0]).length2()));
+    plane.slack = (size(edge1) + size(edge3)) * (btScalar(1e-4) + btScalar(1e-5) / sine);
     return plane;
 }
 
@@ -92,6 +96,18 @@ bool SphereTriangleHit(const btVector3& centre, btScalar radius, btScalar thresh
     if (inside) {
         contactPoint = centre - normal * distanceFromPlane;
     } else {
+        // Out past one edge's line by more than the reach, so far past that no rounding could tell
+        // otherwise: no point of the triangle is in reach, and the edges' walk would find none.
+        // Every point of the triangle lies on the inner side of each edge's line, so the height over
+        // the plane and the distance out from that line bound the distance to all of it.
+        btVector3 d0 = centre - v[0];
+        btScalar reach = radiusWithThreshold + btScalar(1e-3) + plane.slack +
+                         btScalar(1e-4) * (btFabs(d0.x()) + btFabs(d0.y()) + btFabs(d0.z()));
+        btScalar height2 = distanceFromPlane * distanceFromPlane, reach2 = reach * reach;
+        const btScalar out[3] = {r1, r2, r3};
+        for (int i = 0; i < 3; ++i)
+            if (out[i] > 0 && height2 * plane.sideLength2[i] + out[i] * out[i] > reach2 * plane.sideLength2[i])
+                return false;
         // Within reach of an edge: the nearest edge wins.
         btScalar minDistSqr = radiusWithThreshold * radiusWithThreshold;
         bool hasContact = false;
@@ -225,30 +241,70 @@ struct ShapeTriangles : PlaneTriangleCallback {
     // btManifoldResult::addContactPoint, operation for operation, with the triangle's identifiers set
     // on the result already: the same point in the same slot. The triangle's wrapper would stand for
     // the mesh's object, which is all that is read of it while no contact callback is set.
-    void AddContact(const btVector3& normalOnBInWorld, const btVector3& pointInWorld, btScalar depth) {
-        btPersistentManifold* m = manifold;
-        if (depth > m->getContactBreakingThreshold()) return;
+    // What every contact of the call shares: the manifold's sides' inverse poses (the turn's
+    // transpose is only moved numbers, so products with it are invXform's) and, while Bullet's own
+    // mixing rules are set (functions of the two objects alone), the mixed materials.
+    struct Shared {
+        btScalar breaking;
+        bool swapped;
+        btMatrix3x3 toA, toB;
+        btVector3 originA, originB;
+        bool mixed;
+        btScalar friction, restitution, rolling, spinning;
+    };
+    std::optional<Shared> shared;
+
+    const Shared& Prepare() {
+        if (shared) return *shared;
+        Shared& s = shared.emplace();
         const btCollisionObject* body0 = result->getBody0Internal();
         const btCollisionObject* body1 = result->getBody1Internal();
-        bool isSwapped = m->getBody0() != body0;
-        btVector3 pointA = pointInWorld + normalOnBInWorld * depth;
-        btVector3 localA;
-        btVector3 localB;
-        if (isSwapped) {
-            localA = body1->getWorldTransform().invXform(pointA);
-            localB = body0->getWorldTransform().invXform(pointInWorld);
-        } else {
-            localA = body0->getWorldTransform().invXform(pointA);
-            localB = body1->getWorldTransform().invXform(pointInWorld);
+        s.breaking = manifold->getContactBreakingThreshold();
+        s.swapped = manifold->getBody0() != body0;
+        const btTransform& poseA = (s.swapped ? body1 : body0)->getWorldTransform();
+        const btTransform& poseB = (s.swapped ? body0 : body1)->getWorldTransform();
+        s.toA = poseA.getBasis().transpose();
+        s.toB = poseB.getBasis().transpose();
+        s.originA = poseA.getOrigin();
+        s.originB = poseB.getOrigin();
+        s.mixed = gCalculateCombinedFrictionCallback == &btManifoldResult::calculateCombinedFriction &&
+                  gCalculateCombinedRestitutionCallback == &btManifoldResult::calculateCombinedRestitution &&
+                  gCalculateCombinedRollingFrictionCallback == &btManifoldResult::calculateCombinedRollingFriction &&
+                  gCalculateCombinedSpinningFrictionCallback == &btManifoldResult::calculateCombinedSpinningFriction;
+        if (s.mixed) {
+            s.friction = btManifoldResult::calculateCombinedFriction(body0, body1);
+            s.restitution = btManifoldResult::calculateCombinedRestitution(body0, body1);
+            s.rolling = btManifoldResult::calculateCombinedRollingFriction(body0, body1);
+            s.spinning = btManifoldResult::calculateCombinedSpinningFriction(body0, body1);
         }
+        return s;
+    }
+
+    void AddContact(const btVector3& normalOnBInWorld, const btVector3& pointInWorld, btScalar depth) {
+        btPersistentManifold* m = manifold;
+        const Shared& s = Prepare();
+        if (depth > s.breaking) return;
+        const btCollisionObject* body0 = result->getBody0Internal();
+        const btCollisionObject* body1 = result->getBody1Internal();
+        bool isSwapped = s.swapped;
+        btVector3 pointA = pointInWorld + normalOnBInWorld * depth;
+        btVector3 localA = s.toA * (pointA - s.originA);
+        btVector3 localB = s.toB * (pointInWorld - s.originB);
         btManifoldPoint newPt(localA, localB, normalOnBInWorld, depth);
         newPt.m_positionWorldOnA = pointA;
         newPt.m_positionWorldOnB = pointInWorld;
         int insertIndex = m->getCacheEntry(newPt);
-        newPt.m_combinedFriction = gCalculateCombinedFrictionCallback(body0, body1);
-        newPt.m_combinedRestitution = gCalculateCombinedRestitutionCallback(body0, body1);
-        newPt.m_combinedRollingFriction = gCalculateCombinedRollingFrictionCallback(body0, body1);
-        newPt.m_combinedSpinningFriction = gCalculateCombinedSpinningFrictionCallback(body0, body1);
+        if (s.mixed) {
+            newPt.m_combinedFriction = s.friction;
+            newPt.m_combinedRestitution = s.restitution;
+            newPt.m_combinedRollingFriction = s.rolling;
+            newPt.m_combinedSpinningFriction = s.spinning;
+        } else {
+            newPt.m_combinedFriction = gCalculateCombinedFrictionCallback(body0, body1);
+            newPt.m_combinedRestitution = gCalculateCombinedRestitutionCallback(body0, body1);
+            newPt.m_combinedRollingFriction = gCalculateCombinedRollingFrictionCallback(body0, body1);
+            newPt.m_combinedSpinningFriction = gCalculateCombinedSpinningFrictionCallback(body0, body1);
+        }
         if ((body0->getCollisionFlags() & btCollisionObject::CF_HAS_CONTACT_STIFFNESS_DAMPING) ||
             (body1->getCollisionFlags() & btCollisionObject::CF_HAS_CONTACT_STIFFNESS_DAMPING)) {
             newPt.m_combinedContactDamping1 = gCalculateCombinedContactDampingCallback(body0, body1);

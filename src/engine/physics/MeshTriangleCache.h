@@ -18,6 +18,10 @@ namespace eng {
 struct TrianglePlane {
     btVector3 normal{0, 0, 0};
     btVector3 sides[3];
+    btScalar sideLength2[3] = {0, 0, 0};  // each side's squared length
+    // What the rounding of the plane and the sides may be off by at this triangle's size and shape
+    // (more for a sliver, whose normal is less sure), beyond a margin for the sphere's distance.
+    btScalar slack = 0;
     bool flat = true;  // no area to speak of: nothing touches it
 };
 TrianglePlane MakeTrianglePlane(const btVector3 v[3]);

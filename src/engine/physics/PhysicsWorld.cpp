@@ -1125,7 +1125,10 @@ float PhysicsWorld::SweepFraction(Rigidbody* b, const btTransform& to) {
     btDbvtVolume box = btDbvtVolume::FromMM(lo - pad, hi + pad);
     const btCollisionObject* me = b->body_.get();
     objects.clear();
-    for (const btDbvt& set : bt_->broadphase.m_sets) LeavesMeeting(set.m_root, box, objects);
+    // The resting tree's leaves come from those gathered around the body's own box when they cover it.
+    LeavesMeeting(bt_->broadphase.m_sets[0].m_root, box, objects);
+    if (!me->getBroadphaseHandle() || !bt_->broadphase.RestingObjectsMeeting(me->getBroadphaseHandle(), box, objects))
+        LeavesMeeting(bt_->broadphase.m_sets[1].m_root, box, objects);
     size_t kept = 0;
     for (btCollisionObject* o : objects)
         if (o != me && o->hasContactResponse() && ShouldCollide(me, o)) objects[kept++] = o;

@@ -99,4 +99,53 @@ TEST(SphereTriangleTest, AnswersAsBulletsDetectorOnExactEdgesAndCorners) {
     EXPECT_GT(hits, cases / 8);
 }
 
+// Centres just out past an edge, at the edge of reach (a hair inside, on it, a hair beyond, a good
+// way beyond), over the face's height range, with triangles far from the frame's origin and
+// slivers: where the test gives up on an edge walk early, the walk must have found nothing.
+TEST(SphereTriangleTest, AnswersAsBulletsDetectorAtTheEdgeOfReach) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto point = [&](float size) { return btVector3(unit(rng), unit(rng), unit(rng)) * size; };
+    const float offsets[] = {0.0f, 3.0f, 40.0f, 300.0f};
+    const float beyond[] = {-1e-3f, -1e-5f, 0.0f, 1e-5f, 1e-3f, 0.02f, 0.3f};
+    int hits = 0, misses = 0;
+    for (int n = 0; n < 120000; ++n) {
+        btVector3 at = point(offsets[n % 4]);
+        float size = (n / 4) % 3 == 0 ? 0.3f : 4.0f;
+        btVector3 v[3] = {at + point(size), at + point(size), at + point(size)};
+        if ((n / 12) % 5 == 0) v[2] = v[1] + (v[1] - v[0]).cross(btVector3(0, 1, 0)) * 0.01f;  // a sliver
+        btVector3 normal = (v[1] - v[0]).cross(v[2] - v[0]);
+        if (normal.length2() < 1e-12f) continue;
+        normal.normalize();
+        btScalar radius = 0.05f + 0.3f * (unit(rng) + 1.0f);
+        btScalar threshold = n % 2 ? 0.02f : 0.0f;
+        btScalar reach = radius + threshold;
+        // Out from a point of one edge, square to it in the plane, then up or down off the plane.
+        int e = n % 3;
+        btVector3 a = v[e], b = v[(e + 1) % 3];
+        btVector3 along = a + (b - a) * (0.5f * (unit(rng) + 1.0f) * 1.2f - 0.1f);
+        btVector3 outward = (b - a).cross(normal).normalized();
+        if (outward.dot(v[(e + 2) % 3] - a) > 0) outward = -outward;
+        btScalar height = reach * 0.999f * unit(rng);
+        btScalar across = btSqrt(btMax(btScalar(0), reach * reach - height * height)) + beyond[n % 7];
+        btVector3 centre = along + outward * across + normal * height;
+        btSphereShape sphere(radius);
+        btTriangleShape triangle(v[0], v[1], v[2]);
+        SphereTriangleDetector detector(&sphere, &triangle, threshold);
+        btVector3 pointA, normalA, pointB, normalB;
+        btScalar depthA = 0, depthB = 0, toi = 1;
+        bool hitA = detector.collide(centre, pointA, normalA, depthA, toi, threshold);
+        bool hitB = SphereTriangleHit(centre, radius, threshold, v, pointB, normalB, depthB);
+        ASSERT_EQ(hitA, hitB) << "case " << n;
+        if (!hitA) {
+            ++misses;
+            continue;
+        }
+        ++hits;
+        ASSERT_TRUE(Same(pointA, pointB) && Same(normalA, normalB) && Same(depthA, depthB)) << "case " << n;
+    }
+    EXPECT_GT(hits, 10000);
+    EXPECT_GT(misses, 10000);
+}
+
 }  // namespace
