@@ -15,8 +15,6 @@ Component::~Component() {
         if (Engine* engine = Engine::Get()) engine->UnregisterFrameCallbacks(this);
 }
 
-Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
-
 const std::string& Component::name() const {
     static const std::string empty;
     return owner_ ? owner_->name() : empty;

@@ -41,7 +41,9 @@ public:
     ~Component() override;
 
     SceneObject* gameObject() const { return owner_; }
-    Transform* transform() const;
+    // Kept beside the owner: asked on nearly every hook, and the owner's transform changes only
+    // when it is swapped for another kind (which tells every component).
+    Transform* transform() const { return transform_; }
     const std::string& name() const;
 
     bool enabled() const { return enabled_; }
@@ -105,6 +107,7 @@ private:
     friend class Engine;
     int AssignTypeId() const;
     SceneObject* owner_ = nullptr;
+    Transform* transform_ = nullptr;  // the owner's
     mutable int typeId_ = -1;
     bool enabled_ = true;
     bool awoken_ = false;

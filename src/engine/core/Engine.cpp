@@ -75,6 +75,8 @@ SceneObject* Engine::NewObject(std::string name, Transform* parent, Scene* scene
     if (constructing()) DeferAwake(o);
     auto t = std::make_unique<Transform>();
     t->owner_ = o;
+    t->transform_ = t.get();
+    t->poseHook_ = false;
     t->awoken_ = true;
     t->eventHooks_ = static_cast<unsigned char>(Component::EventHooksOf<Transform>());
     o->transform_ = t.get();
@@ -363,11 +365,11 @@ std::vector<Scene*> Engine::scenes() const {
 
 void Engine::RegisterFrameCallbacks(Component* c) {
     static constexpr unsigned flags[3] = {kUpdate, kLateUpdate, kFixedUpdate};
-    std::vector<Component*>* lists[3] = {&updateList_, &lateUpdateList_, &fixedUpdateList_};
     for (int i = 0; i < 3; ++i) {
         if ((c->callbacks_ & flags[i]) && c->slots_[i] < 0) {
-            c->slots_[i] = static_cast<int>(lists[i]->size());
-            lists[i]->push_back(c);
+            std::vector<FrameEntry>& list = frameLists_[i];
+            c->slots_[i] = static_cast<int>(list.size());
+            list.push_back({c, c->started_ ? FrameCallOf(c, i) : nullptr});
         }
     }
     if (c->listed_) return;
@@ -380,10 +382,9 @@ void Engine::RegisterFrameCallbacks(Component* c) {
 }
 
 void Engine::UnregisterFrameCallbacks(Component* c) {
-    std::vector<Component*>* lists[3] = {&updateList_, &lateUpdateList_, &fixedUpdateList_};
     for (int i = 0; i < 3; ++i) {
         if (c->slots_[i] >= 0) {
-            (*lists[i])[static_cast<size_t>(c->slots_[i])] = nullptr;
+            frameLists_[i][static_cast<size_t>(c->slots_[i])] = {nullptr, nullptr};
             c->slots_[i] = -1;
             tombstones_[i] = true;
         }
@@ -483,6 +484,7 @@ void Engine::RunPendingStarts() {
             if (c->started_) continue;
             if (!c->isActiveAndEnabled()) continue;  // queued again when it is enabled
             c->started_ = true;
+            ArmFrameCalls(c);
             c->Start();
         }
         list.clear();
@@ -490,22 +492,56 @@ void Engine::RunPendingStarts() {
     }
 }
 
-void Engine::RunList(std::vector<Component*>& list, void (Component::*fn)()) {
-    ListIndex which = &list == &updateList_ ? kUpdateList : (&list == &lateUpdateList_ ? kLateList : kFixedList);
-    size_t n = list.size();
+namespace {
+using Call = void (*)(Component*);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+// The function a virtual call of the hook on `c` would reach, looked up once (a GNU extension): the
+// walk then calls it straight, as the call through the table would.
+template <void (Component::*Hook)()>
+Call Resolved(Component* c) {
+    return (Call)(c->*Hook);
+}
+#pragma GCC diagnostic pop
+#else
+template <void (Component::*Hook)()>
+Call Resolved(Component*) {
+    return [](Component* c) { (c->*Hook)(); };
+}
+#endif
+}  // namespace
+
+Engine::FrameCall Engine::FrameCallOf(Component* c, int list) {
+    switch (list) {
+    case kUpdateList: return Resolved<&Component::Update>(c);
+    case kLateList: return Resolved<&Component::LateUpdate>(c);
+    default: return Resolved<&Component::FixedUpdate>(c);
+    }
+}
+
+void Engine::ArmFrameCalls(Component* c) {
+    for (int i = 0; i < 3; ++i)
+        if (c->slots_[i] >= 0) frameLists_[i][static_cast<size_t>(c->slots_[i])].call = FrameCallOf(c, i);
+}
+
+void Engine::RunList(int which) {
+    std::vector<FrameEntry>& list = frameLists_[which];
+    // Components listed meanwhile wait for the next walk; the list may grow, so entries are read
+    // by index.
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c || !c->started_) continue;
-        (c->*fn)();
+        const FrameEntry e = list[i];
+        if (e.call) e.call(e.component);
     }
     // Compact the tombstones left by components that were disabled or destroyed.
     if (!tombstones_[which]) return;
     tombstones_[which] = false;
     size_t w = 0;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (Component* c = list[i]) {
+        if (Component* c = list[i].component) {
             c->slots_[which] = static_cast<int>(w);
-            list[w++] = c;
+            list[w++] = list[i];
         }
     }
     list.resize(w);
@@ -535,7 +571,7 @@ void Engine::Frame(double realDelta) {
         Time::fixedTime_ += Time::fixedDeltaTime_;
         Time::inFixedStep_ = true;
         Time::time_ = Time::fixedTime_;
-        RunList(fixedUpdateList_, &Component::FixedUpdate);
+        RunList(kFixedList);
         eachSystem([&](EngineSystem* s) { s->OnFixedStep(Time::fixedDeltaTime_); });
         routines_->RunAfterFixedStep();
         Time::inFixedStep_ = false;
@@ -547,10 +583,10 @@ void Engine::Frame(double realDelta) {
 
     RunPendingStarts();
     eachSystem([&](EngineSystem* s) { s->OnBeforeUpdate(); });
-    RunList(updateList_, &Component::Update);
+    RunList(kUpdateList);
     eachSystem([&](EngineSystem* s) { s->OnAfterUpdate(); });
     routines_->RunAfterUpdate(Time::frameCount_, Time::time_, Time::realtime_);
-    RunList(lateUpdateList_, &Component::LateUpdate);
+    RunList(kLateList);
     eachSystem([&](EngineSystem* s) { s->OnLateUpdate(); });
     eachSystem([&](EngineSystem* s) { s->OnRender(); });
     routines_->RunEndOfFrame();

@@ -202,7 +202,17 @@ private:
     template <typename T>
     static void Collect(SceneObject* o, bool includeInactive, std::vector<T*>& out, bool firstOnly);
     SceneObject* NewObject(std::string name, Transform* parent, Scene* scene);
-    void RunList(std::vector<Component*>& list, void (Component::*fn)());
+    // A listed component and the hook to call on it: null until the component has started (and in
+    // the slot of one that left), so a walk neither looks at the component nor dispatches through it.
+    using FrameCall = void (*)(Component*);
+    struct FrameEntry {
+        Component* component;
+        FrameCall call;
+    };
+    static FrameCall FrameCallOf(Component* c, int list);
+    // Arms a component's places in the lists once it has started.
+    void ArmFrameCalls(Component* c);
+    void RunList(int which);
     void RunPendingStarts();
     void ProcessDestroyQueue();
     void DestroyObjectNow(SceneObject* o);
@@ -223,7 +233,8 @@ private:
     Scene* active_ = nullptr;
     Scene* persistent_ = nullptr;
     int nextSceneHandle_ = 1;
-    std::vector<Component*> updateList_, lateUpdateList_, fixedUpdateList_;
+    // The update, late update and fixed update lists.
+    std::vector<FrameEntry> frameLists_[3];
     // Whether a list holds slots emptied since it was last compacted.
     bool tombstones_[3] = {false, false, false};
     std::vector<Ref<Component>> pendingStarts_;

@@ -170,20 +170,6 @@ Quaternion Quat::Inverse(const Quaternion& q) {
 #endif
 }
 
-Quaternion Quat::Normalize(const Quaternion& q) {
-    float m = std::sqrt(Dot(q, q));
-    if (m < std::numeric_limits<float>::epsilon()) return Identity();
-#if defined(__SSE2__)
-    Quaternion out;
-    _mm_storeu_ps(&out.x, _mm_div_ps(_mm_loadu_ps(&q.x), _mm_set1_ps(m)));
-    return out;
-#else
-    return Quaternion(q.w / m, q.x / m, q.y / m, q.z / m);
-#endif
-}
-
-float Quat::Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-
 float Quat::Angle(const Quaternion& a, const Quaternion& b) {
     float d = std::min(std::fabs(Dot(a, b)), 1.0f);
     return d > 0.999999f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;

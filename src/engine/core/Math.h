@@ -14,6 +14,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace eng {
 
 using Vector2 = glm::vec2;
@@ -169,8 +173,20 @@ Quaternion AngleAxis(float degrees, const Vector3& axis);
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vec::Up());
 Quaternion FromToRotation(const Vector3& from, const Vector3& to);
 Quaternion Inverse(const Quaternion& q);
-Quaternion Normalize(const Quaternion& q);
-float Dot(const Quaternion& a, const Quaternion& b);
+inline float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+// Inline: moving objects normalise every frame, and a call costs a third of the work. The division
+// is one vector division, each lane the same quotient as alone.
+inline Quaternion Normalize(const Quaternion& q) {
+    float m = std::sqrt(Dot(q, q));
+    if (m < std::numeric_limits<float>::epsilon()) return Identity();
+#if defined(__SSE2__)
+    Quaternion out;
+    _mm_storeu_ps(&out.x, _mm_div_ps(_mm_loadu_ps(&q.x), _mm_set1_ps(m)));
+    return out;
+#else
+    return Quaternion(q.w / m, q.x / m, q.y / m, q.z / m);
+#endif
+}
 float Angle(const Quaternion& a, const Quaternion& b);
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);

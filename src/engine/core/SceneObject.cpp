@@ -79,6 +79,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     if (!c) return nullptr;
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->transform_ = transform_;
     raw->typeId();
     eventHooks_ |= raw->eventHooks_;
     components_.push_back(std::move(c));
@@ -120,6 +121,8 @@ void SceneObject::SwapTransform(std::unique_ptr<Transform> t) {
         }
     }
     transform_ = t.get();
+    for (auto& c : components_) c->transform_ = transform_;
+    t->transform_ = transform_;
     eventHooks_ |= t->eventHooks_;
     if (components_.empty()) {
         components_.push_back(std::move(t));

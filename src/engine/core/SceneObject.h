@@ -66,6 +66,7 @@ public:
     T* ReplaceTransform() {
         auto t = std::make_unique<T>();
         t->eventHooks_ = static_cast<unsigned char>(T::template EventHooksOf<T>());
+        if constexpr (std::is_same_v<T, Transform>) t->poseHook_ = false;
         T* raw = t.get();
         SwapTransform(std::move(t));
         return raw;

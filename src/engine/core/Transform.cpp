@@ -42,6 +42,19 @@ inline Quaternion QuatProduct(const Quaternion& p, const Quaternion& q) {
 }
 }
 
+inline __attribute__((always_inline)) void Transform::Mark() {
+    stamp_ = ++g_stamp;
+    if (poseHook_) [[unlikely]] OnPoseChanged();
+    // Stale here means stale all the way down, so only a cache that holds needs the walk.
+    if (!(worldStale_ && rotationStale_)) InvalidateWorld();
+    if ((watchers_ | restWatchers_) != 0) [[unlikely]] TellWatchers();
+}
+
+void Transform::TellWatchers() {
+    if (watchers_ && g_moveHook && TakeNotice()) g_moveHook(this);
+    if (restWatchers_ && g_restHook) g_restHook(this);
+}
+
 Transform::~Transform() {
     if (owed_) SettleOwed();
 }
@@ -56,7 +69,7 @@ void Transform::SettleOwed() const {
 
 void Transform::MarkOwed(bool owed) {
     owed_ = owed;
-    MarkChanged();
+    Mark();
 }
 
 void Transform::SetOwedRotation(const Quaternion& r) {
@@ -231,16 +244,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (wasActive != nowActive && obj->activeSelf()) obj->PropagateActive(nowActive);
 }
 
-void Transform::MarkChanged() {
-    stamp_ = ++g_stamp;
-    OnPoseChanged();
-    // Stale here means stale all the way down, so only a cache that holds needs the walk.
-    if (!(worldStale_ && rotationStale_)) InvalidateWorld();
-    if ((watchers_ | restWatchers_) != 0) [[unlikely]] {
-        if (watchers_ && g_moveHook && TakeNotice()) g_moveHook(this);
-        if (restWatchers_ && g_restHook) g_restHook(this);
-    }
-}
+void Transform::MarkChanged() { Mark(); }
 
 void Transform::InvalidateWorld() {
     worldStale_ = true;
@@ -257,25 +261,24 @@ void Transform::BumpGlobalStamp() {
 
 void Transform::MarkSetUnchanged() {
     stamp_ = ++g_stamp;
-    OnPoseChanged();
-    if (watchers_ && g_moveHook && TakeNotice()) g_moveHook(this);
-    if (restWatchers_ && g_restHook) g_restHook(this);
+    if (poseHook_) OnPoseChanged();
+    TellWatchers();
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
     if (owed_) [[unlikely]] SettleOwed();
     localPosition_ = p;
-    MarkChanged();
+    Mark();
 }
 void Transform::SetLocalRotation(const Quaternion& r) {
     if (owed_) [[unlikely]] SettleOwed();
     localRotation_ = r;
-    MarkChanged();
+    Mark();
 }
 void Transform::SetLocalScale(const Vector3& s) {
     if (owed_) [[unlikely]] SettleOwed();
     localScale_ = s;
-    MarkChanged();
+    Mark();
 }
 
 namespace {
@@ -309,6 +312,14 @@ inline void ComposeWorld(const Matrix4x4& pm, const Vector3& c0, const Vector3& 
 }  // namespace
 
 namespace {
+// Exactly 1 on every axis. No other number compares equal to 1.0f, so its bits tell, without the
+// unordered compares' flag juggling.
+inline bool UnitScale(const Vector3& s) {
+    uint32_t b[3];
+    std::memcpy(b, &s, sizeof b);
+    return ((b[0] ^ 0x3f800000u) | (b[1] ^ 0x3f800000u) | (b[2] ^ 0x3f800000u)) == 0;
+}
+
 // Rotation and scale of one level: the columns of R * S.
 inline void LocalColumns(const Quaternion& q, const Vector3& s, Vector3& c0, Vector3& c1, Vector3& c2) {
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
@@ -318,7 +329,7 @@ inline void LocalColumns(const Quaternion& q, const Vector3& s, Vector3& c0, Vec
     c1 = Vector3(2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx));
     c2 = Vector3(2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy));
     // Most objects have unit scale, and a product with 1 is the number itself.
-    if (s.x != 1.0f || s.y != 1.0f || s.z != 1.0f) {
+    if (!UnitScale(s)) {
         c0 *= s.x;
         c1 *= s.y;
         c2 *= s.z;
@@ -349,7 +360,7 @@ inline void ComposeLocal(const Matrix4x4& pm, const Quaternion& q, const Vector3
     __m128 plus = _mm_mul_ps(two, _mm_add_ps(cross, wq));          // c0.y c2.x c1.z
     __m128 minus = _mm_mul_ps(two, _mm_sub_ps(cross, wq));         // c1.x c0.z c2.y
     // Most objects have unit scale, and a product with 1 is the number itself.
-    if (s.x != 1.0f || s.y != 1.0f || s.z != 1.0f) {
+    if (!UnitScale(s)) {
         diag = _mm_mul_ps(diag, _mm_set_ps(0.0f, s.z, s.y, s.x));
         plus = _mm_mul_ps(plus, _mm_set_ps(0.0f, s.y, s.z, s.x));
         minus = _mm_mul_ps(minus, _mm_set_ps(0.0f, s.z, s.x, s.y));
@@ -445,14 +456,14 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
     if (!parent_) {
         localPosition_ = p;
         localRotation_ = r;
-        return MarkChanged();
+        return Mark();
     }
     const Vector3 lp = parent_->InverseTransformPoint(p);
     const Quaternion lr = Quat::Normalize(QuatProduct(Quat::Inverse(parent_->rotation()), r));
     if (SameBits(lp, localPosition_) && SameBits(lr, localRotation_)) return MarkSetUnchanged();
     localPosition_ = lp;
     localRotation_ = lr;
-    MarkChanged();
+    Mark();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {

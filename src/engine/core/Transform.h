@@ -167,6 +167,10 @@ private:
     // caches here and below still hold.
     void MarkSetUnchanged();
     void SettleOwed() const;
+    // MarkChanged's body, inlined into the setters.
+    void Mark();
+    // The move and rest hooks of a transform with watchers at or below it.
+    void TellWatchers();
     void UpdateWorld() const {
         if (worldStale_) ComputeWorld();
     }
@@ -182,6 +186,8 @@ private:
     mutable bool worldStale_ = false;
     mutable bool rotationStale_ = false;
     bool owed_ = false;  // an owed rotation is still to arrive (MarkOwed)
+    // Whether a move calls OnPoseChanged: false only where the type is known to be this plain one.
+    bool poseHook_ = true;
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};

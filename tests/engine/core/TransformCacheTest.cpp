@@ -79,6 +79,10 @@ protected:
         if (rng() % 2) return Vector3(1.0f);
         Vector3 s = RandomVector(0.5f, 2.0f);
         if (rng() % 4 == 0) s.y = -s.y;  // a mirror
+        // Exactly 1 on some axes only, or -1 (the unit test on the scale looks at every axis).
+        if (rng() % 3 == 0) s[static_cast<int>(rng() % 3)] = 1.0f;
+        if (rng() % 3 == 0) s[static_cast<int>(rng() % 3)] = 1.0f;
+        if (rng() % 8 == 0) s[static_cast<int>(rng() % 3)] = -1.0f;
         return s;
     }
     Transform* Pick() { return nodes[rng() % nodes.size()]->transform(); }
