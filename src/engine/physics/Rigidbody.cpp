@@ -231,6 +231,29 @@ void Rigidbody::SetRotation(const Quaternion& q) {
     poseStamp_ = transform()->changeStamp();
 }
 
+void Rigidbody::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    bool finite = FiniteVec(p) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+    // Out of Bullet the second set reads the transform the first one moved; bad input is logged as
+    // the two sets log it.
+    if (!finite || !inWorld_) {
+        SetPosition(p);
+        SetRotation(q);
+        return;
+    }
+    // The pose the first set gives Bullet, and the position the second reads back from it.
+    Transform* t = transform();
+    const Vector3 sc = t->lossyScale() * centerOfMass();
+    const Quaternion r0 = FromBt(body_->getWorldTransform().getRotation());
+    const btTransform first(ToBt(r0), ToBt(p + r0 * sc));
+    const Vector3 back = FromBt(first.getOrigin()) - FromBt(first.getRotation()) * sc;
+    const Quaternion r = Quat::Normalize(q);
+    t->SetPositionAndRotation(p, r);
+    btTransform w(ToBt(r), ToBt(back + r * sc));
+    body_->setWorldTransform(w);
+    body_->setInterpolationWorldTransform(w);
+    poseStamp_ = t->changeStamp();
+}
+
 void Rigidbody::MovePosition(const Vector3& p) {
     if (!Finite(p, "move position")) return;
     if (!kinematic_) {

@@ -78,6 +78,8 @@ public:
     void SetPosition(const Vector3& p);
     Quaternion rotation() const;
     void SetRotation(const Quaternion& r);
+    // SetPosition(p) then SetRotation(r), to the bit, with the transform moved once.
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& r);
     // Kinematic bodies: move there during the next step (pushing what is in the way).
     void MovePosition(const Vector3& p);
     void MoveRotation(const Quaternion& r);
