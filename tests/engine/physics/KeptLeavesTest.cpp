@@ -246,6 +246,50 @@ TEST_F(KeptLeavesTest, AFastBodysShortRaysMeetWhatBulletsRayTestMeets) {
     EXPECT_LE(leaves.gatherings(), 400);
 }
 
+TEST_F(KeptLeavesTest, LeavesGatheredAheadOfSteadyRaysAnswerAsBulletsWalk) {
+    auto* o = const_cast<btCollisionObject*>(StripObject());
+    auto* mesh = static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape());
+    // A rider's 0.25 m a step down the strip, up it, across it and slantwise, with the ray's start
+    // swaying a little the other way now and then: the box is set mostly ahead of the way it went.
+    struct Way {
+        btVector3 start, step;
+    };
+    const Way ways[] = {{{1, 0.6f, 4}, {0.25f, -0.0125f, 0}},
+                        {{58, 0.6f - 0.05f * 58, 4}, {-0.25f, 0.0125f, 0}},
+                        {{30, -0.6f, 0.2f}, {0, 0, 0.05f}},
+                        {{2, 0.6f, 7.5f}, {0.2f, -0.01f, -0.04f}}};
+    for (const Way& way : ways) {
+        MeshLeafCache leaves;
+        ASSERT_TRUE(leaves.Walks(*mesh, Mesh::editCount(), world->changeCount()));
+        int met = 0, rays = 0;
+        btVector3 from = way.start;
+        for (int i = 0; i < 220; ++i, ++rays) {
+            from += way.step + btVector3(0.03f * std::sin(0.9f * i), 0.02f * std::sin(0.4f * i), 0.0f);
+            if (from.x() < 0.5f || from.x() > 59.0f || from.z() < 0.1f || from.z() > 7.9f) break;
+            btVector3 to = from + btVector3(0.05f * std::sin(0.2f * i), -4.0f, 0.04f);
+            btCollisionWorld::ClosestRayResultCallback kept(from, to), plain(from, to);
+            leaves.RayTest(from, to, o, kept, 0.45f);
+            btTransform a, b;
+            a.setIdentity();
+            b.setIdentity();
+            a.setOrigin(from);
+            b.setOrigin(to);
+            btCollisionWorld::rayTestSingle(a, b, o, o->getCollisionShape(), o->getWorldTransform(), plain);
+            SCOPED_TRACE("ray " + std::to_string(i));
+            ASSERT_EQ(kept.hasHit(), plain.hasHit());
+            if (!plain.hasHit()) continue;
+            ++met;
+            EXPECT_TRUE(SameBits(kept.m_closestHitFraction, plain.m_closestHitFraction));
+            EXPECT_TRUE(SameBits(FromBt(kept.m_hitNormalWorld), FromBt(plain.m_hitNormalWorld)));
+        }
+        EXPECT_GE(met, rays / 2);
+        // A box grown alike on every side is left after every 0.55 m or so of the way here; one set
+        // ahead lasts about 0.9 m.
+        float length = way.step.length() * static_cast<float>(rays);
+        EXPECT_LE(leaves.gatherings(), static_cast<int>(length / 0.75f) + 2) << "over " << length << " m";
+    }
+}
+
 TEST_F(KeptLeavesTest, AnEditedOrMovedMeshIsWalkedAnew) {
     auto probe = [&](int) {
         for (float x : {3.0f, 3.4f, 12.0f})
