@@ -283,15 +283,19 @@ void NearestRayTest(PhysicsWorld& world, const btDbvtBroadphase& broadphase, con
     const btScalar slack = btScalar(0.1) + lambdaMax * btScalar(1e-3);
     thread_local std::vector<const btDbvtNode*> stack;
     const bool moving = MovingTreeMatters(broadphase, cb);
+    // The nearest hit so far moves only at a leaf: the limit is worked out again after each.
+    auto limitNow = [&] {
+        return cb.m_closestHitFraction < btScalar(1.0)
+                   ? std::min(lambdaMax, cb.m_closestHitFraction * lambdaMax + slack)
+                   : lambdaMax;
+    };
+    btScalar limit = limitNow();
     for (const btDbvt& tree : broadphase.m_sets) {
         if (!tree.m_root || (&tree == &broadphase.m_sets[0] && !moving)) continue;
         stack.assign(1, tree.m_root);
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
-            btScalar limit = lambdaMax;
-            if (cb.m_closestHitFraction < btScalar(1.0))
-                limit = std::min(lambdaMax, cb.m_closestHitFraction * lambdaMax + slack);
             btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
             btScalar tmin = 1.0f;
             if (!btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, limit)) continue;
@@ -305,10 +309,10 @@ void NearestRayTest(PhysicsWorld& world, const btDbvtBroadphase& broadphase, con
             auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
             if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
             const btCollisionShape* shape = o->getCollisionShape();
-            if (!cb.all && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
-                NearestRayAgainstMesh(world, fromT, toT, o, cb))
-                continue;
-            btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), cb);
+            if (cb.all || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE ||
+                !NearestRayAgainstMesh(world, fromT, toT, o, cb))
+                btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), cb);
+            limit = limitNow();
         }
     }
 }

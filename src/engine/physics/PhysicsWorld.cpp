@@ -926,7 +926,9 @@ void PhysicsWorld::SyncPoses(bool forStep) {
 
 bool PhysicsWorld::SyncNoticed(bool forStep) {
     // In list order, as a full pass meets them.
-    std::sort(noticedColliders_.begin(), noticedColliders_.end());
+    // Mostly noticed in list order already.
+    if (!std::is_sorted(noticedColliders_.begin(), noticedColliders_.end()))
+        std::sort(noticedColliders_.begin(), noticedColliders_.end());
     // A collider whose scale changed is placed anew, which only the walk over all of them does in
     // the order it must.
     for (int i : noticedColliders_) {
@@ -948,7 +950,8 @@ bool PhysicsWorld::SyncNoticed(bool forStep) {
     // Only these bodies would change in a full pass: the others' stamps, children, centres and move
     // targets are as that pass last left them. They are the noticed ones and those still owing a
     // look when the last pass ended, taken in list order.
-    std::sort(noticedBodies_.begin(), noticedBodies_.end());
+    if (!std::is_sorted(noticedBodies_.begin(), noticedBodies_.end()))
+        std::sort(noticedBodies_.begin(), noticedBodies_.end());
     lookAgain_.swap(lookNext_);
     lookAgain_.clear();
     size_t n = 0, k = 0;
