@@ -186,7 +186,7 @@ void WalkSwept(const btDbvt& tree, const btVector3& from, const btVector3& inv, 
 constexpr btScalar kLeafNeed = 0.0f;
 constexpr btScalar kLeafReach = 0.45f;
 // A head's sweep of a step is short: a smaller box around it serves best.
-constexpr btScalar kSweepReach = 0.3f;
+constexpr btScalar kSweepReach = 0.22f;
 // A hit that far from the start is left to the mesh's own walk.
 constexpr btScalar kLeafFar = 1.5f;
 

@@ -179,6 +179,7 @@ void Rigidbody::ReadPose(Vector3& origin, Quaternion& turn) const {
         restStamp_ = stamp;
         restCom_ = com;
         restKnown_ = true;
+        restPositionKnown_ = false;
     }
     origin = restOrigin_;
     turn = restTurn_;
@@ -192,10 +193,15 @@ Vector3 Rigidbody::position() const {
         const btTransform& w = body_->getWorldTransform();
         origin = FromBt(w.getOrigin());
         r = FromBt(w.getRotation());
-    } else {
-        ReadPose(origin, r);
+        return origin - r * (transform()->lossyScale() * centerOfMass());
     }
-    return origin - r * (transform()->lossyScale() * centerOfMass());
+    ReadPose(origin, r);
+    // The kept answer stands for the same stamp and centre, and the scale moves only with the stamp.
+    if (!restPositionKnown_) {
+        restPosition_ = origin - r * (transform()->lossyScale() * centerOfMass());
+        restPositionKnown_ = true;
+    }
+    return restPosition_;
 }
 
 Quaternion Rigidbody::rotation() const {

@@ -186,6 +186,9 @@ private:
     mutable Vector3 restCom_{0.0f};
     mutable Vector3 restOrigin_{0.0f};
     mutable Quaternion restTurn_{1.0f, 0.0f, 0.0f, 0.0f};
+    // position() worked out from that answer, once it is asked for (the head asks twice a step).
+    mutable bool restPositionKnown_ = false;
+    mutable Vector3 restPosition_{0.0f};
 };
 
 }  // namespace eng
