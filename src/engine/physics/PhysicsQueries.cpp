@@ -478,30 +478,44 @@ bool ValidRay(const Ray& ray, float maxDistance, const char* what) {
 
 MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVector3& lo, const btVector3& hi,
                                        LeafUse use) {
-    // Most recent last. Each kind of query keeps leaves apart, and so do queries from two places at
-    // once (two riders).
-    size_t oldest = keptLeaves_.size();
-    int count = 0;
-    for (size_t i = keptLeaves_.size(); i-- > 0;) {
-        if (keptLeaves_[i].mesh != mesh || keptLeaves_[i].use != use) continue;
-        ++count;
-        oldest = i;
-        if (keptLeaves_[i].leaves->Holds(lo, hi)) {
-            oldest = i;
-            count = 0;
-            break;
+    // Each kind of query keeps leaves apart, and so do queries from two places at once (two riders):
+    // the most recent of a mesh's and kind's that holds the box, else, with two or more, the least
+    // recent of them is gathered again; with fewer a new one is kept, in the place of the least
+    // recent of all once there are twelve. Entries are stamped when handed out, not moved.
+    size_t& last = lastLeaves_[static_cast<size_t>(use)];
+    if (last < keptLeaves_.size()) {
+        KeptLeaves& k = keptLeaves_[last];
+        if (k.mesh == mesh && k.use == use && k.leaves->Holds(lo, hi)) {
+            k.used = ++leafUses_;
+            return *k.leaves;
         }
     }
-    if (oldest == keptLeaves_.size() || count == 1) {
+    KeptLeaves* holding = nullptr;
+    KeptLeaves* leastOfKind = nullptr;
+    KeptLeaves* leastOfAll = nullptr;
+    int count = 0;
+    for (KeptLeaves& k : keptLeaves_) {
+        if (!leastOfAll || k.used < leastOfAll->used) leastOfAll = &k;
+        if (k.mesh != mesh || k.use != use) continue;
+        ++count;
+        if (!leastOfKind || k.used < leastOfKind->used) leastOfKind = &k;
+        if ((!holding || k.used > holding->used) && k.leaves->Holds(lo, hi)) holding = &k;
+    }
+    KeptLeaves* chosen = holding ? holding : count >= 2 ? leastOfKind : nullptr;
+    if (!chosen) {
         // A pointer may name a new object later: its leaves are gathered again when its mesh, tree, the
         // world's change count or any mesh edit differ.
-        if (keptLeaves_.size() >= 12) keptLeaves_.erase(keptLeaves_.begin());
-        keptLeaves_.push_back(KeptLeaves{mesh, use, std::make_unique<MeshLeafCache>()});
-        return *keptLeaves_.back().leaves;
+        if (keptLeaves_.size() >= 12) {
+            *leastOfAll = KeptLeaves{mesh, use, std::make_unique<MeshLeafCache>(), 0};
+            chosen = leastOfAll;
+        } else {
+            keptLeaves_.push_back(KeptLeaves{mesh, use, std::make_unique<MeshLeafCache>(), 0});
+            chosen = &keptLeaves_.back();
+        }
     }
-    std::rotate(keptLeaves_.begin() + static_cast<long>(oldest), keptLeaves_.begin() + static_cast<long>(oldest) + 1,
-                keptLeaves_.end());
-    return *keptLeaves_.back().leaves;
+    chosen->used = ++leafUses_;
+    last = static_cast<size_t>(chosen - keptLeaves_.data());
+    return *chosen->leaves;
 }
 
 bool PhysicsWorld::AcceptQuery(const Collider* c, int layerMask, QueryTriggerInteraction q) const {

@@ -290,6 +290,49 @@ TEST_F(KeptLeavesTest, LeavesGatheredAheadOfSteadyRaysAnswerAsBulletsWalk) {
     }
 }
 
+TEST_F(KeptLeavesTest, TheWorldHandsOutTheMostRecentLeavesThatHoldABoxAndKeepsTwelve) {
+    auto* o = StripObject();
+    auto* mesh = static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape());
+    using Use = PhysicsWorld::LeafUse;
+    // Leaves for `use` gathered around x along the strip (in its frame).
+    auto kept = [&](float x, Use use) -> MeshLeafCache& {
+        btVector3 p(x, 0.5f, 4.0f);
+        MeshLeafCache& leaves = world->LeavesFor(o, p, p, use);
+        EXPECT_TRUE(leaves.Walks(*mesh, Mesh::editCount(), world->changeCount()));
+        btCollisionWorld::ClosestRayResultCallback cb(p, p - btVector3(0, 3, 0));
+        MeshRayReport report(p, p - btVector3(0, 3, 0), &cb, o, btTransform::getIdentity());
+        leaves.Cast(report, p, p - btVector3(0, 3, 0), btVector3(0, 0, 0), btVector3(0, 0, 0), p, p, 0.45f);
+        return leaves;
+    };
+    auto at = [](float x) { return btVector3(x, 0.5f, 4.0f); };
+    MeshLeafCache* a = &kept(5.0f, Use::NearestRay);
+    EXPECT_EQ(&world->LeavesFor(o, at(5.1f), at(5.1f), Use::NearestRay), a) << "a box they hold";
+    MeshLeafCache* sweep = &kept(5.0f, Use::Sweep);
+    EXPECT_NE(sweep, a) << "kinds are kept apart";
+    // A second place: a new entry while only one of the kind exists.
+    MeshLeafCache* b = &kept(20.0f, Use::NearestRay);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(&world->LeavesFor(o, at(5.0f), at(5.0f), Use::NearestRay), a);
+    EXPECT_EQ(&world->LeavesFor(o, at(20.0f), at(20.0f), Use::NearestRay), b);
+    // A third place held by neither: the less recent of the two (a) is handed out to gather anew.
+    EXPECT_EQ(&kept(35.0f, Use::NearestRay), a);
+    EXPECT_EQ(&world->LeavesFor(o, at(35.0f), at(35.0f), Use::NearestRay), a);
+    EXPECT_EQ(&world->LeavesFor(o, at(20.0f), at(20.0f), Use::NearestRay), b);
+    // Other meshes' entries fill the list up; the least recent of all make room, and b and the
+    // sweep's entry, used again meanwhile, stay.
+    std::vector<btCollisionObject> others(12);
+    for (int i = 0; i < 9; ++i) world->LeavesFor(&others[static_cast<size_t>(i)], at(0), at(0), Use::NearestRay);
+    EXPECT_EQ(&world->LeavesFor(o, at(20.0f), at(20.0f), Use::NearestRay), b);
+    EXPECT_EQ(&world->LeavesFor(o, at(5.0f), at(5.0f), Use::Sweep), sweep);
+    for (int i = 9; i < 12; ++i) world->LeavesFor(&others[static_cast<size_t>(i)], at(0), at(0), Use::NearestRay);
+    EXPECT_EQ(&world->LeavesFor(o, at(20.0f), at(20.0f), Use::NearestRay), b);
+    EXPECT_EQ(&world->LeavesFor(o, at(5.0f), at(5.0f), Use::Sweep), sweep);
+    // a was the least recent: it went, and a place it held is a new entry's.
+    MeshLeafCache* again = &world->LeavesFor(o, at(35.0f), at(35.0f), Use::NearestRay);
+    EXPECT_NE(again, b);
+    EXPECT_EQ(again->gatherings(), 0);
+}
+
 TEST_F(KeptLeavesTest, AnEditedOrMovedMeshIsWalkedAnew) {
     auto probe = [&](int) {
         for (float x : {3.0f, 3.4f, 12.0f})
