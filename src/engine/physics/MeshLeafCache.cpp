@@ -96,6 +96,8 @@ void MeshLeafCache::Cast(btTriangleCallback& callback, const btVector3& from, co
         }
         Gather(lo, hi);
     }
+    // Nothing kept near (a head's sweep well above its track): no triangle to hand on.
+    if (parts_.empty()) return;
     const btQuantizedBvh& bvh = *bvh_;
     // As btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay sets up a ray or box cast and tests each node.
     btVector3 dir = to - from;
