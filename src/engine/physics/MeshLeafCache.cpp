@@ -5,6 +5,10 @@
 #include <LinearMath/btAabbUtil2.h>
 
 namespace eng {
+namespace {
+// Of the room a box is grown by on each side, what is kept behind queries moving one way.
+constexpr btScalar kBehind = 0.25f;
+}  // namespace
 
 bool MeshLeafCache::Walks(const btBvhTriangleMeshShape& mesh, uint64_t edits, uint64_t changes) {
     btQuantizedBvh* bvh = const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
@@ -80,9 +84,20 @@ void MeshLeafCache::Cast(btTriangleCallback& callback, const btVector3& from, co
                          const btVector3& extentMin, const btVector3& extentMax, const btVector3& needLo,
                          const btVector3& needHi, btScalar reach) {
     if (!Holds(needLo, needHi)) {
-        btVector3 grow(reach, reach, reach);
-        Gather(needLo - grow, needHi + grow);
+        btVector3 lo = needLo, hi = needHi;
+        for (int k = 0; k < 3; ++k) {
+            // Left through one side: the queries move that way (a rider down its track), and the
+            // room behind them would never be used again. The box is as wide, set mostly ahead.
+            bool ahead = gathered_ && needHi[k] > hi_[k] && needLo[k] >= lo_[k];
+            bool behind = gathered_ && needLo[k] < lo_[k] && needHi[k] <= hi_[k];
+            btScalar before = ahead ? reach * kBehind : behind ? reach * (2 - kBehind) : reach;
+            lo[k] -= before;
+            hi[k] += 2 * reach - before;
+        }
+        Gather(lo, hi);
     }
+    // Nothing kept near (a head's sweep well above its track): no triangle to hand on.
+    if (parts_.empty()) return;
     const btQuantizedBvh& bvh = *bvh_;
     // As btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay sets up a ray or box cast and tests each node.
     btVector3 dir = to - from;

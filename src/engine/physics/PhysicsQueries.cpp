@@ -186,7 +186,7 @@ void WalkSwept(const btDbvt& tree, const btVector3& from, const btVector3& inv, 
 constexpr btScalar kLeafNeed = 0.0f;
 constexpr btScalar kLeafReach = 0.45f;
 // A head's sweep of a step is short: a smaller box around it serves best.
-constexpr btScalar kSweepReach = 0.3f;
+constexpr btScalar kSweepReach = 0.22f;
 // A hit that far from the start is left to the mesh's own walk.
 constexpr btScalar kLeafFar = 1.5f;
 
@@ -283,15 +283,19 @@ void NearestRayTest(PhysicsWorld& world, const btDbvtBroadphase& broadphase, con
     const btScalar slack = btScalar(0.1) + lambdaMax * btScalar(1e-3);
     thread_local std::vector<const btDbvtNode*> stack;
     const bool moving = MovingTreeMatters(broadphase, cb);
+    // The nearest hit so far moves only at a leaf: the limit is worked out again after each.
+    auto limitNow = [&] {
+        return cb.m_closestHitFraction < btScalar(1.0)
+                   ? std::min(lambdaMax, cb.m_closestHitFraction * lambdaMax + slack)
+                   : lambdaMax;
+    };
+    btScalar limit = limitNow();
     for (const btDbvt& tree : broadphase.m_sets) {
         if (!tree.m_root || (&tree == &broadphase.m_sets[0] && !moving)) continue;
         stack.assign(1, tree.m_root);
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
-            btScalar limit = lambdaMax;
-            if (cb.m_closestHitFraction < btScalar(1.0))
-                limit = std::min(lambdaMax, cb.m_closestHitFraction * lambdaMax + slack);
             btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
             btScalar tmin = 1.0f;
             if (!btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, limit)) continue;
@@ -305,10 +309,10 @@ void NearestRayTest(PhysicsWorld& world, const btDbvtBroadphase& broadphase, con
             auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
             if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
             const btCollisionShape* shape = o->getCollisionShape();
-            if (!cb.all && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
-                NearestRayAgainstMesh(world, fromT, toT, o, cb))
-                continue;
-            btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), cb);
+            if (cb.all || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE ||
+                !NearestRayAgainstMesh(world, fromT, toT, o, cb))
+                btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), cb);
+            limit = limitNow();
         }
     }
 }
@@ -474,30 +478,44 @@ bool ValidRay(const Ray& ray, float maxDistance, const char* what) {
 
 MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVector3& lo, const btVector3& hi,
                                        LeafUse use) {
-    // Most recent last. Each kind of query keeps leaves apart, and so do queries from two places at
-    // once (two riders).
-    size_t oldest = keptLeaves_.size();
-    int count = 0;
-    for (size_t i = keptLeaves_.size(); i-- > 0;) {
-        if (keptLeaves_[i].mesh != mesh || keptLeaves_[i].use != use) continue;
-        ++count;
-        oldest = i;
-        if (keptLeaves_[i].leaves->Holds(lo, hi)) {
-            oldest = i;
-            count = 0;
-            break;
+    // Each kind of query keeps leaves apart, and so do queries from two places at once (two riders):
+    // the most recent of a mesh's and kind's that holds the box, else, with two or more, the least
+    // recent of them is gathered again; with fewer a new one is kept, in the place of the least
+    // recent of all once there are twelve. Entries are stamped when handed out, not moved.
+    size_t& last = lastLeaves_[static_cast<size_t>(use)];
+    if (last < keptLeaves_.size()) {
+        KeptLeaves& k = keptLeaves_[last];
+        if (k.mesh == mesh && k.use == use && k.leaves->Holds(lo, hi)) {
+            k.used = ++leafUses_;
+            return *k.leaves;
         }
     }
-    if (oldest == keptLeaves_.size() || count == 1) {
+    KeptLeaves* holding = nullptr;
+    KeptLeaves* leastOfKind = nullptr;
+    KeptLeaves* leastOfAll = nullptr;
+    int count = 0;
+    for (KeptLeaves& k : keptLeaves_) {
+        if (!leastOfAll || k.used < leastOfAll->used) leastOfAll = &k;
+        if (k.mesh != mesh || k.use != use) continue;
+        ++count;
+        if (!leastOfKind || k.used < leastOfKind->used) leastOfKind = &k;
+        if ((!holding || k.used > holding->used) && k.leaves->Holds(lo, hi)) holding = &k;
+    }
+    KeptLeaves* chosen = holding ? holding : count >= 2 ? leastOfKind : nullptr;
+    if (!chosen) {
         // A pointer may name a new object later: its leaves are gathered again when its mesh, tree, the
         // world's change count or any mesh edit differ.
-        if (keptLeaves_.size() >= 12) keptLeaves_.erase(keptLeaves_.begin());
-        keptLeaves_.push_back(KeptLeaves{mesh, use, std::make_unique<MeshLeafCache>()});
-        return *keptLeaves_.back().leaves;
+        if (keptLeaves_.size() >= 12) {
+            *leastOfAll = KeptLeaves{mesh, use, std::make_unique<MeshLeafCache>(), 0};
+            chosen = leastOfAll;
+        } else {
+            keptLeaves_.push_back(KeptLeaves{mesh, use, std::make_unique<MeshLeafCache>(), 0});
+            chosen = &keptLeaves_.back();
+        }
     }
-    std::rotate(keptLeaves_.begin() + static_cast<long>(oldest), keptLeaves_.begin() + static_cast<long>(oldest) + 1,
-                keptLeaves_.end());
-    return *keptLeaves_.back().leaves;
+    chosen->used = ++leafUses_;
+    last = static_cast<size_t>(chosen - keptLeaves_.data());
+    return *chosen->leaves;
 }
 
 bool PhysicsWorld::AcceptQuery(const Collider* c, int layerMask, QueryTriggerInteraction q) const {

@@ -924,9 +924,25 @@ void PhysicsWorld::SyncPoses(bool forStep) {
     for (Collider* c : colliders_) PoseCollider(c, forStep);
 }
 
+namespace {
+// A sync notices a handful of places (distinct): sorted in place without std::sort's set-up.
+void SortPlaces(std::vector<int>& v) {
+    if (v.size() > 16) {
+        std::sort(v.begin(), v.end());
+        return;
+    }
+    for (size_t i = 1; i < v.size(); ++i) {
+        int x = v[i];
+        size_t j = i;
+        for (; j > 0 && v[j - 1] > x; --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
+}
+}  // namespace
+
 bool PhysicsWorld::SyncNoticed(bool forStep) {
     // In list order, as a full pass meets them.
-    std::sort(noticedColliders_.begin(), noticedColliders_.end());
+    SortPlaces(noticedColliders_);
     // A collider whose scale changed is placed anew, which only the walk over all of them does in
     // the order it must.
     for (int i : noticedColliders_) {
@@ -948,7 +964,7 @@ bool PhysicsWorld::SyncNoticed(bool forStep) {
     // Only these bodies would change in a full pass: the others' stamps, children, centres and move
     // targets are as that pass last left them. They are the noticed ones and those still owing a
     // look when the last pass ended, taken in list order.
-    std::sort(noticedBodies_.begin(), noticedBodies_.end());
+    SortPlaces(noticedBodies_);
     lookAgain_.swap(lookNext_);
     lookAgain_.clear();
     size_t n = 0, k = 0;

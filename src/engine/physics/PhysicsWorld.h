@@ -181,9 +181,13 @@ private:
         const btCollisionObject* mesh;
         LeafUse use;
         std::unique_ptr<MeshLeafCache> leaves;
+        uint64_t used;  // when last handed out: the larger, the more recent
     };
-    // A few, most recent last.
+    // A few, in no order.
     std::vector<KeptLeaves> keptLeaves_;
+    uint64_t leafUses_ = 0;
+    // The entry last handed out for each kind: the most recent of its mesh's, so the first looked at.
+    size_t lastLeaves_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
     // Bullet for a change of the broadphase's boxes (objects placed, taken out, moved or stepped):
     // the box around them all that queries measure is worked out again at the next query.
     PhysicsBackend& Boxes() {

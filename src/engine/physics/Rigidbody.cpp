@@ -179,6 +179,7 @@ void Rigidbody::ReadPose(Vector3& origin, Quaternion& turn) const {
         restStamp_ = stamp;
         restCom_ = com;
         restKnown_ = true;
+        restPositionKnown_ = false;
     }
     origin = restOrigin_;
     turn = restTurn_;
@@ -192,10 +193,15 @@ Vector3 Rigidbody::position() const {
         const btTransform& w = body_->getWorldTransform();
         origin = FromBt(w.getOrigin());
         r = FromBt(w.getRotation());
-    } else {
-        ReadPose(origin, r);
+        return origin - r * (transform()->lossyScale() * centerOfMass());
     }
-    return origin - r * (transform()->lossyScale() * centerOfMass());
+    ReadPose(origin, r);
+    // The kept answer stands for the same stamp and centre, and the scale moves only with the stamp.
+    if (!restPositionKnown_) {
+        restPosition_ = origin - r * (transform()->lossyScale() * centerOfMass());
+        restPositionKnown_ = true;
+    }
+    return restPosition_;
 }
 
 Quaternion Rigidbody::rotation() const {
@@ -229,6 +235,29 @@ void Rigidbody::SetRotation(const Quaternion& q) {
     body_->setWorldTransform(w);
     body_->setInterpolationWorldTransform(w);
     poseStamp_ = transform()->changeStamp();
+}
+
+void Rigidbody::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    bool finite = FiniteVec(p) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+    // Out of Bullet the second set reads the transform the first one moved; bad input is logged as
+    // the two sets log it.
+    if (!finite || !inWorld_) {
+        SetPosition(p);
+        SetRotation(q);
+        return;
+    }
+    // The pose the first set gives Bullet, and the position the second reads back from it.
+    Transform* t = transform();
+    const Vector3 sc = t->lossyScale() * centerOfMass();
+    const Quaternion r0 = FromBt(body_->getWorldTransform().getRotation());
+    const btTransform first(ToBt(r0), ToBt(p + r0 * sc));
+    const Vector3 back = FromBt(first.getOrigin()) - FromBt(first.getRotation()) * sc;
+    const Quaternion r = Quat::Normalize(q);
+    t->SetPositionAndRotation(p, r);
+    btTransform w(ToBt(r), ToBt(back + r * sc));
+    body_->setWorldTransform(w);
+    body_->setInterpolationWorldTransform(w);
+    poseStamp_ = t->changeStamp();
 }
 
 void Rigidbody::MovePosition(const Vector3& p) {

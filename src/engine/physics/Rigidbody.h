@@ -78,6 +78,8 @@ public:
     void SetPosition(const Vector3& p);
     Quaternion rotation() const;
     void SetRotation(const Quaternion& r);
+    // SetPosition(p) then SetRotation(r), to the bit, with the transform moved once.
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& r);
     // Kinematic bodies: move there during the next step (pushing what is in the way).
     void MovePosition(const Vector3& p);
     void MoveRotation(const Quaternion& r);
@@ -184,6 +186,9 @@ private:
     mutable Vector3 restCom_{0.0f};
     mutable Vector3 restOrigin_{0.0f};
     mutable Quaternion restTurn_{1.0f, 0.0f, 0.0f, 0.0f};
+    // position() worked out from that answer, once it is asked for (the head asks twice a step).
+    mutable bool restPositionKnown_ = false;
+    mutable Vector3 restPosition_{0.0f};
 };
 
 }  // namespace eng

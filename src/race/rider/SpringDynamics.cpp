@@ -17,8 +17,42 @@ void SpringDynamics::FixedUpdate() {
         worldRotation_ = transform()->rotation();
         placed_ = true;
     }
-    UpdateLPosition();
-    UpdateAPosition();
+    eng::Transform* t = target.Get();
+    eng::Transform* self = transform();
+    // A target at or below this object moves with it: the two halves must see each other's move.
+    bool apart = t && t != self;
+    for (eng::Transform* p = t ? t->parent() : nullptr; apart && p; p = p->parent()) apart = p != self;
+    if (!apart) {
+        UpdateLPosition();
+        UpdateAPosition();
+        return;
+    }
+    // Both halves as UpdateLPosition and UpdateAPosition work them out, with this object moved once
+    // (it carries the seated character's bones).
+    float dt = eng::Time::fixedDeltaTime();
+    eng::Vector3 at = t->position();
+    eng::Vector3 o0 = worldPosition_ - at;
+    eng::Vector3 o = (o0 + lVelocity * dt) * linearSpringExp_(-dt * linearSpring);
+    float len = eng::Vec::Magnitude(o);
+    if (len > linearLimit) o *= linearLimit / len;
+    worldPosition_ = at + o;
+    lVelocity = (o - o0) * linearDampingExp_(-dt * linearDamping) / dt;
+    eng::Quaternion turn = t->rotation();
+    eng::Quaternion inv = eng::Quat::Inverse(turn);
+    eng::Vector3 a0 = QuaternionExtension::AngularMomentum(inv * worldRotation_);
+    eng::Vector3 a = (a0 + aVelocity * dt) * angularSpringExp_(-dt * angularSpring);
+    float alen = eng::Vec::Magnitude(a);
+    if (alen > angularLimit) a *= angularLimit / alen;
+    worldRotation_ = eng::Quat::Normalize(turn * Vector3Extension::Quaternion(a));
+    aVelocity = (a - a0) * angularDampingExp_(-dt * angularDamping) / dt;
+    if (self->parent()) {
+        self->SetPositionAndRotation(worldPosition_, worldRotation_);
+    } else {
+        self->SetPosition(worldPosition_);
+        self->SetRotation(worldRotation_);
+    }
+    LocalPosition = t->InverseTransformPoint(self->position());
+    LocalRotation = inv * self->rotation();
 }
 
 void SpringDynamics::UpdateLPosition() {

@@ -246,6 +246,93 @@ TEST_F(KeptLeavesTest, AFastBodysShortRaysMeetWhatBulletsRayTestMeets) {
     EXPECT_LE(leaves.gatherings(), 400);
 }
 
+TEST_F(KeptLeavesTest, LeavesGatheredAheadOfSteadyRaysAnswerAsBulletsWalk) {
+    auto* o = const_cast<btCollisionObject*>(StripObject());
+    auto* mesh = static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape());
+    // A rider's 0.25 m a step down the strip, up it, across it and slantwise, with the ray's start
+    // swaying a little the other way now and then: the box is set mostly ahead of the way it went.
+    struct Way {
+        btVector3 start, step;
+    };
+    const Way ways[] = {{{1, 0.6f, 4}, {0.25f, -0.0125f, 0}},
+                        {{58, 0.6f - 0.05f * 58, 4}, {-0.25f, 0.0125f, 0}},
+                        {{30, -0.6f, 0.2f}, {0, 0, 0.05f}},
+                        {{2, 0.6f, 7.5f}, {0.2f, -0.01f, -0.04f}}};
+    for (const Way& way : ways) {
+        MeshLeafCache leaves;
+        ASSERT_TRUE(leaves.Walks(*mesh, Mesh::editCount(), world->changeCount()));
+        int met = 0, rays = 0;
+        btVector3 from = way.start;
+        for (int i = 0; i < 220; ++i, ++rays) {
+            from += way.step + btVector3(0.03f * std::sin(0.9f * i), 0.02f * std::sin(0.4f * i), 0.0f);
+            if (from.x() < 0.5f || from.x() > 59.0f || from.z() < 0.1f || from.z() > 7.9f) break;
+            btVector3 to = from + btVector3(0.05f * std::sin(0.2f * i), -4.0f, 0.04f);
+            btCollisionWorld::ClosestRayResultCallback kept(from, to), plain(from, to);
+            leaves.RayTest(from, to, o, kept, 0.45f);
+            btTransform a, b;
+            a.setIdentity();
+            b.setIdentity();
+            a.setOrigin(from);
+            b.setOrigin(to);
+            btCollisionWorld::rayTestSingle(a, b, o, o->getCollisionShape(), o->getWorldTransform(), plain);
+            SCOPED_TRACE("ray " + std::to_string(i));
+            ASSERT_EQ(kept.hasHit(), plain.hasHit());
+            if (!plain.hasHit()) continue;
+            ++met;
+            EXPECT_TRUE(SameBits(kept.m_closestHitFraction, plain.m_closestHitFraction));
+            EXPECT_TRUE(SameBits(FromBt(kept.m_hitNormalWorld), FromBt(plain.m_hitNormalWorld)));
+        }
+        EXPECT_GE(met, rays / 2);
+        // A box grown alike on every side is left after every 0.55 m or so of the way here; one set
+        // ahead lasts about 0.9 m.
+        float length = way.step.length() * static_cast<float>(rays);
+        EXPECT_LE(leaves.gatherings(), static_cast<int>(length / 0.75f) + 2) << "over " << length << " m";
+    }
+}
+
+TEST_F(KeptLeavesTest, TheWorldHandsOutTheMostRecentLeavesThatHoldABoxAndKeepsTwelve) {
+    auto* o = StripObject();
+    auto* mesh = static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape());
+    using Use = PhysicsWorld::LeafUse;
+    // Leaves for `use` gathered around x along the strip (in its frame).
+    auto kept = [&](float x, Use use) -> MeshLeafCache& {
+        btVector3 p(x, 0.5f, 4.0f);
+        MeshLeafCache& leaves = world->LeavesFor(o, p, p, use);
+        EXPECT_TRUE(leaves.Walks(*mesh, Mesh::editCount(), world->changeCount()));
+        btCollisionWorld::ClosestRayResultCallback cb(p, p - btVector3(0, 3, 0));
+        MeshRayReport report(p, p - btVector3(0, 3, 0), &cb, o, btTransform::getIdentity());
+        leaves.Cast(report, p, p - btVector3(0, 3, 0), btVector3(0, 0, 0), btVector3(0, 0, 0), p, p, 0.45f);
+        return leaves;
+    };
+    auto at = [](float x) { return btVector3(x, 0.5f, 4.0f); };
+    MeshLeafCache* a = &kept(5.0f, Use::NearestRay);
+    EXPECT_EQ(&world->LeavesFor(o, at(5.1f), at(5.1f), Use::NearestRay), a) << "a box they hold";
+    MeshLeafCache* sweep = &kept(5.0f, Use::Sweep);
+    EXPECT_NE(sweep, a) << "kinds are kept apart";
+    // A second place: a new entry while only one of the kind exists.
+    MeshLeafCache* b = &kept(20.0f, Use::NearestRay);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(&world->LeavesFor(o, at(5.0f), at(5.0f), Use::NearestRay), a);
+    EXPECT_EQ(&world->LeavesFor(o, at(20.0f), at(20.0f), Use::NearestRay), b);
+    // A third place held by neither: the less recent of the two (a) is handed out to gather anew.
+    EXPECT_EQ(&kept(35.0f, Use::NearestRay), a);
+    EXPECT_EQ(&world->LeavesFor(o, at(35.0f), at(35.0f), Use::NearestRay), a);
+    EXPECT_EQ(&world->LeavesFor(o, at(20.0f), at(20.0f), Use::NearestRay), b);
+    // Other meshes' entries fill the list up; the least recent of all make room, and b and the
+    // sweep's entry, used again meanwhile, stay.
+    std::vector<btCollisionObject> others(12);
+    for (int i = 0; i < 9; ++i) world->LeavesFor(&others[static_cast<size_t>(i)], at(0), at(0), Use::NearestRay);
+    EXPECT_EQ(&world->LeavesFor(o, at(20.0f), at(20.0f), Use::NearestRay), b);
+    EXPECT_EQ(&world->LeavesFor(o, at(5.0f), at(5.0f), Use::Sweep), sweep);
+    for (int i = 9; i < 12; ++i) world->LeavesFor(&others[static_cast<size_t>(i)], at(0), at(0), Use::NearestRay);
+    EXPECT_EQ(&world->LeavesFor(o, at(20.0f), at(20.0f), Use::NearestRay), b);
+    EXPECT_EQ(&world->LeavesFor(o, at(5.0f), at(5.0f), Use::Sweep), sweep);
+    // a was the least recent: it went, and a place it held is a new entry's.
+    MeshLeafCache* again = &world->LeavesFor(o, at(35.0f), at(35.0f), Use::NearestRay);
+    EXPECT_NE(again, b);
+    EXPECT_EQ(again->gatherings(), 0);
+}
+
 TEST_F(KeptLeavesTest, AnEditedOrMovedMeshIsWalkedAnew) {
     auto probe = [&](int) {
         for (float x : {3.0f, 3.4f, 12.0f})
