@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Reflection.h"
 
 namespace eng {
 
 float CanvasScaler::ComputeScale(float w, float h, float dpi) const {
+    // Compared bit for bit: the answer is a function of the bits alone.
+    const Inputs now{uiScaleMode, screenMatchMode,       scaleFactor, referenceResolution.x, referenceResolution.y,
+                     matchWidthOrHeight, physicalDpi, w,           h,           dpi};
+    if (answered_ && std::memcmp(&now, &asked_, sizeof now) == 0) return answer_;
+    answer_ = Compute(w, h, dpi);
+    asked_ = now;
+    answered_ = true;
+    return answer_;
+}
+
+float CanvasScaler::Compute(float w, float h, float dpi) const {
     switch (uiScaleMode) {
         case ScaleMode::ConstantPixelSize: return scaleFactor > 0.0f ? scaleFactor : 1.0f;
         case ScaleMode::ConstantPhysicalSize: return dpi > 0.0f && physicalDpi > 0.0f ? dpi / physicalDpi : 1.0f;

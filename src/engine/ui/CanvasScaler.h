@@ -22,6 +22,31 @@ public:
 
     // The scale factor for a screen of that size and dpi.
     float ComputeScale(float screenWidth, float screenHeight, float dpi) const;
+
+    // Bumped whenever a scaler is made or goes: unchanged, each object's first scaler is the same.
+    static unsigned madeOrGone() { return madeOrGone_; }
+
+private:
+    // Every constructor and the destructor count, copies included.
+    struct Counted {
+        Counted() { ++madeOrGone_; }
+        Counted(const Counted&) { ++madeOrGone_; }
+        Counted& operator=(const Counted&) = default;
+        ~Counted() { ++madeOrGone_; }
+    };
+    static inline unsigned madeOrGone_ = 0;
+    Counted counted_;
+    // Everything the scale is worked out from, as last asked, and its answer: asked every frame
+    // with the same screen and fields, the answer is found without the logarithms.
+    struct Inputs {
+        ScaleMode mode;
+        ScreenMatchMode match;
+        float scaleFactor, refX, refY, matchWidthOrHeight, physicalDpi, w, h, dpi;
+    };
+    mutable Inputs asked_{};
+    mutable float answer_ = 0.0f;
+    mutable bool answered_ = false;
+    float Compute(float screenWidth, float screenHeight, float dpi) const;
 };
 
 }  // namespace eng
