@@ -157,7 +157,8 @@ size_t Canvas::EnterGroup(const Transform* t, float alpha, bool blocks, const Ui
 
 void Canvas::Collect(bool build, const std::vector<CanvasGroup*>& changedGroups) {
     drawList_.Clear();
-    Canvas* root = rootCanvas();
+    Transform* parent = transform()->parent();
+    Canvas* root = parent ? rootCanvas() : this;
     drawList_.renderMode = root->renderMode;
     drawList_.sortingOrder = sortingOrder;
     // Set only when it differs: a copy moves the handle's shared count each frame.
@@ -179,9 +180,9 @@ void Canvas::Collect(bool build, const std::vector<CanvasGroup*>& changedGroups)
     // A nested canvas with its own sorting still takes the groups above it.
     float alpha = 1.0f;
     bool blocks = true;
-    if (Transform* p = transform()->parent()) {
-        alpha = CanvasGroup::CombinedAlpha(p->gameObject());
-        blocks = CanvasGroup::AllowsRaycasts(p->gameObject());
+    if (parent) {
+        alpha = CanvasGroup::CombinedAlpha(parent->gameObject());
+        blocks = CanvasGroup::AllowsRaycasts(parent->gameObject());
     }
     Walk(transform(), alpha, blocks, UiClipRect{}, build, true);
     walkedStamp_ = walkStamp_;

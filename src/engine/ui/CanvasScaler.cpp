@@ -8,12 +8,8 @@
 
 namespace eng {
 
-float CanvasScaler::ComputeScale(float w, float h, float dpi) const {
-    // Compared bit for bit: the answer is a function of the bits alone.
-    const Inputs now{uiScaleMode, screenMatchMode,       scaleFactor, referenceResolution.x, referenceResolution.y,
-                     matchWidthOrHeight, physicalDpi, w,           h,           dpi};
-    if (answered_ && std::memcmp(&now, &asked_, sizeof now) == 0) return answer_;
-    answer_ = Compute(w, h, dpi);
+float CanvasScaler::Answer(const Inputs& now) const {
+    answer_ = Compute(now.w, now.h, now.dpi);
     asked_ = now;
     answered_ = true;
     return answer_;

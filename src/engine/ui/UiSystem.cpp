@@ -73,7 +73,7 @@ void SortForDrawing(std::vector<const Canvas*>& list) {
 }
 }  // namespace
 
-bool UiSystem::EntriesHold() const {
+inline bool UiSystem::EntriesHold() const {
     return entriesValid_ && entriesWalk_ == Canvas::walkStamp() && entriesScalers_ == CanvasScaler::madeOrGone();
 }
 
@@ -82,15 +82,15 @@ void UiSystem::FillEntries(std::vector<CanvasEntry>& out) {
     for (Canvas* c : Canvas::all()) out.push_back({c, c->GetComponent<CanvasScaler>(), c->isRootCanvas()});
 }
 
-bool UiSystem::RootOf(const CanvasEntry& e, bool held) const {
+inline bool UiSystem::RootOf(const CanvasEntry& e, bool held) const {
     return held && EntriesHold() ? e.root : e.canvas->isRootCanvas();
 }
 
-CanvasScaler* UiSystem::ScalerOf(const CanvasEntry& e, bool held) const {
+inline CanvasScaler* UiSystem::ScalerOf(const CanvasEntry& e, bool held) const {
     return held && EntriesHold() ? e.scaler : e.canvas->GetComponent<CanvasScaler>();
 }
 
-bool UiSystem::Collected(const CanvasEntry& e, bool held) const {
+inline bool UiSystem::Collected(const CanvasEntry& e, bool held) const {
     return e.canvas->isActiveAndEnabled() && (RootOf(e, held) || e.canvas->overrideSorting);
 }
 
