@@ -118,9 +118,12 @@ void AudioSystem::Mix(PlayingSound& s, MixFrame& frame, float& gain, float& pan)
 }
 
 void AudioSystem::StartVoice(PlayingSound& s, float offset) {
-    float gain, pan;
-    MixFrame frame = FrameMix();
-    Mix(s, frame, gain, pan);
+    // Without a device a voice only keeps time: its gain and pan would go nowhere.
+    float gain = 0.0f, pan = 0.0f;
+    if (!backend_->isNull()) {
+        MixFrame frame = FrameMix();
+        Mix(s, frame, gain, pan);
+    }
     s.voice_ = backend_->PlayVoice(s.clip_, gain, s.pitch_, pan, s.loop_, offset);
 }
 
@@ -223,6 +226,7 @@ void AudioSystem::OnLateUpdate() {
     float listener = AudioListener::pause ? 0.0f : AudioListener::volume;
     backend_->SetMusicVolume(musicVolume_ * AudioMixer::Default().MusicGain() * listener);
     MixFrame frame = FrameMix();
+    const bool mixes = !backend_->isNull();
     for (auto& s : sounds_) {
         if (s->stopped_) continue;
         if (s->delayLeft_ > 0.0f) {
@@ -237,6 +241,7 @@ void AudioSystem::OnLateUpdate() {
         s->played_ += dt * s->pitch_;
         float len = backend_->ClipLength(s->clip_);
         if (s->loop_ && len > 0.0f) s->played_ = std::fmod(s->played_, len);
+        if (!mixes) continue;
         float gain, pan;
         Mix(*s, frame, gain, pan);
         backend_->SetVoice(s->voice_, gain, pan);

@@ -19,7 +19,10 @@ namespace eng {
 
 Canvas::Canvas() = default;
 
-Canvas::~Canvas() { std::erase(all_, this); }
+Canvas::~Canvas() {
+    std::erase(all_, this);
+    MarkWalkDirty();
+}
 
 const std::vector<Canvas*>& Canvas::all() { return all_; }
 
@@ -72,12 +75,17 @@ void Canvas::FitToScreen(int width, int height) {
     RectTransform* rt = rectTransform();
     if (!rt) return;
     float s = scaleFactor_;
+    if (rt == fitted_.rect && rt->setStamp() == fitted_.setStamp && width == fitted_.width &&
+        height == fitted_.height && std::memcmp(&s, &fitted_.scale, sizeof s) == 0)
+        return;
     const Vector2 size(float(width) / s, float(height) / s), at(float(width) * 0.5f, float(height) * 0.5f);
     // Fitted already (most frames): every set below would find its value in place and do nothing.
     if (rt->anchorMin() == Vector2(0.0f) && rt->anchorMax() == Vector2(0.0f) && rt->pivot() == Vector2(0.5f) &&
         rt->sizeDelta() == size && rt->anchoredPosition() == at && rt->localScale() == Vector3(s, s, 1.0f) &&
-        rt->localRotation() == Quaternion(1, 0, 0, 0))
+        rt->localRotation() == Quaternion(1, 0, 0, 0)) {
+        fitted_ = {rt, rt->setStamp(), width, height, s};
         return;
+    }
     rt->SetAnchors(Vector2(0.0f), Vector2(0.0f));
     rt->SetPivot(Vector2(0.5f));
     rt->SetSizeDelta(Vector2(float(width) / s, float(height) / s));
@@ -149,10 +157,12 @@ size_t Canvas::EnterGroup(const Transform* t, float alpha, bool blocks, const Ui
 
 void Canvas::Collect(bool build, const std::vector<CanvasGroup*>& changedGroups) {
     drawList_.Clear();
-    Canvas* root = rootCanvas();
+    Transform* parent = transform()->parent();
+    Canvas* root = parent ? rootCanvas() : this;
     drawList_.renderMode = root->renderMode;
     drawList_.sortingOrder = sortingOrder;
-    drawList_.worldCamera = root->worldCamera;
+    // Set only when it differs: a copy moves the handle's shared count each frame.
+    if (!(drawList_.worldCamera == root->worldCamera)) drawList_.worldCamera = root->worldCamera;
     drawList_.planeDistance = root->planeDistance;
     if (!gameObject()->activeInHierarchy()) {
         graphics_.clear();
@@ -170,9 +180,9 @@ void Canvas::Collect(bool build, const std::vector<CanvasGroup*>& changedGroups)
     // A nested canvas with its own sorting still takes the groups above it.
     float alpha = 1.0f;
     bool blocks = true;
-    if (Transform* p = transform()->parent()) {
-        alpha = CanvasGroup::CombinedAlpha(p->gameObject());
-        blocks = CanvasGroup::AllowsRaycasts(p->gameObject());
+    if (parent) {
+        alpha = CanvasGroup::CombinedAlpha(parent->gameObject());
+        blocks = CanvasGroup::AllowsRaycasts(parent->gameObject());
     }
     Walk(transform(), alpha, blocks, UiClipRect{}, build, true);
     walkedStamp_ = walkStamp_;

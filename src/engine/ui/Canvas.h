@@ -55,6 +55,9 @@ public:
     static unsigned hierarchyStamp() { return hierarchyStamp_; }
     // Something the canvases' walks read changed (a group, an order, a parent) but no layout is due.
     static void MarkWalkDirty() { ++walkStamp_; }
+    // Bumped by both marks and by a canvas going: unchanged, every canvas of all() is still there
+    // and still is or is not a root canvas.
+    static unsigned walkStamp() { return walkStamp_; }
 
     // Internal (UiSystem): fits the rectangle of a root canvas (as UiSystem found it) to the screen.
     void FitToScreen(int width, int height);
@@ -74,6 +77,15 @@ private:
     void Emit(Graphic& g, float alpha, const UiClipRect& clip);
     bool LastWalkHolds() const;
     float scaleFactor_ = 1.0f;
+    // The last fit found in place: while the rect's fields are unset since, the same screen and
+    // scale find them in place again.
+    struct Fitted {
+        const RectTransform* rect = nullptr;
+        uint64_t setStamp = 0;
+        int width = 0, height = 0;
+        float scale = 0.0f;
+    };
+    Fitted fitted_;
     std::vector<Graphic*> graphics_;
     UiDrawList drawList_;
     // What the last walk depended on beyond the hierarchy stamp: the clipping rectangles it met.

@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Reflection.h"
 
 namespace eng {
 
-float CanvasScaler::ComputeScale(float w, float h, float dpi) const {
+float CanvasScaler::Answer(const Inputs& now) const {
+    answer_ = Compute(now.w, now.h, now.dpi);
+    asked_ = now;
+    answered_ = true;
+    return answer_;
+}
+
+float CanvasScaler::Compute(float w, float h, float dpi) const {
     switch (uiScaleMode) {
         case ScaleMode::ConstantPixelSize: return scaleFactor > 0.0f ? scaleFactor : 1.0f;
         case ScaleMode::ConstantPhysicalSize: return dpi > 0.0f && physicalDpi > 0.0f ? dpi / physicalDpi : 1.0f;

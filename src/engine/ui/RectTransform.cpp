@@ -24,6 +24,7 @@ Vector2 RectTransform::AnchorReference() const {
 }
 
 void RectTransform::Apply(bool sizeMayHaveChanged) {
+    setStamp_ = ++setStamps_;
     if (sizeMayHaveChanged) {
         Vector2 size = parentRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
         rect_ = Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
@@ -45,6 +46,7 @@ void RectTransform::ChildrenFollow() {
 }
 
 void RectTransform::OnPoseChanged() {
+    setStamp_ = ++setStamps_;
     // A sibling reorder moves the parent; canvases draw and hit-test in children order.
     const auto& kids = children();
     if ((kids.size() > 1 || !seenChildren_.empty()) && kids != seenChildren_) {

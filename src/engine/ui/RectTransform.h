@@ -56,6 +56,9 @@ public:
     RectTransform* parentRect_() const;
     // Bumped whenever rect() may have changed; graphics and layouts compare it.
     unsigned rectStamp() const { return rectStamp_; }
+    // Bumped (to a value no other rect had) by every set of the anchors, pivot, position or size and
+    // by every local pose change: unchanged means every field read back is what it was.
+    uint64_t setStamp() const { return setStamp_; }
 
     // Internal (Layout.cpp): this object's layout elements, found once per layout pass.
     struct LayoutCache {
@@ -86,6 +89,8 @@ private:
     Vector2 expectedLocal_{0.0f};
     bool applying_ = false;
     unsigned rectStamp_ = 1;
+    uint64_t setStamp_ = 0;
+    static inline uint64_t setStamps_ = 0;
     // The children's order when last seen: a reorder changes what canvases draw on top.
     std::vector<Transform*> seenChildren_;
     Rect rect_{-50.0f, -50.0f, 100.0f, 100.0f};

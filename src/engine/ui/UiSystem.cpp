@@ -73,15 +73,35 @@ void SortForDrawing(std::vector<const Canvas*>& list) {
 }
 }  // namespace
 
-bool UiSystem::Collected(const Canvas& c) { return c.isActiveAndEnabled() && (c.isRootCanvas() || c.overrideSorting); }
+inline bool UiSystem::EntriesHold() const {
+    return entriesValid_ && entriesWalk_ == Canvas::walkStamp() && entriesScalers_ == CanvasScaler::madeOrGone();
+}
 
-bool UiSystem::GroupsRestated(const std::vector<Canvas*>& canvases, const std::vector<CanvasGroup*>& groups) {
+void UiSystem::FillEntries(std::vector<CanvasEntry>& out) {
+    out.clear();
+    for (Canvas* c : Canvas::all()) out.push_back({c, c->GetComponent<CanvasScaler>(), c->isRootCanvas()});
+}
+
+inline bool UiSystem::RootOf(const CanvasEntry& e, bool held) const {
+    return held && EntriesHold() ? e.root : e.canvas->isRootCanvas();
+}
+
+inline CanvasScaler* UiSystem::ScalerOf(const CanvasEntry& e, bool held) const {
+    return held && EntriesHold() ? e.scaler : e.canvas->GetComponent<CanvasScaler>();
+}
+
+inline bool UiSystem::Collected(const CanvasEntry& e, bool held) const {
+    return e.canvas->isActiveAndEnabled() && (RootOf(e, held) || e.canvas->overrideSorting);
+}
+
+bool UiSystem::GroupsRestated(const std::vector<CanvasEntry>& canvases, bool held,
+                              const std::vector<CanvasGroup*>& groups) const {
     // Each group must lie in some canvas's last walk, and nowhere above a nested canvas's own.
     for (const CanvasGroup* g : groups) {
         bool met = false;
-        for (const Canvas* c : canvases) {
-            if (!Collected(*c)) continue;
-            const int place = c->GroupPlace(*g);
+        for (const CanvasEntry& e : canvases) {
+            if (!Collected(e, held)) continue;
+            const int place = e.canvas->GroupPlace(*g);
             if (place < 0) return false;
             met = met || place > 0;
         }
@@ -94,19 +114,29 @@ void UiSystem::UpdateCanvases(bool build, bool layout, bool order) {
     // Only a build is timed.
     const auto t0 = build ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
     // Fitting and laying out may enable or disable canvases: the loops walk a copy, kept from frame
-    // to frame (a call made from inside one, should a layout callback make it, takes its own).
-    std::vector<Canvas*> ownCopy;
-    std::vector<Canvas*>& canvases = updating_ ? ownCopy : canvasesCopy_;
+    // to frame with what it found of each canvas (a call made from inside one, should a layout
+    // callback make it, takes its own). Once a stamp moves, each canvas is asked again.
+    std::vector<CanvasEntry> ownEntries;
     const bool outer = !updating_;
+    std::vector<CanvasEntry>& canvases = outer ? entries_ : ownEntries;
     updating_ = true;
-    canvases.assign(Canvas::all().begin(), Canvas::all().end());
+    const bool held = outer;
+    if (!outer || !EntriesHold()) {
+        FillEntries(canvases);
+        if (outer) {
+            entriesValid_ = true;
+            entriesWalk_ = Canvas::walkStamp();
+            entriesScalers_ = CanvasScaler::madeOrGone();
+        }
+    }
     std::vector<const Canvas*> ownLayOut;
     std::vector<const Canvas*>& toLayOut = outer ? toLayOut_ : ownLayOut;
     toLayOut.clear();
     if (layout) CanvasesToLayOut(toLayOut);
-    for (Canvas* c : canvases) {
-        if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-        if (auto* s = c->GetComponent<CanvasScaler>(); s && s->enabled())
+    for (const CanvasEntry& e : canvases) {
+        Canvas* c = e.canvas;
+        if (!c->isActiveAndEnabled() || !RootOf(e, held)) continue;
+        if (auto* s = ScalerOf(e, held); s && s->enabled())
             c->SetScaleFactor(s->ComputeScale(float(Screen::width()), float(Screen::height()), Screen::dpi()));
         c->FitToScreen(Screen::width(), Screen::height());
         if (layout && std::find(toLayOut.begin(), toLayOut.end(), c) != toLayOut.end())
@@ -128,17 +158,17 @@ void UiSystem::UpdateCanvases(bool build, bool layout, bool order) {
         engine->ForEachEnabled<CanvasGroup>([&](CanvasGroup* g) {
             if (g->TakeChanges()) groups.push_back(g);
         });
-    for (Canvas* c : canvases) changed = c->TakeChanges() || changed;
-    if (!changed && !groups.empty()) changed = build || !GroupsRestated(canvases, groups);
+    for (const CanvasEntry& e : canvases) changed = e.canvas->TakeChanges() || changed;
+    if (!changed && !groups.empty()) changed = build || !GroupsRestated(canvases, held, groups);
     if (changed) {
         Canvas::MarkWalkDirty();
         groups.clear();
     }
     drawOrder_.clear();
-    for (Canvas* c : canvases) {
-        if (!Collected(*c)) continue;
-        c->Collect(build, groups);
-        drawOrder_.push_back(c);
+    for (const CanvasEntry& e : canvases) {
+        if (!Collected(e, held)) continue;
+        e.canvas->Collect(build, groups);
+        drawOrder_.push_back(e.canvas);
     }
     SortForDrawing(drawOrder_);
     if (outer) updating_ = false;

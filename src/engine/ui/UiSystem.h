@@ -11,6 +11,7 @@ namespace eng {
 
 class Canvas;
 class CanvasGroup;
+class CanvasScaler;
 
 class UiSystem : public EngineSystem {
 public:
@@ -50,11 +51,27 @@ private:
     double lastBuildMs_ = 0.0;
     unsigned laidOutStamp_ = 0;
     // Scratch lists of UpdateCanvases, kept with their room.
-    std::vector<Canvas*> canvasesCopy_;
     std::vector<const Canvas*> toLayOut_;
     std::vector<CanvasGroup*> changedGroups_;
-    static bool Collected(const Canvas& c);
-    static bool GroupsRestated(const std::vector<Canvas*>& canvases, const std::vector<CanvasGroup*>& groups);
+    // Every enabled canvas as the last look found it: whether it is a root canvas, and its object's
+    // first scaler. Good while no canvas came, went or moved and no scaler was made or went (the
+    // stamps below).
+    struct CanvasEntry {
+        Canvas* canvas;
+        CanvasScaler* scaler;
+        bool root;
+    };
+    std::vector<CanvasEntry> entries_;
+    bool entriesValid_ = false;
+    unsigned entriesWalk_ = 0, entriesScalers_ = 0;
+    bool EntriesHold() const;
+    static void FillEntries(std::vector<CanvasEntry>& out);
+    // The entry's root and scaler, asked again of the canvas if something changed since the look.
+    bool RootOf(const CanvasEntry& e, bool held) const;
+    CanvasScaler* ScalerOf(const CanvasEntry& e, bool held) const;
+    bool Collected(const CanvasEntry& e, bool held) const;
+    bool GroupsRestated(const std::vector<CanvasEntry>& canvases, bool held,
+                        const std::vector<CanvasGroup*>& groups) const;
     bool updating_ = false;
 };
 

@@ -7,7 +7,6 @@
 #include <cctype>
 
 #include "app/ImageNumberTimer.h"
-#include "app/TimeToStringUtil.h"
 #include "data/DataCatalogueModels.h"
 #include "data/MGLocalization.h"
 #include "data/ParsedDataSheet.h"
@@ -23,6 +22,7 @@
 #include "race/LevelManager.h"
 #include "race/RaceLinks.h"
 #include "race/ScoreManager.h"
+#include "race/screens/RaceTimeText.h"
 #include "race/tutorial/Tutorial.h"
 #include "services/VLEvents.h"
 #include "ui_framework/MGNavigationController.h"
@@ -129,8 +129,10 @@ void GameHUDViewController::Update() {
     if (t != lastTimeInSeconds) {
         if (imageGameTime)
             imageGameTime->SetToTime(t);
-        else if (textGameTime)
-            textGameTime->SetText(TimeToStringUtil::SecondsToStringMMSSZZ(t));
+        else if (textGameTime) {
+            RaceTimeText::Write(t, timeText_);
+            textGameTime->SetText(timeText_);
+        }
         lastTimeInSeconds = t;
     }
     if (mode == GameMode::UserCreated || mode == GameMode::DailyChallenge) {

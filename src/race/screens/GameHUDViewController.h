@@ -77,6 +77,7 @@ public:
     int64_t previousDelayedScore = 0;
     int64_t cachedGameScore = -1;
     float lastTimeInSeconds = -1.0f;
+    std::string timeText_;  // the timer's text, rewritten in place each frame
     bool shouldPlayStartCountDown = false;
     bool didClickBetterUI = false;
     bool willDisappear = false;
