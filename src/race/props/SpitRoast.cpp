@@ -632,22 +632,10 @@ void SpitRoast_02::OnUpdate(float deltaTime) {
     // Awake since the top: only owed turns are left to apply.
     if (!owed_.empty()) CatchUp();
     bool placeKnown = placeStamp_ == t->changeStamp();
-    if (Space == ::Space::Self) {
+    if (Space == ::Space::Self)
         t->SetLocalRotation(t->localRotation() * Turn(degrees));
-    } else if (eng::Transform* parent = t->parent(); parent && !t->owed()) {
-        // SetRotation(turn * rotation()) worked out as a replayed frame does, lane by lane: the
-        // same local rotation. One that stays the same bits takes SetRotation's own way.
-        const eng::Quaternion turn = Turn(degrees);
-        const eng::Quaternion local = t->localRotation();
-        const Stepper step({::Space::World, true, parent->rotation(), turn, local});
-        const eng::Quaternion next = replay::Store(step.Steps(replay::Load(local), 1));
-        if (std::memcmp(&next, &local, sizeof next) != 0)
-            t->SetLocalRotation(next);
-        else
-            t->SetRotation(turn * t->rotation());
-    } else {
+    else
         t->SetRotation(Turn(degrees) * t->rotation());
-    }
     if (placeKnown) placeStamp_ = t->changeStamp();
 }
 

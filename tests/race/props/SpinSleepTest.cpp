@@ -2,8 +2,6 @@
 // props sleep through their frames: the fan-out's order, its skips and every prop's turn stay as
 // if every entry had been called every frame.
 
-#include <cstring>
-
 #include "race/DirectorFixture.h"
 #include "engine/core/Time.h"
 #include "race/UpdatableManager.h"
@@ -203,64 +201,6 @@ TEST_F(SpinSleepTest, ASleepingPropStandsAsATwinThatTurnedEveryFrame) {
         engine->Destroy(e->root()->gameObject());
         engine->Destroy(s->root()->gameObject());
         if (mover) engine->Destroy(mover->gameObject());
-        engine->RunFrames(1);
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// A prop near the rider turns every frame: its rotation is what SetRotation makes of the turn, frame
-// after frame, bit for bit, whatever its parents are.
-TEST_F(SpinSleepTest, AnAwakePropTurnsAsSetRotationDoes) {
-    struct Case {
-        const char* name;
-        float rps;
-        ::Space space;
-        int parents;  // 0: a root; 2: under a holder under a turned, scaled base
-    } cases[] = {
-        {"under a holder", 0.7f, ::Space::World, 1},
-        {"under two", -1.9f, ::Space::World, 2},
-        {"a root", 0.7f, ::Space::World, 0},
-        {"its own axes", 0.45f, ::Space::Self, 1},
-        {"a rate of nothing", 0.0f, ::Space::World, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        eng::Transform* under = nullptr;
-        eng::Transform* twinUnder = nullptr;
-        for (int k = 0; k < c.parents; ++k) {
-            for (eng::Transform** t : {&under, &twinUnder}) {
-                eng::Transform* p = engine->CreateObject("Holder", *t)->transform();
-                p->SetLocalPosition(eng::Vector3(0.3f, 0.1f * static_cast<float>(k), 0.0f));
-                p->SetLocalRotation(eng::Quat::AngleAxis(33.0f + 17.0f * static_cast<float>(k), eng::Vector3(1.0f, 0.2f, 0.0f)));
-                if (k == 0) p->SetLocalScale(eng::Vector3(1.0f, 2.0f, 1.0f));
-                *t = p;
-            }
-        }
-        eng::SceneObject* o = engine->CreateObject("Prop", under);
-        eng::Transform* twin = engine->CreateObject("Twin", twinUnder)->transform();
-        for (eng::Transform* t : {o->transform(), twin})
-            t->SetLocalRotation(eng::Quat::AngleAxis(10.0f, eng::Vector3(0.0f, 0.0f, 1.0f)));
-        auto* spin = o->AddComponent<SpitRoast_02>();
-        spin->RPS = c.rps;
-        spin->Axis = eng::Vector3(0.0f, 1.0f, 0.3f);
-        spin->Space = c.space;
-        physical->transform()->SetPosition(o->transform()->position());
-        for (int frame = 0; frame < 300; ++frame) {
-            engine->RunFrames(1);
-            const eng::Quaternion turn = eng::Quat::AngleAxis(c.rps * eng::Time::deltaTime() * 360.0f, spin->Axis);
-            if (c.space == ::Space::Self)
-                twin->SetLocalRotation(twin->localRotation() * turn);
-            else
-                twin->SetRotation(turn * twin->rotation());
-            ASSERT_FALSE(spin->resting());
-            const eng::Quaternion got = o->transform()->localRotation(), want = twin->localRotation();
-            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "frame " << frame;
-        }
-        engine->Destroy(o->transform()->root()->gameObject());
-        engine->Destroy(twin->root()->gameObject());
         engine->RunFrames(1);
     }
 }
