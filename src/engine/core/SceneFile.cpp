@@ -120,6 +120,37 @@ struct KeptFields {
     std::vector<Entry> entries;
 };
 
+namespace {
+// The spec's kept form for a component of `type`, made now if it has none that fits.
+const KeptFields* Kept(const SceneNode::ComponentSpec& spec, const TypeInfo* type) {
+    if (const KeptFields* k = spec.kept.get(); k && k->source == &spec.fields && k->type == type) return k;
+    auto k = std::make_shared<KeptFields>();
+    k->source = &spec.fields;
+    k->created = Reflection::FindType(spec.type);
+    k->type = type;
+    if (!k->created) return nullptr;
+    k->entries.reserve(spec.fields.size());
+    for (auto it = spec.fields.begin(); it != spec.fields.end(); ++it) {
+        if (IsComment(it.key())) continue;
+        KeptFields::Entry& e = k->entries.emplace_back();
+        e.path = Reflection::FindFieldPath(*type, it.key());
+        if (e.path.field && e.path.field->keep) e.value = e.path.field->keep(it.value());
+    }
+    spec.kept = k;
+    return k.get();
+}
+
+// A template's components get their kept forms as it is read (at a level's load, not at its first
+// copy in a race), for the type each will be: a transform kind may turn out otherwise and waits.
+void KeepTemplateFields(const SceneNode& n, int depth) {
+    if (depth > kMaxDepth) return;
+    for (const auto& spec : n.components)
+        if (const TypeInfo* t = Reflection::FindType(spec.type); t && t->isComponent && t->addTo && !t->isTransform)
+            Kept(spec, t);
+    for (const auto& child : n.children) KeepTemplateFields(child, depth + 1);
+}
+}  // namespace
+
 std::string SceneFileReader::Label(const JsonData& o, size_t i) {
     if (o.is_object())
         if (auto name = o.find("name"); name != o.end() && name->is_string()) return name->get<std::string>();
@@ -248,6 +279,7 @@ std::shared_ptr<TemplateAsset> SceneFile::ParseTemplate(JsonData&& j, std::strin
     t->path = std::move(path);
     ParseNode(j, t->root, t->parseErrors, t->path + ": " + LastSegment(t->path), 0);
     if (t->root.name.empty()) t->root.name = LastSegment(t->path);
+    KeepTemplateFields(t->root, 0);
     return t;
 }
 
@@ -423,25 +455,6 @@ struct SceneBuilder::Impl {
                 SetFields(added[i], spec.fields, scope, Where{&where, ": ", spec.type, {}}, false,
                           templateDepth > 0 ? &spec : nullptr);
         }
-    }
-
-    // The spec's kept form for a component of `type`, made now if it has none that fits.
-    static const KeptFields* Kept(const SceneNode::ComponentSpec& spec, const TypeInfo* type) {
-        if (const KeptFields* k = spec.kept.get(); k && k->source == &spec.fields && k->type == type) return k;
-        auto k = std::make_shared<KeptFields>();
-        k->source = &spec.fields;
-        k->created = Reflection::FindType(spec.type);
-        k->type = type;
-        if (!k->created) return nullptr;
-        k->entries.reserve(spec.fields.size());
-        for (auto it = spec.fields.begin(); it != spec.fields.end(); ++it) {
-            if (IsComment(it.key())) continue;
-            KeptFields::Entry& e = k->entries.emplace_back();
-            e.path = Reflection::FindFieldPath(*type, it.key());
-            if (e.path.field && e.path.field->keep) e.value = e.path.field->keep(it.value());
-        }
-        spec.kept = k;
-        return k.get();
     }
 
     // `wait`: earlier values of this component wait, so these follow them. `spec`: the values are a
