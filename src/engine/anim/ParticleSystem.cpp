@@ -24,8 +24,8 @@ const Vector3 kGravity{0.0f, -9.81f, 0.0f};
 std::uint32_t autoSeed = 0x9E3779B9u;
 // A long owed line takes its whole bound at once: doubling copied every entry (up to 16k) mid-race.
 template <typename V>
-void GrowOwed(V& runs, size_t full) {
-    if (runs.size() == runs.capacity() && runs.size() >= 1024) runs.reserve(full);
+[[gnu::noinline, gnu::cold]] void GrowOwed(V& runs, size_t full) {
+    if (runs.size() >= 1024) runs.reserve(full);
 }
 }  // namespace
 
@@ -507,7 +507,7 @@ bool ParticleSystem::ReadyToOwe(bool needsPose) {
         held_.frame = TakeFrame();
         held_.stamp = transform() ? transform()->changeStamp() : 0;
         owedFrames_.push_back(held_.frame);
-        GrowOwed(owed_, kMaxOwedRuns + kOwedClose + 1);
+        if (owed_.size() == owed_.capacity()) [[unlikely]] GrowOwed(owed_, kMaxOwedRuns + kOwedClose + 1);
         owed_.push_back({OwedKind::Pose, 0.0f, 0, static_cast<std::uint32_t>(owedFrames_.size() - 1)});
     }
     return true;
@@ -520,7 +520,7 @@ void ParticleSystem::Owe(OwedRun run) {
         return;
     }
     if (run.kind == OwedKind::Play || run.kind == OwedKind::Stop) ++owedPlayStops_;
-    GrowOwed(owed_, kMaxOwedRuns + kOwedClose + 1);
+    if (owed_.size() == owed_.capacity()) [[unlikely]] GrowOwed(owed_, kMaxOwedRuns + kOwedClose + 1);
     owed_.push_back(run);
 }
 
