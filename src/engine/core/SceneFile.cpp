@@ -144,9 +144,11 @@ const KeptFields* Kept(const SceneNode::ComponentSpec& spec, const TypeInfo* typ
 // copy in a race), for the type each will be: a transform kind may turn out otherwise and waits.
 void KeepTemplateFields(const SceneNode& n, int depth) {
     if (depth > kMaxDepth) return;
-    for (const auto& spec : n.components)
+    for (const auto& spec : n.components) {
+        if (spec.fields.empty()) continue;  // nothing to set
         if (const TypeInfo* t = Reflection::FindType(spec.type); t && t->isComponent && t->addTo && !t->isTransform)
             Kept(spec, t);
+    }
     for (const auto& child : n.children) KeepTemplateFields(child, depth + 1);
 }
 }  // namespace
