@@ -22,6 +22,11 @@ namespace {
 // The platform's default gravity, which gravityModifier scales.
 const Vector3 kGravity{0.0f, -9.81f, 0.0f};
 std::uint32_t autoSeed = 0x9E3779B9u;
+// A long owed line takes its whole bound at once: doubling copied every entry (up to 16k) mid-race.
+template <typename V>
+[[gnu::noinline, gnu::cold]] void GrowOwed(V& runs, size_t full) {
+    if (runs.size() >= 1024) runs.reserve(full);
+}
 }  // namespace
 
 ParticleSystem::ParticleSystem() = default;
@@ -502,6 +507,7 @@ bool ParticleSystem::ReadyToOwe(bool needsPose) {
         held_.frame = TakeFrame();
         held_.stamp = transform() ? transform()->changeStamp() : 0;
         owedFrames_.push_back(held_.frame);
+        if (owed_.size() == owed_.capacity()) [[unlikely]] GrowOwed(owed_, kMaxOwedRuns + kOwedClose + 1);
         owed_.push_back({OwedKind::Pose, 0.0f, 0, static_cast<std::uint32_t>(owedFrames_.size() - 1)});
     }
     return true;
@@ -514,6 +520,7 @@ void ParticleSystem::Owe(OwedRun run) {
         return;
     }
     if (run.kind == OwedKind::Play || run.kind == OwedKind::Stop) ++owedPlayStops_;
+    if (owed_.size() == owed_.capacity()) [[unlikely]] GrowOwed(owed_, kMaxOwedRuns + kOwedClose + 1);
     owed_.push_back(run);
 }
 

@@ -344,6 +344,97 @@ bool Reflection::SetFieldJson(const TypeInfo& t, void* self, std::string_view fi
     }
 }
 
+Reflection::FieldPath Reflection::FindFieldPath(const TypeInfo& t, std::string_view field) {
+    FieldPath path;
+    for (const auto& f : t.fields)
+        if (f.name == field) {
+            path.field = &f;
+            return path;
+        }
+    // FindField's walk, each step keeping the one it came from.
+    struct Step {
+        const TypeInfo* info;
+        size_t from;
+        void* (*up)(void*);
+    };
+    std::vector<Step> todo{{&t, 0, nullptr}};
+    for (size_t i = 0; i < todo.size() && i < 64; ++i) {
+        const TypeInfo* info = todo[i].info;
+        if (i > 0) {
+            for (const auto& f : info->fields) {
+                if (f.name != field) continue;
+                path.field = &f;
+                for (size_t k = i; k > 0; k = todo[k].from) path.ups.push_back(todo[k].up);
+                std::reverse(path.ups.begin(), path.ups.end());
+                return path;
+            }
+        }
+        for (const auto& b : info->bases)
+            if (const TypeInfo* bi = FindType(b.cpp)) todo.push_back({bi, i, b.up});
+    }
+    return path;
+}
+
+bool Reflection::SetFieldJson(const TypeInfo& t, void* self, const FieldPath& path, std::string_view field,
+                              const JsonData& value, const FieldContext& ctx) {
+    if (!path.field) {
+        ctx.Error(fmt::format("unknown field '{}' on {}", field, t.name));
+        return false;
+    }
+    FieldContext sub;
+    sub.outer = &ctx;
+    sub.typeName = t.name;
+    sub.fieldName = field;
+    try {
+        return path.field->read(path.Self(self), value, sub);
+    } catch (const std::exception& ex) {
+        sub.Error(std::string("bad value: ") + ex.what());
+        return false;
+    }
+}
+
+bool Reflection::SetFieldKept(const TypeInfo& t, void* self, const FieldPath& path, std::string_view field,
+                              const KeptValue& value, const FieldContext& ctx) {
+    try {
+        value.Apply(path.Self(self));
+        return true;
+    } catch (const std::exception& ex) {
+        FieldContext sub;
+        sub.outer = &ctx;
+        sub.typeName = t.name;
+        sub.fieldName = field;
+        sub.Error(std::string("bad value: ") + ex.what());
+        return false;
+    }
+}
+
+namespace {
+struct KeptRecord final : KeptValue {
+    struct Entry {
+        Reflection::FieldPath path;
+        std::shared_ptr<const KeptValue> value;
+    };
+    std::vector<Entry> entries;
+    void Apply(void* self) const override {
+        for (const Entry& e : entries) e.value->Apply(e.path.Self(self));
+    }
+};
+}  // namespace
+
+std::shared_ptr<const KeptValue> Reflection::KeepRecordJson(const TypeInfo& t, const JsonData& j) {
+    if (!j.is_object()) return nullptr;
+    auto r = std::make_shared<KeptRecord>();
+    r->entries.reserve(j.size());
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        FieldPath path = FindFieldPath(t, it.key());
+        if (!path.field || !path.field->keep) return nullptr;
+        std::shared_ptr<const KeptValue> v = path.field->keep(it.value());
+        if (!v) return nullptr;
+        r->entries.push_back({std::move(path), std::move(v)});
+    }
+    return r;
+}
+
 bool Reflection::SetFieldJson(Component& c, std::string_view field, const JsonData& value, const FieldContext& ctx) {
     const TypeInfo* t = DynamicType(c);
     if (!t) {

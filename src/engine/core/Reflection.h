@@ -90,6 +90,7 @@ struct FieldContext {
 template <typename T, typename Enable = void>
 struct JsonValue {
     static_assert(std::is_class_v<T>, "no JSON reading for this field type");
+    static constexpr bool kRecord = true;
     static bool Read(const JsonData& j, T& out, const FieldContext& ctx);
 };
 
@@ -121,6 +122,14 @@ struct RemapValue<std::vector<T>> {
     }
 };
 
+// A field value read from JSON once and kept in its own type, to be set again on other objects of
+// the type without reading JSON (a template's later copies).
+struct KeptValue {
+    virtual ~KeptValue() = default;
+    // Sets the value as reading the JSON would have (`self` is the field's owner).
+    virtual void Apply(void* self) const = 0;
+};
+
 // One field of a registered type.
 struct FieldInfo {
     std::string name;
@@ -130,6 +139,9 @@ struct FieldInfo {
     std::function<bool(void* self, const rttr::variant& value)> set;
     // Copies the value from another object of the type, references remapped (cloning).
     std::function<void(void* dst, const void* src, const ObjectRemap& remap)> copy;
+    // Reads a value into a kept form; null when it must be read each time (its kind names objects or
+    // assets, or this value is wrong: reading it reports something).
+    std::function<std::shared_ptr<const KeptValue>(const JsonData& value)> keep;
 };
 
 // A registered type: name, RTTR type, bases, fields, and how to make one.
@@ -199,6 +211,26 @@ bool SetField(Component& c, std::string_view field, const rttr::variant& value);
 template <typename T>
 bool ReadRecord(T& record, const JsonData& j, const FieldContext& ctx = {});
 bool ReadRecordJson(const TypeInfo& t, void* self, const JsonData& j, const FieldContext& ctx);
+
+// A field found by name: where it is declared, and the steps from the type's pointer up to that base.
+struct FieldPath {
+    const FieldInfo* field = nullptr;
+    std::vector<void* (*)(void*)> ups;
+    void* Self(void* p) const {
+        for (auto up : ups) p = up(p);
+        return p;
+    }
+};
+// The field FindField finds, the same one.
+FieldPath FindFieldPath(const TypeInfo& t, std::string_view field);
+// Reads a field's value as SetFieldJson would, with the field already found.
+bool SetFieldJson(const TypeInfo& t, void* self, const FieldPath& path, std::string_view field, const JsonData& value,
+                  const FieldContext& ctx);
+// Sets a kept value as SetFieldJson would have set the JSON it was read from.
+bool SetFieldKept(const TypeInfo& t, void* self, const FieldPath& path, std::string_view field, const KeptValue& value,
+                  const FieldContext& ctx);
+// An object of a record's field values, each read and kept; null when any of them is not kept.
+std::shared_ptr<const KeptValue> KeepRecordJson(const TypeInfo& t, const JsonData& j);
 
 // Methods ----------------------------------------------------------------------------------
 bool HasMethod(const Component& c, std::string_view method);
@@ -294,6 +326,67 @@ struct SameAccessorTypes<G, S,
                                         typename OnlyArg<typename MemberFn<S>::Args>::type>> {};
 }  // namespace detail
 
+namespace detail {
+// Values whose reading depends on the JSON alone: no objects, no assets, no loader.
+template <typename T>
+struct Keepable
+    : std::bool_constant<std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
+                         std::is_same_v<T, Quaternion>> {};
+template <glm::length_t N>
+struct Keepable<glm::vec<N, float, glm::defaultp>> : std::true_type {};
+template <glm::length_t N>
+struct Keepable<glm::vec<N, int, glm::defaultp>> : std::true_type {};
+template <typename T>
+struct Keepable<std::vector<T>> : Keepable<T> {};
+// Registered records read field by field (the primary JsonValue).
+template <typename T, typename = void>
+struct IsRecord : std::false_type {};
+template <typename T>
+struct IsRecord<T, std::void_t<decltype(JsonValue<T>::kRecord)>> : std::true_type {};
+
+// Reads a value with nothing to report; false when reading it would report something.
+template <typename F>
+bool ReadQuietly(const JsonData& j, F& out) {
+    std::vector<std::string> said;
+    bool named = false;
+    FieldContext ctx;
+    ctx.errors = &said;
+    ctx.findObject = [&named](std::string_view) -> SceneObject* {
+        named = true;
+        return nullptr;
+    };
+    try {
+        return JsonValue<F>::Read(j, out, ctx) && said.empty() && !named;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+template <typename T, typename F>
+struct KeptMember final : KeptValue {
+    KeptMember(F T::*m, F v) : member(m), value(std::move(v)) {}
+    void Apply(void* self) const override { static_cast<T*>(self)->*member = value; }
+    F T::*member;
+    F value;
+};
+template <typename T, typename F>
+struct KeptMemberRecord final : KeptValue {
+    KeptMemberRecord(F T::*m, std::shared_ptr<const KeptValue> r) : member(m), record(std::move(r)) {}
+    void Apply(void* self) const override { record->Apply(&(static_cast<T*>(self)->*member)); }
+    F T::*member;
+    std::shared_ptr<const KeptValue> record;
+};
+template <typename T, typename F, typename S>
+struct KeptSet final : KeptValue {
+    KeptSet(S s, F v) : setter(s), value(std::move(v)) {}
+    void Apply(void* self) const override {
+        F v = value;  // the setter gets its own value, as when it is read
+        (static_cast<T*>(self)->*setter)(v);
+    }
+    S setter;
+    F value;
+};
+}  // namespace detail
+
 // Registration builder: see the top of this file.
 template <typename T>
 class Reflect {
@@ -362,6 +455,21 @@ public:
             d = static_cast<const T*>(src)->*member;
             RemapValue<F>::Apply(d, remap);
         };
+        if constexpr (detail::Keepable<F>::value) {
+            f.keep = [member](const JsonData& j) -> std::shared_ptr<const KeptValue> {
+                F v{};
+                if (!detail::ReadQuietly(j, v)) return nullptr;
+                return std::make_shared<detail::KeptMember<T, F>>(member, std::move(v));
+            };
+        } else if constexpr (detail::IsRecord<F>::value) {
+            // Read into the member field by field: the fields the value leaves out keep theirs.
+            f.keep = [member](const JsonData& j) -> std::shared_ptr<const KeptValue> {
+                const TypeInfo* t = Reflection::FindType<F>();
+                auto r = t ? Reflection::KeepRecordJson(*t, j) : nullptr;
+                if (!r) return nullptr;
+                return std::make_shared<detail::KeptMemberRecord<T, F>>(member, std::move(r));
+            };
+        }
         info_->fields.push_back(std::move(f));
         return *this;
     }
@@ -395,6 +503,20 @@ public:
             RemapValue<F>::Apply(v, remap);
             (static_cast<T*>(dst)->*setter)(v);
         };
+        if constexpr (detail::Keepable<F>::value || detail::IsRecord<F>::value) {
+            f.keep = [setter](const JsonData& j) -> std::shared_ptr<const KeptValue> {
+                F v{};
+                if constexpr (detail::Keepable<F>::value) {
+                    if (!detail::ReadQuietly(j, v)) return nullptr;
+                } else {
+                    const TypeInfo* t = Reflection::FindType<F>();
+                    auto r = t ? Reflection::KeepRecordJson(*t, j) : nullptr;
+                    if (!r) return nullptr;
+                    r->Apply(&v);
+                }
+                return std::make_shared<detail::KeptSet<T, F, S>>(setter, std::move(v));
+            };
+        }
         info_->fields.push_back(std::move(f));
         return *this;
     }

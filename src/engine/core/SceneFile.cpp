@@ -106,6 +106,53 @@ bool ParseObjectKey(SceneNode& n, const std::string& key, const JsonData& v, con
 
 }  // namespace
 
+// A component's field values as a template's copies set them: the field of each key found once, and
+// its value read once where it depends on the JSON alone (what names objects or assets is read each
+// time). Entries follow the keys of `source` that are not comments, in order.
+struct KeptFields {
+    const JsonData* source = nullptr;
+    const TypeInfo* created = nullptr;  // the type the spec names
+    const TypeInfo* type = nullptr;     // the dynamic type the fields were found on
+    struct Entry {
+        Reflection::FieldPath path;
+        std::shared_ptr<const KeptValue> value;
+    };
+    std::vector<Entry> entries;
+};
+
+namespace {
+// The spec's kept form for a component of `type`, made now if it has none that fits.
+const KeptFields* Kept(const SceneNode::ComponentSpec& spec, const TypeInfo* type) {
+    if (const KeptFields* k = spec.kept.get(); k && k->source == &spec.fields && k->type == type) return k;
+    auto k = std::make_shared<KeptFields>();
+    k->source = &spec.fields;
+    k->created = Reflection::FindType(spec.type);
+    k->type = type;
+    if (!k->created) return nullptr;
+    k->entries.reserve(spec.fields.size());
+    for (auto it = spec.fields.begin(); it != spec.fields.end(); ++it) {
+        if (IsComment(it.key())) continue;
+        KeptFields::Entry& e = k->entries.emplace_back();
+        e.path = Reflection::FindFieldPath(*type, it.key());
+        if (e.path.field && e.path.field->keep) e.value = e.path.field->keep(it.value());
+    }
+    spec.kept = k;
+    return k.get();
+}
+
+// A template's components get their kept forms as it is read (at a level's load, not at its first
+// copy in a race), for the type each will be: a transform kind may turn out otherwise and waits.
+void KeepTemplateFields(const SceneNode& n, int depth) {
+    if (depth > kMaxDepth) return;
+    for (const auto& spec : n.components) {
+        if (spec.fields.empty()) continue;  // nothing to set
+        if (const TypeInfo* t = Reflection::FindType(spec.type); t && t->isComponent && t->addTo && !t->isTransform)
+            Kept(spec, t);
+    }
+    for (const auto& child : n.children) KeepTemplateFields(child, depth + 1);
+}
+}  // namespace
+
 std::string SceneFileReader::Label(const JsonData& o, size_t i) {
     if (o.is_object())
         if (auto name = o.find("name"); name != o.end() && name->is_string()) return name->get<std::string>();
@@ -234,6 +281,7 @@ std::shared_ptr<TemplateAsset> SceneFile::ParseTemplate(JsonData&& j, std::strin
     t->path = std::move(path);
     ParseNode(j, t->root, t->parseErrors, t->path + ": " + LastSegment(t->path), 0);
     if (t->root.name.empty()) t->root.name = LastSegment(t->path);
+    KeepTemplateFields(t->root, 0);
     return t;
 }
 
@@ -287,6 +335,8 @@ struct SceneBuilder::Impl {
     // and a freed block that size makes the allocator sort every small block freed before it.
     std::deque<Pending> pending;
     std::vector<std::string> templateStack;
+    // Above 0 while a template's own nodes are built (their files stay as they are: kept forms hold).
+    int templateDepth = 0;
     std::unordered_set<const Component*> blocked;  // scratch of SetReady
     std::vector<std::string> scratch;              // messages of a value that may wait
     std::vector<Component*> added;                 // scratch of AddComponents (which never nests)
@@ -372,7 +422,8 @@ struct SceneBuilder::Impl {
     }
 
     Component* AddComponent(SceneObject* o, const SceneNode::ComponentSpec& spec, const Where& where) {
-        const TypeInfo* info = Reflection::FindType(spec.type);
+        const KeptFields* k = templateDepth > 0 ? spec.kept.get() : nullptr;
+        const TypeInfo* info = k && k->source == &spec.fields ? k->created : Reflection::FindType(spec.type);
         if (!info && spec.optional) {
             Log::Infof("SceneLoader", "{}: optional component type '{}' is not in this program", where.Str(),
                        spec.type);
@@ -403,14 +454,19 @@ struct SceneBuilder::Impl {
         for (size_t i = 0; i < added.size(); ++i) {
             const SceneNode::ComponentSpec& spec = n.components[i];
             if (added[i] && !spec.fields.empty())
-                SetFields(added[i], spec.fields, scope, Where{&where, ": ", spec.type, {}}, false);
+                SetFields(added[i], spec.fields, scope, Where{&where, ": ", spec.type, {}}, false,
+                          templateDepth > 0 ? &spec : nullptr);
         }
     }
 
-    // `wait`: earlier values of this component wait, so these follow them.
-    void SetFields(Component* c, const JsonData& fields, Scope* scope, const Where& where, bool wait) {
+    // `wait`: earlier values of this component wait, so these follow them. `spec`: the values are a
+    // template's, and may be set from their kept form.
+    void SetFields(Component* c, const JsonData& fields, Scope* scope, const Where& where, bool wait,
+                   const SceneNode::ComponentSpec* spec = nullptr) {
         const TypeInfo* type = Reflection::DynamicType(*c);
         void* self = type ? type->fromComponent(c) : nullptr;
+        const KeptFields* kept = spec && type ? Kept(*spec, type) : nullptr;
+        size_t k = 0;
         bool named = false;
         FieldContext ctx;
         ctx.errors = &scratch;
@@ -421,10 +477,19 @@ struct SceneBuilder::Impl {
         };
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             if (IsComment(it.key())) continue;
+            const KeptFields::Entry* e = kept ? &kept->entries[k++] : nullptr;
             if (!wait) {
-                named = false;
                 scratch.clear();
-                if (type)
+                if (e && e->value) {
+                    // Only a setter's exception has anything to say here.
+                    Reflection::SetFieldKept(*type, self, e->path, it.key(), *e->value, ctx);
+                    for (auto& m : scratch) errors.push_back(std::move(m));
+                    continue;
+                }
+                named = false;
+                if (e)
+                    Reflection::SetFieldJson(*type, self, e->path, it.key(), it.value(), ctx);
+                else if (type)
                     Reflection::SetFieldJson(*type, self, it.key(), it.value(), ctx);
                 else
                     Reflection::SetFieldJson(*c, it.key(), it.value(), ctx);  // says it has no type
@@ -482,7 +547,9 @@ struct SceneBuilder::Impl {
         templateStack.push_back(n.templatePath);
         size_t firstPending = pending.size();
         Scope* inner = &scopes.emplace_back();
+        ++templateDepth;
         SceneObject* root = Build(t->root, parent, scene, inner, where, depth);
+        --templateDepth;
         inner->templateRoot = root;
         templateStack.pop_back();
         if (!root) return nullptr;
@@ -676,7 +743,9 @@ SceneObject* SceneBuilder::BuildTemplate(const TemplateAsset& t, Transform* pare
     impl_->engine.BeginConstruction();
     Impl::Scope* scope = &impl_->scopes.emplace_back();
     Scene* scene = parent ? parent->gameObject()->scene() : impl_->engine.activeScene();
+    ++impl_->templateDepth;
     SceneObject* root = impl_->Build(t.root, parent, scene, scope, Where{nullptr, {}, t.path, {}}, 0);
+    --impl_->templateDepth;
     scope->templateRoot = root;
     if (root && parent && worldPositionStays) {
         // The file's pose is the world pose: keep it under the new parent.

@@ -35,6 +35,7 @@ class Scene;
 class SceneObject;
 class Transform;
 using JsonData = nlohmann::json;
+struct KeptFields;
 
 // One object of a file, parsed.
 struct SceneNode {
@@ -59,6 +60,9 @@ struct SceneNode {
         // "optional": true - skipped when this program does not register the type (a component of a
         // higher library in a scene that lower libraries' tests also load).
         bool optional = false;
+        // The type and the field values in a kept form, made as a template's node is first built
+        // and used by its later copies while the same `fields` hold them.
+        mutable std::shared_ptr<const KeptFields> kept;
     };
     std::vector<ComponentSpec> components;
     // A node at a time: an array of several nodes is a large block for the allocator, and asking for
