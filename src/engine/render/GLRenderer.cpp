@@ -324,13 +324,20 @@ GLRenderer::GpuMesh* GLRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+    const auto vertexBytes = static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex));
+    // An edit of the same size is written over the store it had: a new store each frame is fresh memory
+    // for the driver to map in.
+    if (again && vertexBytes == g.vertexBytes)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, verts.data());
+    else
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, verts.data(), GL_STATIC_DRAW);
+    g.vertexBytes = vertexBytes;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     if (!again || indices != g.keptIndices) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
         ++counts_.indexUploads;
+        if (again) g.keptIndices = indices;
     }
-    if (again) g.keptIndices = indices;
     const GLsizei stride = sizeof(MeshVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
