@@ -55,51 +55,34 @@ const std::shared_ptr<Mesh>& SkinnedMeshRenderer::Skin(const std::shared_ptr<Mes
     const auto& sn = source->normals();
     const auto& st = source->tangents();
     const auto& sw = source->boneWeights();
-    // Most vertices follow one bone with all their weight: that bone's blend (0 + m * 1, then a division by
-    // 1, which leaves it as it is) is the same for each of them, so it is worked out once a bone.
-    if (single_.size() < m.size()) {
-        single_.resize(m.size());
-        singleTurn_.resize(m.size());
-    }
-    for (size_t b = 0; b < m.size(); ++b) {
-        Matrix4x4 one(0.0f);
-        one += m[b] * 1.0f;
-        single_[b] = one;
-        singleTurn_[b] = glm::mat3(one);
-    }
     std::vector<Vector3> v(sv.size()), n(sn.size());
     std::vector<Vector4> tan(st.size());
+    // Neighbouring vertices mostly carry the same weights (a ring of a limb): their blend, worked out from
+    // the weights alone, is worked out once for the run.
+    Matrix4x4 blend(1.0f);
+    glm::mat3 r(1.0f);
+    BoneWeight last{};
+    bool known = false;
     for (size_t i = 0; i < sv.size(); ++i) {
         // A vertex without weights stays where it is.
         const BoneWeight w = i < sw.size() ? sw[i] : BoneWeight{0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f};
-        const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
-        const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
-        int used = 0, last = -1;
-        for (int k = 0; k < 4; ++k)
-            if (wt[k] > 0.0f && idx[k] >= 0 && static_cast<size_t>(idx[k]) < m.size()) {
-                ++used;
-                last = k;
-            }
-        Matrix4x4 mixed;
-        const Matrix4x4* blend = &mixed;
-        glm::mat3 r;
-        if (used == 1 && wt[last] == 1.0f) {
-            const auto b = static_cast<size_t>(idx[last]);
-            blend = &single_[b];
-            r = singleTurn_[b];
-        } else {
-            mixed = Matrix4x4(0.0f);
+        if (!known || !(w == last)) {
+            const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+            const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+            blend = Matrix4x4(0.0f);
             float total = 0.0f;
             for (int k = 0; k < 4; ++k) {
                 if (wt[k] <= 0.0f || idx[k] < 0 || static_cast<size_t>(idx[k]) >= m.size()) continue;
-                mixed += m[static_cast<size_t>(idx[k])] * wt[k];
+                blend += m[static_cast<size_t>(idx[k])] * wt[k];
                 total += wt[k];
             }
-            if (total <= 0.0f) mixed = Matrix4x4(1.0f);
-            else mixed /= total;
-            r = glm::mat3(mixed);
+            if (total <= 0.0f) blend = Matrix4x4(1.0f);
+            else blend /= total;
+            r = glm::mat3(blend);
+            last = w;
+            known = true;
         }
-        v[i] = Vector3(*blend * Vector4(sv[i], 1.0f));
+        v[i] = Vector3(blend * Vector4(sv[i], 1.0f));
         if (i < sn.size()) n[i] = Vec::Normalize(r * sn[i]);
         if (i < st.size()) tan[i] = Vector4(Vec::Normalize(r * Vector3(st[i])), st[i].w);
     }

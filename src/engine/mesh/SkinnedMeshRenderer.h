@@ -56,9 +56,6 @@ private:
     std::weak_ptr<Mesh> skinSource_;
     uint64_t skinSourceVersion_ = 0;
     std::vector<Matrix4x4> skinMatrices_;
-    // Each bone's blend for a vertex that follows it alone, and its turn for normals (scratch of Skin).
-    std::vector<Matrix4x4> single_;
-    std::vector<glm::mat3> singleTurn_;
     std::vector<float> weights_;
     BlendedMesh blended_;
     Bounds localBounds_;

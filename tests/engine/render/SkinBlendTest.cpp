@@ -1,9 +1,10 @@
-// The skinned mesh a camera draws: vertices that follow one bone alone take that bone's blend worked
-// out once a frame, which must give the very bits of the blend worked out at each vertex (the riders'
-// pictures and bounds rest on them). Checked against the whole blend written out here, over random
-// poses of a rig with every kind of weighting, on a generated mesh and on the riders' own bodies.
+// The skinned mesh a camera draws: a vertex with the same weights as the one before it takes that one's
+// blend, which must give the very bits of the blend worked out at each vertex (the riders' pictures and
+// bounds rest on them). Checked against the whole blend written out here, over random poses of a rig
+// with every kind of weighting, alone and in runs, on a generated mesh and on the riders' own bodies.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,7 +63,14 @@ std::shared_ptr<Mesh> Weighted(std::mt19937& rng) {
     std::vector<Vector3> v, nrm;
     std::vector<BoneWeight> w;
     for (int copy = 0; copy < 40; ++copy) {
+        // Each kind alone, then in a run of its own.
         for (const BoneWeight& k : kinds) w.push_back(k);
+        for (const BoneWeight& k : kinds) w.insert(w.end(), 1 + copy % 4, k);
+        // Weights that are equal but not the same bits, and ones equal to nothing.
+        w.push_back({0, 1, 0, 0, 0.0f, 1.0f, 0.0f, 0.0f});
+        w.push_back({0, 1, 0, 0, -0.0f, 1.0f, 0.0f, 0.0f});
+        w.push_back({0, 1, 0, 0, NAN, 1.0f, 0.0f, 0.0f});
+        w.push_back({0, 1, 0, 0, NAN, 1.0f, 0.0f, 0.0f});
         float a = part(rng), b = part(rng), c = part(rng);
         w.push_back({0, 1, 0, 0, a, 1.0f - a, 0.0f, 0.0f});
         w.push_back({4, 2, 1, 0, a, b, c, 0.0f});
