@@ -298,12 +298,17 @@ GLRenderer::GpuMesh* GLRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         Vector2 tt = i < uv.size() ? uv[i] : Vector2(0.0f);
         o = MeshVertex{{v[i].x, v[i].y, v[i].z}, {nn.x, nn.y, nn.z}, {cc.r, cc.g, cc.b, cc.a}, {tt.x, tt.y}};
     }
-    indices.clear();
     g.subMeshes.clear();
+    size_t total = 0;
+    for (int s = 0; s < mesh->subMeshCount(); ++s) total += mesh->GetTriangles(s).size();
+    indices.resize(total);
+    total = 0;
     for (int s = 0; s < mesh->subMeshCount(); ++s) {
         const auto& tris = mesh->GetTriangles(s);
-        g.subMeshes.emplace_back(static_cast<std::uint32_t>(indices.size()), static_cast<std::uint32_t>(tris.size()));
-        for (int idx : tris) indices.push_back(static_cast<std::uint32_t>(idx));
+        g.subMeshes.emplace_back(static_cast<std::uint32_t>(total), static_cast<std::uint32_t>(tris.size()));
+        std::transform(tris.begin(), tris.end(), indices.begin() + static_cast<std::ptrdiff_t>(total),
+                       [](int i) { return static_cast<std::uint32_t>(i); });
+        total += tris.size();
     }
     // Runs for meshes that stay as made: one edited again (skinned, blended) would need its boxes anew.
     g.runs.clear();
