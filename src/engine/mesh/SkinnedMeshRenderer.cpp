@@ -57,21 +57,32 @@ const std::shared_ptr<Mesh>& SkinnedMeshRenderer::Skin(const std::shared_ptr<Mes
     const auto& sw = source->boneWeights();
     std::vector<Vector3> v(sv.size()), n(sn.size());
     std::vector<Vector4> tan(st.size());
+    // Neighbouring vertices mostly carry the same weights (a ring of a limb): their blend, worked out from
+    // the weights alone, is worked out once for the run.
+    Matrix4x4 blend(1.0f);
+    glm::mat3 r(1.0f);
+    BoneWeight last{};
+    bool known = false;
     for (size_t i = 0; i < sv.size(); ++i) {
-        const BoneWeight& w = sw[i];
-        const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
-        const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
-        Matrix4x4 blend(0.0f);
-        float total = 0.0f;
-        for (int k = 0; k < 4; ++k) {
-            if (wt[k] <= 0.0f || idx[k] < 0 || static_cast<size_t>(idx[k]) >= m.size()) continue;
-            blend += m[static_cast<size_t>(idx[k])] * wt[k];
-            total += wt[k];
+        // A vertex without weights stays where it is.
+        const BoneWeight w = i < sw.size() ? sw[i] : BoneWeight{0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f};
+        if (!known || !(w == last)) {
+            const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+            const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+            blend = Matrix4x4(0.0f);
+            float total = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                if (wt[k] <= 0.0f || idx[k] < 0 || static_cast<size_t>(idx[k]) >= m.size()) continue;
+                blend += m[static_cast<size_t>(idx[k])] * wt[k];
+                total += wt[k];
+            }
+            if (total <= 0.0f) blend = Matrix4x4(1.0f);
+            else blend /= total;
+            r = glm::mat3(blend);
+            last = w;
+            known = true;
         }
-        if (total <= 0.0f) blend = Matrix4x4(1.0f);
-        else blend /= total;
         v[i] = Vector3(blend * Vector4(sv[i], 1.0f));
-        glm::mat3 r(blend);
         if (i < sn.size()) n[i] = Vec::Normalize(r * sn[i]);
         if (i < st.size()) tan[i] = Vector4(Vec::Normalize(r * Vector3(st[i])), st[i].w);
     }

@@ -298,12 +298,17 @@ GLRenderer::GpuMesh* GLRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         Vector2 tt = i < uv.size() ? uv[i] : Vector2(0.0f);
         o = MeshVertex{{v[i].x, v[i].y, v[i].z}, {nn.x, nn.y, nn.z}, {cc.r, cc.g, cc.b, cc.a}, {tt.x, tt.y}};
     }
-    indices.clear();
     g.subMeshes.clear();
+    size_t total = 0;
+    for (int s = 0; s < mesh->subMeshCount(); ++s) total += mesh->GetTriangles(s).size();
+    indices.resize(total);
+    total = 0;
     for (int s = 0; s < mesh->subMeshCount(); ++s) {
         const auto& tris = mesh->GetTriangles(s);
-        g.subMeshes.emplace_back(static_cast<std::uint32_t>(indices.size()), static_cast<std::uint32_t>(tris.size()));
-        for (int idx : tris) indices.push_back(static_cast<std::uint32_t>(idx));
+        g.subMeshes.emplace_back(static_cast<std::uint32_t>(total), static_cast<std::uint32_t>(tris.size()));
+        std::transform(tris.begin(), tris.end(), indices.begin() + static_cast<std::ptrdiff_t>(total),
+                       [](int i) { return static_cast<std::uint32_t>(i); });
+        total += tris.size();
     }
     // Runs for meshes that stay as made: one edited again (skinned, blended) would need its boxes anew.
     g.runs.clear();
@@ -324,13 +329,20 @@ GLRenderer::GpuMesh* GLRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+    const auto vertexBytes = static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex));
+    // An edit of the same size is written over the store it had: a new store each frame is fresh memory
+    // for the driver to map in.
+    if (again && vertexBytes == g.vertexBytes)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, verts.data());
+    else
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, verts.data(), GL_STATIC_DRAW);
+    g.vertexBytes = vertexBytes;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     if (!again || indices != g.keptIndices) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
         ++counts_.indexUploads;
+        if (again) g.keptIndices = indices;
     }
-    if (again) g.keptIndices = indices;
     const GLsizei stride = sizeof(MeshVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
@@ -772,8 +784,9 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
             const bool sky = BeginCamera(back, held_.view);
             glDepthRange(0.0, 0.5);
             UseView(v);
+            // No flush between the two: a software rasterizer's extra pass over the screen cost more processor
+            // time at two cores than the overlap gave back at eight.
             DrawOpaque(v, opaque, false);
-            Flush();
             glDepthRange(0.5, 1.0);
             UseView(held_.view);
             DrawOpaque(held_.view, held_.opaque, sky);

@@ -77,6 +77,7 @@ private:
         // The indices uploaded last, kept once the mesh is edited after its first upload: an edit that moves
         // only vertices leaves the index buffer as it is.
         std::vector<std::uint32_t> keptIndices;
+        long long vertexBytes = 0;  // the size of the vertex store
         // A long sub-mesh of a mesh uploaded once, in runs of consecutive triangles with their boxes (mesh
         // space), so a draw can leave out the runs wholly outside the view; empty for the others.
         struct Run {
