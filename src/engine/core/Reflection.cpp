@@ -324,10 +324,10 @@ const FieldInfo* Reflection::FindField(const TypeInfo& t, std::string_view field
     return nullptr;
 }
 
-bool Reflection::SetFieldJson(const TypeInfo& t, void* self, std::string_view field, const JsonData& value,
-                              const FieldContext& ctx) {
-    void* p = self;
-    const FieldInfo* f = FindField(t, field, &p);
+namespace {
+// A found field's value read from JSON, its errors reported under the type and field.
+bool ReadFound(const TypeInfo& t, const FieldInfo* f, void* p, std::string_view field, const JsonData& value,
+               const FieldContext& ctx) {
     if (!f) {
         ctx.Error(fmt::format("unknown field '{}' on {}", field, t.name));
         return false;
@@ -342,6 +342,14 @@ bool Reflection::SetFieldJson(const TypeInfo& t, void* self, std::string_view fi
         sub.Error(std::string("bad value: ") + ex.what());
         return false;
     }
+}
+}  // namespace
+
+bool Reflection::SetFieldJson(const TypeInfo& t, void* self, std::string_view field, const JsonData& value,
+                              const FieldContext& ctx) {
+    void* p = self;
+    const FieldInfo* f = FindField(t, field, &p);
+    return ReadFound(t, f, p, field, value, ctx);
 }
 
 Reflection::FieldPath Reflection::FindFieldPath(const TypeInfo& t, std::string_view field) {
@@ -377,20 +385,7 @@ Reflection::FieldPath Reflection::FindFieldPath(const TypeInfo& t, std::string_v
 
 bool Reflection::SetFieldJson(const TypeInfo& t, void* self, const FieldPath& path, std::string_view field,
                               const JsonData& value, const FieldContext& ctx) {
-    if (!path.field) {
-        ctx.Error(fmt::format("unknown field '{}' on {}", field, t.name));
-        return false;
-    }
-    FieldContext sub;
-    sub.outer = &ctx;
-    sub.typeName = t.name;
-    sub.fieldName = field;
-    try {
-        return path.field->read(path.Self(self), value, sub);
-    } catch (const std::exception& ex) {
-        sub.Error(std::string("bad value: ") + ex.what());
-        return false;
-    }
+    return ReadFound(t, path.field, path.field ? path.Self(self) : nullptr, field, value, ctx);
 }
 
 bool Reflection::SetFieldKept(const TypeInfo& t, void* self, const FieldPath& path, std::string_view field,

@@ -151,6 +151,23 @@ protected:
         }
     }
     // The strip's object in Bullet.
+    // One ray through the kept leaves against Bullet's own single-object ray test: the same hit, to the bit.
+    static void KeptRayAsBullets(MeshLeafCache& leaves, btCollisionObject* o, const btVector3& from, const btVector3& to,
+                                 bool* hit) {
+        btCollisionWorld::ClosestRayResultCallback kept(from, to), plain(from, to);
+        leaves.RayTest(from, to, o, kept, 0.45f);
+        btTransform a, b;
+        a.setIdentity();
+        b.setIdentity();
+        a.setOrigin(from);
+        b.setOrigin(to);
+        btCollisionWorld::rayTestSingle(a, b, o, o->getCollisionShape(), o->getWorldTransform(), plain);
+        ASSERT_EQ(kept.hasHit(), plain.hasHit());
+        *hit = plain.hasHit();
+        if (!*hit) return;
+        EXPECT_TRUE(SameBits(kept.m_closestHitFraction, plain.m_closestHitFraction));
+        EXPECT_TRUE(SameBits(FromBt(kept.m_hitNormalWorld), FromBt(plain.m_hitNormalWorld)));
+    }
     const btCollisionObject* StripObject() {
         auto* broadphase = static_cast<btDbvtBroadphase*>(world->dynamicsWorld()->getBroadphase());
         struct Find : btDbvt::ICollide {
@@ -226,20 +243,10 @@ TEST_F(KeptLeavesTest, AFastBodysShortRaysMeetWhatBulletsRayTestMeets) {
         float s = 0.02f * i + (i % 400 == 399 ? 9.0f : 0.0f);
         btVector3 from(s, 0.4f - 0.05f * s + 0.3f * std::sin(0.1f * i), 4.0f + 3.0f * std::sin(0.007f * i));
         btVector3 to = from + btVector3(0.3f * std::cos(0.3f * i), -0.2f - 0.6f * std::fabs(std::sin(0.11f * i)), 0.2f * std::sin(0.5f * i));
-        btCollisionWorld::ClosestRayResultCallback kept(from, to), plain(from, to);
-        leaves.RayTest(from, to, o, kept, 0.45f);
-        btTransform a, b;
-        a.setIdentity();
-        b.setIdentity();
-        a.setOrigin(from);
-        b.setOrigin(to);
-        btCollisionWorld::rayTestSingle(a, b, o, o->getCollisionShape(), o->getWorldTransform(), plain);
         SCOPED_TRACE("ray " + std::to_string(i));
-        ASSERT_EQ(kept.hasHit(), plain.hasHit());
-        if (!plain.hasHit()) continue;
-        ++met;
-        EXPECT_TRUE(SameBits(kept.m_closestHitFraction, plain.m_closestHitFraction));
-        EXPECT_TRUE(SameBits(FromBt(kept.m_hitNormalWorld), FromBt(plain.m_hitNormalWorld)));
+        bool hit = false;
+        ASSERT_NO_FATAL_FAILURE(KeptRayAsBullets(leaves, o, from, to, &hit));
+        met += hit;
     }
     EXPECT_GE(met, 80);
     // Gathered again only now and then.
@@ -267,20 +274,10 @@ TEST_F(KeptLeavesTest, LeavesGatheredAheadOfSteadyRaysAnswerAsBulletsWalk) {
             from += way.step + btVector3(0.03f * std::sin(0.9f * i), 0.02f * std::sin(0.4f * i), 0.0f);
             if (from.x() < 0.5f || from.x() > 59.0f || from.z() < 0.1f || from.z() > 7.9f) break;
             btVector3 to = from + btVector3(0.05f * std::sin(0.2f * i), -4.0f, 0.04f);
-            btCollisionWorld::ClosestRayResultCallback kept(from, to), plain(from, to);
-            leaves.RayTest(from, to, o, kept, 0.45f);
-            btTransform a, b;
-            a.setIdentity();
-            b.setIdentity();
-            a.setOrigin(from);
-            b.setOrigin(to);
-            btCollisionWorld::rayTestSingle(a, b, o, o->getCollisionShape(), o->getWorldTransform(), plain);
             SCOPED_TRACE("ray " + std::to_string(i));
-            ASSERT_EQ(kept.hasHit(), plain.hasHit());
-            if (!plain.hasHit()) continue;
-            ++met;
-            EXPECT_TRUE(SameBits(kept.m_closestHitFraction, plain.m_closestHitFraction));
-            EXPECT_TRUE(SameBits(FromBt(kept.m_hitNormalWorld), FromBt(plain.m_hitNormalWorld)));
+            bool hit = false;
+            ASSERT_NO_FATAL_FAILURE(KeptRayAsBullets(leaves, o, from, to, &hit));
+            met += hit;
         }
         EXPECT_GE(met, rays / 2);
         // A box grown alike on every side is left after every 0.55 m or so of the way here; one set
