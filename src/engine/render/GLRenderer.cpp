@@ -784,9 +784,8 @@ void GLRenderer::RenderCamera(Camera& camera, const CameraDrawList& list) {
             const bool sky = BeginCamera(back, held_.view);
             glDepthRange(0.0, 0.5);
             UseView(v);
-            // No flush between the two: a software rasterizer's extra pass over the screen cost more processor
-            // time at two cores than the overlap gave back at eight.
             DrawOpaque(v, opaque, false);
+            Flush();
             glDepthRange(0.5, 1.0);
             UseView(held_.view);
             DrawOpaque(held_.view, held_.opaque, sky);
