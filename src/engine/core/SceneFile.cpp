@@ -111,7 +111,7 @@ bool ParseObjectKey(SceneNode& n, const std::string& key, const JsonData& v, con
 // time). Entries follow the keys of `source` that are not comments, in order.
 struct KeptFields {
     const JsonData* source = nullptr;
-    const TypeInfo* created = nullptr;  // the type the spec names
+    const TypeInfo* created = nullptr;  // the type the template file names
     const TypeInfo* type = nullptr;     // the dynamic type the fields were found on
     struct Entry {
         Reflection::FieldPath path;
@@ -121,7 +121,7 @@ struct KeptFields {
 };
 
 namespace {
-// The spec's kept form for a component of `type`, made now if it has none that fits.
+// The template component's kept form for a component of `type`, made now if it has none that fits.
 const KeptFields* Kept(const SceneNode::ComponentSpec& spec, const TypeInfo* type) {
     if (const KeptFields* k = spec.kept.get(); k && k->source == &spec.fields && k->type == type) return k;
     auto k = std::make_shared<KeptFields>();
