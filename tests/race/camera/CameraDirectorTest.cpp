@@ -182,23 +182,31 @@ TEST_F(CameraDirector, AStepHolderKeepsItsStep) {
     EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime(), 0.03f) << "no game flow controller to restore it";
 }
 
-class FollowingCameraTest : public CamFxFixture {};
+class FollowingCameraTest : public CamFxFixture {
+protected:
+    // A camera following a ride at (5, 2, 0), 8 to 14 m away, woken with its settings in place.
+    FollowingCamera* MakeFollowing() {
+        eng::SceneObject* target = engine->CreateObject("Ride");
+        target->transform()->SetPosition({5, 2, 0});
+        auto* followable = target->AddComponent<Followable>();
+        eng::SceneObject* camObject = engine->CreateObject("Follow");
+        auto* cam = camObject->AddComponent<eng::Camera>();
+        cam->SetFieldOfView(60.0f);
+        cam->SetEnabled(false);
+        camObject->SetActive(false);
+        auto* follow = camObject->AddComponent<FollowingCamera>();
+        follow->Target = followable;
+        follow->DistanceRange = {8.0f, 14.0f};
+        follow->HorizonScreenArea = eng::Rect(0.0f, 0.0f, 0.3f, 0.3f);
+        follow->PlayerScreenArea = eng::Rect(0.0f, 0.0f, 0.3f, 0.3f);
+        camObject->SetActive(true);
+        return follow;
+    }
+};
 
 TEST_F(FollowingCameraTest, AtRestItSeesTheTargetAtItsScreenPointFromTheRestDistance) {
-    eng::SceneObject* target = engine->CreateObject("Ride");
-    target->transform()->SetPosition({5, 2, 0});
-    auto* followable = target->AddComponent<Followable>();
-    eng::SceneObject* camObject = engine->CreateObject("Follow");
-    auto* cam = camObject->AddComponent<eng::Camera>();
-    cam->SetFieldOfView(60.0f);
-    cam->SetEnabled(false);
-    camObject->SetActive(false);
-    auto* follow = camObject->AddComponent<FollowingCamera>();
-    follow->Target = followable;
-    follow->DistanceRange = {8.0f, 14.0f};
-    follow->HorizonScreenArea = eng::Rect(0.0f, 0.0f, 0.3f, 0.3f);
-    follow->PlayerScreenArea = eng::Rect(0.0f, 0.0f, 0.3f, 0.3f);
-    camObject->SetActive(true);
+    FollowingCamera* follow = MakeFollowing();
+    eng::SceneObject* camObject = follow->gameObject();
     engine->RunFrames(2);
     EXPECT_NEAR(follow->verticalSize, std::tan(30.0f * eng::Mathf::Deg2Rad), 1e-5f);
     EXPECT_NEAR(follow->horizontalSize, follow->verticalSize * 1280.0f / 720.0f, 1e-4f);
@@ -206,6 +214,24 @@ TEST_F(FollowingCameraTest, AtRestItSeesTheTargetAtItsScreenPointFromTheRestDist
     EXPECT_NEAR(p.x, 5.0f, 1e-3f);
     EXPECT_NEAR(p.y, 2.0f, 1e-3f);
     EXPECT_NEAR(p.z, -8.0f, 1e-3f) << "behind the target along the view axis, at the rest distance";
+}
+
+// The camera keeps the logs of its distance range: a range changed mid-race moves it to the new
+// distance at once.
+TEST_F(FollowingCameraTest, ANewRangeTakesEffectOnTheNextFrame) {
+    FollowingCamera* follow = MakeFollowing();
+    eng::SceneObject* camObject = follow->gameObject();
+    // At rest the camera stands at the range's near end behind the target.
+    const struct {
+        eng::Vector2 range;
+        float z;
+    } cases[] = {{{8.0f, 14.0f}, -8.0f}, {{5.0f, 9.0f}, -5.0f}, {{5.0f, 20.0f}, -5.0f}, {{12.0f, 12.0f}, -12.0f},
+                 {{8.0f, 14.0f}, -8.0f}};
+    for (const auto& c : cases) {
+        follow->DistanceRange = c.range;
+        engine->RunFrames(1);
+        EXPECT_NEAR(camObject->transform()->position().z, c.z, 1e-3f) << c.range.x << ".." << c.range.y;
+    }
 }
 
 TEST_F(FollowingCameraTest, WithoutATargetItSaysSoWhenItWakes) {
