@@ -83,13 +83,17 @@ const std::string& TimeToStringUtil::SecondsToStringMMSS(float t) {
 
 const std::string& TimeToStringUtil::SecondsToStringMMSSZZ(float t) {
     State& s = S();
-    return Cached(s.cacheMMSSZZ, s.mmsszz, t, [&](long whole, float clean) {
-        long hundredths = static_cast<long>(std::trunc(clean * 100.0f)) % 100;
-        s.mmsszz.clear();
-        Put(s.mmsszz, whole / 60);
-        s.mmsszz += ':';
-        Put(s.mmsszz, whole % 60);
-        s.mmsszz += '.';
-        Put(s.mmsszz, hundredths);
-    });
+    return Cached(s.cacheMMSSZZ, s.mmsszz, t, [&](long, float clean) { WriteMMSSZZ(clean, s.mmsszz); });
+}
+
+void TimeToStringUtil::WriteMMSSZZ(float t, std::string& out) {
+    t = Sanitize(t);
+    const long whole = WholeSeconds(t);
+    const long hundredths = static_cast<long>(std::trunc(t * 100.0f)) % 100;
+    out.clear();
+    Put(out, whole / 60);
+    out += ':';
+    Put(out, whole % 60);
+    out += '.';
+    Put(out, hundredths);
 }

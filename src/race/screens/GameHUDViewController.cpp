@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "app/ImageNumberTimer.h"
+#include "app/TimeToStringUtil.h"
 #include "data/DataCatalogueModels.h"
 #include "data/MGLocalization.h"
 #include "data/ParsedDataSheet.h"
@@ -22,7 +23,6 @@
 #include "race/LevelManager.h"
 #include "race/RaceLinks.h"
 #include "race/ScoreManager.h"
-#include "race/screens/RaceTimeText.h"
 #include "race/tutorial/Tutorial.h"
 #include "services/VLEvents.h"
 #include "ui_framework/MGNavigationController.h"
@@ -130,7 +130,7 @@ void GameHUDViewController::Update() {
         if (imageGameTime)
             imageGameTime->SetToTime(t);
         else if (textGameTime) {
-            RaceTimeText::Write(t, timeText_);
+            TimeToStringUtil::WriteMMSSZZ(t, timeText_);
             textGameTime->SetText(timeText_);
         }
         lastTimeInSeconds = t;
