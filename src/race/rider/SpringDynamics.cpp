@@ -9,6 +9,25 @@
 using ExtensionMethods::QuaternionExtension;
 using ExtensionMethods::Vector3Extension;
 
+// Inlined: the step is hot, and a call would cost more than the maths it shares.
+[[gnu::always_inline]] inline void SpringDynamics::StepLinear(eng::Vector3 from, const eng::Vector3& at, float dt) {
+    eng::Vector3 o0 = from - at;
+    eng::Vector3 o = (o0 + lVelocity * dt) * linearSpringExp_(-dt * linearSpring);
+    float len = eng::Vec::Magnitude(o);
+    if (len > linearLimit) o *= linearLimit / len;
+    worldPosition_ = at + o;
+    lVelocity = (o - o0) * linearDampingExp_(-dt * linearDamping) / dt;
+}
+
+[[gnu::always_inline]] inline void SpringDynamics::StepAngular(eng::Quaternion from, const eng::Quaternion& turn, const eng::Quaternion& inv, float dt) {
+    eng::Vector3 a0 = QuaternionExtension::AngularMomentum(inv * from);
+    eng::Vector3 a = (a0 + aVelocity * dt) * angularSpringExp_(-dt * angularSpring);
+    float len = eng::Vec::Magnitude(a);
+    if (len > angularLimit) a *= angularLimit / len;
+    worldRotation_ = eng::Quat::Normalize(turn * Vector3Extension::Quaternion(a));
+    aVelocity = (a - a0) * angularDampingExp_(-dt * angularDamping) / dt;
+}
+
 void SpringDynamics::FixedUpdate() {
     // A step of length 0 (time frozen) changes nothing.
     if (eng::Time::fixedDeltaTime() == 0.0f || !target) return;
@@ -27,24 +46,12 @@ void SpringDynamics::FixedUpdate() {
         UpdateAPosition();
         return;
     }
-    // Both halves as UpdateLPosition and UpdateAPosition work them out, with this object moved once
-    // (it carries the seated character's bones).
+    // Both halves with this object moved once (it carries the seated character's bones).
     float dt = eng::Time::fixedDeltaTime();
-    eng::Vector3 at = t->position();
-    eng::Vector3 o0 = worldPosition_ - at;
-    eng::Vector3 o = (o0 + lVelocity * dt) * linearSpringExp_(-dt * linearSpring);
-    float len = eng::Vec::Magnitude(o);
-    if (len > linearLimit) o *= linearLimit / len;
-    worldPosition_ = at + o;
-    lVelocity = (o - o0) * linearDampingExp_(-dt * linearDamping) / dt;
+    StepLinear(worldPosition_, t->position(), dt);
     eng::Quaternion turn = t->rotation();
     eng::Quaternion inv = eng::Quat::Inverse(turn);
-    eng::Vector3 a0 = QuaternionExtension::AngularMomentum(inv * worldRotation_);
-    eng::Vector3 a = (a0 + aVelocity * dt) * angularSpringExp_(-dt * angularSpring);
-    float alen = eng::Vec::Magnitude(a);
-    if (alen > angularLimit) a *= angularLimit / alen;
-    worldRotation_ = eng::Quat::Normalize(turn * Vector3Extension::Quaternion(a));
-    aVelocity = (a - a0) * angularDampingExp_(-dt * angularDamping) / dt;
+    StepAngular(worldRotation_, turn, inv, dt);
     if (self->parent()) {
         self->SetPositionAndRotation(worldPosition_, worldRotation_);
     } else {
@@ -62,13 +69,8 @@ void SpringDynamics::UpdateLPosition() {
     eng::Transform* self = transform();
     // The target stays where it is until this transform moves below.
     eng::Vector3 at = t->position();
-    eng::Vector3 o0 = (placed_ ? worldPosition_ : self->position()) - at;
-    eng::Vector3 o = (o0 + lVelocity * dt) * linearSpringExp_(-dt * linearSpring);
-    float len = eng::Vec::Magnitude(o);
-    if (len > linearLimit) o *= linearLimit / len;
-    worldPosition_ = at + o;
+    StepLinear(placed_ ? worldPosition_ : self->position(), at, dt);
     self->SetPosition(worldPosition_);
-    lVelocity = (o - o0) * linearDampingExp_(-dt * linearDamping) / dt;
     LocalPosition = t->InverseTransformPoint(self->position());
 }
 
@@ -79,13 +81,8 @@ void SpringDynamics::UpdateAPosition() {
     eng::Transform* self = transform();
     eng::Quaternion turn = t->rotation();
     eng::Quaternion inv = eng::Quat::Inverse(turn);
-    eng::Vector3 a0 = QuaternionExtension::AngularMomentum(inv * (placed_ ? worldRotation_ : self->rotation()));
-    eng::Vector3 a = (a0 + aVelocity * dt) * angularSpringExp_(-dt * angularSpring);
-    float len = eng::Vec::Magnitude(a);
-    if (len > angularLimit) a *= angularLimit / len;
-    worldRotation_ = eng::Quat::Normalize(turn * Vector3Extension::Quaternion(a));
+    StepAngular(placed_ ? worldRotation_ : self->rotation(), turn, inv, dt);
     self->SetRotation(worldRotation_);
-    aVelocity = (a - a0) * angularDampingExp_(-dt * angularDamping) / dt;
     LocalRotation = inv * self->rotation();
 }
 

@@ -30,6 +30,11 @@ public:
     void FixedUpdate() override;
 
 private:
+    // The halves' maths, shared by the one-move step and the halves alone: each moves the spring's
+    // world place (worldPosition_, worldRotation_) on from `from` towards the target and keeps its
+    // velocity; the caller moves the object.
+    void StepLinear(eng::Vector3 from, const eng::Vector3& at, float dt);
+    void StepAngular(eng::Quaternion from, const eng::Quaternion& turn, const eng::Quaternion& inv, float dt);
     // e^x of the last x asked, bit for bit: a step's length and the spring's constants rarely change.
     struct Exp {
         float x = std::numeric_limits<float>::quiet_NaN();
