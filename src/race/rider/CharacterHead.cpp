@@ -45,9 +45,15 @@ void CharacterHead::FixedUpdate() {
     float radius = colliderComponent ? colliderComponent->radius() : 0.0f;
     // A head that did not move sweeps a length of 0, which meets nothing; a head without a sphere
     // has nothing to sweep.
-    if (radius > 0.0f && eng::Physics::SphereCast(ray, radius, hit, eng::Vec::Magnitude(d), Layers, eng::QueryTriggerInteraction::Ignore))
+    bool hitSomething =
+        radius > 0.0f && eng::Physics::SphereCast(ray, radius, hit, eng::Vec::Magnitude(d), Layers, eng::QueryTriggerInteraction::Ignore);
+    // The sweep only reads the world, so the head stands where it stood; a hit may drop the
+    // character off its ride, so the head is asked again.
+    if (hitSomething) {
         c->OnHitHead();
-    LastPosition = HeadPosition();
+        now = HeadPosition();
+    }
+    LastPosition = now;
 }
 
 eng::Routine CharacterHead::Blink() {
