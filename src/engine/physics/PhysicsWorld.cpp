@@ -514,6 +514,7 @@ void PhysicsWorld::UnplaceCollider(Collider* c) {
         c->attached_->childrenDirty_ = true;
     } else if (c->object_ && c->object_->getBroadphaseHandle()) {
         btCollisionObject* o = c->object_.get();
+        if (o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) ++meshChanges_;
         if (OutsideStepList(o)) {
             // What Bullet's removal does, less the list it was never in.
             btBroadphaseInterface& bp = Boxes().broadphase;
@@ -550,6 +551,7 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
     if (!c->object_) c->object_ = std::make_unique<btCollisionObject>();
     btCollisionObject* o = c->object_.get();
     o->setCollisionShape(s);
+    if (s->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) ++meshChanges_;
     o->setUserIndex(kKindCollider);
     o->setUserPointer(c);
     int flags = c->isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
@@ -1164,7 +1166,7 @@ float PhysicsWorld::SweepFraction(Rigidbody* b, const btTransform& to) {
                 btVector3 lo = o->getWorldTransform().invXform(s.from), hi = lo;
                 MeshLeafCache& leaves = LeavesFor(o, lo, hi, LeafUse::FastBody);
                 if (leaves.Walks(*static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape()), Mesh::editCount(),
-                                 changes_)) {
+                                 meshChanges_)) {
                     leaves.RayTest(s.from, s.to, o, cb, kSweepLeafReach);
                     continue;
                 }
