@@ -133,6 +133,13 @@ private:
         bool trigger = false;
     };
     void SyncStructure();
+    // The objects of bodies added since the last structure pass (an object keeps its place when its
+    // transform is swapped): the colliders at and below them look for their body again, which a pass
+    // over every collider's parents would otherwise do.
+    static constexpr size_t kBodiesLookedBelow = 8;
+    std::vector<SceneObject*> bodiesAdded_;
+    void NoteBodyAdded(SceneObject* o);
+    bool BelowAddedBody(const Transform* t) const;
     void PlaceCollider(Collider* c);
     void UnplaceCollider(Collider* c);
     void RebuildCompound(Rigidbody* b);
