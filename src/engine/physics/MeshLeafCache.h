@@ -40,8 +40,8 @@ class MeshLeafCache {
 public:
     // Whether casts against `mesh` can be walked here (a quantized, stackless tree over one part of
     // float corners and int indices, as the game's mesh colliders build them). `edits` and `changes`
-    // count mesh edits and the world's other changes: while the mesh, its tree and both counts stand,
-    // the answer and the leaves gathered stand too.
+    // count mesh edits and the world's mesh objects placed or taken out: while the mesh, its tree and
+    // both counts stand, the answer and the leaves gathered stand too.
     bool Walks(const btBvhTriangleMeshShape& mesh, uint64_t edits, uint64_t changes);
     // After Walks answered true: hands `callback` what performConvexcast(callback, from, to, extentMin,
     // extentMax) would (with no extents, what performRaycast(callback, from, to) would), in its order,

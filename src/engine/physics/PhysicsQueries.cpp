@@ -504,7 +504,7 @@ MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVe
     KeptLeaves* chosen = holding ? holding : count >= 2 ? leastOfKind : nullptr;
     if (!chosen) {
         // A pointer may name a new object later: its leaves are gathered again when its mesh, tree, the
-        // world's change count or any mesh edit differ.
+        // world's count of mesh objects placed or any mesh edit differ.
         if (keptLeaves_.size() >= 12) {
             *leastOfAll = KeptLeaves{mesh, use, std::make_unique<MeshLeafCache>(), 0};
             chosen = leastOfAll;

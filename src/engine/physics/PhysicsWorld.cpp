@@ -145,6 +145,7 @@ void PhysicsWorld::OnShutdown() {
     }
     restingCount_ = 0;
     bodies_.clear();
+    bodiesAdded_.clear();
     pairs_.clear();
     ClearNotices();
     colliderNoticed_.clear();
@@ -383,7 +384,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     }
     ObjectAdded(b->body_.get());
     b->body_->setGravity(btVector3(0, 0, 0));
-    MarkDirty();
+    NoteBodyAdded(b->gameObject());
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
@@ -411,7 +412,10 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     if (!b->watchOff_) Transform::Watch(b->transform(), -1);
     b->watchOff_ = false;
     b->index_ = -1;
-    MarkDirty();
+    // The colliders it moved were taken out above and are placed again with a fresh look for their
+    // body; the others below it move with a body of their own or with none, as before.
+    bodiesAdded_.erase(std::remove(bodiesAdded_.begin(), bodiesAdded_.end(), b->gameObject()), bodiesAdded_.end());
+    ++changes_;
 }
 
 void PhysicsWorld::AddJoint(CharacterJoint* j) {
@@ -514,6 +518,7 @@ void PhysicsWorld::UnplaceCollider(Collider* c) {
         c->attached_->childrenDirty_ = true;
     } else if (c->object_ && c->object_->getBroadphaseHandle()) {
         btCollisionObject* o = c->object_.get();
+        if (o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) ++meshChanges_;
         if (OutsideStepList(o)) {
             // What Bullet's removal does, less the list it was never in.
             btBroadphaseInterface& bp = Boxes().broadphase;
@@ -550,6 +555,7 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
     if (!c->object_) c->object_ = std::make_unique<btCollisionObject>();
     btCollisionObject* o = c->object_.get();
     o->setCollisionShape(s);
+    if (s->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) ++meshChanges_;
     o->setUserIndex(kKindCollider);
     o->setUserPointer(c);
     int flags = c->isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
@@ -704,8 +710,25 @@ void PhysicsWorld::RebuildCompound(Rigidbody* b) {
     b->offsetsDirty_ = false;
 }
 
+void PhysicsWorld::NoteBodyAdded(SceneObject* o) {
+    // A few at a time (a splash) are looked below; more (a level loading) make every collider look.
+    if (bodiesAdded_.size() < kBodiesLookedBelow)
+        bodiesAdded_.push_back(o);
+    else
+        structureDirty_ = true;
+    ++changes_;
+}
+
+bool PhysicsWorld::BelowAddedBody(const Transform* t) const {
+    for (; t; t = t->parent())
+        for (const SceneObject* o : bodiesAdded_)
+            if (t->gameObject() == o) return true;
+    return false;
+}
+
 void PhysicsWorld::SyncStructure() {
     // Placing never adds or removes colliders, so the list can be walked as it is.
+    const bool lookBelow = !structureDirty_ && !bodiesAdded_.empty();
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i];
         if (c->world_ != this) continue;
@@ -713,12 +736,13 @@ void PhysicsWorld::SyncStructure() {
         uint64_t stamp = t->changeStamp();
         int layer = c->gameObject()->layer();
         bool stale = c->shapeDirty() || c->SourceChanged();
-        if (c->placed_ && !structureDirty_ && stamp == c->checkStamp_ && layer == c->layer_ && !stale) continue;
+        // The body a collider moves with changes only with the structure (parents change, bodies
+        // come): a new body's own colliders and those below it look again, the others keep theirs.
+        bool lookUp = structureDirty_ || (lookBelow && c->placed_ && BelowAddedBody(t));
+        if (c->placed_ && !lookUp && stamp == c->checkStamp_ && layer == c->layer_ && !stale) continue;
         c->checkStamp_ = stamp;
         if (c->placed_) {
-            // The body a collider moves with changes only with the structure (bodies come and go,
-            // parents change); a collider that merely moved keeps it.
-            Rigidbody* rb = structureDirty_ ? c->attachedRigidbody() : c->attached_;
+            Rigidbody* rb = lookUp ? c->attachedRigidbody() : c->attached_;
             if (rb && rb->world_ != this) rb = nullptr;
             bool scaleChanged = c->shape() && t->lossyScale() != c->builtScale_;
             bool wantCompound = rb && !c->isTrigger() && !c->IsConcave() && c->shape();
@@ -730,6 +754,7 @@ void PhysicsWorld::SyncStructure() {
         PlaceCollider(c);
     }
     structureDirty_ = false;
+    bodiesAdded_.clear();
 }
 
 void PhysicsWorld::PoseBody(Rigidbody* b, bool forStep, bool force) {
@@ -1164,7 +1189,7 @@ float PhysicsWorld::SweepFraction(Rigidbody* b, const btTransform& to) {
                 btVector3 lo = o->getWorldTransform().invXform(s.from), hi = lo;
                 MeshLeafCache& leaves = LeavesFor(o, lo, hi, LeafUse::FastBody);
                 if (leaves.Walks(*static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape()), Mesh::editCount(),
-                                 changes_)) {
+                                 meshChanges_)) {
                     leaves.RayTest(s.from, s.to, o, cb, kSweepLeafReach);
                     continue;
                 }

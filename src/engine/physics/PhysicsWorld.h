@@ -120,10 +120,12 @@ public:
     // triggers), so that a query passes over the others before Bullet's narrowphase.
     bool BodyHasLayer(const btCollisionObject* body, int layerMask) const;
     // The leaves of a mesh object's tree kept for a query of one kind needing [lo, hi] (its frame), and
-    // the count of changes that makes them gathered again.
+    // the count that makes them gathered again: of triangle mesh objects placed in Bullet or taken out
+    // (an object or shape made anew where a freed one was must not find the old one's leaves). Other
+    // colliders coming and going leave every mesh's tree as it was.
     enum class LeafUse { NearestRay, Sweep, FastBody };
     MeshLeafCache& LeavesFor(const btCollisionObject* mesh, const btVector3& lo, const btVector3& hi, LeafUse use);
-    uint64_t changeCount() const { return changes_; }
+    uint64_t changeCount() const { return meshChanges_; }
 
 private:
     struct PairState {
@@ -131,6 +133,13 @@ private:
         bool trigger = false;
     };
     void SyncStructure();
+    // The objects of bodies added since the last structure pass (an object keeps its place when its
+    // transform is swapped): the colliders at and below them look for their body again, which a pass
+    // over every collider's parents would otherwise do.
+    static constexpr size_t kBodiesLookedBelow = 8;
+    std::vector<SceneObject*> bodiesAdded_;
+    void NoteBodyAdded(SceneObject* o);
+    bool BelowAddedBody(const Transform* t) const;
     void PlaceCollider(Collider* c);
     void UnplaceCollider(Collider* c);
     void RebuildCompound(Rigidbody* b);
@@ -215,6 +224,7 @@ private:
     // of layer and active changes and every mesh collider's source are as they were at the last
     // sync's start. Only those changes need a walk over every collider.
     uint64_t changes_ = 0;
+    uint64_t meshChanges_ = 0;
     uint64_t syncedObjectChanges_ = ~uint64_t{0};
     uint64_t syncedChanges_ = ~uint64_t{0};
     // Flags by place in colliders_ and bodies_: moved since the last sync (walked in list order, so

@@ -212,6 +212,36 @@ TEST_F(KeptLeavesTest, NearestRaysAnswerAsBulletsWalkAlongAndOffTheMesh) {
     EXPECT_LE(leaves.gatherings(), 250);
 }
 
+TEST_F(KeptLeavesTest, OnlyAMeshComingOrGoingMakesTheLeavesGatheredAgain) {
+    const Vector3 at(10.0f, 1.5f, 4.0f);
+    auto ray = [&] { SameRay(Ray(at, Vec::Down()), 5.0f, Physics::kDefaultRaycastLayers); };
+    ray();
+    const int gathered = StripLeaves(at).gatherings();
+    const uint64_t count = world->changeCount();
+    // A coin's sphere and a crate's body coming and going leave every mesh's tree as it was.
+    SceneObject* coin = Sphere("coin", {12, 1, 4}, 0.3f, false);
+    ray();
+    engine.DestroyImmediate(coin);
+    SceneObject* crate = Box("crate", {14, 1, 4}, {1, 1, 1});
+    crate->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    ray();
+    engine.DestroyImmediate(crate);
+    ray();
+    EXPECT_EQ(world->changeCount(), count);
+    EXPECT_EQ(StripLeaves(at).gatherings(), gathered);
+    // A mesh laid over the strip and taken away again is met, then not, as Bullet meets it.
+    SceneObject* cover = MeshObject("cover", Quad(2.0f), {9, 1.0f, 3});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray(at, Vec::Down()), hit, 5.0f));
+    EXPECT_EQ(hit.collider, cover->GetComponent<MeshCollider>());
+    ray();
+    EXPECT_GT(world->changeCount(), count);
+    engine.DestroyImmediate(cover);
+    ASSERT_TRUE(Physics::Raycast(Ray(at, Vec::Down()), hit, 5.0f));
+    EXPECT_EQ(hit.collider, strip->GetComponent<MeshCollider>());
+    ray();
+}
+
 TEST_F(KeptLeavesTest, TheFirstOfEqualTrianglesAnswersOnTheDoubledRow) {
     for (int i = 0; i < 40; ++i) {
         float z = 0.1f + 0.19f * i;

@@ -160,6 +160,51 @@ TEST_F(PhysicsTest, AQueryRightAfterEachKindOfChangeSeesIt) {
     }
 }
 
+// A body added takes the placed colliders at and below its object that have no nearer body, and
+// only those: a falling holder that took its box lands on the floor, one that did not falls through.
+TEST_F(PhysicsTest, ABodyAddedTakesTheCollidersBelowItThatHaveNoNearerBody) {
+    Box("floor", {0, -1, 0}, {100, 1, 100});
+    struct Case {
+        const char* name;
+        bool nearerBody;  // the box's own object holds a kinematic body
+        bool boxOnHolder;  // the box sits on the holder's object itself
+        float holderY;  // where the holder is after a second of falling
+    };
+    const Case cases[] = {
+        {"box below the holder", false, false, 0.0f},
+        {"box on the holder", false, true, 0.0f},
+        {"box with a body of its own", true, false, -1.0f},
+    };
+    std::vector<SceneObject*> holders;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        float x = 10.0f * static_cast<float>(i);
+        SceneObject* holder = engine.CreateObject("holder");
+        holder->transform()->SetPosition({x, 0.5f, 0});
+        SceneObject* box = cases[i].boxOnHolder ? holder : engine.CreateObject("box", holder->transform());
+        if (!cases[i].boxOnHolder) box->transform()->SetLocalPosition({0, 0, 0});
+        box->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+        if (cases[i].nearerBody) box->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        holders.push_back(holder);
+    }
+    // A collider elsewhere keeps standing where it is.
+    SceneObject* post = Box("post", {50, 1, 0}, {1, 1, 1});
+    // Placed as they are before the holders get their bodies.
+    Steps(2);
+    for (SceneObject* holder : holders) holder->AddComponent<Rigidbody>();
+    Steps(100);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        float y = holders[i]->transform()->position().y;
+        if (cases[i].holderY < 0.0f)
+            EXPECT_LT(y, cases[i].holderY) << cases[i].name;
+        else
+            EXPECT_NEAR(y, cases[i].holderY, 0.05f) << cases[i].name;
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({50, 10, 0}, Vec::Down(), hit));
+    EXPECT_EQ(hit.collider, post->GetComponent<BoxCollider>());
+    EXPECT_NEAR(hit.distance, 8.5f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, AQueryAfterAStepSeesWhereTheBodiesFell) {
     SceneObject* ball = Sphere("ball", {0, 5, 0}, 0.5f);
     RaycastHit hit;
