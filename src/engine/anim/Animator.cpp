@@ -606,12 +606,22 @@ void Animator::Evaluate() {
     }
     // Whatever the controller animates but nothing plays now returns to its rest value; channels
     // whose object is gone (a stale interrupted pose may still name one) are dropped.
+    const size_t count = rest_.size();
+    // Mostly the result holds every channel, each alive: it is the final pose as it stands.
+    bool whole = result.values.size() == count;
+    for (size_t i = 0; whole && i < count; ++i)
+        whole = result.values[i].channel == rest_[i].channel && rest_[i].owner.Get() == rest_[i].channel.target;
+    if (whole) {
+        final_.values.swap(result.values);
+        SettleOrDropIK();
+        final_.Apply();
+        return;
+    }
     // Both lists are in channel order: one walk through the two.
     final_.clear();
     final_.values.reserve(rest_.size());
     const AnimationPose::Entry* out = result.values.data();
     const AnimationPose::Entry* const end = out + result.values.size();
-    const size_t count = rest_.size();
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
         Rest& r = rest_[i];
