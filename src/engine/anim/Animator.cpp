@@ -606,18 +606,35 @@ void Animator::Evaluate() {
     }
     // Whatever the controller animates but nothing plays now returns to its rest value; channels
     // whose object is gone (a stale interrupted pose may still name one) are dropped.
+    // Both lists are in channel order: one walk through the two.
     const size_t count = rest_.size();
-    // Mostly the result holds every channel, each alive: it is the final pose as it stands.
-    bool whole = result.values.size() == count;
-    for (size_t i = 0; whole && i < count; ++i)
-        whole = result.values[i].channel == rest_[i].channel && rest_[i].owner.Get() == rest_[i].channel.target;
-    if (whole) {
-        final_.values.swap(result.values);
+    // Mostly the last final pose lists the rest list's very channels, each still alive: only the
+    // values are new. Anything else (a channel come or gone, an object ended) takes the full walk.
+    bool same = final_.values.size() == count;
+    if (same) {
+        const AnimationPose::Entry* out = result.values.data();
+        const AnimationPose::Entry* const end = out + result.values.size();
+        AnimationPose::Entry* const f = final_.values.data();
+        for (size_t i = 0; i < count; ++i) {
+            const Rest& r = rest_[i];
+            if (!(f[i].channel == r.channel) || r.owner.Get() != r.channel.target) [[unlikely]] {
+                same = false;
+                break;
+            }
+            bool here = out != end && out->channel == r.channel;
+            if (!here) {
+                while (out != end && out->channel < r.channel) ++out;
+                here = out != end && !(r.channel < out->channel);
+            }
+            f[i].value = here ? out->value : r.value;
+            if (here) ++out;
+        }
+    }
+    if (same) {
         SettleOrDropIK();
         final_.Apply();
         return;
     }
-    // Both lists are in channel order: one walk through the two.
     final_.clear();
     final_.values.reserve(rest_.size());
     const AnimationPose::Entry* out = result.values.data();
