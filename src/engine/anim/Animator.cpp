@@ -600,7 +600,8 @@ void Animator::Evaluate() {
         if (controller_->layers[static_cast<size_t>(l)].blendingMode == AnimatorLayerBlendingMode::Additive) {
             LayerPose(l, true, reference_);
             result.Add(layer_, reference_, w, rest);
-        } else {
+        } else if (!layer_.empty()) {
+            // (A layer that animates nothing leaves the result as it is.)
             result.Override(layer_, w, rest);
         }
     }
