@@ -522,14 +522,18 @@ void Animator::CaptureAll(const AnimationPose& pose) {
     if (pose.values.empty()) return;
     // Each channel held where the last walk left it, for the same target: the walk would take nothing.
     // (The list is in channel order with one entry a channel, so a channel has one place in it.)
-    if (capturedAt_.size() == pose.values.size()) {
-        bool held = true;
-        for (size_t k = 0; held && k < capturedAt_.size(); ++k) {
-            const size_t at = capturedAt_[k];
-            const PoseChannel& c = pose.values[k].channel;
-            held = at < rest_.size() && rest_[at].channel == c && rest_[at].owner.Get() == c.target;
+    if (const size_t n = capturedAt_.size(); n == pose.values.size()) {
+        const size_t* const at = capturedAt_.data();
+        const AnimationPose::Entry* const entries = pose.values.data();
+        const Rest* const rest = rest_.data();
+        const size_t restCount = rest_.size();
+        size_t k = 0;
+        for (; k < n; ++k) {
+            const size_t i = at[k];
+            const PoseChannel& c = entries[k].channel;
+            if (i >= restCount || !(rest[i].channel == c) || rest[i].owner.Get() != c.target) break;
         }
-        if (held) return;
+        if (k == n) return;
     }
     capturedAt_.clear();
     bool all = true;
