@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -237,20 +238,31 @@ struct SampleScratch {
     std::vector<GroupWrite> writes;
     std::vector<std::uint32_t> order;
 };
-std::vector<SampleScratch>& SpareScratch() {
-    static std::vector<SampleScratch> spare;
-    return spare;
-}
+// One scratch for each depth of samples under way, each where it was made (a deeper one may be added
+// while a shallower one is in use).
+struct ScratchLease {
+    struct Pool {
+        std::vector<std::unique_ptr<SampleScratch>> items;
+        size_t used = 0;
+    };
+    static Pool& Scratches() {
+        static Pool pool;
+        return pool;
+    }
+    Pool& pool = Scratches();
+    SampleScratch& scratch = Take(pool);
+    static SampleScratch& Take(Pool& p) {
+        if (p.used == p.items.size()) p.items.push_back(std::make_unique<SampleScratch>());
+        return *p.items[p.used++];
+    }
+    ~ScratchLease() { --pool.used; }
+};
 }  // namespace
 
 void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, const RotationBase& rotationBase) const {
     const Plan& plan = GetPlan();
-    auto& spare = SpareScratch();
-    SampleScratch scratch;
-    if (!spare.empty()) {
-        scratch = std::move(spare.back());
-        spare.pop_back();
-    }
+    ScratchLease lease;
+    SampleScratch& scratch = lease.scratch;
     std::vector<Transform*>& targets = scratch.targets;
     std::vector<GroupWrite>& writes = scratch.writes;
     const size_t groupCount = plan.groups.size();
@@ -333,7 +345,6 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                     q = Quat::Normalize(q);
                     v = Vector4(q.x, q.y, q.z, q.w);
                 }
-                spare.push_back(std::move(scratch));
                 return;
             }
             for (const BoundTarget& bt : bound->emits) {
@@ -366,7 +377,6 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                 }
                 EmitTransform(bt.target, bt.has, values, out, rotationBase);
             }
-            spare.push_back(std::move(scratch));
             return;
         }
         // Bound now; this sample takes the full walk.
@@ -439,7 +449,6 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
         EmitTransform(t, has, values, out, rotationBase);
     }
     out.Sort();
-    spare.push_back(std::move(scratch));
 }
 
 void AnimationClip::Bind(const std::vector<Transform*>& targets, Binding& b) const {

@@ -3,10 +3,12 @@
 // before anything is written.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -31,7 +33,13 @@ struct PoseChannel {
     static int InternProperty(std::string_view type, std::string_view property);
     const std::string& typeName() const;
     const std::string& propertyName() const;
-    bool operator==(const PoseChannel&) const = default;
+    // Member by member, read as two words (a channel has no padding): no branch on the way.
+    bool operator==(const PoseChannel& o) const {
+        std::uint64_t a[2], b[2];
+        std::memcpy(a, this, sizeof a);
+        std::memcpy(b, &o, sizeof b);
+        return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
+    }
     // By target first, so that one transform's channels sit together; properties by their names.
     bool operator<(const PoseChannel& o) const {
         if (target != o.target) return std::less<Transform*>()(target, o.target);
@@ -42,6 +50,7 @@ struct PoseChannel {
 private:
     static bool PropertyLess(int a, int b);
 };
+static_assert(sizeof(PoseChannel) == 2 * sizeof(std::uint64_t) && std::is_trivially_copyable_v<PoseChannel>);
 
 class AnimationPose {
 public:

@@ -522,14 +522,18 @@ void Animator::CaptureAll(const AnimationPose& pose) {
     if (pose.values.empty()) return;
     // Each channel held where the last walk left it, for the same target: the walk would take nothing.
     // (The list is in channel order with one entry a channel, so a channel has one place in it.)
-    if (capturedAt_.size() == pose.values.size()) {
-        bool held = true;
-        for (size_t k = 0; held && k < capturedAt_.size(); ++k) {
-            const size_t at = capturedAt_[k];
-            const PoseChannel& c = pose.values[k].channel;
-            held = at < rest_.size() && rest_[at].channel == c && rest_[at].owner.Get() == c.target;
+    if (const size_t n = capturedAt_.size(); n == pose.values.size()) {
+        const size_t* const at = capturedAt_.data();
+        const AnimationPose::Entry* const entries = pose.values.data();
+        const Rest* const rest = rest_.data();
+        const size_t restCount = rest_.size();
+        size_t k = 0;
+        for (; k < n; ++k) {
+            const size_t i = at[k];
+            const PoseChannel& c = entries[k].channel;
+            if (i >= restCount || !(rest[i].channel == c) || rest[i].owner.Get() != c.target) break;
         }
-        if (held) return;
+        if (k == n) return;
     }
     capturedAt_.clear();
     bool all = true;
@@ -600,18 +604,46 @@ void Animator::Evaluate() {
         if (controller_->layers[static_cast<size_t>(l)].blendingMode == AnimatorLayerBlendingMode::Additive) {
             LayerPose(l, true, reference_);
             result.Add(layer_, reference_, w, rest);
-        } else {
+        } else if (!layer_.empty()) {
+            // (A layer that animates nothing leaves the result as it is.)
             result.Override(layer_, w, rest);
         }
     }
     // Whatever the controller animates but nothing plays now returns to its rest value; channels
     // whose object is gone (a stale interrupted pose may still name one) are dropped.
     // Both lists are in channel order: one walk through the two.
+    const size_t count = rest_.size();
+    // Mostly the last final pose lists the rest list's very channels, each still alive: only the
+    // values are new. Anything else (a channel come or gone, an object ended) takes the full walk.
+    bool same = final_.values.size() == count;
+    if (same) {
+        const AnimationPose::Entry* out = result.values.data();
+        const AnimationPose::Entry* const end = out + result.values.size();
+        AnimationPose::Entry* const f = final_.values.data();
+        for (size_t i = 0; i < count; ++i) {
+            const Rest& r = rest_[i];
+            if (!(f[i].channel == r.channel) || r.owner.Get() != r.channel.target) [[unlikely]] {
+                same = false;
+                break;
+            }
+            bool here = out != end && out->channel == r.channel;
+            if (!here) {
+                while (out != end && out->channel < r.channel) ++out;
+                here = out != end && !(r.channel < out->channel);
+            }
+            f[i].value = here ? out->value : r.value;
+            if (here) ++out;
+        }
+    }
+    if (same) {
+        SettleOrDropIK();
+        final_.Apply();
+        return;
+    }
     final_.clear();
     final_.values.reserve(rest_.size());
     const AnimationPose::Entry* out = result.values.data();
     const AnimationPose::Entry* const end = out + result.values.size();
-    const size_t count = rest_.size();
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
         Rest& r = rest_[i];

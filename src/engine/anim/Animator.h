@@ -283,7 +283,8 @@ private:
         Quaternion rotations[3];
         Matrix4x4 parentWorld{1.0f};
         Quaternion parentRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        Vector3 hint{0.0f};
+        // The hips' turn, which gives the bend hint; turned into it only if the solve runs.
+        Quaternion body{1.0f, 0.0f, 0.0f, 0.0f};
         Goal goal;
     };
     std::array<OwedLimb, 4> owedLimbs_{};

@@ -280,7 +280,7 @@ bool Animator::OweLimbs() {
         o.parentWorld = parent->localToWorldMatrix();
         o.parentRotation = parent->rotation();
         if (!haveBody) body = bodyRotation(), haveBody = true;
-        o.hint = body * (g < 2 ? Vec::Forward() : Vec::Back());
+        o.body = body;
         o.goal = goal;
         mask = static_cast<uint8_t>(mask | (1u << g));
     }
@@ -338,7 +338,9 @@ void Animator::SettleIK() {
             ch.scales[i] = o.scales[i];
             ch.rotations[i] = o.rotations[i];
         }
-        SolveLimb(ch, o.goal.position, o.goal.rotation, o.goal.positionWeight, o.goal.rotationWeight, o.hint);
+        // The hint as RunIK works it out, from the hips' turn when the solve was owed.
+        const Vector3 hint = o.body * (g < 2 ? Vec::Forward() : Vec::Back());
+        SolveLimb(ch, o.goal.position, o.goal.rotation, o.goal.positionWeight, o.goal.rotationWeight, hint);
         bool written[3] = {o.goal.positionWeight > 0.0f, o.goal.positionWeight > 0.0f, o.goal.rotationWeight > 0.0f};
         for (int i = 0; i < 3; ++i)
             if (Transform* t = o.bones[i].Get(); t && written[i]) t->SetOwedRotation(ch.rotations[i]);

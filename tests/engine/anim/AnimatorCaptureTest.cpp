@@ -1,6 +1,6 @@
 // The rest values an animator takes of what its clips animate: a frame whose channels are all held
 // already takes nothing, but a channel whose object was replaced (even at the dead one's address)
-// is taken again from the new object.
+// is taken again from the new object, and one whose object ended is dropped.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,6 +52,37 @@ TEST(AnimatorCaptureTest, AReplacedChildReturnsToItsOwnRest) {
         EXPECT_EQ(leg->transform()->localPosition().y, 9.0f) << "round " << round;
         engine.DestroyImmediate(a);
         engine.DestroyImmediate(next);
+    }
+}
+
+// A bone gone for good leaves the pose: whatever object comes next at its address (here one the
+// clip does not name) is never written as the bone, and the bones left play on.
+TEST(AnimatorCaptureTest, AnEndedBoneIsNotWrittenAgain) {
+    Engine engine;
+    SceneObject* rider = engine.CreateObject("Rider");
+    auto c = std::make_shared<AnimatorController>();
+    auto swing = std::make_shared<AnimationClip>();
+    swing->wrapMode = WrapMode::Loop;
+    swing->SetCurve("Arm", "Transform", "localPosition.x", AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 2.0f));
+    swing->SetCurve("Leg", "Transform", "localPosition.y", AnimationCurve::Linear(0.0f, 3.0f, 1.0f, 4.0f));
+    c->AddState("Swing", swing);
+    SceneObject* leg = engine.CreateObject("Leg", rider->transform());
+    for (int round = 0; round < 4; ++round) {
+        SceneObject* arm = engine.CreateObject("Arm", rider->transform());
+        auto* a = rider->AddComponent<Animator>();
+        a->SetController(c);
+        a->Play("Swing", 0, 0.0f);
+        engine.RunFrames(5);
+        engine.DestroyImmediate(arm);
+        SceneObject* prop = engine.CreateObject("Prop", rider->transform());
+        prop->transform()->SetLocalPosition(Vector3(-7.0f, 0.0f, 0.0f));
+        const float before = leg->transform()->localPosition().y;
+        engine.RunFrames(3);
+        EXPECT_EQ(prop->transform()->localPosition().x, -7.0f) << "round " << round;
+        EXPECT_GT(leg->transform()->localPosition().y, before) << "round " << round;
+        EXPECT_LT(leg->transform()->localPosition().y, 4.01f) << "round " << round;
+        engine.DestroyImmediate(a);
+        engine.DestroyImmediate(prop);
     }
 }
 
