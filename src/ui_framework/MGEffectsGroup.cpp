@@ -78,6 +78,7 @@ void MGEffectsGroup::Play(bool forward) {
         tweenTarget->SetActive(false);
 
     isPlaying_ = true;
+    SetUpdateAsleep(false);
     didTriggerFinished_ = false;
 
     // Element counts are fixed before starting: a start must not grow the lists under us.
@@ -100,7 +101,11 @@ void MGEffectsGroup::Play(bool forward) {
 }
 
 void MGEffectsGroup::Update() {
-    if (!isPlaying_) return;
+    // Idle until the next play: most of a screen's groups are, most frames.
+    if (!isPlaying_) {
+        SetUpdateAsleep(true);
+        return;
+    }
 
     if (whenFinished == DisableCondition::DisableAfterForward) {
         // A fab component stays enabled after its tweeners end, so it runs while one of them does; a

@@ -41,6 +41,12 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+void Component::SetUpdateAsleep(bool asleep) {
+    if (updateAsleep_ == asleep) return;
+    updateAsleep_ = asleep;
+    if (Engine* engine = Engine::Get()) engine->ArmFrameCalls(this);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
     Engine* engine = Engine::Get();
     if (!engine) return {};

@@ -101,6 +101,10 @@ public:
 protected:
     // Call in the constructor: which per-frame hooks to run.
     void SetFrameCallbacks(unsigned flags) { callbacks_ = flags; }
+    // While asleep, Update is not called, as if it ran and did nothing: for a component whose Update
+    // has nothing to do until something wakes it. It keeps its place in the update order.
+    void SetUpdateAsleep(bool asleep);
+    bool updateAsleep() const { return updateAsleep_; }
 
 private:
     friend class SceneObject;
@@ -117,6 +121,7 @@ private:
     unsigned char eventHooks_ = kAllEventHooks;
     int slots_[3] = {-1, -1, -1};  // places in the engine's update, late update, fixed update lists
     bool startQueued_ = false;
+    bool updateAsleep_ = false;
     // Non-zero while in the engine's lists of enabled components: the kinds it is listed in.
     uint64_t listed_ = 0;
 };

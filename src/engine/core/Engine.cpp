@@ -369,7 +369,7 @@ void Engine::RegisterFrameCallbacks(Component* c) {
         if ((c->callbacks_ & flags[i]) && c->slots_[i] < 0) {
             std::vector<FrameEntry>& list = frameLists_[i];
             c->slots_[i] = static_cast<int>(list.size());
-            list.push_back({c, c->started_ ? FrameCallOf(c, i) : nullptr});
+            list.push_back({c, FrameCallOf(c, i)});
         }
     }
     if (c->listed_) return;
@@ -513,6 +513,8 @@ Call Resolved(Component*) {
 }  // namespace
 
 Engine::FrameCall Engine::FrameCallOf(Component* c, int list) {
+    // None before the start, nor for a sleeping update.
+    if (!c->started_ || (list == kUpdateList && c->updateAsleep_)) return nullptr;
     switch (list) {
     case kUpdateList: return Resolved<&Component::Update>(c);
     case kLateList: return Resolved<&Component::LateUpdate>(c);

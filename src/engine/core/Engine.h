@@ -167,6 +167,8 @@ public:
     void RegisterFrameCallbacks(Component* c);
     void UnregisterFrameCallbacks(Component* c);
     void QueueStart(Component* c);
+    // Internal: sets the component's places in the lists again (it started, or its update slept or woke).
+    void ArmFrameCalls(Component* c);
     bool constructing() const { return constructionDepth_ > 0; }
     void DeferAwake(SceneObject* o);
     void NotifyDestroyed(Object* o);
@@ -202,16 +204,15 @@ private:
     template <typename T>
     static void Collect(SceneObject* o, bool includeInactive, std::vector<T*>& out, bool firstOnly);
     SceneObject* NewObject(std::string name, Transform* parent, Scene* scene);
-    // A listed component and the hook to call on it: null until the component has started (and in
-    // the slot of one that left), so a walk neither looks at the component nor dispatches through it.
+    // A listed component and the hook to call on it: null until the component has started, while its
+    // update sleeps (and in the slot of one that left), so a walk neither looks at the component nor
+    // dispatches through it.
     using FrameCall = void (*)(Component*);
     struct FrameEntry {
         Component* component;
         FrameCall call;
     };
     static FrameCall FrameCallOf(Component* c, int list);
-    // Arms a component's places in the lists once it has started.
-    void ArmFrameCalls(Component* c);
     void RunList(int which);
     void RunPendingStarts();
     void ProcessDestroyQueue();

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -13,7 +14,8 @@ struct LogState {
     bool consoleEnabled = true;
     std::FILE* file = nullptr;
     int nextSink = 1;
-    std::vector<std::pair<int, Log::Sink>> sinks;
+    // Replaced whole on every change: a line holds the list it began with, however its sinks change it.
+    std::shared_ptr<const std::vector<std::pair<int, Log::Sink>>> sinks;
 };
 
 LogState& State() {
@@ -76,22 +78,24 @@ std::string Escaped(std::string_view text) {
 
 void Log::Write(LogLevel level, std::string_view source, std::string_view message) {
     LogState& s = State();
-    std::vector<std::pair<int, Sink>> sinks;
+    std::shared_ptr<const std::vector<std::pair<int, Sink>>> sinks;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        std::string line = fmt::format("[{}] {}: {}\n", LevelName(level), Escaped(source), Escaped(message));
-        if (s.consoleEnabled && static_cast<int>(level) <= static_cast<int>(s.consoleLevel)) {
-            std::fputs(line.c_str(), stderr);
-        }
-        if (s.file) {
-            std::fputs(line.c_str(), s.file);
-            std::fflush(s.file);
+        const bool toConsole = s.consoleEnabled && static_cast<int>(level) <= static_cast<int>(s.consoleLevel);
+        // The written line is made only where it is written: sinks take the record as given.
+        if (toConsole || s.file) {
+            std::string line = fmt::format("[{}] {}: {}\n", LevelName(level), Escaped(source), Escaped(message));
+            if (toConsole) std::fputs(line.c_str(), stderr);
+            if (s.file) {
+                std::fputs(line.c_str(), s.file);
+                std::fflush(s.file);
+            }
         }
         sinks = s.sinks;
     }
-    if (!sinks.empty()) {
+    if (sinks && !sinks->empty()) {
         LogLine l{level, std::string(source), std::string(message)};
-        for (auto& [id, sink] : sinks) sink(l);
+        for (auto& [id, sink] : *sinks) sink(l);
     }
 }
 
@@ -119,18 +123,25 @@ void Log::CloseFile() {
 }
 
 int Log::AddSink(Sink sink) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    int id = State().nextSink++;
-    State().sinks.emplace_back(id, std::move(sink));
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int id = s.nextSink++;
+    auto next = s.sinks ? std::make_shared<std::vector<std::pair<int, Sink>>>(*s.sinks)
+                        : std::make_shared<std::vector<std::pair<int, Sink>>>();
+    next->emplace_back(id, std::move(sink));
+    s.sinks = std::move(next);
     return id;
 }
 
 void Log::RemoveSink(int id) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    auto& sinks = State().sinks;
-    for (auto it = sinks.begin(); it != sinks.end(); ++it) {
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.sinks) return;
+    for (auto it = s.sinks->begin(); it != s.sinks->end(); ++it) {
         if (it->first == id) {
-            sinks.erase(it);
+            auto next = std::make_shared<std::vector<std::pair<int, Sink>>>(*s.sinks);
+            next->erase(next->begin() + (it - s.sinks->begin()));
+            s.sinks = std::move(next);
             return;
         }
     }

@@ -19,6 +19,13 @@ struct Registry {
     std::unordered_map<std::type_index, TypeInfo*> byCpp;
     // Dynamic types that are not registered themselves, answered by their nearest registered base.
     std::unordered_map<std::type_index, const TypeInfo*> dynamicCache;
+    // DynamicType's answers by component type id (Component::typeId), forgotten whenever a type is
+    // declared: what a type answers then may change.
+    struct Answer {
+        const TypeInfo* info = nullptr;
+        bool known = false;
+    };
+    std::vector<Answer> byTypeId;
 };
 
 Registry& Reg() {
@@ -209,6 +216,7 @@ TypeInfo& Reflection::Declare(std::type_index cpp, std::string_view name) {
         TypeInfo* raw = info.get();
         r.byName.emplace(raw->name, std::move(info));
         r.byCpp[cpp] = raw;
+        r.byTypeId.clear();
         return *raw;
     }
     auto info = std::make_unique<TypeInfo>();
@@ -218,6 +226,7 @@ TypeInfo& Reflection::Declare(std::type_index cpp, std::string_view name) {
     r.byName.emplace(raw->name, std::move(info));
     r.byCpp[cpp] = raw;
     r.dynamicCache.clear();
+    r.byTypeId.clear();
     return *raw;
 }
 
@@ -258,9 +267,8 @@ std::vector<const TypeInfo*> Reflection::AllTypes() {
     return out;
 }
 
-const TypeInfo* Reflection::DynamicType(const Component& c) {
-    Registry& r = Reg();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+namespace {
+const TypeInfo* FindDynamicType(Registry& r, const Component& c) {
     std::type_index dyn(typeid(c));
     if (auto it = r.byCpp.find(dyn); it != r.byCpp.end()) return it->second;
     if (auto it = r.dynamicCache.find(dyn); it != r.dynamicCache.end()) return it->second;
@@ -270,7 +278,7 @@ const TypeInfo* Reflection::DynamicType(const Component& c) {
     Component* mc = const_cast<Component*>(&c);
     for (auto& [n, t] : r.byName) {
         if (!t->isComponent || !t->fromComponent || !t->fromComponent(mc)) continue;
-        size_t depth = Lineage(*t).size();
+        size_t depth = Reflection::Lineage(*t).size();
         if (!best || depth > bestDepth) {
             best = t.get();
             bestDepth = depth;
@@ -278,6 +286,20 @@ const TypeInfo* Reflection::DynamicType(const Component& c) {
     }
     r.dynamicCache[dyn] = best;
     return best;
+}
+}  // namespace
+
+const TypeInfo* Reflection::DynamicType(const Component& c) {
+    Registry& r = Reg();
+    // By type id, most asks (each field a template's copy sets, each delegate call) skip hashing the
+    // type's name.
+    const size_t id = static_cast<size_t>(c.typeId());
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    if (id < r.byTypeId.size() && r.byTypeId[id].known) return r.byTypeId[id].info;
+    const TypeInfo* found = FindDynamicType(r, c);
+    if (id >= r.byTypeId.size()) r.byTypeId.resize(id + 1);
+    r.byTypeId[id] = {found, true};
+    return found;
 }
 
 std::string Reflection::TypeNameOf(const Component& c) {

@@ -8,10 +8,16 @@ void ParticleToTarget::OnParticleReachedTarget() {
     if (activeEffectCooldown > 0.0f) return;
     if (MGGUI::MGEffectsGroup* e = effect.Get()) e->PlayForward();
     activeEffectCooldown = effectPlayCooldownTime;
+    SetUpdateAsleep(false);
 }
 
 void ParticleToTarget::Update() {
-    if (activeEffectCooldown > 0.0f) activeEffectCooldown -= eng::Time::unscaledDeltaTime();
+    // Nothing to count down until the next arrival.
+    if (!(activeEffectCooldown > 0.0f)) {
+        SetUpdateAsleep(true);
+        return;
+    }
+    activeEffectCooldown -= eng::Time::unscaledDeltaTime();
 }
 
 ENG_REFLECT {

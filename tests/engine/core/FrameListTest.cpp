@@ -154,6 +154,54 @@ TEST_F(FrameListTest, TheListsFollowStartsDisablesAndReEnablesInEnableOrder) {
                           "a.late", "d.late"}));
 }
 
+// A recorder whose update can sleep, and one that wakes another from inside its own update.
+class Sleeper : public Recorder {
+public:
+    using Recorder::Recorder;
+    void Sleep(bool asleep) { SetUpdateAsleep(asleep); }
+};
+class Waker : public Component {
+public:
+    Waker() { SetFrameCallbacks(kUpdate); }
+    void Update() override {
+        if (target) target->Sleep(false);
+        target = nullptr;
+    }
+    Sleeper* target = nullptr;
+};
+
+TEST_F(FrameListTest, ASleepingUpdateKeepsItsPlaceAndWakesWhereTheWalkIs) {
+    SceneObject* o = engine.CreateObject("obj");
+    auto* before = o->AddComponent<Waker>();
+    auto* a = o->AddComponent<Sleeper>("a");
+    o->AddComponent<Recorder>("b");
+    auto* after = o->AddComponent<Waker>();
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Frame(), (V{"a.update", "b.update", "a.late", "b.late"}));
+    // Only the update sleeps.
+    a->Sleep(true);
+    EXPECT_EQ(Frame(), (V{"b.update", "a.late", "b.late"}));
+    // Woken ahead of its place in the walk: called in this one, where it always was.
+    before->target = a;
+    EXPECT_EQ(Frame(), (V{"a.update", "b.update", "a.late", "b.late"}));
+    // Woken once the walk has passed it: from the next frame on.
+    a->Sleep(true);
+    after->target = a;
+    EXPECT_EQ(Frame(), (V{"b.update", "a.late", "b.late"}));
+    EXPECT_EQ(Frame(), (V{"a.update", "b.update", "a.late", "b.late"}));
+    // Asleep it stays through a disable and enable (back at the end of the lists), and before a
+    // start.
+    a->Sleep(true);
+    a->SetEnabled(false);
+    a->SetEnabled(true);
+    auto* c = o->AddComponent<Sleeper>("c");
+    c->Sleep(true);
+    EXPECT_EQ(Frame(), (V{"b.update", "b.late", "a.late", "c.late"}));
+    a->Sleep(false);
+    c->Sleep(false);
+    EXPECT_EQ(Frame(), (V{"b.update", "a.update", "c.update", "b.late", "a.late", "c.late"}));
+}
+
 // Swaps its object's transform for a derived kind as it joins, as a UI component does.
 class SwapsOnAttach : public Component {
 public:

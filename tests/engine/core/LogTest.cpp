@@ -60,4 +60,28 @@ TEST(Log, ControlCharactersAndLineBreaksAreEscaped) {
     EXPECT_EQ(lines[n], "[info] Bad\\nSource: x");
 }
 
+// A sink may drop itself or add another while a line is sent (a capture ending on the line it
+// waited for): that line reaches the sinks there were when it began, the next one those left.
+// Nothing is written anywhere, and the sinks still get every record.
+TEST(Log, SinksChangingTheListMidLineSeeTheListTheLineBeganWith) {
+    eng::Log::SetConsoleEnabled(false);
+    std::vector<std::string> first, second, added;
+    int firstId = 0, addedId = 0;
+    firstId = eng::Log::AddSink([&](const eng::LogLine& l) {
+        first.push_back(l.message);
+        eng::Log::RemoveSink(firstId);
+        addedId = eng::Log::AddSink([&](const eng::LogLine& m) { added.push_back(m.message); });
+    });
+    int secondId = eng::Log::AddSink([&](const eng::LogLine& l) { second.push_back(l.message); });
+    eng::Log::Info("Test", "one");
+    eng::Log::Info("Test", "two");
+    eng::Log::RemoveSink(secondId);
+    eng::Log::RemoveSink(addedId);
+    eng::Log::Info("Test", "three");
+    eng::Log::SetConsoleEnabled(true);
+    EXPECT_EQ(first, std::vector<std::string>({"one"}));
+    EXPECT_EQ(second, std::vector<std::string>({"one", "two"}));
+    EXPECT_EQ(added, std::vector<std::string>({"two"}));
+}
+
 }  // namespace

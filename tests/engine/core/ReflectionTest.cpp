@@ -106,6 +106,22 @@ TEST_F(ReflectionTest, CreatesComponentsByNameAndKnowsTheirBases) {
     EXPECT_EQ(Reflection::AddComponent(*o, "TestSettings"), nullptr);  // a record is not a component
 }
 
+// Answers are kept per type once found, and found again once a type is declared later.
+class LateSpinner : public Spinner {};
+
+TEST_F(ReflectionTest, ADynamicTypeIsItsNearestRegisteredBaseUntilItIsDeclaredItself) {
+    SceneObject* o = engine.CreateObject("o");
+    Component* fancy = o->AddComponent<FancySpinner>();
+    Component* late = o->AddComponent<LateSpinner>();
+    EXPECT_EQ(fancy->TypeName(), "TestSpinner");
+    EXPECT_EQ(late->TypeName(), "TestSpinner");
+    EXPECT_EQ(late->TypeName(), "TestSpinner");
+    Reflection::RegisterDynamicType<LateSpinner>("TestLateSpinner");
+    EXPECT_EQ(late->TypeName(), "TestLateSpinner");
+    EXPECT_EQ(o->AddComponent<LateSpinner>()->TypeName(), "TestLateSpinner");
+    EXPECT_EQ(fancy->TypeName(), "TestSpinner");
+}
+
 TEST_F(ReflectionTest, ReadsEveryKindOfFieldFromJson) {
     SceneObject* root = engine.CreateObject("Root");
     SceneObject* child = engine.CreateObject("Child", root->transform());
