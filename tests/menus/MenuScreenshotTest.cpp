@@ -101,8 +101,10 @@ TEST_F(MenuScreenshot, TheMainMenuAndTheRideSelectionAreSeen) {
         EXPECT_TRUE(test::TextFits(b + "/Label", b, 10.0f)) << "see " << menu;
     }
 
+    // Counted, not looked for: the click is shorter than a frame of a busy machine.
+    const int clicks = eng::AudioSystem::Ensure().startedCount("sfx_gui_button");
     ASSERT_TRUE(test::TapObject(*engine, "MenuCanvas/MainMenu/RideButton"));
-    EXPECT_FALSE(eng::AudioSystem::Ensure().Playing("sfx_gui_button").empty()) << "the button clicks audibly";
+    EXPECT_GT(eng::AudioSystem::Ensure().startedCount("sfx_gui_button"), clicks) << "the button clicks audibly";
     ASSERT_TRUE(RunRealUntil([&] { return On("Selection"); }, 20));
     RunRealUntil([] { return false; }, 1.5);  // the list and the panels come in
     std::string selection = ShotPath("Selection.png");

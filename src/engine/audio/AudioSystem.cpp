@@ -139,6 +139,7 @@ std::shared_ptr<PlayingSound> AudioSystem::Start(const std::string& name, float 
     s->pitch_ = std::clamp(pitch, 0.05f, 8.0f);
     s->loop_ = loop;
     s->delayLeft_ = std::max(0.0f, delay);
+    ++started_[name];
     sounds_.push_back(s);
     return s;
 }
@@ -179,6 +180,11 @@ void AudioSystem::StopAllSfx() {
 
 int AudioSystem::playingCount() const {
     return static_cast<int>(std::count_if(sounds_.begin(), sounds_.end(), [](auto& s) { return s->isPlaying(); }));
+}
+
+int AudioSystem::startedCount(const std::string& name) const {
+    auto it = started_.find(name);
+    return it == started_.end() ? 0 : it->second;
 }
 
 std::vector<std::shared_ptr<PlayingSound>> AudioSystem::Playing(const std::string& name) const {

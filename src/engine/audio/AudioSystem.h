@@ -76,6 +76,8 @@ public:
     int playingCount() const;
     // The sounds of that name now playing or waiting for their delay, oldest first.
     std::vector<std::shared_ptr<PlayingSound>> Playing(const std::string& name) const;
+    // How many sounds of that name were started so far: a short one may be over before anyone looks.
+    int startedCount(const std::string& name) const;
 
     // Music: one track at a time. `fromStart` false keeps a track that is already playing.
     bool PlayMusic(const std::string& name, float volume = 1.0f, float delay = 0.0f, bool fromStart = true,
@@ -114,6 +116,7 @@ private:
     std::string folder_;
     std::map<std::string, int> clips_;  // 0: missing (already logged)
     std::vector<std::shared_ptr<PlayingSound>> sounds_;
+    std::map<std::string, int, std::less<>> started_;
     std::string musicName_;
     float musicVolume_ = 1.0f;
     float musicDelay_ = -1.0f;

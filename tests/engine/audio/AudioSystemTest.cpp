@@ -31,6 +31,7 @@ TEST_F(AudioSystemTest, HeadlessUsesTheNullBackendWithRealLengths) {
     engine.RunFrames(10);
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(audio->playingCount(), 0);
+    EXPECT_EQ(audio->startedCount("sfx_gui_levelstart"), 1);  // counted once it is over too
 }
 
 TEST_F(AudioSystemTest, PitchShortensAndDelayWaits) {
@@ -60,6 +61,7 @@ TEST_F(AudioSystemTest, MissingSoundsLogOnceAndStaySilent) {
     EXPECT_EQ(audio->PlaySfx("sfx_nothing_here"), nullptr);
     EXPECT_FALSE(audio->PlayMusic("music_nothing"));
     EXPECT_EQ(audio->PlaySfx("../Sounds/sfx_gui_button"), nullptr);  // names, never paths
+    EXPECT_EQ(audio->startedCount("sfx_nothing_here"), 0);
     int lines = 0;
     for (auto& l : log.Lines()) lines += l.message.find("sfx_nothing_here") != std::string::npos;
     EXPECT_EQ(lines, 1);
