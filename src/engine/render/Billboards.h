@@ -43,6 +43,11 @@ float DotCornerCut();
 // the corners `DotCornerCut` leaves clear (they would blend nothing and still be shaded).
 void AppendQuad(const Billboard& q, const Vector3& right, const Vector3& up, std::vector<UiDrawVertex>& verts,
                 std::vector<std::uint32_t>& indices);
+// AppendQuad, then takes the octagon back out when all its corners lie beyond one side of the view
+// `viewProj` (by more than rounding could move them): it would make no pixel, yet its vertices would be
+// transformed and clipped all the same. True when it stays.
+bool AppendQuadInView(const Billboard& q, const Vector3& right, const Vector3& up, const Matrix4x4& viewProj,
+                      std::vector<UiDrawVertex>& verts, std::vector<std::uint32_t>& indices);
 }  // namespace Billboards
 
 }  // namespace eng

@@ -1079,7 +1079,9 @@ void GLRenderer::DrawBillboards(const CameraView& v, const CameraDrawList& list)
     for (const BillboardBatch& b : list.billboards) {
         verts.clear();
         idx.clear();
-        for (const Billboard& q : b.quads) Billboards::AppendQuad(q, right, up, verts, idx);
+        // Most particle systems of a level are out of view at any moment.
+        for (const Billboard& q : b.quads) Billboards::AppendQuadInView(q, right, up, vp, verts, idx);
+        if (idx.empty()) continue;
         if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         DrawSpriteBatch(verts.data(), verts.size(), idx.data(), idx.size());

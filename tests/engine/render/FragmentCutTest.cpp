@@ -1,9 +1,11 @@
 // Work taken off the rasterizer's pixels must leave the picture as it was: a flat mesh lit per vertex,
-// the slide's water drawn before its shells, billboards cut to the part of their dot that shows.
+// the slide's water drawn before its shells, billboards cut to the part of their dot that shows and left
+// out when out of view.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -21,6 +23,9 @@
 #include "GLWindowTest.h"
 #include "engine/ui/Texture2D.h"
 #include "engine/ui/UiDrawList.h"
+
+// After the engine's maths, which sets how glm's types start.
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace eng {
 namespace {
@@ -319,6 +324,47 @@ TEST(BillboardDotTest, TheOctagonKeepsTheQuadsPlaneAndTextureCoordinates) {
         EXPECT_TRUE(onEdge) << i;
         float fromCorner = std::min(v.uv.x, 1.0f - v.uv.x) + std::min(v.uv.y, 1.0f - v.uv.y);
         EXPECT_FLOAT_EQ(fromCorner, k) << i;
+    }
+}
+
+// A particle is left out only where its octagon makes no pixel: wholly beyond one side of the view. One
+// that pokes into the view by a corner stays, with the very vertices the plain append gives it.
+TEST(BillboardDotTest, AQuadOutOfViewIsTakenBackAndOneInViewKeptAsAppended) {
+    const Matrix4x4 vp = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 100.0f) *
+                         glm::lookAt(Vector3(0.0f), Vector3(0.0f, 0.0f, -1.0f), Vector3(0.0f, 1.0f, 0.0f));
+    const Vector3 right(1.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
+    const float edge = 10.0f * std::tan(glm::radians(30.0f)) * 16.0f / 9.0f;  // the left edge's x at 10 m
+    struct Case {
+        const char* what;
+        Vector3 position;
+        bool kept;
+    } cases[] = {
+        {"in the middle", {0.0f, 0.0f, -10.0f}, true},
+        {"a corner in past the left edge", {-edge - 0.3f, 0.0f, -10.0f}, true},
+        {"wholly past the left edge", {-edge - 0.7f, 0.0f, -10.0f}, false},
+        {"over the top", {0.0f, 9.0f, -10.0f}, false},
+        {"behind the camera", {0.0f, 0.0f, 5.0f}, false},
+        {"well beyond the far plane", {0.0f, 0.0f, -150.0f}, false},
+        {"just before the near plane", {0.0f, 0.0f, -0.31f}, true},
+        {"just behind the near plane", {0.0f, 0.0f, -0.29f}, false},
+    };
+    for (const Case& c : cases) {
+        Billboard q;
+        q.position = c.position;
+        q.size = 1.0f;
+        q.rotation = 20.0f;
+        std::vector<UiDrawVertex> verts(2), plain(2);  // appended after what is there
+        std::vector<std::uint32_t> idx(3, 7u), plainIdx(3, 7u);
+        Billboards::AppendQuad(q, right, up, plain, plainIdx);
+        EXPECT_EQ(Billboards::AppendQuadInView(q, right, up, vp, verts, idx), c.kept) << c.what;
+        if (c.kept) {
+            ASSERT_EQ(verts.size(), plain.size()) << c.what;
+            EXPECT_EQ(std::memcmp(verts.data(), plain.data(), verts.size() * sizeof(UiDrawVertex)), 0) << c.what;
+            EXPECT_EQ(idx, plainIdx) << c.what;
+        } else {
+            EXPECT_EQ(verts.size(), 2u) << c.what;
+            EXPECT_EQ(idx, std::vector<std::uint32_t>(3, 7u)) << c.what;
+        }
     }
 }
 
