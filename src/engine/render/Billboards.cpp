@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/ClipPlanes.h"
 #include "engine/ui/Texture2D.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -83,24 +84,13 @@ bool AppendQuadInView(const Billboard& q, const Vector3& right, const Vector3& u
                       std::vector<UiDrawVertex>& verts, std::vector<std::uint32_t>& indices) {
     const size_t firstVertex = verts.size(), firstIndex = indices.size();
     AppendQuad(q, right, up, verts, indices);
-    int outside[6] = {0, 0, 0, 0, 0, 0};
-    for (size_t i = firstVertex; i < verts.size(); ++i) {
-        const Vector4 p = viewProj * Vector4(verts[i].position, 1.0f);
-        const float m = 1e-4f * (std::abs(p.x) + std::abs(p.y) + std::abs(p.z) + std::abs(p.w)) + 1e-6f;
-        outside[0] += p.x + p.w < -m;
-        outside[1] += p.w - p.x < -m;
-        outside[2] += p.y + p.w < -m;
-        outside[3] += p.w - p.y < -m;
-        outside[4] += p.z + p.w < -m;
-        outside[5] += p.w - p.z < -m;
+    ClipPlanes planes;
+    for (size_t i = firstVertex; i < verts.size(); ++i) planes.Add(viewProj * Vector4(verts[i].position, 1.0f));
+    if (planes.AllBeyondOne()) {
+        verts.resize(firstVertex);
+        indices.resize(firstIndex);
+        return false;
     }
-    const int corners = static_cast<int>(verts.size() - firstVertex);
-    for (int k = 0; k < 6; ++k)
-        if (outside[k] == corners) {
-            verts.resize(firstVertex);
-            indices.resize(firstIndex);
-            return false;
-        }
     return true;
 }
 

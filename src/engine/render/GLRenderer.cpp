@@ -14,6 +14,7 @@
 #include "engine/mesh/Material.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ClipPlanes.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
@@ -40,20 +41,10 @@ bool IsTransparent(const Material& m) {
 // False only when the box lies beyond one clip plane by more than rounding could move it: the shader's
 // own sums for the vertices inside then put them all beyond it as well.
 bool RunInView(const Matrix4x4& clip, const Vector3& mn, const Vector3& mx) {
-    int outside[6] = {0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 8; ++i) {
-        Vector4 p = clip * Vector4(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z, 1.0f);
-        const float m = 1e-4f * (std::abs(p.x) + std::abs(p.y) + std::abs(p.z) + std::abs(p.w)) + 1e-6f;
-        outside[0] += p.x + p.w < -m;
-        outside[1] += p.w - p.x < -m;
-        outside[2] += p.y + p.w < -m;
-        outside[3] += p.w - p.y < -m;
-        outside[4] += p.z + p.w < -m;
-        outside[5] += p.w - p.z < -m;
-    }
-    for (int k = 0; k < 6; ++k)
-        if (outside[k] == 8) return false;
-    return true;
+    ClipPlanes planes;
+    for (int i = 0; i < 8; ++i)
+        planes.Add(clip * Vector4(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z, 1.0f));
+    return !planes.AllBeyondOne();
 }
 
 // Triangles in one run of a long sub-mesh: a box for about a hundred.

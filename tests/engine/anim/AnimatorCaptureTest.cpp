@@ -14,15 +14,21 @@
 namespace eng {
 namespace {
 
-TEST(AnimatorCaptureTest, AReplacedChildReturnsToItsOwnRest) {
-    Engine engine;
-    SceneObject* rider = engine.CreateObject("Rider");
+// A looping "Swing" state that moves the arm along x from 1 to 2 and the leg along y from 3 to 4.
+std::shared_ptr<AnimatorController> SwingController() {
     auto c = std::make_shared<AnimatorController>();
     auto swing = std::make_shared<AnimationClip>();
     swing->wrapMode = WrapMode::Loop;
     swing->SetCurve("Arm", "Transform", "localPosition.x", AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 2.0f));
     swing->SetCurve("Leg", "Transform", "localPosition.y", AnimationCurve::Linear(0.0f, 3.0f, 1.0f, 4.0f));
     c->AddState("Swing", swing);
+    return c;
+}
+
+TEST(AnimatorCaptureTest, AReplacedChildReturnsToItsOwnRest) {
+    Engine engine;
+    SceneObject* rider = engine.CreateObject("Rider");
+    auto c = SwingController();
     auto still = std::make_shared<AnimationClip>();
     still->SetCurve("Leg", "Transform", "localPosition.y", AnimationCurve::Constant(0.0f, 1.0f, 9.0f));
     c->AddState("Still", still);
@@ -60,12 +66,7 @@ TEST(AnimatorCaptureTest, AReplacedChildReturnsToItsOwnRest) {
 TEST(AnimatorCaptureTest, AnEndedBoneIsNotWrittenAgain) {
     Engine engine;
     SceneObject* rider = engine.CreateObject("Rider");
-    auto c = std::make_shared<AnimatorController>();
-    auto swing = std::make_shared<AnimationClip>();
-    swing->wrapMode = WrapMode::Loop;
-    swing->SetCurve("Arm", "Transform", "localPosition.x", AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 2.0f));
-    swing->SetCurve("Leg", "Transform", "localPosition.y", AnimationCurve::Linear(0.0f, 3.0f, 1.0f, 4.0f));
-    c->AddState("Swing", swing);
+    auto c = SwingController();
     SceneObject* leg = engine.CreateObject("Leg", rider->transform());
     for (int round = 0; round < 4; ++round) {
         SceneObject* arm = engine.CreateObject("Arm", rider->transform());
