@@ -33,6 +33,21 @@ std::shared_ptr<Mesh> SkinnedMeshRenderer::drawnMesh() {
     return Skin(blended);
 }
 
+Matrix4x4 SkinnedMeshRenderer::BoneBlend(const BoneWeight& w, const std::vector<Matrix4x4>& m) {
+    const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+    const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+    Matrix4x4 blend(0.0f);
+    float total = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        if (wt[k] <= 0.0f || idx[k] < 0 || static_cast<size_t>(idx[k]) >= m.size()) continue;
+        blend += m[static_cast<size_t>(idx[k])] * wt[k];
+        total += wt[k];
+    }
+    if (total <= 0.0f) return Matrix4x4(1.0f);
+    blend /= total;
+    return blend;
+}
+
 const std::shared_ptr<Mesh>& SkinnedMeshRenderer::Skin(const std::shared_ptr<Mesh>& source) {
     // Mesh space -> bone space (bind pose) -> world (bone now) -> the renderer's space.
     const std::vector<Matrix4x4>& binds = source->bindposes();
@@ -67,17 +82,7 @@ const std::shared_ptr<Mesh>& SkinnedMeshRenderer::Skin(const std::shared_ptr<Mes
         // A vertex without weights stays where it is.
         const BoneWeight w = i < sw.size() ? sw[i] : BoneWeight{0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f};
         if (!known || !(w == last)) {
-            const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
-            const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
-            blend = Matrix4x4(0.0f);
-            float total = 0.0f;
-            for (int k = 0; k < 4; ++k) {
-                if (wt[k] <= 0.0f || idx[k] < 0 || static_cast<size_t>(idx[k]) >= m.size()) continue;
-                blend += m[static_cast<size_t>(idx[k])] * wt[k];
-                total += wt[k];
-            }
-            if (total <= 0.0f) blend = Matrix4x4(1.0f);
-            else blend /= total;
+            blend = BoneBlend(w, m);
             r = glm::mat3(blend);
             last = w;
             known = true;

@@ -48,6 +48,10 @@ public:
     }
     Bounds localBounds() const;
 
+    // A vertex's skinning matrix: its bones' matrices `m` by weight over the weights' total (bones out of
+    // range and weights of 0 or less left out); the identity when nothing is left.
+    static Matrix4x4 BoneBlend(const BoneWeight& w, const std::vector<Matrix4x4>& m);
+
 private:
     // The blended mesh moved by the bones, rebuilt when a bone, the renderer or the source moved.
     const std::shared_ptr<Mesh>& Skin(const std::shared_ptr<Mesh>& source);

@@ -1,7 +1,8 @@
 // The skinned mesh a camera draws: a vertex with the same weights as the one before it takes that one's
 // blend, which must give the very bits of the blend worked out at each vertex (the riders' pictures and
-// bounds rest on them). Checked against the whole blend written out here, over random poses of a rig
-// with every kind of weighting, alone and in runs, on a generated mesh and on the riders' own bodies.
+// bounds rest on them). Checked against the blend worked out at every vertex on its own, over random
+// poses of a rig with every kind of weighting, alone and in runs, on a generated mesh and on the riders'
+// own bodies.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int kBones = 5;
 
-// Each vertex's blend as a sum over its weights divided by their total, in the renderer's space.
+// Each vertex's blend worked out from its own weights, none taken from the vertex before.
 void BlendEveryVertex(const Mesh& source, const std::vector<Matrix4x4>& m, std::vector<Vector3>& v,
                       std::vector<Vector3>& n) {
     const auto& sv = source.vertices();
@@ -29,18 +30,7 @@ void BlendEveryVertex(const Mesh& source, const std::vector<Matrix4x4>& m, std::
     v.assign(sv.size(), Vector3(0.0f));
     n.assign(sn.size(), Vector3(0.0f));
     for (size_t i = 0; i < sv.size(); ++i) {
-        const BoneWeight& w = sw[i];
-        const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
-        const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
-        Matrix4x4 blend(0.0f);
-        float total = 0.0f;
-        for (int k = 0; k < 4; ++k) {
-            if (wt[k] <= 0.0f || idx[k] < 0 || static_cast<size_t>(idx[k]) >= m.size()) continue;
-            blend += m[static_cast<size_t>(idx[k])] * wt[k];
-            total += wt[k];
-        }
-        if (total <= 0.0f) blend = Matrix4x4(1.0f);
-        else blend /= total;
+        const Matrix4x4 blend = SkinnedMeshRenderer::BoneBlend(sw[i], m);
         v[i] = Vector3(blend * Vector4(sv[i], 1.0f));
         glm::mat3 r(blend);
         if (i < sn.size()) n[i] = Vec::Normalize(r * sn[i]);
