@@ -17,10 +17,8 @@ struct Registry {
     std::recursive_mutex mutex;
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName;
     std::unordered_map<std::type_index, TypeInfo*> byCpp;
-    // Dynamic types that are not registered themselves, answered by their nearest registered base.
-    std::unordered_map<std::type_index, const TypeInfo*> dynamicCache;
-    // DynamicType's answers by component type id (Component::typeId), forgotten whenever a type is
-    // declared: what a type answers then may change.
+    // DynamicType's answers by component type id (Component::typeId), an unregistered type's its nearest
+    // registered base; forgotten whenever a type is declared: what a type answers then may change.
     struct Answer {
         const TypeInfo* info = nullptr;
         bool known = false;
@@ -225,7 +223,6 @@ TypeInfo& Reflection::Declare(std::type_index cpp, std::string_view name) {
     TypeInfo* raw = info.get();
     r.byName.emplace(raw->name, std::move(info));
     r.byCpp[cpp] = raw;
-    r.dynamicCache.clear();
     r.byTypeId.clear();
     return *raw;
 }
@@ -271,7 +268,6 @@ namespace {
 const TypeInfo* FindDynamicType(Registry& r, const Component& c) {
     std::type_index dyn(typeid(c));
     if (auto it = r.byCpp.find(dyn); it != r.byCpp.end()) return it->second;
-    if (auto it = r.dynamicCache.find(dyn); it != r.dynamicCache.end()) return it->second;
     // An unregistered subclass: the registered component type with the longest lineage that it is.
     const TypeInfo* best = nullptr;
     size_t bestDepth = 0;
@@ -284,7 +280,6 @@ const TypeInfo* FindDynamicType(Registry& r, const Component& c) {
             bestDepth = depth;
         }
     }
-    r.dynamicCache[dyn] = best;
     return best;
 }
 }  // namespace
