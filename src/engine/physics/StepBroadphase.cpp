@@ -70,18 +70,20 @@ void StepBroadphase::PairWithMoving(btDbvtProxy* proxy) {
     // The walk's order, passing over the proxy's own leaf.
     const btDbvtNode* own = proxy->leaf;
     if (!m_sets[0].m_root) return;
+    // A node's second child is taken next at once instead of through the stack: the same order.
     stack_.clear();
-    stack_.push_back(m_sets[0].m_root);
-    while (!stack_.empty()) {
-        const btDbvtNode* n = stack_.back();
-        stack_.pop_back();
-        if (n == own || !Intersect(n->volume, own->volume)) continue;
-        if (n->isleaf()) {
+    for (const btDbvtNode* n = m_sets[0].m_root;;) {
+        if (n != own && Intersect(n->volume, own->volume)) {
+            if (!n->isleaf()) {
+                stack_.push_back(n->childs[0]);
+                n = n->childs[1];
+                continue;
+            }
             Pair(n, proxy);
-        } else {
-            stack_.push_back(n->childs[0]);
-            stack_.push_back(n->childs[1]);
         }
+        if (stack_.empty()) break;
+        n = stack_.back();
+        stack_.pop_back();
     }
 }
 
@@ -110,17 +112,18 @@ void StepBroadphase::PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& vol
         kept->box.Expand(btVector3(kGatherRoom, kGatherRoom, kGatherRoom));
         kept->leaves.clear();
         stack_.clear();
-        stack_.push_back(m_sets[1].m_root);
-        while (!stack_.empty()) {
-            const btDbvtNode* n = stack_.back();
-            stack_.pop_back();
-            if (!Intersect(n->volume, kept->box)) continue;
-            if (n->isleaf()) {
+        for (const btDbvtNode* n = m_sets[1].m_root;;) {
+            if (Intersect(n->volume, kept->box)) {
+                if (!n->isleaf()) {
+                    stack_.push_back(n->childs[0]);
+                    n = n->childs[1];
+                    continue;
+                }
                 kept->leaves.push_back(n);
-            } else {
-                stack_.push_back(n->childs[0]);
-                stack_.push_back(n->childs[1]);
             }
+            if (stack_.empty()) break;
+            n = stack_.back();
+            stack_.pop_back();
         }
     } else {
         ++shortcuts_;
