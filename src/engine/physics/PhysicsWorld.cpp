@@ -452,6 +452,12 @@ void PhysicsWorld::SyncJoints() {
     jointsChanges_ = changes_;
     jointsObjectChanges_ = g_objectChanges;
     jointsKinematicSwitches_ = Rigidbody::kinematicSwitches_;
+    // Mostly nothing moved at all: then only a joint whose connected body is not the one it saw
+    // (set anew, or destroyed) has anything to do, and a walk of that alone finds none.
+    if (flagsHeld) {
+        auto same = [](const CharacterJoint* j) { return j->connectedBody.Get() == j->seenB_; };
+        if (std::all_of(joints_.begin(), joints_.end(), same)) return;
+    }
     for (CharacterJoint* j : joints_) {
         Rigidbody* b = j->connectedBody.Get();
         if (counted && b == j->seenB_ &&
