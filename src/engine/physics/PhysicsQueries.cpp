@@ -504,10 +504,8 @@ MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVe
     }
     KeptLeaves* holding = nullptr;
     KeptLeaves* leastOfKind = nullptr;
-    KeptLeaves* leastOfAll = nullptr;
     int count = 0;
     for (KeptLeaves& k : keptLeaves_) {
-        if (!leastOfAll || k.used < leastOfAll->used) leastOfAll = &k;
         if (k.mesh != mesh || k.use != use) continue;
         ++count;
         if (!leastOfKind || k.used < leastOfKind->used) leastOfKind = &k;
@@ -518,6 +516,10 @@ MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVe
         // A pointer may name a new object later: its leaves are gathered again when its mesh, tree, the
         // world's count of mesh objects placed or any mesh edit differ.
         if (keptLeaves_.size() >= 12) {
+            // Looked for only here: most look-ups find an entry of their own.
+            KeptLeaves* leastOfAll = &keptLeaves_[0];
+            for (KeptLeaves& k : keptLeaves_)
+                if (k.used < leastOfAll->used) leastOfAll = &k;
             *leastOfAll = KeptLeaves{mesh, use, std::make_unique<MeshLeafCache>(), 0};
             chosen = leastOfAll;
         } else {
