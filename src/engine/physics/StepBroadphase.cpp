@@ -87,14 +87,21 @@ void StepBroadphase::PairWithMoving(btDbvtProxy* proxy) {
     }
 }
 
-void StepBroadphase::PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& volume) {
-    Kept* kept = nullptr;
+StepBroadphase::Kept* StepBroadphase::Find(int id) {
+    // Ids are unique among the kept: the entry the hint names, when it holds the id, is the one.
+    uint8_t& hint = hints_[static_cast<unsigned>(id) % kHints];
+    if (hint < kept_.size() && kept_[hint].id == id) return &kept_[hint];
     for (Kept& k : kept_) {
-        if (k.id == proxy->m_uniqueId) {
-            kept = &k;
-            break;
+        if (k.id == id) {
+            hint = static_cast<uint8_t>(&k - kept_.data());
+            return &k;
         }
     }
+    return nullptr;
+}
+
+void StepBroadphase::PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& volume) {
+    Kept* kept = Find(proxy->m_uniqueId);
     if (!kept) {
         if (kept_.size() < kKeptMax) {
             kept = &kept_.emplace_back();
@@ -104,6 +111,7 @@ void StepBroadphase::PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& vol
         }
         kept->id = proxy->m_uniqueId;
         kept->version = 0;
+        hints_[static_cast<unsigned>(kept->id) % kHints] = static_cast<uint8_t>(kept - kept_.data());
     }
     if (kept->version != version_ || !kept->box.Contain(volume)) {
         // The walk's order: a node's second child and all below it before its first.
