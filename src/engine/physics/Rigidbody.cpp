@@ -283,8 +283,6 @@ void Rigidbody::MoveRotation(const Quaternion& r) {
     if (world_) world_->NoteChange(this);
 }
 
-Vector3 Rigidbody::centerOfMass() const { return comSet_ ? com_ : autoCom_; }
-
 void Rigidbody::SetCenterOfMass(const Vector3& c) {
     if (!Finite(c, "centre of mass")) return;
     if (comSet_ && c == com_) return;

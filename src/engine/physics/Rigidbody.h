@@ -85,8 +85,8 @@ public:
     void MoveRotation(const Quaternion& r);
 
     // Centre of mass relative to the transform, in its local (scaled) space. Until set, the centre
-    // of the colliders.
-    Vector3 centerOfMass() const;
+    // of the colliders. Inline: every pose the sync and the write-back work out reads it.
+    Vector3 centerOfMass() const { return comSet_ ? com_ : autoCom_; }
     void SetCenterOfMass(const Vector3& c);
     void ResetCenterOfMass();
     Vector3 worldCenterOfMass() const;
