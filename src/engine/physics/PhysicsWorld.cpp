@@ -1101,8 +1101,12 @@ void PhysicsWorld::ApplyForces(float dt) {
             b->preVelocity_ = b->kinematic_ ? Vector3(0.0f) : FromBt(rb->getLinearVelocity());
         }
         rb->clearForces();
-        b->force_ = b->accel_ = b->impulse_ = b->dv_ = Vector3(0.0f);
-        b->torque_ = b->angAccel_ = b->angImpulse_ = b->dw_ = Vector3(0.0f);
+        // Nothing added since they were last set back: they are zero already.
+        if (b->pushed_) {
+            b->force_ = b->accel_ = b->impulse_ = b->dv_ = Vector3(0.0f);
+            b->torque_ = b->angAccel_ = b->angImpulse_ = b->dw_ = Vector3(0.0f);
+            b->pushed_ = false;
+        }
     }
 }
 
