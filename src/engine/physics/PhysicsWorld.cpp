@@ -1016,7 +1016,9 @@ bool PhysicsWorld::SyncNoticed(bool forStep) {
     noticedBodies_.clear();
     for (int i : noticedColliders_) {
         colliderNoticed_[static_cast<size_t>(i)] = 0;
-        PoseCollider(colliders_[static_cast<size_t>(i)], forStep);
+        // A body's child goes with its body (most of those noticed, the rider's parts).
+        Collider* c = colliders_[static_cast<size_t>(i)];
+        if (!c->inCompound_) PoseCollider(c, forStep);
     }
     noticedColliders_.clear();
     noticed_ = 0;
