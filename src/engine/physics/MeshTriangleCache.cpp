@@ -144,8 +144,10 @@ void MeshTriangleCache::Process(const btConcaveShape& mesh, btTriangleCallback& 
         planned_.assign(triangles_.size(), 0);
     }
     const btScalar x0 = lo.x(), y0 = lo.y(), z0 = lo.z(), x1 = hi.x(), y1 = hi.y(), z1 = hi.z();
+    // The callback never touches the kept list: its start is read once, not after every call.
+    Triangle* const kept = triangles_.data();
     for (size_t i = 0, n = triangles_.size(); i < n; ++i) {
-        Triangle& t = triangles_[i];
+        Triangle& t = kept[i];
         if (t.lo[0] > x1 || t.hi[0] < x0 || t.lo[2] > z1 || t.hi[2] < z0 || t.lo[1] > y1 || t.hi[1] < y0) continue;
         hand(t, i);
     }

@@ -160,22 +160,29 @@ void WalkSwept(const btDbvt& tree, const btVector3& from, const btVector3& inv, 
                const btVector3& pathHi, Process&& process) {
     if (!tree.m_root) return;
     thread_local std::vector<const btDbvtNode*> stack;
-    stack.assign(1, tree.m_root);
-    while (!stack.empty()) {
-        const btDbvtNode* node = stack.back();
-        stack.pop_back();
-        btVector3 bounds[2] = {node->volume.Mins() - shapeMax, node->volume.Maxs() - shapeMin};
-        // A leaf that misses the path's box fails the ray test too.
-        if (bounds[0].x() > pathHi.x() || bounds[0].y() > pathHi.y() || bounds[0].z() > pathHi.z() ||
-            bounds[1].x() < pathLo.x() || bounds[1].y() < pathLo.y() || bounds[1].z() < pathLo.z())
-            continue;
-        if (node->isinternal()) {
-            stack.push_back(node->childs[0]);
-            stack.push_back(node->childs[1]);
-            continue;
+    stack.clear();
+    // The second child is taken next at once instead of through the stack: the same order.
+    for (const btDbvtNode* node = tree.m_root;;) {
+        const btVector3& mn = node->volume.Mins();
+        const btVector3& mx = node->volume.Maxs();
+        // A leaf that misses the path's box fails the ray test too. Each corner is the difference
+        // the ray test takes, worked out only as far as the test needs it.
+        bool misses = mn.x() - shapeMax.x() > pathHi.x() || mn.y() - shapeMax.y() > pathHi.y() ||
+                      mn.z() - shapeMax.z() > pathHi.z() || mx.x() - shapeMin.x() < pathLo.x() ||
+                      mx.y() - shapeMin.y() < pathLo.y() || mx.z() - shapeMin.z() < pathLo.z();
+        if (!misses) {
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                node = node->childs[1];
+                continue;
+            }
+            btVector3 bounds[2] = {mn - shapeMax, mx - shapeMin};
+            btScalar tmin = 1.0f;
+            if (btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, lambdaMax)) process(node);
         }
-        btScalar tmin = 1.0f;
-        if (btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, lambdaMax)) process(node);
+        if (stack.empty()) break;
+        node = stack.back();
+        stack.pop_back();
     }
 }
 
@@ -292,27 +299,32 @@ void NearestRayTest(PhysicsWorld& world, const btDbvtBroadphase& broadphase, con
     btScalar limit = limitNow();
     for (const btDbvt& tree : broadphase.m_sets) {
         if (!tree.m_root || (&tree == &broadphase.m_sets[0] && !moving)) continue;
-        stack.assign(1, tree.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
+        stack.clear();
+        // The second child is taken next at once instead of through the stack: the same order.
+        for (const btDbvtNode* node = tree.m_root;;) {
             btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
             btScalar tmin = 1.0f;
-            if (!btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, limit)) continue;
-            if (node->isinternal()) {
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
-                continue;
+            if (btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, limit)) {
+                if (node->isinternal()) {
+                    stack.push_back(node->childs[0]);
+                    node = node->childs[1];
+                    continue;
+                }
+                // As btSingleRayCallback::process: nothing after a hit at the ray's start.
+                if (cb.m_closestHitFraction != btScalar(0.0)) {
+                    auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+                    if (cb.needsCollision(o->getBroadphaseHandle())) {
+                        const btCollisionShape* shape = o->getCollisionShape();
+                        if (cb.all || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE ||
+                            !NearestRayAgainstMesh(world, fromT, toT, o, cb))
+                            btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), cb);
+                        limit = limitNow();
+                    }
+                }
             }
-            // As btSingleRayCallback::process: nothing after a hit at the ray's start.
-            if (cb.m_closestHitFraction == btScalar(0.0)) continue;
-            auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
-            if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
-            const btCollisionShape* shape = o->getCollisionShape();
-            if (cb.all || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE ||
-                !NearestRayAgainstMesh(world, fromT, toT, o, cb))
-                btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), cb);
-            limit = limitNow();
+            if (stack.empty()) break;
+            node = stack.back();
+            stack.pop_back();
         }
     }
 }
@@ -492,10 +504,8 @@ MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVe
     }
     KeptLeaves* holding = nullptr;
     KeptLeaves* leastOfKind = nullptr;
-    KeptLeaves* leastOfAll = nullptr;
     int count = 0;
     for (KeptLeaves& k : keptLeaves_) {
-        if (!leastOfAll || k.used < leastOfAll->used) leastOfAll = &k;
         if (k.mesh != mesh || k.use != use) continue;
         ++count;
         if (!leastOfKind || k.used < leastOfKind->used) leastOfKind = &k;
@@ -506,6 +516,10 @@ MeshLeafCache& PhysicsWorld::LeavesFor(const btCollisionObject* mesh, const btVe
         // A pointer may name a new object later: its leaves are gathered again when its mesh, tree, the
         // world's count of mesh objects placed or any mesh edit differ.
         if (keptLeaves_.size() >= 12) {
+            // Looked for only here: most look-ups find an entry of their own.
+            KeptLeaves* leastOfAll = &keptLeaves_[0];
+            for (KeptLeaves& k : keptLeaves_)
+                if (k.used < leastOfAll->used) leastOfAll = &k;
             *leastOfAll = KeptLeaves{mesh, use, std::make_unique<MeshLeafCache>(), 0};
             chosen = leastOfAll;
         } else {

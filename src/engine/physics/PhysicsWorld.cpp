@@ -452,6 +452,12 @@ void PhysicsWorld::SyncJoints() {
     jointsChanges_ = changes_;
     jointsObjectChanges_ = g_objectChanges;
     jointsKinematicSwitches_ = Rigidbody::kinematicSwitches_;
+    // Mostly nothing moved at all: then only a joint whose connected body is not the one it saw
+    // (set anew, or destroyed) has anything to do, and a walk of that alone finds none.
+    if (flagsHeld) {
+        auto same = [](const CharacterJoint* j) { return j->connectedBody.Get() == j->seenB_; };
+        if (std::all_of(joints_.begin(), joints_.end(), same)) return;
+    }
     for (CharacterJoint* j : joints_) {
         Rigidbody* b = j->connectedBody.Get();
         if (counted && b == j->seenB_ &&
@@ -1010,7 +1016,9 @@ bool PhysicsWorld::SyncNoticed(bool forStep) {
     noticedBodies_.clear();
     for (int i : noticedColliders_) {
         colliderNoticed_[static_cast<size_t>(i)] = 0;
-        PoseCollider(colliders_[static_cast<size_t>(i)], forStep);
+        // A body's child goes with its body (most of those noticed, the rider's parts).
+        Collider* c = colliders_[static_cast<size_t>(i)];
+        if (!c->inCompound_) PoseCollider(c, forStep);
     }
     noticedColliders_.clear();
     noticed_ = 0;
@@ -1095,8 +1103,12 @@ void PhysicsWorld::ApplyForces(float dt) {
             b->preVelocity_ = b->kinematic_ ? Vector3(0.0f) : FromBt(rb->getLinearVelocity());
         }
         rb->clearForces();
-        b->force_ = b->accel_ = b->impulse_ = b->dv_ = Vector3(0.0f);
-        b->torque_ = b->angAccel_ = b->angImpulse_ = b->dw_ = Vector3(0.0f);
+        // Nothing added since they were last set back: they are zero already.
+        if (b->pushed_) {
+            b->force_ = b->accel_ = b->impulse_ = b->dv_ = Vector3(0.0f);
+            b->torque_ = b->angAccel_ = b->angImpulse_ = b->dw_ = Vector3(0.0f);
+            b->pushed_ = false;
+        }
     }
 }
 

@@ -283,8 +283,6 @@ void Rigidbody::MoveRotation(const Quaternion& r) {
     if (world_) world_->NoteChange(this);
 }
 
-Vector3 Rigidbody::centerOfMass() const { return comSet_ ? com_ : autoCom_; }
-
 void Rigidbody::SetCenterOfMass(const Vector3& c) {
     if (!Finite(c, "centre of mass")) return;
     if (comSet_ && c == com_) return;
@@ -349,6 +347,7 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
         case ForceMode::Impulse: impulse_ += f; break;
         case ForceMode::VelocityChange: dv_ += f; break;
     }
+    pushed_ = true;
 }
 
 void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) { AddForce(rotation() * f, mode); }
@@ -363,6 +362,7 @@ void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
         case ForceMode::Impulse: angImpulse_ += t; break;
         case ForceMode::VelocityChange: dw_ += t; break;
     }
+    pushed_ = true;
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) { AddTorque(rotation() * t, mode); }

@@ -85,8 +85,8 @@ public:
     void MoveRotation(const Quaternion& r);
 
     // Centre of mass relative to the transform, in its local (scaled) space. Until set, the centre
-    // of the colliders.
-    Vector3 centerOfMass() const;
+    // of the colliders. Inline: every pose the sync and the write-back work out reads it.
+    Vector3 centerOfMass() const { return comSet_ ? com_ : autoCom_; }
     void SetCenterOfMass(const Vector3& c);
     void ResetCenterOfMass();
     Vector3 worldCenterOfMass() const;
@@ -153,6 +153,8 @@ private:
     // and the same four for torque.
     Vector3 force_{0.0f}, accel_{0.0f}, impulse_{0.0f}, dv_{0.0f};
     Vector3 torque_{0.0f}, angAccel_{0.0f}, angImpulse_{0.0f}, dw_{0.0f};
+    // Whether any of them was added to since the step last set them back to zero.
+    bool pushed_ = false;
     bool hasMoveTarget_ = false;
     Vector3 movePos_{0.0f};
     Quaternion moveRot_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -70,29 +70,38 @@ void StepBroadphase::PairWithMoving(btDbvtProxy* proxy) {
     // The walk's order, passing over the proxy's own leaf.
     const btDbvtNode* own = proxy->leaf;
     if (!m_sets[0].m_root) return;
+    // A node's second child is taken next at once instead of through the stack: the same order.
     stack_.clear();
-    stack_.push_back(m_sets[0].m_root);
-    while (!stack_.empty()) {
-        const btDbvtNode* n = stack_.back();
-        stack_.pop_back();
-        if (n == own || !Intersect(n->volume, own->volume)) continue;
-        if (n->isleaf()) {
+    for (const btDbvtNode* n = m_sets[0].m_root;;) {
+        if (n != own && Intersect(n->volume, own->volume)) {
+            if (!n->isleaf()) {
+                stack_.push_back(n->childs[0]);
+                n = n->childs[1];
+                continue;
+            }
             Pair(n, proxy);
-        } else {
-            stack_.push_back(n->childs[0]);
-            stack_.push_back(n->childs[1]);
         }
+        if (stack_.empty()) break;
+        n = stack_.back();
+        stack_.pop_back();
     }
 }
 
-void StepBroadphase::PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& volume) {
-    Kept* kept = nullptr;
+StepBroadphase::Kept* StepBroadphase::Find(int id) {
+    // Ids are unique among the kept: the entry the hint names, when it holds the id, is the one.
+    uint8_t& hint = hints_[static_cast<unsigned>(id) % kHints];
+    if (hint < kept_.size() && kept_[hint].id == id) return &kept_[hint];
     for (Kept& k : kept_) {
-        if (k.id == proxy->m_uniqueId) {
-            kept = &k;
-            break;
+        if (k.id == id) {
+            hint = static_cast<uint8_t>(&k - kept_.data());
+            return &k;
         }
     }
+    return nullptr;
+}
+
+void StepBroadphase::PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& volume) {
+    Kept* kept = Find(proxy->m_uniqueId);
     if (!kept) {
         if (kept_.size() < kKeptMax) {
             kept = &kept_.emplace_back();
@@ -102,6 +111,7 @@ void StepBroadphase::PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& vol
         }
         kept->id = proxy->m_uniqueId;
         kept->version = 0;
+        hints_[static_cast<unsigned>(kept->id) % kHints] = static_cast<uint8_t>(kept - kept_.data());
     }
     if (kept->version != version_ || !kept->box.Contain(volume)) {
         // The walk's order: a node's second child and all below it before its first.
@@ -110,17 +120,18 @@ void StepBroadphase::PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& vol
         kept->box.Expand(btVector3(kGatherRoom, kGatherRoom, kGatherRoom));
         kept->leaves.clear();
         stack_.clear();
-        stack_.push_back(m_sets[1].m_root);
-        while (!stack_.empty()) {
-            const btDbvtNode* n = stack_.back();
-            stack_.pop_back();
-            if (!Intersect(n->volume, kept->box)) continue;
-            if (n->isleaf()) {
+        for (const btDbvtNode* n = m_sets[1].m_root;;) {
+            if (Intersect(n->volume, kept->box)) {
+                if (!n->isleaf()) {
+                    stack_.push_back(n->childs[0]);
+                    n = n->childs[1];
+                    continue;
+                }
                 kept->leaves.push_back(n);
-            } else {
-                stack_.push_back(n->childs[0]);
-                stack_.push_back(n->childs[1]);
             }
+            if (stack_.empty()) break;
+            n = stack_.back();
+            stack_.pop_back();
         }
     } else {
         ++shortcuts_;

@@ -41,6 +41,8 @@ private:
         btDbvtVolume box;       // what the leaves were gathered for
         std::vector<const btDbvtNode*> leaves;
     };
+    // The entry kept for a proxy's id, or null.
+    Kept* Find(int id);
     void PairWithResting(btDbvtProxy* proxy, const btDbvtVolume& volume);
     void PairWithMoving(btDbvtProxy* proxy);
     void Pair(const btDbvtNode* leaf, btDbvtProxy* proxy);
@@ -48,6 +50,10 @@ private:
     uint64_t version_ = 1;  // moves on whenever the resting tree may have changed
     std::vector<Kept> kept_;
     size_t nextKept_ = 0;
+    // By id: the place in kept_ where that id was last found (a look-up of the many moving objects'
+    // entries would otherwise pass most of the others).
+    static constexpr unsigned kHints = 64;
+    uint8_t hints_[kHints] = {};
     std::vector<const btDbvtNode*> stack_;
     uint64_t shortcuts_ = 0;
     uint64_t unmoved_ = 0;

@@ -205,4 +205,40 @@ TEST(StepBroadphaseTest, PairsAsBulletsBroadphase) {
     EXPECT_GT(theirs.bp.getOverlappingPairCache()->getNumOverlappingPairs(), 10);
 }
 
+// More movers than the broadphase keeps gathered leaves for: the entries are taken over in turn and
+// looked up by id among many (ids a hint's count apart among them), and the pairs are still Bullet's.
+TEST(StepBroadphaseTest, MoreMoversThanKeptEntriesPairAsBulletsBroadphase) {
+    Side<btDbvtBroadphase> theirs;
+    Side<StepBroadphase> ours;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto both = [&](auto&& f) {
+        f(theirs);
+        f(ours);
+    };
+    constexpr int kResting = 200, kMovers = 80;
+    std::vector<btVector3> at, velocity;
+    const btVector3 half(0.5f, 0.5f, 0.5f);
+    for (int i = 0; i < kResting + kMovers; ++i) {
+        at.emplace_back(unit(rng) * 40.0f, unit(rng) * 2.0f, unit(rng) * 40.0f);
+        velocity.emplace_back((unit(rng) - 0.5f) * 0.8f, 0.0f, (unit(rng) - 0.5f) * 0.8f);
+        both([&](auto& side) { side.Add(at[i] - half, at[i] + half); });
+    }
+    for (int step = 0; step < 300; ++step) {
+        for (int m = 0; m < kMovers; ++m) {
+            size_t i = kResting + m;
+            // Some stand still now and then: their leaves rest, and their entries are passed on.
+            if ((step / 30 + m) % 5 == 0) continue;
+            at[i] += velocity[i];
+            for (int k : {0, 2})
+                if (at[i][k] < 0 || at[i][k] > 40.0f) velocity[i][k] = -velocity[i][k];
+            both([&](auto& side) { side.Move(i, at[i] - half, at[i] + half); });
+        }
+        both([&](auto& side) { side.bp.calculateOverlappingPairs(&side.dispatcher); });
+        ExpectSame(theirs, ours, step);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(theirs.bp.getOverlappingPairCache()->getNumOverlappingPairs(), 10);
+}
+
 }  // namespace
