@@ -72,6 +72,12 @@ public:
     float timeOffsetRate = 0.01f;
     float timeOffsetValuePerUpdate = 0.1f;
     float lastGameTime = -1.0f;
+    // Where the last pose search ended in which recording, and the latest timestamp it passed: a
+    // time at or past that one skips the same samples, so the next search starts there.
+    std::weak_ptr<const std::vector<RecordObject>> searchedRecording_;
+    size_t searchedSize_ = 0;
+    size_t searchFrom_ = 0;
+    float searchPassed_ = 0.0f;
     bool timeOffsetState = false;
     bool didStart = false;
     bool didFinishGhost = false;
