@@ -430,10 +430,12 @@ void GhostPlayer::Update() {
     float fade = IsObservingGhost() || didFinishGhost ? 1.0f : (1.0f - std::pow(2.0f, -d2) + 1.0f) * 0.5f;
     if (fade != lastSetAlpha) {
         lastSetAlpha = fade;
+        // Named once: the fade changes nearly every frame, on every material of the ghost.
+        static const std::string kGhostFade = "_GhostFade";
         for (auto& ref : ghostRenderers)
             if (eng::Renderer* r = ref.Get())
                 for (const auto& m : r->GetMaterials())
-                    if (m) m->SetFloat("_GhostFade", fade);
+                    if (m) m->SetFloat(kGhostFade, fade);
     }
     float gameTime = level ? level->GameTime() : 0.0f;
     if (gameTime <= 0.1f) ResetGhost();
