@@ -432,10 +432,20 @@ void GhostPlayer::Update() {
         lastSetAlpha = fade;
         // Named once: the fade changes nearly every frame, on every material of the ghost.
         static const std::string kGhostFade = "_GhostFade";
-        for (auto& ref : ghostRenderers)
-            if (eng::Renderer* r = ref.Get())
-                for (const auto& m : r->GetMaterials())
-                    if (m) m->SetFloat(kGhostFade, fade);
+        fadedMaterials_.resize(ghostRenderers.size());
+        for (size_t k = 0; k < ghostRenderers.size(); ++k) {
+            eng::Renderer* r = ghostRenderers[k].Get();
+            if (!r) continue;
+            // The kept copies stay alive here, so equal pointers are the same materials.
+            FadedMaterials& kept = fadedMaterials_[k];
+            const auto& now = r->sharedMaterials();
+            if (kept.renderer != r || !std::equal(now.begin(), now.end(), kept.materials.begin(), kept.materials.end())) {
+                kept.renderer = r;
+                kept.materials = r->GetMaterials();
+            }
+            for (const auto& m : kept.materials)
+                if (m) m->SetFloat(kGhostFade, fade);
+        }
     }
     float gameTime = level ? level->GameTime() : 0.0f;
     if (gameTime <= 0.1f) ResetGhost();

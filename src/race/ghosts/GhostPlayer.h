@@ -58,6 +58,13 @@ public:
     eng::Ref<Ride> RideInstance_;
     eng::Ref<Character> CharInstance;
     std::vector<eng::Ref<eng::Renderer>> ghostRenderers;
+    // By renderer, the own copies the fade was last written to: while the renderer still draws with
+    // exactly these, the fade goes to them without asking it for its own copies again.
+    struct FadedMaterials {
+        const eng::Renderer* renderer = nullptr;
+        std::vector<std::shared_ptr<eng::Material>> materials;
+    };
+    std::vector<FadedMaterials> fadedMaterials_;
     bool didFinishLoading = false;
     float lastSetAlpha = -1.0f;
     int maxLoadedRecordingIndexNr = -1;

@@ -171,6 +171,15 @@ TEST_F(GhostPlayback, TheFadeFollowsTheDistanceToTheRider) {
         engine->RunFrames(1);
         EXPECT_NEAR(renderer->GetMaterials()[0]->GetFloat("_GhostFade", -1.0f), c.fade, 0.001f) << "rider at " << c.riderX;
     }
+    // A material set on the renderer meanwhile is a shared asset: the fade goes to the renderer's
+    // own copy of it, never into the asset.
+    auto shared = std::make_shared<eng::Material>("Shared", "Custom/Ghost");
+    renderer->SetSharedMaterial(shared);
+    physical->transform()->SetPosition({10.0f, 0.0f, 0.0f});
+    engine->RunFrames(1);
+    EXPECT_FLOAT_EQ(shared->GetFloat("_GhostFade", -1.0f), -1.0f);
+    ASSERT_NE(renderer->sharedMaterials()[0], shared);
+    EXPECT_NEAR(renderer->sharedMaterials()[0]->GetFloat("_GhostFade", -1.0f), 0.5f, 0.001f);
     Flow().SetObserverMode(true);
     engine->RunFrames(1);
     EXPECT_FLOAT_EQ(renderer->GetMaterials()[0]->GetFloat("_GhostFade", -1.0f), 1.0f) << "a watched ghost is solid";
