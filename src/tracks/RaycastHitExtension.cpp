@@ -1,5 +1,6 @@
 #include "tracks/RaycastHitExtension.h"
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/MeshCollider.h"
 #include "tracks/Curve3D.h"
@@ -20,7 +21,8 @@ void RaycastHitExtension::ClearMeshCache() { cachedMeshDictionary() = {}; }
 size_t RaycastHitExtension::CachedMeshCount() { return cachedMeshDictionary().size(); }
 
 eng::Matrix4x4 RaycastHitExtension::Frame(const eng::RaycastHit& hit) {
-    auto* mc = dynamic_cast<eng::MeshCollider*>(hit.collider);
+    // Every physics step frames the rider's track hit: the cast is looked up by the collider's type.
+    auto* mc = eng::CachedCast<eng::MeshCollider>(hit.collider);
     int tri = hit.triangleIndex;
     Vector3 bc = hit.barycentricCoordinate;
     bool mirrored = hit.transform && hit.transform->localScale().x < 0.0f;

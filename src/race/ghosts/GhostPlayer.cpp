@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/Extensions.h"
 #include "app/ResourceLoader.h"
@@ -349,17 +350,32 @@ void GhostPlayer::ResetGhost() {
 const RecordObject& GhostPlayer::GetPositionForGameTime(float gameTime) {
     const std::vector<RecordObject>& r = *loadedRecording;
     const size_t last = r.size() - 1;
-    for (size_t i = 0;; ++i) {
-        if (i == last) return r[last];
-        if (gameTime < r[i + 1].timestamp) {
-            float span = r[i + 1].timestamp - r[i].timestamp;
-            float f = span > 0.0f ? std::clamp((gameTime - r[i].timestamp) / span, 0.0f, 1.0f) : 0.0f;
-            cachedRecordObj.position = eng::Vec::Lerp(r[i].position, r[i + 1].position, f);
-            cachedRecordObj.rotation = eng::Quat::Lerp(r[i].rotation, r[i + 1].rotation, f);
-            cachedRecordObj.timestamp = gameTime;
-            return cachedRecordObj;
-        }
+    // The first sample whose successor lies after the time. The playback time grows frame by frame,
+    // so a search from the start would pass again every sample the last one passed: it starts where
+    // that one ended when none of the passed timestamps lies after this time (in any order of them).
+    size_t i = 0;
+    float passed = -std::numeric_limits<float>::infinity();
+    const bool sameRecording = !searchedRecording_.expired() && !searchedRecording_.owner_before(loadedRecording) &&
+                               !loadedRecording.owner_before(searchedRecording_) && searchedSize_ == r.size();
+    if (sameRecording && searchFrom_ <= last && gameTime >= searchPassed_) {
+        i = searchFrom_;
+        passed = searchPassed_;
     }
+    for (;; ++i) {
+        if (i == last || gameTime < r[i + 1].timestamp) break;
+        if (r[i + 1].timestamp > passed) passed = r[i + 1].timestamp;
+    }
+    searchedRecording_ = loadedRecording;
+    searchedSize_ = r.size();
+    searchFrom_ = i;
+    searchPassed_ = passed;
+    if (i == last) return r[last];
+    float span = r[i + 1].timestamp - r[i].timestamp;
+    float f = span > 0.0f ? std::clamp((gameTime - r[i].timestamp) / span, 0.0f, 1.0f) : 0.0f;
+    cachedRecordObj.position = eng::Vec::Lerp(r[i].position, r[i + 1].position, f);
+    cachedRecordObj.rotation = eng::Quat::Lerp(r[i].rotation, r[i + 1].rotation, f);
+    cachedRecordObj.timestamp = gameTime;
+    return cachedRecordObj;
 }
 
 void GhostPlayer::CalculateVelocity() {
@@ -414,10 +430,22 @@ void GhostPlayer::Update() {
     float fade = IsObservingGhost() || didFinishGhost ? 1.0f : (1.0f - std::pow(2.0f, -d2) + 1.0f) * 0.5f;
     if (fade != lastSetAlpha) {
         lastSetAlpha = fade;
-        for (auto& ref : ghostRenderers)
-            if (eng::Renderer* r = ref.Get())
-                for (const auto& m : r->GetMaterials())
-                    if (m) m->SetFloat("_GhostFade", fade);
+        // Named once: the fade changes nearly every frame, on every material of the ghost.
+        static const std::string kGhostFade = "_GhostFade";
+        fadedMaterials_.resize(ghostRenderers.size());
+        for (size_t k = 0; k < ghostRenderers.size(); ++k) {
+            eng::Renderer* r = ghostRenderers[k].Get();
+            if (!r) continue;
+            // The kept copies stay alive here, so equal pointers are the same materials.
+            FadedMaterials& kept = fadedMaterials_[k];
+            const auto& now = r->sharedMaterials();
+            if (kept.renderer != r || !std::equal(now.begin(), now.end(), kept.materials.begin(), kept.materials.end())) {
+                kept.renderer = r;
+                kept.materials = r->GetMaterials();
+            }
+            for (const auto& m : kept.materials)
+                if (m) m->SetFloat(kGhostFade, fade);
+        }
     }
     float gameTime = level ? level->GameTime() : 0.0f;
     if (gameTime <= 0.1f) ResetGhost();

@@ -58,6 +58,13 @@ public:
     eng::Ref<Ride> RideInstance_;
     eng::Ref<Character> CharInstance;
     std::vector<eng::Ref<eng::Renderer>> ghostRenderers;
+    // By renderer, the own copies the fade was last written to: while the renderer still draws with
+    // exactly these, the fade goes to them without asking it for its own copies again.
+    struct FadedMaterials {
+        const eng::Renderer* renderer = nullptr;
+        std::vector<std::shared_ptr<eng::Material>> materials;
+    };
+    std::vector<FadedMaterials> fadedMaterials_;
     bool didFinishLoading = false;
     float lastSetAlpha = -1.0f;
     int maxLoadedRecordingIndexNr = -1;
@@ -72,6 +79,12 @@ public:
     float timeOffsetRate = 0.01f;
     float timeOffsetValuePerUpdate = 0.1f;
     float lastGameTime = -1.0f;
+    // Where the last pose search ended in which recording, and the latest timestamp it passed: a
+    // time at or past that one skips the same samples, so the next search starts there.
+    std::weak_ptr<const std::vector<RecordObject>> searchedRecording_;
+    size_t searchedSize_ = 0;
+    size_t searchFrom_ = 0;
+    float searchPassed_ = 0.0f;
     bool timeOffsetState = false;
     bool didStart = false;
     bool didFinishGhost = false;

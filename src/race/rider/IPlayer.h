@@ -27,12 +27,16 @@ public:
     RiderRef(IPlayer* p) { *this = p; }  // NOLINT: assigned from a rider like a pointer
     RiderRef& operator=(IPlayer* p) {
         component_ = dynamic_cast<eng::Component*>(p);
+        player_ = component_ ? p : nullptr;
         return *this;
     }
-    IPlayer* Get() const { return dynamic_cast<IPlayer*>(component_.Get()); }
+    // The rider is its component's own other half: kept beside the handle, it is read every step
+    // without a cast across the component's deep hierarchy.
+    IPlayer* Get() const { return component_.Get() ? player_ : nullptr; }
     IPlayer* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
 
 private:
     eng::Ref<eng::Component> component_;
+    IPlayer* player_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // the start, the fade by distance, the rubber band, the end slide, the knock-away, a restart, and
 // recordings that cannot be played.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -86,6 +87,31 @@ TEST_F(GhostPlayback, ThePoseForAPlaybackTimeInterpolatesBetweenTheSamplesAround
     EXPECT_NEAR(ghost->GetPositionForGameTime(0.1f).position.x, 2.5f, 1e-5f);
 }
 
+TEST_F(GhostPlayback, ASearchFromWhereTheLastOneEndedFindsWhatASearchFromTheStartFinds) {
+    // Timestamps out of order and repeated, times forward, back and in between: each answer must be
+    // the first sample whose successor lies after the time, as a search from the first sample finds.
+    const std::vector<float> stamps{0.0f, 0.2f, 0.1f, 0.3f, 0.3f, 0.25f, 0.6f, 0.5f, 0.9f};
+    std::vector<RecordObject> samples;
+    for (size_t i = 0; i < stamps.size(); ++i) samples.push_back(Sample(static_cast<float>(i), stamps[i]));
+    Load(samples);
+    const std::vector<RecordObject>& r = *ghost->loadedRecording;
+    for (float t : {0.05f, 0.15f, 0.22f, 0.3f, 0.31f, 0.2f, 0.55f, 0.61f, 0.7f, 0.0f, 0.95f, 0.26f, 1.5f, 0.4f}) {
+        size_t i = 0;
+        while (i + 1 < r.size() && !(t < r[i + 1].timestamp)) ++i;
+        const RecordObject& s = ghost->GetPositionForGameTime(t);
+        if (i + 1 == r.size()) {
+            EXPECT_EQ(&s, &r.back()) << "time " << t;
+            continue;
+        }
+        float span = r[i + 1].timestamp - r[i].timestamp;
+        float f = span > 0.0f ? std::clamp((t - r[i].timestamp) / span, 0.0f, 1.0f) : 0.0f;
+        EXPECT_EQ(s.position.x, eng::Vec::Lerp(r[i].position, r[i + 1].position, f).x) << "time " << t;
+    }
+    // A new recording is searched from its start.
+    LoadStanding(3.0f);
+    EXPECT_EQ(ghost->GetPositionForGameTime(0.5f).position.x, 3.0f);
+}
+
 TEST_F(GhostPlayback, PlaybackWaitsAtHalfASecondThenFollowsTheRaceTimeAndFinishesAtTheLastSample) {
     Load({Sample(0.0f, 0.0f), Sample(2.0f, 0.2f), Sample(4.0f, 0.4f), Sample(10.0f, 1.0f), Sample(20.0f, 2.0f)});
     score->currentGameTime = 0.3f;
@@ -145,6 +171,15 @@ TEST_F(GhostPlayback, TheFadeFollowsTheDistanceToTheRider) {
         engine->RunFrames(1);
         EXPECT_NEAR(renderer->GetMaterials()[0]->GetFloat("_GhostFade", -1.0f), c.fade, 0.001f) << "rider at " << c.riderX;
     }
+    // A material set on the renderer meanwhile is a shared asset: the fade goes to the renderer's
+    // own copy of it, never into the asset.
+    auto shared = std::make_shared<eng::Material>("Shared", "Custom/Ghost");
+    renderer->SetSharedMaterial(shared);
+    physical->transform()->SetPosition({10.0f, 0.0f, 0.0f});
+    engine->RunFrames(1);
+    EXPECT_FLOAT_EQ(shared->GetFloat("_GhostFade", -1.0f), -1.0f);
+    ASSERT_NE(renderer->sharedMaterials()[0], shared);
+    EXPECT_NEAR(renderer->sharedMaterials()[0]->GetFloat("_GhostFade", -1.0f), 0.5f, 0.001f);
     Flow().SetObserverMode(true);
     engine->RunFrames(1);
     EXPECT_FLOAT_EQ(renderer->GetMaterials()[0]->GetFloat("_GhostFade", -1.0f), 1.0f) << "a watched ghost is solid";
