@@ -52,6 +52,7 @@ Engine::~Engine() {
     systems_.clear();
     systemsKey_ = NextSystemsKey();
     systemsSnapshot_.reset();
+    retiredSnapshots_.clear();
     ownedSystems_.clear();
     scenes_.clear();
     unloadedScenes_.clear();
@@ -559,10 +560,17 @@ void Engine::Frame(double realDelta) {
     float scaled = unscaled * Time::timeScale_;
     double frameTime = Time::time_ + scaled;
 
-    // The list is held for the whole phase: a system added or removed meanwhile makes a new one.
+    // The list is held for the whole phase: a system added or removed meanwhile makes a new one,
+    // and the old one lives on until the frame ends.
+    struct FrameDepth {
+        Engine& e;
+        explicit FrameDepth(Engine& engine) : e(engine) { ++e.frameDepth_; }
+        ~FrameDepth() {
+            if (--e.frameDepth_ == 0) e.retiredSnapshots_.clear();
+        }
+    } depth(*this);
     auto eachSystem = [this](auto&& call) {
-        const auto list = Systems();
-        for (auto* s : *list) call(s);
+        for (auto* s : Systems()) call(s);
     };
     RunPendingStarts();
     eachSystem([&](EngineSystem* s) { s->OnFrameStart(); });
@@ -623,7 +631,7 @@ void Engine::AddSystem(EngineSystem* system) {
     if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
     systems_.push_back(system);
     systemsKey_ = NextSystemsKey();
-    systemsSnapshot_.reset();
+    DropSystemsSnapshot();
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
 }
@@ -631,12 +639,17 @@ void Engine::AddSystem(EngineSystem* system) {
 void Engine::RemoveSystem(EngineSystem* system) {
     std::erase(systems_, system);
     systemsKey_ = NextSystemsKey();
+    DropSystemsSnapshot();
+}
+
+void Engine::DropSystemsSnapshot() {
+    if (frameDepth_ > 0 && systemsSnapshot_) retiredSnapshots_.push_back(std::move(systemsSnapshot_));
     systemsSnapshot_.reset();
 }
 
-std::shared_ptr<const std::vector<EngineSystem*>> Engine::Systems() {
+const std::vector<EngineSystem*>& Engine::Systems() {
     if (!systemsSnapshot_) systemsSnapshot_ = std::make_shared<const std::vector<EngineSystem*>>(systems_);
-    return systemsSnapshot_;
+    return *systemsSnapshot_;
 }
 
 // Application -----------------------------------------------------------------------------

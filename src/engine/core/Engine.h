@@ -259,9 +259,13 @@ private:
         std::atomic<T*> system{nullptr};
     };
     // The list each phase walks: a system added or removed in a phase changes the next phase's
-    // list, not the one being walked. Made again only after a change.
+    // list, not the one being walked. Made again only after a change; one replaced during a frame
+    // is kept to the frame's end, as a phase may still be walking it.
     std::shared_ptr<const std::vector<EngineSystem*>> systemsSnapshot_;
-    std::shared_ptr<const std::vector<EngineSystem*>> Systems();
+    std::vector<std::shared_ptr<const std::vector<EngineSystem*>>> retiredSnapshots_;
+    int frameDepth_ = 0;
+    const std::vector<EngineSystem*>& Systems();
+    void DropSystemsSnapshot();
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     int constructionDepth_ = 0;
     std::vector<Ref<SceneObject>> deferredAwake_;

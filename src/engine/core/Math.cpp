@@ -156,20 +156,6 @@ Quaternion Quat::FromToRotation(const Vector3& from, const Vector3& to) {
     return Normalize(Quaternion(s * 0.5f, c.x / s, c.y / s, c.z / s));
 }
 
-// The library's conjugate over its dot, (w w + x x) + (y y + z z); the four quotients are one
-// vector division, each lane the same quotient as alone.
-Quaternion Quat::Inverse(const Quaternion& q) {
-    const float d = (q.w * q.w + q.x * q.x) + (q.y * q.y + q.z * q.z);
-#if defined(__SSE2__)
-    const __m128 conj = _mm_xor_ps(_mm_loadu_ps(&q.x), _mm_set_ps(0.0f, -0.0f, -0.0f, -0.0f));
-    Quaternion out;
-    _mm_storeu_ps(&out.x, _mm_div_ps(conj, _mm_set1_ps(d)));
-    return out;
-#else
-    return glm::conjugate(q) / d;
-#endif
-}
-
 float Quat::Angle(const Quaternion& a, const Quaternion& b) {
     float d = std::min(std::fabs(Dot(a, b)), 1.0f);
     return d > 0.999999f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;

@@ -172,7 +172,20 @@ Quaternion AngleAxis(float degrees, const Vector3& axis);
 // Rotation that sends +z to `forward` and +y towards `up`; identity for a zero forward.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vec::Up());
 Quaternion FromToRotation(const Vector3& from, const Vector3& to);
-Quaternion Inverse(const Quaternion& q);
+// The library's conjugate over its dot, (w w + x x) + (y y + z z); the four quotients are one
+// vector division, each lane the same quotient as alone. Inline: every world set and inverse
+// transform takes one per level.
+inline Quaternion Inverse(const Quaternion& q) {
+    const float d = (q.w * q.w + q.x * q.x) + (q.y * q.y + q.z * q.z);
+#if defined(__SSE2__)
+    const __m128 conj = _mm_xor_ps(_mm_loadu_ps(&q.x), _mm_set_ps(0.0f, -0.0f, -0.0f, -0.0f));
+    Quaternion out;
+    _mm_storeu_ps(&out.x, _mm_div_ps(conj, _mm_set1_ps(d)));
+    return out;
+#else
+    return glm::conjugate(q) / d;
+#endif
+}
 inline float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 // Inline: moving objects normalise every frame, and a call costs a third of the work. The division
 // is one vector division, each lane the same quotient as alone.

@@ -101,6 +101,7 @@ void SceneObject::SwapTransform(std::unique_ptr<Transform> t) {
         t->localPosition_ = old->localPosition_;
         t->localRotation_ = old->localRotation_;
         t->localScale_ = old->localScale_;
+        t->unitScale_ = old->unitScale_;
         t->parent_ = old->parent_;
         t->children_ = old->children_;
         t->watchers_ = old->watchers_;

@@ -20,6 +20,14 @@ Transform::MoveHook g_restHook = nullptr;
 Transform::OwedHook g_owedHook = nullptr;
 uint64_t g_noticeRound = 1;
 
+// Exactly 1 on every axis. No other number compares equal to 1.0f, so its bits tell, without the
+// unordered compares' flag juggling.
+inline bool UnitScale(const Vector3& s) {
+    uint32_t b[3];
+    std::memcpy(b, &s, sizeof b);
+    return ((b[0] ^ 0x3f800000u) | (b[1] ^ 0x3f800000u) | (b[2] ^ 0x3f800000u)) == 0;
+}
+
 // p * q as the library works it out, each lane the same products and sums in the same order:
 // w = ((pw qw - px qx) - py qy) - pz qz, x = ((pw qx + px qw) + py qz) - pz qy, and so on. Worked
 // in lanes w, x, y, z, so that w, the one lane that subtracts where the others add, is lane 0.
@@ -46,7 +54,7 @@ inline __attribute__((always_inline)) void Transform::Mark() {
     stamp_ = ++g_stamp;
     if (poseHook_) [[unlikely]] OnPoseChanged();
     // Stale here means stale all the way down, so only a cache that holds needs the walk.
-    if (!(worldStale_ && rotationStale_)) InvalidateWorld();
+    if (!BothStale()) InvalidateWorld();
     if ((watchers_ | restWatchers_) != 0) [[unlikely]] TellWatchers();
 }
 
@@ -77,8 +85,7 @@ void Transform::SetOwedRotation(const Quaternion& r) {
     localRotation_ = r;
     // Nothing here or below can have worked out a world pose since the move was told (that would
     // have settled it first), so the caches are still stale.
-    worldStale_ = true;
-    rotationStale_ = true;
+    MarkBothStale();
 }
 
 bool Transform::TakeNotice() {
@@ -237,6 +244,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localRotation_ = wr;
             localScale_ = ws;
         }
+        unitScale_ = UnitScale(localScale_);
     }
     MarkChanged();
     NotifyParentChanged(this);
@@ -247,10 +255,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 void Transform::MarkChanged() { Mark(); }
 
 void Transform::InvalidateWorld() {
-    worldStale_ = true;
-    rotationStale_ = true;
+    MarkBothStale();
     for (Transform* c : children_)
-        if (!c->worldStale_ || !c->rotationStale_) c->InvalidateWorld();
+        if (!c->BothStale()) c->InvalidateWorld();
 }
 
 uint64_t Transform::GlobalStamp() { return g_stamp; }
@@ -278,6 +285,7 @@ void Transform::SetLocalRotation(const Quaternion& r) {
 void Transform::SetLocalScale(const Vector3& s) {
     if (owed_) [[unlikely]] SettleOwed();
     localScale_ = s;
+    unitScale_ = UnitScale(s);
     Mark();
 }
 
@@ -312,16 +320,8 @@ inline void ComposeWorld(const Matrix4x4& pm, const Vector3& c0, const Vector3& 
 }  // namespace
 
 namespace {
-// Exactly 1 on every axis. No other number compares equal to 1.0f, so its bits tell, without the
-// unordered compares' flag juggling.
-inline bool UnitScale(const Vector3& s) {
-    uint32_t b[3];
-    std::memcpy(b, &s, sizeof b);
-    return ((b[0] ^ 0x3f800000u) | (b[1] ^ 0x3f800000u) | (b[2] ^ 0x3f800000u)) == 0;
-}
-
 // Rotation and scale of one level: the columns of R * S.
-inline void LocalColumns(const Quaternion& q, const Vector3& s, Vector3& c0, Vector3& c1, Vector3& c2) {
+inline void LocalColumns(const Quaternion& q, const Vector3& s, bool unit, Vector3& c0, Vector3& c1, Vector3& c2) {
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
@@ -329,7 +329,7 @@ inline void LocalColumns(const Quaternion& q, const Vector3& s, Vector3& c0, Vec
     c1 = Vector3(2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx));
     c2 = Vector3(2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy));
     // Most objects have unit scale, and a product with 1 is the number itself.
-    if (!UnitScale(s)) {
+    if (!unit) {
         c0 *= s.x;
         c1 *= s.y;
         c2 *= s.z;
@@ -345,7 +345,7 @@ inline __m128 Lane(__m128 v) {
 // LocalColumns and ComposeWorld in one, four lanes at a time: the diagonal 1 - 2 (yy + zz) ..., the
 // sums 2 (xy + wz) ... and differences 2 (xy - wz) ... of the other terms, each lane the same
 // operations as the plain columns, then each column's terms broadcast into the parent's columns.
-inline void ComposeLocal(const Matrix4x4& pm, const Quaternion& q, const Vector3& s, const Vector3& p,
+inline void ComposeLocal(const Matrix4x4& pm, const Quaternion& q, const Vector3& s, bool unit, const Vector3& p,
                          Matrix4x4& out) {
     const __m128 Q = _mm_loadu_ps(&q.x);  // x y z w
     const __m128 sq = _mm_mul_ps(Q, Q);   // xx yy zz
@@ -360,7 +360,7 @@ inline void ComposeLocal(const Matrix4x4& pm, const Quaternion& q, const Vector3
     __m128 plus = _mm_mul_ps(two, _mm_add_ps(cross, wq));          // c0.y c2.x c1.z
     __m128 minus = _mm_mul_ps(two, _mm_sub_ps(cross, wq));         // c1.x c0.z c2.y
     // Most objects have unit scale, and a product with 1 is the number itself.
-    if (!UnitScale(s)) {
+    if (!unit) {
         diag = _mm_mul_ps(diag, _mm_set_ps(0.0f, s.z, s.y, s.x));
         plus = _mm_mul_ps(plus, _mm_set_ps(0.0f, s.y, s.z, s.x));
         minus = _mm_mul_ps(minus, _mm_set_ps(0.0f, s.z, s.x, s.y));
@@ -376,10 +376,10 @@ inline void ComposeLocal(const Matrix4x4& pm, const Quaternion& q, const Vector3
     _mm_storeu_ps(&out[3][0], _mm_add_ps(apply(_mm_set1_ps(p.x), _mm_set1_ps(p.y), _mm_set1_ps(p.z)), m3));
 }
 #else
-inline void ComposeLocal(const Matrix4x4& pm, const Quaternion& q, const Vector3& s, const Vector3& p,
+inline void ComposeLocal(const Matrix4x4& pm, const Quaternion& q, const Vector3& s, bool unit, const Vector3& p,
                          Matrix4x4& out) {
     Vector3 c0, c1, c2;
-    LocalColumns(q, s, c0, c1, c2);
+    LocalColumns(q, s, unit, c0, c1, c2);
     ComposeWorld(pm, c0, c1, c2, p, out);
 }
 #endif
@@ -387,17 +387,17 @@ inline void ComposeLocal(const Matrix4x4& pm, const Quaternion& q, const Vector3
 
 void Transform::ComposeChild(const Matrix4x4& parentWorld, const Vector3& position, const Quaternion& rotation,
                              const Vector3& scale, Matrix4x4& out) {
-    ComposeLocal(parentWorld, rotation, scale, position, out);
+    ComposeLocal(parentWorld, rotation, scale, UnitScale(scale), position, out);
 }
 
 void Transform::ComputeWorld() const {
     if (owed_) [[unlikely]] SettleOwed();
     if (parent_) {
         parent_->UpdateWorld();
-        ComposeLocal(parent_->world_, localRotation_, localScale_, localPosition_, world_);
+        ComposeLocal(parent_->world_, localRotation_, localScale_, unitScale_, localPosition_, world_);
     } else {
         Vector3 c0, c1, c2;
-        LocalColumns(localRotation_, localScale_, c0, c1, c2);
+        LocalColumns(localRotation_, localScale_, unitScale_, c0, c1, c2);
         world_[0] = Vector4(c0, 0.0f);
         world_[1] = Vector4(c1, 0.0f);
         world_[2] = Vector4(c2, 0.0f);
@@ -407,11 +407,10 @@ void Transform::ComputeWorld() const {
 }
 
 // Kept apart from the matrix: most moves are followed by reading positions, not rotations.
-void Transform::UpdateRotation() const {
-    if (!rotationStale_) return;
+void Transform::ComputeRotation() const {
     if (owed_) [[unlikely]] SettleOwed();
     if (parent_) {
-        parent_->UpdateRotation();
+        if (parent_->rotationStale_) parent_->ComputeRotation();
         worldRotation_ = QuatProduct(parent_->worldRotation_, localRotation_);
     } else {
         worldRotation_ = localRotation_;
@@ -421,15 +420,10 @@ void Transform::UpdateRotation() const {
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Quaternion Transform::rotation() const {
-    if (!parent_) return localRotation_;
-    UpdateRotation();
-    return worldRotation_;
-}
-
 Vector3 Transform::lossyScale() const {
     Vector3 sc = localScale_;
-    for (const Transform* p = parent_; p; p = p->parent_) sc *= p->localScale_;
+    for (const Transform* p = parent_; p; p = p->parent_)
+        if (!p->unitScale_) sc *= p->localScale_;
     return sc;
 }
 
@@ -475,6 +469,7 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     if (owed_) [[unlikely]] SettleOwed();
     Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
     Vector3 d = Quat::Inverse(localRotation_) * (local - localPosition_);
+    if (unitScale_) return d;
     return Vector3(localScale_.x != 0 ? d.x / localScale_.x : 0, localScale_.y != 0 ? d.y / localScale_.y : 0,
                    localScale_.z != 0 ? d.z / localScale_.z : 0);
 }
@@ -488,6 +483,7 @@ Vector3 Transform::InverseTransformVector(const Vector3& v) const {
     if (owed_) [[unlikely]] SettleOwed();
     Vector3 local = parent_ ? parent_->InverseTransformVector(v) : v;
     Vector3 d = Quat::Inverse(localRotation_) * local;
+    if (unitScale_) return d;
     return Vector3(localScale_.x != 0 ? d.x / localScale_.x : 0, localScale_.y != 0 ? d.y / localScale_.y : 0,
                    localScale_.z != 0 ? d.z / localScale_.z : 0);
 }

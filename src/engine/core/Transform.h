@@ -2,6 +2,7 @@
 // Position, rotation and scale of a SceneObject, and its place in the hierarchy.
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -53,7 +54,11 @@ public:
         UpdateWorld();
         return Vector3(world_[3]);
     }
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        if (!parent_) return localRotation_;
+        if (rotationStale_) ComputeRotation();
+        return worldRotation_;
+    }
     Vector3 lossyScale() const;
     void SetPosition(const Vector3& p);
     void SetRotation(const Quaternion& r);
@@ -175,12 +180,21 @@ private:
         if (worldStale_) ComputeWorld();
     }
     void ComputeWorld() const;
-    void UpdateRotation() const;
+    void ComputeRotation() const;
+    // Both caches stale (then so is everything below): one compare of the two flags side by side.
+    bool BothStale() const {
+        uint16_t both;
+        std::memcpy(&both, &worldStale_, sizeof both);
+        return both == kBothStale;
+    }
+    void MarkBothStale() const { std::memcpy(&worldStale_, &kBothStale, sizeof kBothStale); }
+    static constexpr uint16_t kBothStale = 0x0101;
     static void AddWatchers(Transform* from, uint32_t n, bool add);
     static void AddRestWatchers(Transform* from, uint32_t n, bool add);
 
     // What a frame of moving objects reads and writes comes first, together.
     Transform* parent_ = nullptr;
+    // worldStale_ and rotationStale_ stay side by side, in this order (BothStale reads them as one).
     // A new transform's identity caches hold for its pose (a root at the origin, unturned, unscaled),
     // so a transform that takes over another's children marks them when it is first moved.
     mutable bool worldStale_ = false;
@@ -188,6 +202,9 @@ private:
     bool owed_ = false;  // an owed rotation is still to arrive (MarkOwed)
     // Whether a move calls OnPoseChanged: false only where the type is known to be this plain one.
     bool poseHook_ = true;
+    // localScale_ is exactly 1 on every axis: a product with it or a quotient by it is the number
+    // itself, so the world matrix and the inverse transforms leave those out. Kept with every write.
+    bool unitScale_ = true;
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};

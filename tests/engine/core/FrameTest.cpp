@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
@@ -275,4 +278,40 @@ TEST(SystemLookupTest, ALookupFollowsEveryChangeOfTheSystemsAndEachEngineHasItsO
     Engine engine;
     EXPECT_EQ(engine.GetSystem<ClockSystem>(), nullptr);
     EXPECT_EQ(engine.GetSystem<SoundSystem>(), nullptr);
+}
+
+namespace {
+// Records its phases; may add or remove systems from inside its frame start.
+struct PhaseSystem : EngineSystem {
+    PhaseSystem(std::string n, std::vector<std::string>& l) : name(std::move(n)), log(l) {}
+    void OnFrameStart() override {
+        log.push_back(name + " start");
+        if (onStart) onStart();
+    }
+    void OnBeforeUpdate() override { log.push_back(name + " before"); }
+    std::string name;
+    std::vector<std::string>& log;
+    std::function<void()> onStart;
+};
+}  // namespace
+
+TEST(SystemLookupTest, ASystemAddedOrRemovedInAPhaseChangesTheNextPhaseNotTheOneBeingWalked) {
+    std::vector<std::string> log;
+    Engine engine;
+    PhaseSystem a("a", log), b("b", log), c("c", log), d("d", log);
+    engine.AddSystem(&a);
+    engine.AddSystem(&b);
+    // Several changes in one phase, each replacing the list the phase walks.
+    a.onStart = [&] {
+        engine.RemoveSystem(&b);
+        engine.AddSystem(&c);
+        engine.AddSystem(&d);
+        engine.RemoveSystem(&d);
+    };
+    engine.Frame(0.01);
+    EXPECT_EQ(log, (std::vector<std::string>{"a start", "b start", "a before", "c before"}));
+    log.clear();
+    a.onStart = nullptr;
+    engine.Frame(0.01);
+    EXPECT_EQ(log, (std::vector<std::string>{"a start", "c start", "a before", "c before"}));
 }

@@ -1,6 +1,6 @@
 // Cached world poses against the same poses worked out from scratch: whatever moved, was re-parented,
-// swapped or read in between, every world matrix and rotation must be the one a fresh walk from the
-// root gives, to the bit. The quaternion helpers' vector paths against their plain formulas.
+// swapped or read in between, every world matrix, rotation, inverse conversion and lossy scale must
+// be the one a fresh walk from the root gives, to the bit. The quaternion helpers' vector paths against their plain formulas.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +55,26 @@ Quaternion ReferenceRotation(const Transform* t) {
     return ReferenceRotation(t->parent()) * t->localRotation();
 }
 
+// Back from the world, level by level from the root: each level's inverse rotation, then a
+// quotient by every axis of its scale (0 on an axis of scale 0).
+Vector3 Unscale(const Transform* t, const Vector3& d) {
+    const Vector3 s = t->localScale();
+    return Vector3(s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0);
+}
+Vector3 ReferenceInversePoint(const Transform* t, const Vector3& p) {
+    const Vector3 local = t->parent() ? ReferenceInversePoint(t->parent(), p) : p;
+    return Unscale(t, Quat::Inverse(t->localRotation()) * (local - t->localPosition()));
+}
+Vector3 ReferenceInverseVector(const Transform* t, const Vector3& v) {
+    const Vector3 local = t->parent() ? ReferenceInverseVector(t->parent(), v) : v;
+    return Unscale(t, Quat::Inverse(t->localRotation()) * local);
+}
+Vector3 ReferenceLossyScale(const Transform* t) {
+    Vector3 s = t->localScale();
+    for (const Transform* p = t->parent(); p; p = p->parent()) s *= p->localScale();
+    return s;
+}
+
 float Bits(uint32_t u) {
     float f;
     std::memcpy(&f, &u, sizeof f);
@@ -87,6 +107,7 @@ protected:
     }
     Transform* Pick() { return nodes[rng() % nodes.size()]->transform(); }
 
+    static constexpr Vector3 kProbe{0.7f, -1.3f, 2.9f};
     void ExpectFresh(const char* after, int round) {
         for (SceneObject* o : nodes) {
             const Transform* t = o->transform();
@@ -94,6 +115,12 @@ protected:
                 << o->name() << " matrix after " << after << " in round " << round;
             ASSERT_TRUE(SameBits(t->rotation(), ReferenceRotation(t)))
                 << o->name() << " rotation after " << after << " in round " << round;
+            ASSERT_TRUE(SameBits(t->InverseTransformPoint(kProbe), ReferenceInversePoint(t, kProbe)))
+                << o->name() << " inverse point after " << after << " in round " << round;
+            ASSERT_TRUE(SameBits(t->InverseTransformVector(kProbe), ReferenceInverseVector(t, kProbe)))
+                << o->name() << " inverse vector after " << after << " in round " << round;
+            ASSERT_TRUE(SameBits(t->lossyScale(), ReferenceLossyScale(t)))
+                << o->name() << " lossy scale after " << after << " in round " << round;
         }
     }
 
