@@ -50,6 +50,11 @@ bool RunInView(const Matrix4x4& clip, const Vector3& mn, const Vector3& mx) {
 // Triangles in one run of a long sub-mesh: a box for about a hundred.
 constexpr std::uint32_t kRunIndices = 3 * 96;
 
+// Depth is cleared with the stencil beside it, which nothing draws with: the depth-stencil buffers are
+// packed, and a software rasterizer clears a part of each word by reading and rewriting it, the whole word
+// by a plain fill.
+constexpr GLbitfield kDepthClear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+
 bool IsUnlit(const std::string& shader) {
     return shader.find("Unlit") != std::string::npos || shader.find("UI/") == 0 || shader.find("Particles") == 0;
 }
@@ -151,7 +156,7 @@ void GLRenderer::ClearScreen() {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
 }
 
 void GLRenderer::EndFrame() {
@@ -633,7 +638,7 @@ bool GLRenderer::BeginCamera(Camera& camera, const CameraView& v) {
     switch (v.clear) {
         case CameraClearFlags::Skybox:
             if (v.skybox) {
-                glClear(GL_DEPTH_BUFFER_BIT);
+                glClear(kDepthClear);
                 sky = true;
                 break;
             }
@@ -641,10 +646,10 @@ bool GLRenderer::BeginCamera(Camera& camera, const CameraView& v) {
         case CameraClearFlags::SolidColor: {
             Color b = v.background;
             glClearColor(b.r, b.g, b.b, b.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
             break;
         }
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Depth: glClear(kDepthClear); break;
         case CameraClearFlags::Nothing: break;
     }
     if (camera.backdrop()) {
