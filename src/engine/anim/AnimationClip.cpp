@@ -5,12 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -307,7 +308,11 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             if (!SpansHold(*bound)) MakeSpans(*bound);
             const std::vector<CurveUse>& uses = bound->uses;
             spanScratch_.resize(bound->spanCurves.size());
-            for (size_t k = 0; k < bound->spanCurves.size(); ++k) curves[bound->spanCurves[k]].curve.Locate(time, spanScratch_[k]);
+            bool wrapped = false;
+            for (size_t k = 0; k < bound->spanCurves.size(); ++k) {
+                curves[bound->spanCurves[k]].curve.Locate(time, spanScratch_[k]);
+                wrapped = wrapped || spanScratch_[k].wrapped;
+            }
             auto value = [&](std::uint32_t c) __attribute__((always_inline)) {
                 const CurveUse& u = uses[c];
                 if (u.span == CurveUse::kFixed) return u.value;
@@ -321,30 +326,39 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             if (!bound->layout.empty()) {
                 // Only the values that move are worked out; the rest of the pose was laid out once.
                 out.values.assign(bound->layout.begin(), bound->layout.end());
-                AnimationPose::Entry* entries = out.values.data();
-                // What value() gives, with the curve's use looked up at layout.
-                auto lane = [&](const Binding::Op::Lane& l) __attribute__((always_inline)) {
-                    if (l.span == CurveUse::kFixed) return l.value;
-                    const CurveSpan& span = spanScratch_[l.span];
-                    const AnimationCurve& curve = curves[l.curve].curve;
-                    if (span.wrapped && !curve.SameWraps(curves[bound->spanCurves[l.span]].curve)) [[unlikely]]
-                        return curve.Evaluate(time);
-                    return curve.EvaluateAt(span);
-                };
-                for (const Binding::Op& op : bound->ops) {
-                    Vector4& v = entries[op.entry].value;
-                    if (!op.rotation) {
-                        v.x = lane(op.lanes[0]);
-                        continue;
+                AnimationPose::Entry* const entries = out.values.data();
+                const CurveSpan* const spans = spanScratch_.data();
+                const CurveBinding* const bindings = curves.data();
+                // What value() gives, with the curve's use looked up at layout; with no time wrapped
+                // (mostly) no span needs its wrap modes compared.
+                auto fill = [&](auto mayWrap) __attribute__((always_inline)) {
+                    auto lane = [&](const Binding::Op::Lane& l) __attribute__((always_inline)) {
+                        if (l.span == CurveUse::kFixed) return l.value;
+                        const CurveSpan& span = spans[l.span];
+                        const AnimationCurve& curve = bindings[l.curve].curve;
+                        if constexpr (decltype(mayWrap)::value) {
+                            if (span.wrapped && !curve.SameWraps(bindings[bound->spanCurves[l.span]].curve)) [[unlikely]]
+                                return curve.Evaluate(time);
+                        }
+                        return curve.EvaluateAt(span);
+                    };
+                    for (const Binding::Op& op : bound->ops) {
+                        Vector4& v = entries[op.entry].value;
+                        if (!op.rotation) {
+                            v.x = lane(op.lanes[0]);
+                            continue;
+                        }
+                        Quaternion q;
+                        q.x = lane(op.lanes[0]);
+                        q.y = lane(op.lanes[1]);
+                        q.z = lane(op.lanes[2]);
+                        q.w = lane(op.lanes[3]);
+                        q = Quat::Normalize(q);
+                        v = Vector4(q.x, q.y, q.z, q.w);
                     }
-                    Quaternion q;
-                    q.x = lane(op.lanes[0]);
-                    q.y = lane(op.lanes[1]);
-                    q.z = lane(op.lanes[2]);
-                    q.w = lane(op.lanes[3]);
-                    q = Quat::Normalize(q);
-                    v = Vector4(q.x, q.y, q.z, q.w);
-                }
+                };
+                if (wrapped) fill(std::true_type{});
+                else fill(std::false_type{});
                 return;
             }
             for (const BoundTarget& bt : bound->emits) {

@@ -2,9 +2,9 @@
 // Curves on transform and float properties of an object tree, loaded from JSON assets.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -50,7 +50,18 @@ public:
     void SampleAnimation(SceneObject& root, float time) const;
     // Adds every curve's value at `time` to `out` without writing. Rotation curves that give only some
     // axes take the others from `rotationBase` of their transform (asked only then).
-    using RotationBase = std::function<Quaternion(Transform*)>;
+    // It refers to the caller's callable, which outlives the call: nothing is made or copied per sample.
+    class RotationBase {
+    public:
+        template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, RotationBase>>>
+        RotationBase(const F& f)
+            : callable_(&f), call_([](const void* c, Transform* t) -> Quaternion { return (*static_cast<const F*>(c))(t); }) {}
+        Quaternion operator()(Transform* t) const { return call_(callable_, t); }
+
+    private:
+        const void* callable_;
+        Quaternion (*call_)(const void*, Transform*);
+    };
     void Sample(SceneObject& root, float time, AnimationPose& out, const RotationBase& rotationBase) const;
     // Sends the events whose time lies in (from, to] (either direction) to `root`; with a loop length,
     // once for every loop crossed.
