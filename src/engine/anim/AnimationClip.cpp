@@ -88,6 +88,7 @@ const AnimationClip::Plan& AnimationClip::GetPlan() const {
     if (planFor_ == curves.data() && planCount_ == curves.size()) return plan_;
     plan_.slots.assign(curves.size(), Slot{});
     plan_.groups.clear();
+    plan_.steps.clear();
     plan_.curveGroup.assign(curves.size(), 0);
     // Paths that later paths may be looked up from: the groups of paths not ending in '/'.
     std::unordered_map<std::string_view, std::uint32_t> found;
@@ -136,15 +137,17 @@ const AnimationClip::Plan& AnimationClip::GetPlan() const {
                 // A path ending in '/' has its last segment consumed differently: never a prefix.
                 if (b.path.back() != '/') found.emplace(path, static_cast<std::uint32_t>(plan_.groups.size()));
             }
+            g.firstStep = static_cast<std::uint32_t>(plan_.steps.size());
             if (g.from != Group::kRoot) {
                 std::string_view rest = std::string_view(b.path).substr(g.skip);
                 while (!rest.empty()) {
                     size_t slash = rest.find('/');
-                    g.steps.emplace_back(rest.substr(0, slash));
+                    plan_.steps.emplace_back(rest.substr(0, slash));
                     if (slash == std::string_view::npos) break;
                     rest.remove_prefix(slash + 1);
                 }
             }
+            g.endStep = static_cast<std::uint32_t>(plan_.steps.size());
             plan_.groups.push_back(std::move(g));
         }
         plan_.curveGroup[i] = static_cast<std::uint32_t>(plan_.groups.size() - 1);
@@ -269,15 +272,18 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
     const size_t groupCount = plan.groups.size();
     targets.resize(groupCount);
     writes.clear();
-    Transform* rootTransform = root.transform();
+    Transform* const rootTransform = root.transform();
+    const Group* const groups = plan.groups.data();
+    const std::string* const steps = plan.steps.data();
+    Transform** const found = targets.data();
+    static_assert(Group::kRoot < 0 && Group::kSearch < 0);
     for (size_t g = 0; g < groupCount; ++g) {
-        const Group& gr = plan.groups[g];
-        Transform* at = gr.from == Group::kRoot     ? rootTransform
-                        : gr.from == Group::kSearch ? rootTransform
-                                                    : targets[static_cast<size_t>(gr.from)];
+        const Group& gr = groups[g];
+        // The animated object itself, or the whole path from it, or on from an earlier group's.
+        Transform* at = gr.from < 0 ? rootTransform : found[gr.from];
         // Transform::Find's walk over the names split once: the first child of each name.
-        for (size_t k = 0; at && k < gr.steps.size(); ++k) {
-            const std::string& name = gr.steps[k];
+        for (std::uint32_t k = gr.firstStep; at && k != gr.endStep; ++k) {
+            const std::string& name = steps[k];
             Transform* next = nullptr;
             for (Transform* ch : at->children()) {
                 if (SameName(ch->gameObject()->name(), name)) {
@@ -287,7 +293,7 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             }
             at = next;
         }
-        targets[g] = at;
+        found[g] = at;
     }
     // The transforms a binding was made for: its channels come out in channel order with no
     // sort, one curve evaluated for each value the full walk would keep.
@@ -308,10 +314,11 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             if (!SpansHold(*bound)) MakeSpans(*bound);
             const std::vector<CurveUse>& uses = bound->uses;
             spanScratch_.resize(bound->spanCurves.size());
-            bool wrapped = false;
+            bool plain = true;
             for (size_t k = 0; k < bound->spanCurves.size(); ++k) {
-                curves[bound->spanCurves[k]].curve.Locate(time, spanScratch_[k]);
-                wrapped = wrapped || spanScratch_[k].wrapped;
+                CurveSpan& span = spanScratch_[k];
+                curves[bound->spanCurves[k]].curve.Locate(time, span);
+                plain = plain && !span.wrapped && span.where == CurveSpan::Inside;
             }
             auto value = [&](std::uint32_t c) __attribute__((always_inline)) {
                 const CurveUse& u = uses[c];
@@ -328,19 +335,20 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                 out.values.assign(bound->layout.begin(), bound->layout.end());
                 AnimationPose::Entry* const entries = out.values.data();
                 const CurveSpan* const spans = spanScratch_.data();
-                const CurveBinding* const bindings = curves.data();
-                // What value() gives, with the curve's use looked up at layout; with no time wrapped
-                // (mostly) no span needs its wrap modes compared.
-                auto fill = [&](auto mayWrap) __attribute__((always_inline)) {
+                // What value() gives, with the curve's use looked up at layout. Mostly no time was
+                // wrapped and every one lies inside its keys: then no span needs its wrap modes
+                // compared or its place among the keys asked.
+                auto fill = [&](auto plain) __attribute__((always_inline)) {
                     auto lane = [&](const Binding::Op::Lane& l) __attribute__((always_inline)) {
                         if (l.span == CurveUse::kFixed) return l.value;
                         const CurveSpan& span = spans[l.span];
-                        const AnimationCurve& curve = bindings[l.curve].curve;
-                        if constexpr (decltype(mayWrap)::value) {
-                            if (span.wrapped && !curve.SameWraps(bindings[bound->spanCurves[l.span]].curve)) [[unlikely]]
-                                return curve.Evaluate(time);
+                        if constexpr (decltype(plain)::value) {
+                            return l.curve->EvaluateInside(span);
+                        } else {
+                            if (span.wrapped && !l.curve->SameWraps(curves[bound->spanCurves[l.span]].curve)) [[unlikely]]
+                                return l.curve->Evaluate(time);
+                            return l.curve->EvaluateAt(span);
                         }
-                        return curve.EvaluateAt(span);
                     };
                     for (const Binding::Op& op : bound->ops) {
                         Vector4& v = entries[op.entry].value;
@@ -357,7 +365,7 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
                         v = Vector4(q.x, q.y, q.z, q.w);
                     }
                 };
-                if (wrapped) fill(std::true_type{});
+                if (plain) fill(std::true_type{});
                 else fill(std::false_type{});
                 return;
             }
@@ -572,7 +580,7 @@ void AnimationClip::MakeSpans(Binding& b) const {
             if (u.span != CurveUse::kFixed) {
                 Binding::Op op;
                 op.entry = static_cast<std::uint32_t>(b.layout.size());
-                op.lanes[0] = {bt.curve[k], u.span, u.value};
+                op.lanes[0] = {&curves[bt.curve[k]].curve, u.span, u.value};
                 b.ops.push_back(op);
             }
             b.layout.push_back({PoseChannel::Of(bt.target, static_cast<PoseChannel::Kind>(k)),
@@ -586,7 +594,7 @@ void AnimationClip::MakeSpans(Binding& b) const {
             op.rotation = true;
             for (int a = 0; a < 4; ++a) {
                 const std::uint32_t c = bt.curve[kRot + a];
-                op.lanes[a] = {c, b.uses[c].span, b.uses[c].value};
+                op.lanes[a] = {&curves[c].curve, b.uses[c].span, b.uses[c].value};
             }
             b.ops.push_back(op);
         }

@@ -90,14 +90,16 @@ private:
         std::uint32_t first = 0;
         std::int32_t from = kSearch;
         std::uint32_t skip = 0;
-        // The names Find walks from there, one a step (a trailing '/' ends the walk, as Find reads it).
-        std::vector<std::string> steps;
+        // The names Find walks from there, one a step (a trailing '/' ends the walk, as Find reads it):
+        // the plan's steps [firstStep, endStep).
+        std::uint32_t firstStep = 0, endStep = 0;
     };
     // All of it follows from the curve list's names alone, whatever tree is sampled.
     struct Plan {
         std::vector<Slot> slots;
         std::vector<Group> groups;
         std::vector<std::uint32_t> curveGroup;
+        std::vector<std::string> steps;
     };
     const Plan& GetPlan() const;
 
@@ -136,7 +138,8 @@ private:
         struct Op {
             // Each value (one, or x, y, z, w of a rotation): its curve and span, or its fixed value.
             struct Lane {
-                std::uint32_t curve = 0;
+                // The curve itself: the binding holds only while the curve list is the one planned.
+                const AnimationCurve* curve = nullptr;
                 std::uint32_t span = CurveUse::kFixed;
                 float value = 0.0f;
             };
