@@ -663,6 +663,14 @@ void ParticleSystem::Tick() {
         Tick();
         return;
     }
+    // Mostly one more step of the same length as the run owed last: counted in place, as Owe would.
+    if (owing()) {
+        OwedRun& last = owed_.back();
+        if (last.kind == OwedKind::Steps && SameBits(last.dt, dt) && last.count < 0xFFFFFFFFu) {
+            ++last.count;
+            return;
+        }
+    }
     Owe({OwedKind::Steps, dt, 1, 0});
 }
 
