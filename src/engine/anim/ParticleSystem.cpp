@@ -659,9 +659,13 @@ void ParticleSystem::Tick() {
         CatchUp();
         Tick();
         return;
-    } else if (!ReadyToOwe(false)) {
+    } else if (!SettingsHold()) {
+        // What ReadyToOwe(false) does for a system that owes.
+        CatchUp();
         Tick();
         return;
+    } else if (owed_.size() - owedHead_ >= kMaxOwedRuns) {
+        RunOldest(kOwedChunk);
     }
     // Mostly one more step of the same length as the run owed last: counted in place, as Owe would.
     if (owing()) {
