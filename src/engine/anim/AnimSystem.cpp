@@ -13,13 +13,37 @@
 namespace eng {
 
 namespace {
+// Callbacks may destroy or disable others. A walk goes through the list itself while it is
+// unchanged; the first change made during a walk copies, for each walk under way, what it has
+// still to visit (with instance ids, which tell an entry from a new object at a destroyed one's
+// address), and the walk goes on through its copy, skipping what left the list since.
+template <typename T>
+struct Walk {
+    size_t next = 0;  // in the list, or in `rest` once copied
+    bool copied = false;
+    std::vector<std::pair<T*, int>> rest;
+};
 template <typename T>
 struct Registry {
     std::vector<T*> list;
-    // Bumped by every change to the list, so that a walk knows whether its snapshot still holds.
-    std::uint64_t changes = 0;
-    // Snapshots kept for reuse; a walk inside a walk takes its own.
+    // Walks under way, innermost last.
+    std::vector<Walk<T>*> walks;
+    // Copies kept for reuse.
     std::vector<std::vector<std::pair<T*, int>>> spare;
+    // Before the list changes.
+    void Changing() {
+        for (Walk<T>* w : walks) {
+            if (w->copied) continue;
+            if (!spare.empty()) {
+                w->rest.swap(spare.back());
+                spare.pop_back();
+            }
+            w->rest.clear();
+            for (size_t i = w->next; i < list.size(); ++i) w->rest.emplace_back(list[i], list[i]->GetInstanceID());
+            w->next = 0;
+            w->copied = true;
+        }
+    }
 };
 template <typename T>
 Registry<T>& List() {
@@ -30,39 +54,41 @@ template <typename T>
 void Add(T* p) {
     auto& r = List<T>();
     if (std::find(r.list.begin(), r.list.end(), p) != r.list.end()) return;
+    r.Changing();
     r.list.push_back(p);
-    ++r.changes;
 }
 template <typename T>
 void Remove(T* p) {
     auto& r = List<T>();
-    auto it = std::remove(r.list.begin(), r.list.end(), p);
+    auto it = std::find(r.list.begin(), r.list.end(), p);
     if (it == r.list.end()) return;
-    r.list.erase(it, r.list.end());
-    ++r.changes;
+    r.Changing();
+    r.list.erase(std::remove(it, r.list.end(), p), r.list.end());
 }
-// Callbacks may destroy or disable others: walk a snapshot and skip what left the list. While the
-// list is unchanged every entry of the snapshot is still in it; after a change each is looked up,
-// and its instance id tells it from a new object at a destroyed one's address.
+// Visits every entry that was in the list when the walk began and is still in it, in list order.
 template <typename T, typename F>
 void ForEach(F fn) {
     auto& r = List<T>();
-    std::vector<std::pair<T*, int>> snapshot;
-    if (!r.spare.empty()) {
-        snapshot.swap(r.spare.back());
-        r.spare.pop_back();
-    }
-    snapshot.clear();
-    for (T* p : r.list) snapshot.emplace_back(p, p->GetInstanceID());
-    const std::uint64_t at = r.changes;
-    for (const auto& [p, id] : snapshot) {
-        if (r.changes != at) {
-            auto& l = r.list;
-            if (std::find(l.begin(), l.end(), p) == l.end() || p->GetInstanceID() != id) continue;
+    Walk<T> w;
+    r.walks.push_back(&w);
+    struct Done {
+        Registry<T>& r;
+        Walk<T>& w;
+        ~Done() {
+            r.walks.pop_back();
+            if (w.copied) r.spare.push_back(std::move(w.rest));
         }
+    } done{r, w};
+    while (!w.copied) {
+        if (w.next == r.list.size()) return;
+        fn(r.list[w.next++]);
+    }
+    while (w.next < w.rest.size()) {
+        const auto [p, id] = w.rest[w.next++];
+        auto& l = r.list;
+        if (std::find(l.begin(), l.end(), p) == l.end() || p->GetInstanceID() != id) continue;
         fn(p);
     }
-    r.spare.push_back(std::move(snapshot));
 }
 }  // namespace
 

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -87,6 +88,7 @@ const AnimationClip::Plan& AnimationClip::GetPlan() const {
     if (planFor_ == curves.data() && planCount_ == curves.size()) return plan_;
     plan_.slots.assign(curves.size(), Slot{});
     plan_.groups.clear();
+    plan_.steps.clear();
     plan_.curveGroup.assign(curves.size(), 0);
     // Paths that later paths may be looked up from: the groups of paths not ending in '/'.
     std::unordered_map<std::string_view, std::uint32_t> found;
@@ -135,15 +137,17 @@ const AnimationClip::Plan& AnimationClip::GetPlan() const {
                 // A path ending in '/' has its last segment consumed differently: never a prefix.
                 if (b.path.back() != '/') found.emplace(path, static_cast<std::uint32_t>(plan_.groups.size()));
             }
+            g.firstStep = static_cast<std::uint32_t>(plan_.steps.size());
             if (g.from != Group::kRoot) {
                 std::string_view rest = std::string_view(b.path).substr(g.skip);
                 while (!rest.empty()) {
                     size_t slash = rest.find('/');
-                    g.steps.emplace_back(rest.substr(0, slash));
+                    plan_.steps.emplace_back(rest.substr(0, slash));
                     if (slash == std::string_view::npos) break;
                     rest.remove_prefix(slash + 1);
                 }
             }
+            g.endStep = static_cast<std::uint32_t>(plan_.steps.size());
             plan_.groups.push_back(std::move(g));
         }
         plan_.curveGroup[i] = static_cast<std::uint32_t>(plan_.groups.size() - 1);
@@ -268,15 +272,18 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
     const size_t groupCount = plan.groups.size();
     targets.resize(groupCount);
     writes.clear();
-    Transform* rootTransform = root.transform();
+    Transform* const rootTransform = root.transform();
+    const Group* const groups = plan.groups.data();
+    const std::string* const steps = plan.steps.data();
+    Transform** const found = targets.data();
+    static_assert(Group::kRoot < 0 && Group::kSearch < 0);
     for (size_t g = 0; g < groupCount; ++g) {
-        const Group& gr = plan.groups[g];
-        Transform* at = gr.from == Group::kRoot     ? rootTransform
-                        : gr.from == Group::kSearch ? rootTransform
-                                                    : targets[static_cast<size_t>(gr.from)];
+        const Group& gr = groups[g];
+        // The animated object itself, or the whole path from it, or on from an earlier group's.
+        Transform* at = gr.from < 0 ? rootTransform : found[gr.from];
         // Transform::Find's walk over the names split once: the first child of each name.
-        for (size_t k = 0; at && k < gr.steps.size(); ++k) {
-            const std::string& name = gr.steps[k];
+        for (std::uint32_t k = gr.firstStep; at && k != gr.endStep; ++k) {
+            const std::string& name = steps[k];
             Transform* next = nullptr;
             for (Transform* ch : at->children()) {
                 if (SameName(ch->gameObject()->name(), name)) {
@@ -286,7 +293,7 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             }
             at = next;
         }
-        targets[g] = at;
+        found[g] = at;
     }
     // The transforms a binding was made for: its channels come out in channel order with no
     // sort, one curve evaluated for each value the full walk would keep.
@@ -307,7 +314,12 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             if (!SpansHold(*bound)) MakeSpans(*bound);
             const std::vector<CurveUse>& uses = bound->uses;
             spanScratch_.resize(bound->spanCurves.size());
-            for (size_t k = 0; k < bound->spanCurves.size(); ++k) curves[bound->spanCurves[k]].curve.Locate(time, spanScratch_[k]);
+            bool plain = true;
+            for (size_t k = 0; k < bound->spanCurves.size(); ++k) {
+                CurveSpan& span = spanScratch_[k];
+                curves[bound->spanCurves[k]].curve.Locate(time, span);
+                plain = plain && !span.wrapped && span.where == CurveSpan::Inside;
+            }
             auto value = [&](std::uint32_t c) __attribute__((always_inline)) {
                 const CurveUse& u = uses[c];
                 if (u.span == CurveUse::kFixed) return u.value;
@@ -321,30 +333,40 @@ void AnimationClip::Sample(SceneObject& root, float time, AnimationPose& out, co
             if (!bound->layout.empty()) {
                 // Only the values that move are worked out; the rest of the pose was laid out once.
                 out.values.assign(bound->layout.begin(), bound->layout.end());
-                AnimationPose::Entry* entries = out.values.data();
-                // What value() gives, with the curve's use looked up at layout.
-                auto lane = [&](const Binding::Op::Lane& l) __attribute__((always_inline)) {
-                    if (l.span == CurveUse::kFixed) return l.value;
-                    const CurveSpan& span = spanScratch_[l.span];
-                    const AnimationCurve& curve = curves[l.curve].curve;
-                    if (span.wrapped && !curve.SameWraps(curves[bound->spanCurves[l.span]].curve)) [[unlikely]]
-                        return curve.Evaluate(time);
-                    return curve.EvaluateAt(span);
-                };
-                for (const Binding::Op& op : bound->ops) {
-                    Vector4& v = entries[op.entry].value;
-                    if (!op.rotation) {
-                        v.x = lane(op.lanes[0]);
-                        continue;
+                AnimationPose::Entry* const entries = out.values.data();
+                const CurveSpan* const spans = spanScratch_.data();
+                // What value() gives, with the curve's use looked up at layout. Mostly no time was
+                // wrapped and every one lies inside its keys: then no span needs its wrap modes
+                // compared or its place among the keys asked.
+                auto fill = [&](auto plain) __attribute__((always_inline)) {
+                    auto lane = [&](const Binding::Op::Lane& l) __attribute__((always_inline)) {
+                        if (l.span == CurveUse::kFixed) return l.value;
+                        const CurveSpan& span = spans[l.span];
+                        if constexpr (decltype(plain)::value) {
+                            return l.curve->EvaluateInside(span);
+                        } else {
+                            if (span.wrapped && !l.curve->SameWraps(curves[bound->spanCurves[l.span]].curve)) [[unlikely]]
+                                return l.curve->Evaluate(time);
+                            return l.curve->EvaluateAt(span);
+                        }
+                    };
+                    for (const Binding::Op& op : bound->ops) {
+                        Vector4& v = entries[op.entry].value;
+                        if (!op.rotation) {
+                            v.x = lane(op.lanes[0]);
+                            continue;
+                        }
+                        Quaternion q;
+                        q.x = lane(op.lanes[0]);
+                        q.y = lane(op.lanes[1]);
+                        q.z = lane(op.lanes[2]);
+                        q.w = lane(op.lanes[3]);
+                        q = Quat::Normalize(q);
+                        v = Vector4(q.x, q.y, q.z, q.w);
                     }
-                    Quaternion q;
-                    q.x = lane(op.lanes[0]);
-                    q.y = lane(op.lanes[1]);
-                    q.z = lane(op.lanes[2]);
-                    q.w = lane(op.lanes[3]);
-                    q = Quat::Normalize(q);
-                    v = Vector4(q.x, q.y, q.z, q.w);
-                }
+                };
+                if (plain) fill(std::true_type{});
+                else fill(std::false_type{});
                 return;
             }
             for (const BoundTarget& bt : bound->emits) {
@@ -558,7 +580,7 @@ void AnimationClip::MakeSpans(Binding& b) const {
             if (u.span != CurveUse::kFixed) {
                 Binding::Op op;
                 op.entry = static_cast<std::uint32_t>(b.layout.size());
-                op.lanes[0] = {bt.curve[k], u.span, u.value};
+                op.lanes[0] = {&curves[bt.curve[k]].curve, u.span, u.value};
                 b.ops.push_back(op);
             }
             b.layout.push_back({PoseChannel::Of(bt.target, static_cast<PoseChannel::Kind>(k)),
@@ -572,7 +594,7 @@ void AnimationClip::MakeSpans(Binding& b) const {
             op.rotation = true;
             for (int a = 0; a < 4; ++a) {
                 const std::uint32_t c = bt.curve[kRot + a];
-                op.lanes[a] = {c, b.uses[c].span, b.uses[c].value};
+                op.lanes[a] = {&curves[c].curve, b.uses[c].span, b.uses[c].value};
             }
             b.ops.push_back(op);
         }

@@ -2,9 +2,9 @@
 // Curves on transform and float properties of an object tree, loaded from JSON assets.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -50,7 +50,18 @@ public:
     void SampleAnimation(SceneObject& root, float time) const;
     // Adds every curve's value at `time` to `out` without writing. Rotation curves that give only some
     // axes take the others from `rotationBase` of their transform (asked only then).
-    using RotationBase = std::function<Quaternion(Transform*)>;
+    // It refers to the caller's callable, which outlives the call: nothing is made or copied per sample.
+    class RotationBase {
+    public:
+        template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, RotationBase>>>
+        RotationBase(const F& f)
+            : callable_(&f), call_([](const void* c, Transform* t) -> Quaternion { return (*static_cast<const F*>(c))(t); }) {}
+        Quaternion operator()(Transform* t) const { return call_(callable_, t); }
+
+    private:
+        const void* callable_;
+        Quaternion (*call_)(const void*, Transform*);
+    };
     void Sample(SceneObject& root, float time, AnimationPose& out, const RotationBase& rotationBase) const;
     // Sends the events whose time lies in (from, to] (either direction) to `root`; with a loop length,
     // once for every loop crossed.
@@ -79,14 +90,16 @@ private:
         std::uint32_t first = 0;
         std::int32_t from = kSearch;
         std::uint32_t skip = 0;
-        // The names Find walks from there, one a step (a trailing '/' ends the walk, as Find reads it).
-        std::vector<std::string> steps;
+        // The names Find walks from there, one a step (a trailing '/' ends the walk, as Find reads it):
+        // the plan's steps [firstStep, endStep).
+        std::uint32_t firstStep = 0, endStep = 0;
     };
     // All of it follows from the curve list's names alone, whatever tree is sampled.
     struct Plan {
         std::vector<Slot> slots;
         std::vector<Group> groups;
         std::vector<std::uint32_t> curveGroup;
+        std::vector<std::string> steps;
     };
     const Plan& GetPlan() const;
 
@@ -125,7 +138,8 @@ private:
         struct Op {
             // Each value (one, or x, y, z, w of a rotation): its curve and span, or its fixed value.
             struct Lane {
-                std::uint32_t curve = 0;
+                // The curve itself: the binding holds only while the curve list is the one planned.
+                const AnimationCurve* curve = nullptr;
                 std::uint32_t span = CurveUse::kFixed;
                 float value = 0.0f;
             };

@@ -57,6 +57,10 @@ public:
     [[gnu::always_inline]] float EvaluateAt(const CurveSpan& span) const {
         if (span.where != CurveSpan::Inside) [[unlikely]]
             return span.where == CurveSpan::Before ? keys_.front().value : keys_.back().value;
+        return EvaluateInside(span);
+    }
+    // EvaluateAt for a span Inside.
+    [[gnu::always_inline]] float EvaluateInside(const CurveSpan& span) const {
         const Keyframe& k0 = keys_[span.segment];
         const Keyframe& k1 = keys_[span.segment + 1];
         // An infinite tangent holds the value: a stepped key.

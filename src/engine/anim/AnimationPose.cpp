@@ -140,7 +140,9 @@ void AnimationPose::Apply() const {
             ++e;
             continue;
         }
-        Vector3 pos, scale;
+        // Gathered as plain floats: most runs are a rotation alone, and vectors would be made for nothing.
+        static_assert(sizeof(Vector3) == sizeof(float[3]));
+        float pos[3], scale[3];
         bool anyPos = false, anyScale = false;
         const Vector4* rot = nullptr;
         // A channel without a target is passed over without ending the run.
@@ -148,10 +150,10 @@ void AnimationPose::Apply() const {
             const PoseChannel& c = e->channel;
             if (!c.target) continue;
             if (c.kind <= PoseChannel::PositionZ) {
-                if (!anyPos) pos = t->localPosition(), anyPos = true;
+                if (!anyPos) std::memcpy(pos, &t->localPosition(), sizeof pos), anyPos = true;
                 pos[c.kind - PoseChannel::PositionX] = e->value.x;
             } else if (c.kind <= PoseChannel::ScaleZ) {
-                if (!anyScale) scale = t->localScale(), anyScale = true;
+                if (!anyScale) std::memcpy(scale, &t->localScale(), sizeof scale), anyScale = true;
                 scale[c.kind - PoseChannel::ScaleX] = e->value.x;
             } else if (c.kind == PoseChannel::Rotation) {
                 rot = &e->value;
@@ -159,8 +161,14 @@ void AnimationPose::Apply() const {
                 anyProperty = true;
             }
         }
-        if (anyPos && !SameBits(pos, t->localPosition())) t->SetLocalPosition(pos);
-        if (anyScale && !SameBits(scale, t->localScale())) t->SetLocalScale(scale);
+        if (anyPos) {
+            const Vector3 p(pos[0], pos[1], pos[2]);
+            if (!SameBits(p, t->localPosition())) t->SetLocalPosition(p);
+        }
+        if (anyScale) {
+            const Vector3 s(scale[0], scale[1], scale[2]);
+            if (!SameBits(s, t->localScale())) t->SetLocalScale(s);
+        }
         if (rot) {
             const Quaternion q = Quat::Normalize(ToQuat(*rot));
             if (!SameBits(q, t->localRotation())) t->SetLocalRotation(q);

@@ -620,19 +620,25 @@ void Animator::Evaluate() {
         const AnimationPose::Entry* out = result.values.data();
         const AnimationPose::Entry* const end = out + result.values.size();
         AnimationPose::Entry* const f = final_.values.data();
+        const Rest* const rest = rest_.data();
         for (size_t i = 0; i < count; ++i) {
-            const Rest& r = rest_[i];
+            const Rest& r = rest[i];
             if (!(f[i].channel == r.channel) || r.owner.Get() != r.channel.target) [[unlikely]] {
                 same = false;
                 break;
             }
-            bool here = out != end && out->channel == r.channel;
-            if (!here) {
-                while (out != end && out->channel < r.channel) ++out;
-                here = out != end && !(r.channel < out->channel);
+            if (out != end && out->channel == r.channel) [[likely]] {
+                f[i].value = out->value;
+                ++out;
+                continue;
             }
-            f[i].value = here ? out->value : r.value;
-            if (here) ++out;
+            while (out != end && out->channel < r.channel) ++out;
+            if (out != end && !(r.channel < out->channel)) {
+                f[i].value = out->value;
+                ++out;
+            } else {
+                f[i].value = r.value;
+            }
         }
     }
     if (same) {

@@ -290,20 +290,14 @@ bool Animator::OweLimbs() {
     Transform* uppers[4] = {};
     for (size_t g = 0; g < 4; ++g)
         if (mask & (1u << g)) uppers[g] = owedLimbs_[g].bones[0].Get();
-    // An upper bone is at or above another's only as that one's ancestor (or itself) at its own
-    // depth: one walk up from each for the depths, then one step count and one compare a pair.
-    int depth[4] = {};
-    for (size_t g = 0; g < 4; ++g)
-        if (uppers[g])
-            for (const Transform* p = uppers[g]->parent(); p; p = p->parent()) ++depth[g];
+    // An upper bone is at or above another's only as that one itself or one of its ancestors: one
+    // walk up from each, each step held against all four.
     for (size_t g = 0; g < 4; ++g) {
         if (!uppers[g]) continue;
-        for (size_t h = 0; h < 4; ++h) {
-            if (h == g || !uppers[h] || depth[h] > depth[g]) continue;
-            const Transform* p = uppers[g];
-            for (int s = depth[g] - depth[h]; s > 0; --s) p = p->parent();
-            if (p == uppers[h]) return false;
-        }
+        for (size_t h = g + 1; h < 4; ++h)
+            if (uppers[h] == uppers[g]) return false;
+        for (const Transform* p = uppers[g]->parent(); p; p = p->parent())
+            if (p == uppers[0] || p == uppers[1] || p == uppers[2] || p == uppers[3]) return false;
     }
     if (!mask) return true;
     owedMask_ = mask;

@@ -646,6 +646,11 @@ void ParticleSystem::Tick() {
     if (state_ == State::Paused && owedPlayStops_ == 0) return;
     float dt = (main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * main.simulationSpeed;
     if (dt <= 0.0f) return;
+    // PoseHolds' first answer, asked without the call: mostly nothing moved.
+    auto unmoved = [this] {
+        const Transform* t = transform();
+        return t && held_.frame.present && t->changeStamp() == held_.stamp;
+    };
     if (!owing()) {
         // Stopped and empty, a step only moves the clock.
         if (state_ != State::Playing && particles_.empty() && pending_.empty()) {
@@ -653,15 +658,27 @@ void ParticleSystem::Tick() {
             return;
         }
         Hold();
-    } else if (StepNeedsPose() && !PoseHolds()) {
+    } else if (StepNeedsPose() && !unmoved() && !PoseHolds()) {
         // A step on a new pose runs what is owed first: moving props step every frame, and a pose
         // kept for each would cost more than the steps.
         CatchUp();
         Tick();
         return;
-    } else if (!ReadyToOwe(false)) {
+    } else if (!SettingsHold()) {
+        // What ReadyToOwe(false) does for a system that owes.
+        CatchUp();
         Tick();
         return;
+    } else if (owed_.size() - owedHead_ >= kMaxOwedRuns) {
+        RunOldest(kOwedChunk);
+    }
+    // Mostly one more step of the same length as the run owed last: counted in place, as Owe would.
+    if (owing()) {
+        OwedRun& last = owed_.back();
+        if (last.kind == OwedKind::Steps && SameBits(last.dt, dt) && last.count < 0xFFFFFFFFu) {
+            ++last.count;
+            return;
+        }
     }
     Owe({OwedKind::Steps, dt, 1, 0});
 }

@@ -142,6 +142,28 @@ TEST(AnimationCurveSpanTest, RidersClipsMatchTheFullWalk) {
     EXPECT_GE(clips, 20);
 }
 
+// Times before, inside and past the keys of curves that share their key times but not their wrap
+// modes: a bound sample gives what each curve gives by itself.
+TEST(AnimationCurveSpanTest, BoundSamplesOutsideTheKeysFollowEachCurvesWrapModes) {
+    Engine engine;
+    AnimationClip clip;
+    const char* axes = "xyzw";
+    const WrapMode modes[] = {WrapMode::Clamp, WrapMode::Loop, WrapMode::PingPong, WrapMode::ClampForever};
+    for (int a = 0; a < 4; ++a) {
+        AnimationCurve c({{0.0f, 0.1f * a}, {0.5f, 0.3f + 0.1f * a, 0.2f, 0.2f}, {1.0f, 0.2f}});
+        c.preWrapMode = modes[(a + 1) % 4];
+        c.postWrapMode = modes[a];
+        clip.curves.push_back({"Hips", "Transform", std::string("localRotation.") + axes[a], c});
+    }
+    AnimationCurve y = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 2.0f);
+    y.postWrapMode = WrapMode::PingPong;
+    clip.curves.push_back({"Hips", "Transform", "localPosition.y", y});
+    SceneObject* root = BuildRig(engine, clip);
+    for (float t : {0.3f, -0.4f, 0.7f, 1.6f, 2.3f, 0.0f, 1.0f, -1.2f, 0.45f})
+        for (int i = 0; i < 2; ++i)  // the first may bind; the second is sampled bound
+            ExpectSameBits(Sampled(clip, *root, t), Walked(clip, *root, t), "time " + std::to_string(t));
+}
+
 // Every curve of `clip` (whole rotations and positions only) evaluated by itself, looked up in `pose`.
 // Makes no curve, so that nothing but the edit under test tells the clip that curves changed.
 void ExpectEachCurve(const AnimationClip& clip, SceneObject& root, float time, const AnimationPose& pose,

@@ -6,6 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 namespace eng {
@@ -224,6 +228,59 @@ TEST(AnimatorIKTest, ReceiversAddedSwitchedOffOrReplacedLaterAreSeen) {
     auto* second = rider->AddComponent<IKProbe>();
     engine.RunFrames(3);
     EXPECT_EQ(second->calls, 3);
+}
+
+// Counts its animator's passes and, once, does what it is told in the middle of the frame's walk.
+struct WalkProbe : Component, AnimatorIKReceiver {
+    std::vector<std::string>* order = nullptr;
+    std::function<void()> once;
+    void OnAnimatorIK(int) override {
+        order->push_back(gameObject()->name());
+        if (auto f = std::move(once)) {
+            once = nullptr;
+            f();
+        }
+    }
+};
+
+// What a receiver switches off, destroys or adds while the animators are walked: the rest of the
+// walk passes over the ones gone, and one added is first stepped in the next frame.
+TEST(AnimatorIKTest, AnimatorsChangedDuringTheWalkAreSkippedOrLeftToTheNextFrame) {
+    Engine engine;
+    std::vector<std::string> order;
+    auto rider = [&](const char* name) {
+        SceneObject* o = engine.CreateObject(name);
+        o->AddComponent<Animator>()->SetController(std::make_shared<AnimatorController>());
+        o->AddComponent<WalkProbe>()->order = &order;
+        return o;
+    };
+    SceneObject* a = rider("A");
+    SceneObject* b = rider("B");
+    SceneObject* c = rider("C");
+    SceneObject* d = rider("D");
+    engine.RunFrames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "C", "D"}));
+
+    order.clear();
+    a->GetComponent<WalkProbe>()->once = [&] {
+        b->GetComponent<Animator>()->SetEnabled(false);
+        engine.DestroyImmediate(c);
+        rider("E");
+    };
+    engine.RunFrames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "D"}));
+    order.clear();
+    engine.RunFrames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "D", "E"}));
+
+    // Switched off and on again before its turn: still stepped in its place.
+    order.clear();
+    a->GetComponent<WalkProbe>()->once = [&] {
+        d->GetComponent<Animator>()->SetEnabled(false);
+        d->GetComponent<Animator>()->SetEnabled(true);
+    };
+    engine.RunFrames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "D", "E"}));
 }
 
 TEST(LegacyAnimationTest, PlayOnceStopsAndRewindsLoopKeepsGoing) {
