@@ -106,15 +106,21 @@ void ExpectSame(Side<btDbvtBroadphase>& a, Side<StepBroadphase>& b, int step) {
     }
 }
 
-TEST(StepBroadphaseTest, PairsAsBulletsBroadphase) {
+// Bullet's own broadphase and ours, fed the same boxes and moves.
+class StepBroadphasePairs : public ::testing::Test {
+protected:
     Side<btDbvtBroadphase> theirs;
     Side<StepBroadphase> ours;
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    auto both = [&](auto&& f) {
+    template <typename F>
+    void both(F&& f) {
         f(theirs);
         f(ours);
-    };
+    }
+};
+
+TEST_F(StepBroadphasePairs, PairsAsBulletsBroadphase) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     // A field of resting boxes of all sizes, and a few movers among them.
     constexpr int kResting = 300, kMovers = 6;
     std::vector<btVector3> at, size;
@@ -207,15 +213,9 @@ TEST(StepBroadphaseTest, PairsAsBulletsBroadphase) {
 
 // More movers than the broadphase keeps gathered leaves for: the entries are taken over in turn and
 // looked up by id among many (ids a hint's count apart among them), and the pairs are still Bullet's.
-TEST(StepBroadphaseTest, MoreMoversThanKeptEntriesPairAsBulletsBroadphase) {
-    Side<btDbvtBroadphase> theirs;
-    Side<StepBroadphase> ours;
+TEST_F(StepBroadphasePairs, MoreMoversThanKeptEntriesPairAsBulletsBroadphase) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    auto both = [&](auto&& f) {
-        f(theirs);
-        f(ours);
-    };
     constexpr int kResting = 200, kMovers = 80;
     std::vector<btVector3> at, velocity;
     const btVector3 half(0.5f, 0.5f, 0.5f);
