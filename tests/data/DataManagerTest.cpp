@@ -33,7 +33,9 @@ protected:
     }
     void SettleWrites() {
         RunRealUntil([] { return IOUtil::Instance()->QueuedSaves() == 0; }, 600);
-        RunRealUntil([] { return false; }, 50);  // the last write may still be on its worker
+        // The last write may still be on its worker: this waits for it, however busy the machine.
+        IOUtil::Instance()->FlushSaveQueue();
+        RunRealUntil([] { return false; }, 50);  // and what follows a write runs its frames
     }
     fs::path StoredCopy() const { return dataDir / "data/datasheet_parsed.txt"; }
     fs::path StoredVersion() const { return dataDir / "data/datasheetVersion.txt"; }
