@@ -484,11 +484,16 @@ bool ParticleSystem::SettingsHold() const {
     return true;
 }
 
+inline bool ParticleSystem::PoseUnmoved() const {
+    const Transform* t = transform();
+    // Every change of a pose (its own or a parent's) takes a new stamp.
+    return t && held_.frame.present && t->changeStamp() == held_.stamp;
+}
+
 bool ParticleSystem::PoseHolds() const {
     const Transform* t = transform();
     if (!t) return !held_.frame.present;
-    // Every change of a pose (its own or a parent's) takes a new stamp.
-    if (held_.frame.present && t->changeStamp() == held_.stamp) return true;
+    if (PoseUnmoved()) return true;
     if (!held_.frame.present || !SameBits(t->rotation(), held_.frame.rotation)) return false;
     const Matrix4x4& m = t->localToWorldMatrix();
     for (int c = 0; c < 4; ++c)
@@ -496,13 +501,17 @@ bool ParticleSystem::PoseHolds() const {
     return true;
 }
 
-bool ParticleSystem::ReadyToOwe(bool needsPose) {
-    if (!owing()) return false;
+inline bool ParticleSystem::OwingReady() {
     if (!SettingsHold()) {
         CatchUp();
         return false;
     }
     if (owed_.size() - owedHead_ >= kMaxOwedRuns) RunOldest(kOwedChunk);
+    return true;
+}
+
+bool ParticleSystem::ReadyToOwe(bool needsPose) {
+    if (!owing() || !OwingReady()) return false;
     if (needsPose && !PoseHolds()) {
         held_.frame = TakeFrame();
         held_.stamp = transform() ? transform()->changeStamp() : 0;
@@ -513,12 +522,16 @@ bool ParticleSystem::ReadyToOwe(bool needsPose) {
     return true;
 }
 
+inline bool ParticleSystem::CountOneMoreStep(float dt) {
+    if (!owing()) return false;
+    OwedRun& last = owed_.back();
+    if (last.kind != OwedKind::Steps || !SameBits(last.dt, dt) || last.count == 0xFFFFFFFFu) return false;
+    ++last.count;
+    return true;
+}
+
 void ParticleSystem::Owe(OwedRun run) {
-    if (run.kind == OwedKind::Steps && owing() && owed_.back().kind == OwedKind::Steps &&
-        SameBits(owed_.back().dt, run.dt) && owed_.back().count < 0xFFFFFFFFu) {
-        ++owed_.back().count;
-        return;
-    }
+    if (run.kind == OwedKind::Steps && CountOneMoreStep(run.dt)) return;
     if (run.kind == OwedKind::Play || run.kind == OwedKind::Stop) ++owedPlayStops_;
     if (owed_.size() == owed_.capacity()) [[unlikely]] GrowOwed(owed_, kMaxOwedRuns + kOwedClose + 1);
     owed_.push_back(run);
@@ -646,11 +659,6 @@ void ParticleSystem::Tick() {
     if (state_ == State::Paused && owedPlayStops_ == 0) return;
     float dt = (main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * main.simulationSpeed;
     if (dt <= 0.0f) return;
-    // PoseHolds' first answer, asked without the call: mostly nothing moved.
-    auto unmoved = [this] {
-        const Transform* t = transform();
-        return t && held_.frame.present && t->changeStamp() == held_.stamp;
-    };
     if (!owing()) {
         // Stopped and empty, a step only moves the clock.
         if (state_ != State::Playing && particles_.empty() && pending_.empty()) {
@@ -658,28 +666,18 @@ void ParticleSystem::Tick() {
             return;
         }
         Hold();
-    } else if (StepNeedsPose() && !unmoved() && !PoseHolds()) {
+    } else if (StepNeedsPose() && !PoseUnmoved() && !PoseHolds()) {
         // A step on a new pose runs what is owed first: moving props step every frame, and a pose
         // kept for each would cost more than the steps.
         CatchUp();
         Tick();
         return;
-    } else if (!SettingsHold()) {
-        // What ReadyToOwe(false) does for a system that owes.
-        CatchUp();
+    } else if (!OwingReady()) {
         Tick();
         return;
-    } else if (owed_.size() - owedHead_ >= kMaxOwedRuns) {
-        RunOldest(kOwedChunk);
     }
-    // Mostly one more step of the same length as the run owed last: counted in place, as Owe would.
-    if (owing()) {
-        OwedRun& last = owed_.back();
-        if (last.kind == OwedKind::Steps && SameBits(last.dt, dt) && last.count < 0xFFFFFFFFu) {
-            ++last.count;
-            return;
-        }
-    }
+    // Mostly one more step of the same length as the run owed last.
+    if (CountOneMoreStep(dt)) return;
     Owe({OwedKind::Steps, dt, 1, 0});
 }
 

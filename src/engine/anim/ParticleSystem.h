@@ -263,13 +263,19 @@ private:
     void RunOldest(size_t n);
     void Hold();
     bool SettingsHold() const;
+    // PoseHolds' first answer, without its call: the pose held and nothing moved since.
+    [[gnu::always_inline]] bool PoseUnmoved() const;
     bool PoseHolds() const;
     bool StepNeedsPose() const;
     bool EmitNeedsPose(const EmitParams* params) const;
     // Ready to owe one more piece of work, on the pose as it stands when it needs one: false when
     // nothing is owed (the work may run at once).
     bool ReadyToOwe(bool needsPose);
+    // ReadyToOwe(false) for a system that owes.
+    [[gnu::always_inline]] bool OwingReady();
     void Owe(OwedRun run);
+    // One more step of the length of the run owed last, counted in that run.
+    [[gnu::always_inline]] bool CountOneMoreStep(float dt);
     void CatchUp();
     void PlayNow();
     void StopNow(ParticleSystemStopBehavior behavior);
