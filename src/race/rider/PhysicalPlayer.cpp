@@ -244,12 +244,9 @@ void PhysicalPlayer::Stabilize() {
     eng::Vector3 nv = eng::Vec::Slerp(v, eng::Vector3(v.x, vy, 0.0f), t);
     eng::Vector3 nw = eng::Vec::Slerp(w, eng::Vector3(0.0f, 0.0f, wz), t);
     eng::Quaternion nq = eng::Quat::Slerp(q, eng::Quat::Identity(), t);
-    // The rider's velocity is cleared only where the new one is refused (not finite): else the new
-    // one replaces it anyway.
-    eng::Vector3 velocity = eng::Vector3(F * eng::Vector4(nv, 0.0f));
-    if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y) || !std::isfinite(velocity.z))
-        body->SetVelocity(eng::Vector3(0.0f));
-    body->SetVelocity(velocity);
+    // Cleared first: a velocity the body refuses (not finite) leaves the rider still.
+    body->SetVelocity(eng::Vector3(0.0f));
+    body->SetVelocity(eng::Vector3(F * eng::Vector4(nv, 0.0f)));
     body->SetAngularVelocity(eng::Vector3(F * eng::Vector4(nw, 0.0f)));
     // One move of the rider's transform (and its many bones) where a set of each moved it twice.
     body->SetPositionAndRotation(eng::Vector3(F * eng::Vector4(np, 1.0f)), R * nq);
